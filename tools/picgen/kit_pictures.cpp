@@ -1,0 +1,6 @@
+#include "picgen.h"
+
+void drawKitPictures(PictureSink& sink)
+{
+    Q_UNUSED(sink);
+}

@@ -1,0 +1,80 @@
+#include "picgen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+PictureSink::PictureSink(const QString& outDir) : m_outDir(outDir)
+{
+    QDir().mkpath(m_outDir);
+}
+
+void PictureSink::addTable(const QList<PictureEntry>& table)
+{
+    for (const PictureEntry& e : table) {
+        const QStringList states = e.states.isEmpty() ? QStringList{QString()} : e.states;
+        for (const QString& state : states) {
+            QImage img(e.size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                e.paint(p, QRect(QPoint(0, 0), e.size), state);
+            }
+            addImage(e.name + state, img, e.format);
+        }
+    }
+}
+
+void PictureSink::addImage(const QString& alias, const QImage& image, const QString& format)
+{
+    QString file = alias;
+    file.replace(QLatin1Char('/'), QLatin1Char('_'));
+    file += QLatin1Char('.') + format;
+    const QString path = m_outDir + QLatin1Char('/') + file;
+    QImage out = image;
+    if (format == QLatin1String("bmp"))
+        out = image.convertToFormat(QImage::Format_RGB32);
+    if (!out.save(path, format.toLatin1().constData())) {
+        std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(path));
+        m_ok = false;
+        return;
+    }
+    m_aliases << alias;
+    m_files << file;
+}
+
+void PictureSink::addFile(const QString& alias, const QByteArray& data)
+{
+    QString file = alias;
+    file.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString path = m_outDir + QLatin1Char('/') + file;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+        std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(path));
+        m_ok = false;
+        return;
+    }
+    m_aliases << alias;
+    m_files << file;
+}
+
+bool PictureSink::finish()
+{
+    QSaveFile f(m_outDir + QStringLiteral("/pictures.qrc"));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&f);
+    out.setCodec("UTF-8");
+    out << "<RCC>\n  <qresource prefix=\"/\">\n";
+    for (int i = 0; i < m_files.size(); ++i)
+        out << "    <file alias=\"" << m_aliases.at(i) << "\">" << m_files.at(i) << "</file>\n";
+    out << "  </qresource>\n</RCC>\n";
+    out.flush();
+    return m_ok && f.commit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One family of pictures: a resource name, its size and the states drawn for
+// it. Each state is written as "<name><state>"; an empty state list gives one
+// picture named "<name>". Every state of a family has the same size.
+struct PictureEntry {
+    QString name;          // resource alias without leading ":/", e.g. "sysButton/close"
+    QSize size;            // pixels
+    QStringList states;    // e.g. {"", "_hover", "_pressed"}; empty: one picture
+    // Paints one state into a transparent image of `size`.
+    std::function<void(QPainter& p, const QRect& r, const QString& state)> paint;
+    QString format = QStringLiteral("png"); // file format written ("png", "bmp")
+};
+
+// Collects the generated files and the .qrc that lists them.
+class PictureSink
+{
+public:
+    explicit PictureSink(const QString& outDir);
+
+    // Draws every state of every entry of the table.
+    void addTable(const QList<PictureEntry>& table);
+    // Adds one picture under `alias`; the file format follows the `format` argument.
+    void addImage(const QString& alias, const QImage& image, const QString& format = QStringLiteral("png"));
+    // Adds a file with the given bytes (texts of the default skin, for example).
+    void addFile(const QString& alias, const QByteArray& data);
+
+    // Writes "pictures.qrc"; returns false on any write error.
+    bool finish();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_outDir;
+    QStringList m_aliases;
+    QStringList m_files;
+    bool m_ok = true;
+};
+
+// The tables, one source file each.
+void drawKitPictures(PictureSink& sink);  // window kit, style sheet and window pictures
+void drawDefaultSkin(PictureSink& sink);  // the classic skin under ":/default"

@@ -1,0 +1,6 @@
+#include "picgen.h"
+
+void drawDefaultSkin(PictureSink& sink)
+{
+    Q_UNUSED(sink);
+}
