@@ -17,5 +17,6 @@ int main(int argc, char* argv[])
     PictureSink sink(QString::fromLocal8Bit(argv[1]));
     drawKitPictures(sink);
     drawDefaultSkin(sink);
+    drawUpdaterPictures(sink);
     return sink.finish() ? 0 : 1;
 }

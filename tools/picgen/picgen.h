@@ -48,3 +48,4 @@ private:
 // The tables, one source file each.
 void drawKitPictures(PictureSink& sink);  // window kit, style sheet and window pictures
 void drawDefaultSkin(PictureSink& sink);  // the classic skin under ":/default"
+void drawUpdaterPictures(PictureSink& sink); // the updater window

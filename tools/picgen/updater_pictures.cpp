@@ -1,0 +1,6 @@
+#include "picgen.h"
+
+void drawUpdaterPictures(PictureSink& sink)
+{
+    Q_UNUSED(sink);
+}
