@@ -21,7 +21,6 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <QWaitCondition>
 
 #include <memory>
 
@@ -37,7 +36,9 @@ public:
     enum class Fault {
         None,          // answer normally
         NeverAnswer,   // read the request, send nothing, keep the connection open
-        CloseMidBody,  // send the headers and half the body (or `closeAfterBytes`), then close
+        CloseMidBody,  // send the headers and half the body (or `closeAfterBytes`), then close.
+                       // Qt's client does not always report this as an error: compare the
+                       // bytes received with Content-Length.
         Trickle,       // send the body at `trickleBytesPerSecond`
     };
 
@@ -63,7 +64,7 @@ public:
         QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
     };
 
-    StandInSite();            // starts listening; check isListening()
+    explicit StandInSite(quint16 port = 0); // starts listening (0: a free port); check isListening()
     ~StandInSite() override;  // stops the thread, closes every connection
 
     bool isListening() const;
@@ -90,7 +91,8 @@ public:
     QList<Request> requests(const QByteArray& path) const;    // those for one path
     int requestCount(const QByteArray& path = QByteArray()) const;
     void clearRequests();
-    // Waits (bounded) until at least `n` requests for `path` (any when empty) arrived.
+    // Waits (bounded) until at least `n` requests for `path` (any when empty) arrived,
+    // processing the calling thread's events meanwhile.
     bool waitForRequests(int n, int timeoutMs = 5000, const QByteArray& path = QByteArray()) const;
 
 signals:
@@ -101,7 +103,12 @@ private:
     QThread* m_thread = nullptr;
     StandInSiteServer* m_server = nullptr;
     mutable QMutex m_mutex;
-    mutable QWaitCondition m_arrived;
     QList<Request> m_requests;
+    QList<QPair<QByteArray, QByteArray>> m_routeKeys; // (method, path) in m_routes order
+    QList<Route> m_routes;
+    QList<QPair<QByteArray, QString>> m_folders;      // (url prefix, directory)
     quint16 m_port = 0;
+
+    bool findRoute(const QByteArray& method, const QByteArray& path, Route* out) const;
+    void record(const Request& r);
 };
