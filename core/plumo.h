@@ -1,0 +1,43 @@
+#pragma once
+
+// Common names of the player core: the playback state, where the core keeps its
+// configuration and plug-ins, and its version.
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+namespace Plumo {
+Q_NAMESPACE
+
+// The playback state that SoundCore reports (see soundcore.h for the transitions).
+enum State {
+    Playing = 0,
+    Paused = 1,
+    Stopped = 2,
+    Buffering = 3,
+    NormalError = 4, // this song failed (missing or unplayable file)
+    FatalError = 5   // the core itself failed and cannot go on
+};
+Q_ENUM_NS(State)
+
+// Folder of the configuration file. $PLUMO_CONFIG_DIR when set, otherwise
+// "plumo" under the user's configuration folder. Created when missing.
+QString configDir();
+// The INI file that every QSettings of the player opens.
+QString configFile();
+// Root of the plug-in folders: $PLUMO_PLUGINS_PATH when set, otherwise the
+// folder "plugins" beside the program.
+QString pluginsPath();
+// Quality of the song about to play, "64k" or "320k"; set before each new play.
+void setPlayingType(const QString& type);
+QString playingType();
+// Version text of the core.
+QString strVersion();
+// The folder where site songs are cached while they play: the INI key
+// "General/folder_root_music_cache", or "cache" under configDir() when unset.
+QString cacheDir();
+
+} // namespace Plumo
+
+Q_DECLARE_METATYPE(Plumo::State)

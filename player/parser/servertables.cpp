@@ -1,0 +1,262 @@
+#include "servertables.h"
+
+#include "globals.h"
+#include "siteconfig.h"
+#include "storeserverrange.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace
+{
+
+// Guards the five list pointers and the lists' contents.
+QMutex serverTablesMutex;
+// True while the lists came from the built-in rows (guarded by the mutex).
+bool builtInInUse = false;
+
+QList<Entity_Server*>*& listPointer(int keyType)
+{
+    switch (keyType) {
+    case ServerKey64Play:
+        return serverList64Play;
+    case ServerKeyHqPlay:
+        return serverListHqPlay;
+    case ServerKey64Temp:
+        return serverList64Temp;
+    case ServerKeyHqTemp:
+        return serverListHqTemp;
+    default:
+        return serverListHqDownload;
+    }
+}
+
+bool validKeyType(int keyType)
+{
+    return keyType >= 0 && keyType < ServerKeyTypeCount;
+}
+
+void deleteLists(const QList<QList<Entity_Server*>*>& lists)
+{
+    for (QList<Entity_Server*>* list : lists) {
+        if (list) {
+            qDeleteAll(*list);
+            delete list;
+        }
+    }
+}
+
+bool isEmptyList(const QList<Entity_Server*>* list)
+{
+    return !list || list->isEmpty();
+}
+
+// The id ranges of the built-in rows.
+struct IdRange {
+    int minId;
+    int maxId;
+};
+
+const IdRange kPlay64Ranges[] = {
+    {0, 97160},       {97161, 105558},  {105559, 113933}, {113934, 123781}, {123782, 129389},
+    {129390, 138471}, {138472, 144784}, {144785, 151966}, {151967, 160431}, {160432, 167639},
+    {167640, 182926}, {182927, 198890}, {198891, 213214}, {213215, 227251}, {227252, 240890},
+    {240891, 268960}, {268961, 999999},
+};
+
+const IdRange kHqRanges[] = {
+    {0, 57672},       {57673, 67974},   {67975, 71641},   {71642, 77598},   {77599, 83437},
+    {83438, 85190},   {85191, 94762},   {94763, 107048},  {107049, 123781}, {123782, 129389},
+    {129390, 138471}, {138472, 149570}, {149571, 156622}, {156623, 162676}, {162677, 171096},
+    {171097, 179776}, {179777, 186416}, {186417, 193369}, {193370, 204557}, {204558, 214687},
+    {214688, 226322}, {226323, 243583}, {243584, 999999},
+};
+
+// Configuration keys of the built-in hosts: "media/<kind>_host_<row>".
+QString builtInHost(const char* kind, int row)
+{
+    const QString defaultHost =
+        QStringLiteral("%1-%2.media.invalid").arg(QLatin1String(kind)).arg(row, 2, 10, QLatin1Char('0'));
+    return siteConfigValue(QStringLiteral("media/%1_host_%2").arg(QLatin1String(kind)).arg(row), defaultHost);
+}
+
+QList<Entity_Server*>* newBuiltInList(int keyType)
+{
+    auto* list = new QList<Entity_Server*>;
+    for (const Entity_Server& row : builtInServerRows(keyType))
+        list->append(new Entity_Server(row));
+    return list;
+}
+
+bool lookupLocked(int keyType, int musicId, QString* baseUrl)
+{
+    const QList<Entity_Server*>* list = listPointer(keyType);
+    if (!list)
+        return false;
+    for (const Entity_Server* server : *list) {
+        if (server->minId <= musicId && musicId <= server->maxId) {
+            if (baseUrl)
+                *baseUrl = server->baseUrl;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString findWithDefaults(int keyType, int musicId)
+{
+    bool needDefaults;
+    {
+        QMutexLocker lock(&serverTablesMutex);
+        needDefaults = isEmptyList(listPointer(keyType));
+    }
+    if (needDefaults)
+        loadDefaultServerTables();
+    return findServerUrl(keyType, musicId);
+}
+
+} // namespace
+
+QList<Entity_Server> builtInServerRows(int keyType)
+{
+    QList<Entity_Server> rows;
+    const IdRange* ranges = nullptr;
+    int count = 0;
+    const char* kind = nullptr;
+    switch (keyType) {
+    case ServerKey64Play:
+        ranges = kPlay64Ranges;
+        count = int(sizeof kPlay64Ranges / sizeof kPlay64Ranges[0]);
+        kind = "play64";
+        break;
+    case ServerKeyHqPlay:
+        ranges = kHqRanges;
+        count = int(sizeof kHqRanges / sizeof kHqRanges[0]);
+        kind = "hqplay";
+        break;
+    case ServerKeyHqDownload:
+        ranges = kHqRanges;
+        count = int(sizeof kHqRanges / sizeof kHqRanges[0]);
+        kind = "hqdownload";
+        break;
+    default:
+        return rows;
+    }
+    for (int i = 0; i < count; ++i) {
+        Entity_Server row;
+        row.minId = ranges[i].minId;
+        row.maxId = ranges[i].maxId;
+        row.baseUrl = QStringLiteral("http://%1:8080/").arg(builtInHost(kind, i + 1));
+        rows.append(row);
+    }
+    return rows;
+}
+
+void replaceServerTables(const ServerTables& tables)
+{
+    QList<QList<Entity_Server*>*> previous;
+    {
+        QMutexLocker lock(&serverTablesMutex);
+        for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType) {
+            QList<Entity_Server*>*& current = listPointer(keyType);
+            previous.append(current);
+            current = tables[keyType] ? tables[keyType] : new QList<Entity_Server*>;
+        }
+        builtInInUse = false;
+    }
+    deleteLists(previous);
+}
+
+bool loadDefaultServerTables()
+{
+    QList<QList<Entity_Server*>*> previous;
+    {
+        QMutexLocker lock(&serverTablesMutex);
+        if (!isEmptyList(serverListHqPlay))
+            return false;
+        // Built completely before the swap, so a look-up never meets a
+        // half-filled list.
+        QList<Entity_Server*>* play64 = newBuiltInList(ServerKey64Play);
+        QList<Entity_Server*>* hqPlay = newBuiltInList(ServerKeyHqPlay);
+        QList<Entity_Server*>* hqDownload = newBuiltInList(ServerKeyHqDownload);
+        previous << serverListHqDownload << serverListHqPlay << serverList64Play;
+        serverListHqDownload = hqDownload;
+        serverListHqPlay = hqPlay;
+        serverList64Play = play64;
+        builtInInUse = true;
+    }
+    deleteLists(previous);
+    // The built-in rows are not stored: the table stays empty until the next
+    // rebuild from the site's list. The store is called outside the lock.
+    if (database)
+        deleteServerRange(database, QString());
+    return true;
+}
+
+bool serverTablesAreBuiltIn()
+{
+    QMutexLocker lock(&serverTablesMutex);
+    return builtInInUse;
+}
+
+bool findServer(int keyType, int musicId, QString* baseUrl)
+{
+    if (!validKeyType(keyType))
+        return false;
+    QMutexLocker lock(&serverTablesMutex);
+    return lookupLocked(keyType, musicId, baseUrl);
+}
+
+QString findServerUrl(int keyType, int musicId)
+{
+    QString url;
+    findServer(keyType, musicId, &url);
+    return url;
+}
+
+QString findPlay64Server(int musicId)
+{
+    return findWithDefaults(ServerKey64Play, musicId);
+}
+
+QString findHqPlayServer(int musicId)
+{
+    return findWithDefaults(ServerKeyHqPlay, musicId);
+}
+
+QString findHqDownloadServer(int musicId)
+{
+    return findServerUrl(ServerKeyHqDownload, musicId);
+}
+
+QString findTemp64Server(int musicId)
+{
+    return findServerUrl(ServerKey64Temp, musicId);
+}
+
+QString findTempHqServer(int musicId)
+{
+    return findServerUrl(ServerKeyHqTemp, musicId);
+}
+
+int serverTableSize(int keyType)
+{
+    if (!validKeyType(keyType))
+        return 0;
+    QMutexLocker lock(&serverTablesMutex);
+    const QList<Entity_Server*>* list = listPointer(keyType);
+    return list ? list->size() : 0;
+}
+
+QList<Entity_Server> serverTableCopy(int keyType)
+{
+    QList<Entity_Server> copy;
+    if (!validKeyType(keyType))
+        return copy;
+    QMutexLocker lock(&serverTablesMutex);
+    if (const QList<Entity_Server*>* list = listPointer(keyType)) {
+        for (const Entity_Server* server : *list)
+            copy.append(*server);
+    }
+    return copy;
+}

@@ -1,0 +1,236 @@
+#include "siteconfig.h"
+
+#include "globals.h"
+#include "plumo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcSiteConfig, "plumo.site.config")
+
+const char* const kSiteKeyConfigKey = "site/key";
+
+namespace
+{
+
+constexpr int kHostKinds = 10;
+
+struct HostKindInfo {
+    const char* iniKey; // key in the group "hosts"
+    const char* envVar;
+    quint16 defaultPort;
+};
+
+const HostKindInfo hostKinds[kHostKinds] = {
+    {"xml", "PLUMO_HOST_XML", 80},
+    {"update_backup", "PLUMO_HOST_UPDATE_BACKUP", 80},
+    {"affiliate", "PLUMO_HOST_AFFILIATE", 80},
+    {"member", "PLUMO_HOST_MEMBER", 80},
+    {"song", "PLUMO_HOST_SONG", 80},
+    {"collection", "PLUMO_HOST_COLLECTION", 80},
+    {"counter", "PLUMO_HOST_COUNTER", 80},
+    {"image", "PLUMO_HOST_IMAGE", 80},
+    {"comment", "PLUMO_HOST_COMMENT", 80},
+    {"feedback", "PLUMO_HOST_FEEDBACK", 8888},
+};
+
+const char* const kDefaultHost = "127.0.0.1";
+
+struct HostAddress {
+    QString host;
+    quint16 port = 0;
+};
+
+struct SiteConfigState {
+    QMutex mutex;
+    HostAddress hosts[kHostKinds];
+    QMap<QString, QString> values;
+
+    SiteConfigState() { resetHosts(); }
+    void resetHosts()
+    {
+        for (int i = 0; i < kHostKinds; ++i)
+            hosts[i] = HostAddress{QString::fromLatin1(kDefaultHost), hostKinds[i].defaultPort};
+    }
+};
+
+SiteConfigState& state()
+{
+    static SiteConfigState s;
+    return s;
+}
+
+int indexOf(SiteHost kind)
+{
+    return static_cast<int>(kind);
+}
+
+// "host", "host:port" or "[v6]:port". Host names are restricted to what a
+// host name or address may hold, so configuration cannot add a path or a user.
+bool parseHostAddress(const QString& text, HostAddress* out, quint16 defaultPort)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return false;
+    quint16 port = defaultPort;
+    if (!match.captured(2).isEmpty()) {
+        const uint value = match.captured(2).toUInt();
+        if (value == 0 || value > 65535)
+            return false;
+        port = static_cast<quint16>(value);
+    }
+    out->host = match.captured(1);
+    out->port = port;
+    return true;
+}
+
+void applyHostText(int index, const QString& text, const char* source)
+{
+    if (text.isEmpty())
+        return;
+    HostAddress address;
+    if (parseHostAddress(text, &address, hostKinds[index].defaultPort))
+        state().hosts[index] = address;
+    else
+        qCWarning(lcSiteConfig) << "ignoring a malformed host in" << source << "for"
+                                << hostKinds[index].iniKey;
+}
+
+void applyAllHostText(const QString& text, const char* source)
+{
+    if (text.isEmpty())
+        return;
+    for (int i = 0; i < kHostKinds; ++i)
+        applyHostText(i, text, source);
+}
+
+// A plain INI reader: "[group]" lines, "key = value" lines, comment lines
+// starting with "#" or ";". Values are taken literally (patterns and tables hold
+// commas and backslashes); double quotes around a value are dropped.
+QMap<QString, QString> readConfigFile(const QString& path)
+{
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCWarning(lcSiteConfig) << "cannot read the site configuration" << path;
+        return values;
+    }
+    QString group;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        values.insert(group.isEmpty() || group == QLatin1String("General") ? key
+                                                                           : group + QLatin1Char('/') + key,
+                      value);
+    }
+    return values;
+}
+
+} // namespace
+
+QString siteConfigFilePath()
+{
+    const QString path = qEnvironmentVariable("PLUMO_SITE_CONFIG");
+    if (!path.isEmpty())
+        return path;
+    return Plumo::configDir() + QStringLiteral("/plumo-site.ini");
+}
+
+void loadSiteConfig()
+{
+    SiteConfigState& s = state();
+    {
+        QMutexLocker locker(&s.mutex);
+        s.resetHosts();
+        s.values.clear();
+
+        const QString path = siteConfigFilePath();
+        if (QFileInfo::exists(path)) {
+            s.values = readConfigFile(path);
+            applyAllHostText(s.values.value(QStringLiteral("hosts/all")), "the configuration file");
+            for (int i = 0; i < kHostKinds; ++i)
+                applyHostText(i,
+                              s.values.value(QStringLiteral("hosts/") + QLatin1String(hostKinds[i].iniKey)),
+                              "the configuration file");
+        }
+
+        applyAllHostText(qEnvironmentVariable("PLUMO_SITE_HOST"), "PLUMO_SITE_HOST");
+        for (int i = 0; i < kHostKinds; ++i)
+            applyHostText(i, qEnvironmentVariable(hostKinds[i].envVar), hostKinds[i].envVar);
+
+        const QString key = qEnvironmentVariable("PLUMO_SITE_KEY");
+        if (!key.isEmpty())
+            s.values.insert(QLatin1String(kSiteKeyConfigKey), key);
+    }
+    rebuildSiteEndpoints();
+}
+
+void setSiteHost(SiteHost kind, const QString& host, quint16 port)
+{
+    const int index = indexOf(kind);
+    {
+        QMutexLocker locker(&state().mutex);
+        state().hosts[index] = HostAddress{host, port == 0 ? hostKinds[index].defaultPort : port};
+    }
+    rebuildSiteEndpoints();
+}
+
+void pointAllSiteHostsAt(const QString& host, quint16 port)
+{
+    {
+        QMutexLocker locker(&state().mutex);
+        for (int i = 0; i < kHostKinds; ++i)
+            state().hosts[i] = HostAddress{host, port == 0 ? hostKinds[i].defaultPort : port};
+    }
+    rebuildSiteEndpoints();
+}
+
+QString siteConfigValue(const QString& key, const QString& defaultValue)
+{
+    QMutexLocker locker(&state().mutex);
+    return state().values.value(key, defaultValue);
+}
+
+void setSiteConfigValue(const QString& key, const QString& value)
+{
+    QMutexLocker locker(&state().mutex);
+    state().values.insert(key, value);
+}
+
+quint16 defaultSiteHostPort(SiteHost kind)
+{
+    return hostKinds[indexOf(kind)].defaultPort;
+}
+
+QString siteHostBase(SiteHost kind)
+{
+    HostAddress address;
+    {
+        QMutexLocker locker(&state().mutex);
+        address = state().hosts[indexOf(kind)];
+    }
+    QString base = QStringLiteral("http://") + address.host;
+    if (address.port != 80)
+        base += QLatin1Char(':') + QString::number(address.port);
+    return base;
+}

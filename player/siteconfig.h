@@ -1,0 +1,60 @@
+#pragma once
+
+// Site configuration: the host (and port) of each kind of site host, the cipher
+// key and other site-specific data. Nothing of it is built into the program.
+//
+// Sources, later ones winning:
+//   1. defaults: every host kind at 127.0.0.1 on its default port (80; the
+//      feedback host 8888), no cipher key;
+//   2. the INI file named by PLUMO_SITE_CONFIG, else "plumo-site.ini" in the
+//      player core's configuration folder (Plumo::configDir()):
+//        [hosts]  all=host[:port]  xml=..  update_backup=..  affiliate=..  member=..
+//                 song=..  collection=..  counter=..  image=..  comment=..  feedback=..
+//        [site]   key=<16 hex digits>        (the SiteCipher key)
+//        any other group/key is read with siteConfigValue("group/key");
+//        values are taken literally (no escapes, commas kept); double quotes
+//        around a value are dropped; lines starting with "#" or ";" are comments
+//   3. the environment: PLUMO_SITE_HOST=host[:port] (every kind), then
+//      PLUMO_HOST_XML, PLUMO_HOST_UPDATE_BACKUP, PLUMO_HOST_AFFILIATE,
+//      PLUMO_HOST_MEMBER, PLUMO_HOST_SONG, PLUMO_HOST_COLLECTION,
+//      PLUMO_HOST_COUNTER, PLUMO_HOST_IMAGE, PLUMO_HOST_COMMENT,
+//      PLUMO_HOST_FEEDBACK (each host[:port]); PLUMO_SITE_KEY=<hex>.
+//
+// Every change rebuilds the endpoint texts of globals.h. Call these on the GUI
+// thread before workers run; siteConfigValue() may be read from any thread.
+
+#include <QString>
+#include <QtGlobal>
+
+enum class SiteHost {
+    Xml,
+    UpdateBackup,
+    Affiliate,
+    Member,
+    Song,
+    Collection,
+    Counter,
+    Image,
+    Comment,
+    Feedback
+};
+
+// INI key of the SiteCipher key ("site/key", 16 hex digits, "0x" allowed).
+extern const char* const kSiteKeyConfigKey;
+
+// Reads the configuration file and the environment, then rebuilds the endpoints.
+void loadSiteConfig();
+// Sets one host kind (port 0: the kind's default port) and rebuilds the endpoints.
+void setSiteHost(SiteHost kind, const QString& host, quint16 port = 0);
+// Points every host kind at one server (tests).
+void pointAllSiteHostsAt(const QString& host, quint16 port);
+// Other configuration data, e.g. siteConfigValue("site/key").
+QString siteConfigValue(const QString& key, const QString& defaultValue = QString());
+void setSiteConfigValue(const QString& key, const QString& value);
+
+// "http://host[:port]" of a host kind, without a trailing "/".
+QString siteHostBase(SiteHost kind);
+// The default port of a host kind (80, the feedback host 8888).
+quint16 defaultSiteHostPort(SiteHost kind);
+// Path of the configuration file that loadSiteConfig() reads.
+QString siteConfigFilePath();

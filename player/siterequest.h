@@ -1,0 +1,72 @@
+#pragma once
+
+// What every site request shares: the blocking GET of the XML readers, the
+// blocking form post of the reports and the play-path service, the reply
+// time-out, and the reading rules of the site's XML replies.
+//
+// Each call makes its own QNetworkAccessManager and QEventLoop on the calling
+// thread (a pool thread, or the GUI thread whose events keep being handled
+// while it waits) and is bounded by siteReplyTimeoutMs().
+//
+// A reader's get() is then, for example:
+//     QList<Entity_Folder*>* result = new QList<Entity_Folder*>;
+//     siteGet(url, [&](QIODevice* reply) {
+//         readSiteXml(reply, [&](QXmlStreamReader& xml) {
+//             if (xml.name() != QLatin1String("PLANT"))
+//                 return;
+//             auto* folder = new Entity_Folder;
+//             bool complete = readSiteXmlRecord(xml, [&](const QString& name, const QString& text) {
+//                 if (name == QLatin1String("ZJID")) folder->id = siteXmlNumber(text);
+//                 if (name == QLatin1String("ZJNAME")) folder->name = text;
+//             });
+//             if (complete) result->append(folder); else delete folder;  // a cut-off record is dropped
+//         });
+//     });
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class QXmlStreamReader;
+
+Q_DECLARE_LOGGING_CATEGORY(lcSite) // "plumo.site"; never log an address that holds a password
+
+// The reply time-out of every blocking site request: 10,000 ms. Tests may set a
+// shorter one.
+constexpr int kSiteReplyTimeoutMs = 10000;
+int siteReplyTimeoutMs();
+void setSiteReplyTimeoutMs(int ms);
+
+// Blocking GET of `url` (UTF-8 text, query already escaped by the caller) with the
+// header Content-Type "application/x-www-form-urlencoded". When the reply finishes
+// without a network error (an HTTP error status counts as one, a time-out too),
+// `read` gets the reply as its input device and the result is true; otherwise
+// nothing is read and the result is false. Redirects are not followed.
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read);
+// The same, reading the whole body; `ok` tells whether the request succeeded.
+QByteArray siteGetBytes(const QString& url, bool* ok = nullptr);
+
+// Blocking form post: `url` is the endpoint followed by its query ("?k=v&k=v");
+// it is turned into a URL the tolerant way (blanks and non-ASCII letters are
+// percent-encoded from UTF-8, "&", "=", "+", "/", "?" stay as they are) and posted
+// with an empty body and the header Content-Type "application/x-www-form-urlencoded".
+// True when the reply finished without a network error (an HTTP error status and
+// the time-out count as errors); `body` receives the reply's body when given.
+bool sitePost(const QString& url, QByteArray* body = nullptr);
+
+// The document loop of the site's XML replies: reads tokens until the end of the
+// document or the first error and calls `onStartElement` for the start of every
+// element (at any depth). A read error ends the loop silently.
+void readSiteXml(QIODevice* device, const std::function<void(QXmlStreamReader&)>& onStartElement);
+// The record loop: with the reader at the start of a record element, reads up to
+// the end of the element of the same name and calls `field(name, text)` for every
+// element whose next token is text (empty elements and elements that begin with a
+// child leave nothing). Returns false when the document ended or broke first:
+// the caller drops such a partly read record.
+bool readSiteXmlRecord(QXmlStreamReader& xml,
+                       const std::function<void(const QString& name, const QString& text)>& field);
+// A number field: the text as a decimal integer, 0 when it is not one.
+int siteXmlNumber(const QString& text);

@@ -1,0 +1,315 @@
+#include "localdatabase.h"
+
+#include "databaselocation.h"
+#include "feedback.h"
+#include "storeconnection.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+// ---- the handle ----------------------------------------------------------
+
+bool LocalDatabase::isOpen() const
+{
+    return StoreConnection::isOpen(this);
+}
+
+bool LocalDatabase::transaction()
+{
+    return StoreConnection::begin(this);
+}
+
+bool LocalDatabase::commit()
+{
+    return StoreConnection::commit(this);
+}
+
+bool LocalDatabase::rollback()
+{
+    return StoreConnection::rollback(this);
+}
+
+QString LocalDatabase::filePath() const
+{
+    return m_filePath;
+}
+
+// ---- files ---------------------------------------------------------------
+
+namespace
+{
+
+const char* const kRestoreReport = "ERROR: %1 Database is gone. retrive backup database.";
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Puts `from` in the place of `to` in one step, replacing `to`.
+bool renameOver(const QString& from, const QString& to)
+{
+    syncFile(from);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncFile(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// Copies a file to a temporary name beside the target, then renames it into place.
+bool copyIntoPlace(const QString& source, const QString& target)
+{
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return false;
+    if (!renameOver(partial, target)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+}
+
+// Moves a file (with a journal it may have) out of the way under a dated name.
+void setAside(const QString& path, const QString& why)
+{
+    const QString aside = QStringLiteral("%1.%2-%3").arg(path, why, timeStamp());
+    std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData());
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        std::rename(QFile::encodeName(journal).constData(),
+                    QFile::encodeName(aside + QStringLiteral("-journal")).constData());
+    qCWarning(lcStore) << "database file set aside as" << QFileInfo(aside).fileName();
+}
+
+bool quickCheck(sqlite3* handle)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = false;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        ok = text && qstrcmp(text, "ok") == 0;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+// Whether a file (no journal beside it) is a sound SQLite database.
+bool fileIsSoundDatabase(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, StoreConnection::BusyTimeoutMs);
+        ok = quickCheck(handle);
+    }
+    sqlite3_close(handle);
+    return ok;
+}
+
+enum class Health { Sound, Broken, Unknown };
+
+// The first query and a quick check on a freshly opened connection. Only a
+// file that SQLite calls "not a database" or corrupt counts as broken; a busy
+// file does not.
+Health checkConnection(const QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const int code = q.lastError().nativeErrorCode().toInt();
+        return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT ? Health::Broken
+                                                                                 : Health::Unknown;
+    }
+    q.finish();
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const int code = q.lastError().nativeErrorCode().toInt();
+        return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT ? Health::Broken
+                                                                                 : Health::Unknown;
+    }
+    const bool ok = q.next() && q.value(0).toString() == QLatin1String("ok");
+    return ok ? Health::Sound : Health::Broken;
+}
+
+// Puts a copy of a sound backup in place of the missing database file.
+void restoreFromBackup(const QString& file, const QString& backup)
+{
+    const QString journal = file + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        setAside(journal, QStringLiteral("stray"));
+    if (!fileIsSoundDatabase(backup)) {
+        qCWarning(lcStore) << "the backup is not a sound database; it is not restored";
+        return;
+    }
+    if (!copyIntoPlace(backup, file))
+        qCWarning(lcStore) << "the backup could not be restored";
+}
+
+QMutex g_todayMutex;
+QDate g_today;
+
+} // namespace
+
+// ---- database file -------------------------------------------------------
+
+bool openDatabase(LocalDatabase* db)
+{
+    if (!db)
+        return false;
+    // Let go of the connections of an earlier open.
+    db->m_open = false;
+    StoreConnection::newGeneration();
+    db->connection = QSqlDatabase();
+    if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection))) {
+        {
+            QSqlDatabase old = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    }
+    db->connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    StoreConnection::prepare(db->connection);
+
+    const bool fromPublic = databaseFolderFromPublic();
+    const QString folder = databaseFolder();
+    if (fromPublic && !QDir(folder).exists())
+        QDir().mkdir(folder);
+    const QString file = databaseFilePath();
+    const QString backup = databaseBackupPath();
+    const QString report = QString::fromLatin1(kRestoreReport).arg(fromPublic ? 1002 : 1001);
+
+    if (!QFileInfo::exists(file) && QFileInfo::exists(backup)) {
+        restoreFromBackup(file, backup);
+        postFeedback(report);
+    }
+    db->connection.setDatabaseName(file);
+    bool ok = db->connection.open();
+    if (ok && checkConnection(db->connection) == Health::Broken) {
+        // Not a database: keep it aside so that it never reaches the backup,
+        // and take the backup up instead.
+        db->connection.close();
+        setAside(file, QStringLiteral("broken"));
+        if (QFileInfo::exists(backup)) {
+            restoreFromBackup(file, backup);
+            postFeedback(report);
+        }
+        ok = db->connection.open() && checkConnection(db->connection) != Health::Broken;
+        if (!ok)
+            db->connection.close();
+    }
+    if (ok) {
+        db->m_filePath = file;
+        db->m_ownerThread = QThread::currentThread();
+        db->m_open = true;
+    }
+    return ok;
+}
+
+void backupDatabase()
+{
+    static QMutex backupMutex;
+    QMutexLocker lock(&backupMutex);
+
+    const QString file = databaseFilePath();
+    const QString backup = databaseBackupPath();
+    if (!QFileInfo::exists(file))
+        return;
+    const QString partial = backup + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile::remove(partial + QStringLiteral("-journal"));
+
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) ==
+              SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(source, StoreConnection::BusyTimeoutMs);
+        ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    }
+    if (ok) {
+        // The copy is written once and then renamed; a torn copy is dropped.
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup* step = sqlite3_backup_init(target, "main", source, "main");
+        ok = step != nullptr;
+        if (step) {
+            ok = sqlite3_backup_step(step, -1) == SQLITE_DONE;
+            ok = sqlite3_backup_finish(step) == SQLITE_OK && ok;
+        }
+    }
+    // A snapshot of a broken database never replaces the backup.
+    ok = ok && quickCheck(target);
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (ok)
+        ok = renameOver(partial, backup);
+    if (!ok) {
+        qCWarning(lcStore) << "backup failed; the previous backup is kept";
+        QFile::remove(partial);
+    }
+}
+
+QSqlError dbLastError(LocalDatabase* db)
+{
+    return db ? db->connection.lastError() : QSqlError();
+}
+
+bool deleteDatabaseFile(LocalDatabase* db)
+{
+    if (!db)
+        return false;
+    db->m_open = false;
+    StoreConnection::newGeneration();
+    db->connection.close();
+    const QString file = db->m_filePath.isEmpty() ? databaseFilePath() : db->m_filePath;
+    return QFile::remove(file);
+}
+
+// ---- dates and keys --------------------------------------------------------
+
+QDate storeToday()
+{
+    QMutexLocker lock(&g_todayMutex);
+    return g_today.isValid() ? g_today : QDate::currentDate();
+}
+
+void setStoreToday(const QDate& day)
+{
+    QMutexLocker lock(&g_todayMutex);
+    g_today = day;
+}
+
+QString newLocalMusicKey()
+{
+    static QMutex mutex;
+    static qint64 last = 0;
+    const qint64 now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")).toLongLong();
+    QMutexLocker lock(&mutex);
+    last = now > last ? now : last + 1;
+    return QString::number(last);
+}

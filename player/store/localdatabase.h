@@ -1,0 +1,202 @@
+#pragma once
+
+// The local store: one SQLite file "my.db.sqlite" (with its backup "my.db.bk")
+// and the free functions that read and write it. Every function takes the one
+// handle first. Readers return new lists of new records or items that the
+// caller owns; on a closed database a reader returns an empty list (or null)
+// and a writer returns false (0, an empty text) without executing anything.
+//
+// Threads: the thread that called openDatabase uses the handle's connection;
+// any other thread gets a connection of its own to the same file, opened on
+// its first call and removed when the thread ends. Write transactions take the
+// process-wide song lock first and begin IMMEDIATE.
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <atomic>
+
+#include "entity_account.h"
+#include "entity_dingcai.h"
+#include "entity_eqpreset.h"
+#include "entity_folder.h"
+#include "entity_music.h"
+#include "entity_radio.h"
+#include "entity_skin.h"
+
+class PlayListItem;
+class Entity_Setting;
+class Entity_Server;
+class QThread;
+
+class LocalDatabase
+{
+public:
+    LocalDatabase() = default;
+    LocalDatabase(const LocalDatabase&) = delete;
+    LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+    // The connection of the thread that opened the database (Qt's default
+    // connection); invalid until openDatabase.
+    QSqlDatabase connection;
+
+    // Whether the database is open, seen from the calling thread.
+    bool isOpen() const;
+
+    // A write transaction on the calling thread's connection: takes the song
+    // lock, begins IMMEDIATE; commit() or rollback() ends it and releases the
+    // lock. Nested calls join the outer transaction. Every transaction() that
+    // returned true must be ended on the same thread.
+    bool transaction();
+    bool commit();
+    bool rollback();
+
+    // The database file this handle opened; empty before openDatabase.
+    QString filePath() const;
+
+private:
+    friend bool openDatabase(LocalDatabase* db);
+    friend bool deleteDatabaseFile(LocalDatabase* db);
+    friend class StoreConnection;
+    QString m_filePath;
+    QThread* m_ownerThread = nullptr;
+    std::atomic<bool> m_open{false};
+};
+
+// ---- Database file -------------------------------------------------------
+bool openDatabase(LocalDatabase* db);
+void backupDatabase();
+QSqlError dbLastError(LocalDatabase* db);
+bool deleteDatabaseFile(LocalDatabase* db);
+
+// ---- Schema and seed rows ------------------------------------------------
+// True when the database already held its tables; false when they were just
+// created or the database is not open. Ends with backupDatabase().
+bool createSchema(LocalDatabase* db);
+
+// ---- Dates and keys ------------------------------------------------------
+// The local date the store takes as today ("yyyy-MM-dd" in the tables).
+QDate storeToday();
+// Tests fix "today"; an invalid date returns to the clock.
+void setStoreToday(const QDate& day);
+// A new key for a local file: 17 digits from the local time to the
+// millisecond, unique within the process even for many keys in one millisecond.
+QString newLocalMusicKey();
+
+// ---- Song rows -----------------------------------------------------------
+QString insertLocalMusic(LocalDatabase* db, const PlayListItem* item);
+QString findLocalMusicKeyByUrl(LocalDatabase* db, const QString& url);
+qint64 findLocalMusicIdByUrl(LocalDatabase* db, const QString& url);
+
+// ---- Local lists and folders ---------------------------------------------
+QList<Entity_Folder*>* readFolderList(LocalDatabase* db);
+int findFolderIdByName(LocalDatabase* db, const QString& name);
+int insertFolder(LocalDatabase* db, const Entity_Folder* folder);
+bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid);
+bool clearFolder(LocalDatabase* db, int id);
+bool deleteFolder(LocalDatabase* db, int id);
+QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId);
+bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
+bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId);
+bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId);
+bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderId);
+bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folderId);
+bool deleteLocalMusicIfUnlinked(LocalDatabase* db, const QString& musickey);
+QList<Entity_Music*>* readDefaultMusicList(LocalDatabase* db);
+bool insertDefaultListMusic(LocalDatabase* db, const Entity_Music* music);
+bool deleteDefaultListMusic(LocalDatabase* db, int musicid);
+
+// ---- Play history (list ids -1 .. -6) -------------------------------------
+bool addRecentPlay(LocalDatabase* db, const PlayListItem* item);
+QList<PlayListItem*> readRecentPlayItems(LocalDatabase* db, int listId);
+int countRecentPlays(LocalDatabase* db, int listId);
+bool deleteRecentPlays(LocalDatabase* db, const QString& musickey, int listId);
+bool clearRecentPlays(LocalDatabase* db);
+
+// ---- Last play list ------------------------------------------------------
+bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items);
+QList<PlayListItem*> readLastPlayList(LocalDatabase* db);
+
+// ---- Download tables -----------------------------------------------------
+QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db);
+QList<PlayListItem*> readDownloadedItems(LocalDatabase* db);
+bool insertDownloadLog(LocalDatabase* db, const Entity_Music* music);
+bool insertDownloadedItem(LocalDatabase* db, const PlayListItem* item);
+bool insertDownloadLogItem(LocalDatabase* db, const PlayListItem* item);
+bool insertDownloadedMusic(LocalDatabase* db, const Entity_Music* music);
+bool updateDownloadLogStatus(LocalDatabase* db, const QString& url, const QString& status);
+bool deleteDownloadLog(LocalDatabase* db, const QString& urlOrAll);
+bool deleteDownloadedMusic(LocalDatabase* db, const QString& localPath);
+int findDownloadedIdByPath(LocalDatabase* db, const QString& localPath);
+int countDownloadedMusic(LocalDatabase* db);
+bool isMusicInDownloads(LocalDatabase* db, const QString& musickey);
+
+// ---- Remembered download folders -----------------------------------------
+QList<Entity_Folder*>* readZuvFolderList(LocalDatabase* db);
+int insertZuvFolder(LocalDatabase* db, const Entity_Folder* folder);
+bool deleteZuvFolder(LocalDatabase* db, const QString& name);
+
+// ---- Setting row ---------------------------------------------------------
+// Fills currentSetting and the two indicators from the row.
+void readSettings(LocalDatabase* db);
+// `column` must be a column of `setting`; any other name is refused (empty
+// text / false).
+QString readSettingValue(LocalDatabase* db, const QString& column);
+bool updateSettingText(LocalDatabase* db, const QString& column, const QString& text);
+bool updateSettingFlag(LocalDatabase* db, const QString& column, int value);
+bool saveLoginSettings(LocalDatabase* db, const Entity_Setting* setting);
+// Runs one "UPDATE setting SET a = ?, b = ?, ..." statement with the values
+// bound in placeholder order. Only that form, over columns of `setting`, is
+// accepted; anything else is refused.
+bool execSql(LocalDatabase* db, const QString& statement, const QVariantList& values = QVariantList());
+// The options dialog's write: login_start, close_exit, news_showing,
+// auto_start, default_player, voice_option, option_in, option_out,
+// download_folder, cache_folder, auto_cache, auto_cache_size and
+// download_thread_count from the record, in one statement.
+bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* setting);
+// The column names of `setting`, in table order.
+const QStringList& settingColumns();
+
+// ---- Server range table --------------------------------------------------
+void loadServerTables(LocalDatabase* db);
+bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type);
+bool deleteServerRange(LocalDatabase* db, const QString& baseUrl);
+
+// ---- Remembered accounts -------------------------------------------------
+QList<Entity_Account*>* readUserList(LocalDatabase* db);
+bool insertUser(LocalDatabase* db, const QString& name, const QString& password);
+bool updateUserPassword(LocalDatabase* db, const QString& name, const QString& password);
+bool deleteUser(LocalDatabase* db, const QString& name);
+
+// ---- Radio stations and skipped songs ------------------------------------
+QList<Entity_Radio*>* readRadioList(LocalDatabase* db);
+bool radioExists(LocalDatabase* db, int rid);
+bool insertRadio(LocalDatabase* db, const Entity_Radio* radio);
+bool deleteRadio(LocalDatabase* db, int rid);
+bool isRadioMusicSkipped(LocalDatabase* db, int rid, int musicId);
+bool insertRadioSkip(LocalDatabase* db, int rid, int musicId);
+
+// ---- Vote counters -------------------------------------------------------
+Entity_DingCai* readMusicDingCai(LocalDatabase* db, int musicId);
+bool insertMusicDingCai(LocalDatabase* db, const Entity_DingCai* dingcai);
+bool markMusicDingCaiN1(LocalDatabase* db, int musicId);
+bool deleteMusicDingCai(LocalDatabase* db, int musicId);
+
+// ---- Equaliser presets ---------------------------------------------------
+QList<Entity_EqPreset*>* readEqPresetList(LocalDatabase* db);
+Entity_EqPreset* readEqPreset(LocalDatabase* db, const QString& name);
+bool updateEqPreset(LocalDatabase* db, const Entity_EqPreset* preset);
+int insertEqPreset(LocalDatabase* db, const Entity_EqPreset* preset);
+bool eqPresetExists(LocalDatabase* db, const QString& name);
+bool deleteEqPreset(LocalDatabase* db, const QString& name);
+
+// ---- Skins and colour skins ----------------------------------------------
+QList<Entity_Skin*>* readSkinList(LocalDatabase* db);
+QList<Entity_Skin*>* readColorSkinList(LocalDatabase* db);
+bool insertSkin(LocalDatabase* db, const QString& name, const QString& path);
+bool deleteSkin(LocalDatabase* db, const QString& name);

@@ -1,0 +1,64 @@
+// Media-server ranges kept between runs: `key_set`, base addresses stored as
+// SiteCipher text.
+
+#include "localdatabase.h"
+
+#include "entity_server.h"
+#include "servertables.h"
+#include "sitecipher.h"
+#include "storeconnection.h"
+
+#include <QMutexLocker>
+
+using namespace storeutil;
+
+void loadServerTables(LocalDatabase* db)
+{
+    ServerTables tables;
+    for (auto& list : tables)
+        list = new QList<Entity_Server*>;
+    if (db && db->isOpen()) {
+        SiteCipher cipher = SiteCipher::withSystemKey();
+        StoreQuery q(db,
+                     QStringLiteral("SELECT key_name, min_n, max_n, key_type FROM key_set ORDER BY id ASC"));
+        if (q.exec()) {
+            while (q.next()) {
+                const qint64 type = q.integer(3);
+                if (type < 0 || type >= ServerKeyTypeCount)
+                    continue;
+                auto* range = new Entity_Server;
+                range->baseUrl = cipher.decryptText(q.text(0));
+                range->minId = int(q.integer(1));
+                range->maxId = int(q.integer(2));
+                tables[size_t(type)]->append(range);
+            }
+        }
+    }
+    replaceServerTables(tables);
+}
+
+bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type)
+{
+    if (!db || !range || !db->isOpen())
+        return false;
+    SiteCipher cipher = SiteCipher::withSystemKey();
+    const QString keyName = cipher.encryptToText(range->baseUrl);
+    SongLocker lock;
+    if (rowExists(db, QStringLiteral("SELECT 1 FROM key_set WHERE key_name = ? LIMIT 1"),
+                  {textValue(keyName)}))
+        return false;
+    return execWrite(
+        db, QStringLiteral("INSERT INTO key_set (key_name, min_n, max_n, key_type) VALUES (?, ?, ?, ?)"),
+        {textValue(keyName), range->minId, range->maxId, key_type});
+}
+
+bool deleteServerRange(LocalDatabase* db, const QString& baseUrl)
+{
+    if (!db || !db->isOpen())
+        return false;
+    if (baseUrl.isEmpty())
+        return execWrite(db, QStringLiteral("DELETE FROM key_set"));
+    SiteCipher cipher = SiteCipher::withSystemKey();
+    return execWrite(db, QStringLiteral("DELETE FROM key_set WHERE key_name = ?"),
+                     {textValue(cipher.encryptToText(baseUrl))});
+}

@@ -1,0 +1,225 @@
+#include "filedialog.h"
+
+#include "filedialogfactory.h"
+#include "mediaplayer.h"
+#include "playbacklog.h"
+#include "plumo.h"
+#include "qtfiledialogfactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPluginLoader>
+#include <QSettings>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+const char* const kFileDialogKey = "FileDialog";
+const char* const kDefaultFileDialog = "qt_dialog";
+
+QString chosenDialogName()
+{
+    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    return settings.value(QLatin1String(kFileDialogKey), QLatin1String(kDefaultFileDialog)).toString();
+}
+} // namespace
+
+QList<FileDialogFactory*>* FileDialog::m_factories = nullptr;
+QMap<FileDialogFactory*, QString> FileDialog::m_files;
+FileDialogFactory* FileDialog::m_currentFactory = nullptr;
+QPointer<FileDialog> FileDialog::m_instance;
+
+FileDialog::FileDialog() : QObject(nullptr) {}
+
+FileDialog::~FileDialog() = default;
+
+void FileDialog::checkFactories()
+{
+    if (m_factories)
+        return;
+    m_factories = new QList<FileDialogFactory*>;
+    m_files.clear();
+    m_factories->append(new QtFileDialogFactory);
+
+    QDir dir(Plumo::pluginsPath());
+    if (!dir.cd(QStringLiteral("FileDialogs")))
+        return;
+    const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+    for (const QString& name : names) {
+        QPluginLoader loader(dir.absoluteFilePath(name));
+        QObject* plugin = loader.instance();
+        if (loader.isLoaded())
+            qCDebug(lcPlayback, "FileDialog: loaded plugin %s", qPrintable(name));
+        else
+            qCWarning(lcPlayback, "FileDialog: %s", qPrintable(loader.errorString()));
+        FileDialogFactory* factory = plugin ? qobject_cast<FileDialogFactory*>(plugin) : nullptr;
+        if (!factory)
+            continue;
+        m_factories->append(factory);
+        m_files.insert(factory, name);
+        if (QTranslator* translator = factory->createTranslator(MediaPlayer::instance()))
+            QCoreApplication::installTranslator(translator);
+    }
+}
+
+QList<FileDialogFactory*> FileDialog::factories()
+{
+    checkFactories();
+    return *m_factories;
+}
+
+QString FileDialog::file(FileDialogFactory* factory)
+{
+    checkFactories();
+    return m_files.value(factory);
+}
+
+void FileDialog::setEnabled(FileDialogFactory* factory)
+{
+    checkFactories();
+    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kFileDialogKey), factory->properties().shortName);
+}
+
+bool FileDialog::isEnabled(FileDialogFactory* factory)
+{
+    checkFactories();
+    return chosenDialogName() == factory->properties().shortName;
+}
+
+FileDialog* FileDialog::instance()
+{
+    checkFactories();
+    const QString name = chosenDialogName();
+    FileDialogFactory* factory = m_factories->first();
+    for (FileDialogFactory* candidate : qAsConst(*m_factories)) {
+        if (candidate->properties().shortName == name) {
+            factory = candidate;
+            break;
+        }
+    }
+    if (factory != m_currentFactory || !m_instance) {
+        delete m_instance.data();
+        m_currentFactory = factory;
+        m_instance = factory->create();
+    }
+    return m_instance.data();
+}
+
+FileDialog* FileDialog::defaultDialog()
+{
+    checkFactories();
+    return m_factories->first()->create();
+}
+
+QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    return instance()->existingDirectory(parent, caption, dir);
+}
+
+QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter, QString* selectedFilter)
+{
+    return instance()->openFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                         const QString& filter, QString* selectedFilter)
+{
+    return instance()->openFileNames(parent, caption, dir, filter, selectedFilter);
+}
+
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter, QString* selectedFilter)
+{
+    return instance()->saveFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    FileDialog* dialog = defaultDialog();
+    const QString result = dialog->existingDirectory(parent, caption, dir);
+    delete dialog;
+    return result;
+}
+
+QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter, QString* selectedFilter)
+{
+    FileDialog* dialog = defaultDialog();
+    const QString result = dialog->openFileName(parent, caption, dir, filter, selectedFilter);
+    delete dialog;
+    return result;
+}
+
+QStringList FileDialog::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                      const QString& filter, QString* selectedFilter)
+{
+    FileDialog* dialog = defaultDialog();
+    const QStringList result = dialog->openFileNames(parent, caption, dir, filter, selectedFilter);
+    delete dialog;
+    return result;
+}
+
+QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter, QString* selectedFilter)
+{
+    FileDialog* dialog = defaultDialog();
+    const QString result = dialog->saveFileName(parent, caption, dir, filter, selectedFilter);
+    delete dialog;
+    return result;
+}
+
+void FileDialog::raise(const QString& dir, int mode, const QString& caption, const QStringList& filters)
+{
+    Q_UNUSED(dir);
+    Q_UNUSED(mode);
+    Q_UNUSED(caption);
+    Q_UNUSED(filters);
+}
+
+void FileDialog::init(QObject* receiver, const char* member, QString* lastDir)
+{
+    m_lastDir = lastDir;
+    if (m_initialized)
+        disconnect(this, nullptr, nullptr, nullptr);
+    if (receiver && member) {
+        connect(this, SIGNAL(filesAdded(QStringList)), receiver, member);
+        connect(this, &FileDialog::filesAdded, this, &FileDialog::updateLastDir);
+        m_initialized = true;
+    }
+}
+
+void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* receiver,
+                       const char* member, const QString& caption, const QString& filters)
+{
+    if (!lastDir)
+        qFatal("FileDialog: empty last dir pointer");
+    FileDialog* dialog = instance();
+    dialog->setParent(parent);
+    dialog->init(receiver, member, lastDir);
+    if (m_currentFactory->properties().modal) {
+        QStringList files;
+        if (mode == 0 || mode == 2 || mode == 4) {
+            QString selectedFilter;
+            files = getOpenFileNames(parent, caption, *lastDir, filters, &selectedFilter);
+        } else if (mode == 1 || mode == 3) {
+            const QString folder = getExistingDirectory(parent, caption, *lastDir);
+            if (!folder.isEmpty())
+                files << folder;
+        }
+        QMetaObject::invokeMethod(dialog, "filesAdded", Q_ARG(QStringList, files));
+    } else {
+        dialog->raise(*lastDir, mode, caption, filters.split(QLatin1String(";;")));
+    }
+}
+
+void FileDialog::updateLastDir(const QStringList& files)
+{
+    if (files.isEmpty() || !m_lastDir)
+        return;
+    QString path = files.first();
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    *m_lastDir = path.left(path.lastIndexOf(QLatin1Char('/')));
+}

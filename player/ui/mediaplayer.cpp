@@ -1,0 +1,270 @@
+#include "mediaplayer.h"
+
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "playaddress.h"
+#include "playbacklog.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "plumouisettings.h"
+#include "soundcore.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+MediaPlayer* s_instance = nullptr;
+
+int toInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+} // namespace
+
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent)
+{
+    if (s_instance)
+        qFatal("StateHandler: only one instance is allowed");
+    s_instance = this;
+    m_core = new SoundCore(this);
+    m_settings = new PlumoUiSettings(this);
+    m_manager = new PlayListManager(this);
+    connect(m_core, &SoundCore::signal_downloadProblems, this, &MediaPlayer::signal_problems);
+    connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
+    connect(m_core, &SoundCore::stateChanged, this, &MediaPlayer::processState);
+    connect(m_core, &SoundCore::metaDataChanged, this, &MediaPlayer::updateMetaData);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    // The play lists go first: their loading threads read the options and are
+    // joined here, before the options object goes with the other children.
+    delete m_manager;
+    m_manager = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+MediaPlayer* MediaPlayer::instance()
+{
+    return s_instance;
+}
+
+PlayListManager* MediaPlayer::playListManager() const
+{
+    return m_manager;
+}
+
+bool MediaPlayer::isRepeatable() const
+{
+    return m_repeatable;
+}
+
+bool MediaPlayer::isNoPlaylistAdvance() const
+{
+    return m_noPlaylistAdvance;
+}
+
+PlayListModel* MediaPlayer::currentList() const
+{
+    return m_manager ? m_manager->currentPlayList() : nullptr;
+}
+
+void MediaPlayer::play(qint64 offset)
+{
+    const quint64 generation = ++m_playGeneration;
+    emit signal_playMusic(QString());
+    PlayListModel* list = currentList();
+    if (list)
+        list->doCurrentVisibleRequest();
+    if (m_core->state() == Plumo::Paused) {
+        m_core->pause();
+        return;
+    }
+    if (!list || list->count() == 0)
+        return;
+    PlayListItem* row = list->currentItem();
+    if (!row)
+        return;
+    const QString url = row->value(8);
+    const int musicId = toInt(row->value(3));
+    const QString name = row->value(0);
+    const QString playTime = row->value(4);
+    const int type = toInt(row->value(18));
+
+    if (url.isEmpty()) {
+        m_nextUrl.clear();
+        return;
+    }
+    if (url == m_nextUrl) {
+        m_nextUrl.clear();
+        return;
+    }
+
+    QString address;
+    QString extra;
+    qint64 fileSize = 0;
+    if (type != 0) {
+        address = url;
+        currentSetting->current_music_type =
+            url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k");
+    } else {
+        const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+        const QFileInfo local(url);
+        fileSize = local.isFile() ? local.size() : 0;
+        const QString path320 = QStringLiteral("%0/%1").arg(music320kDir, fileName);
+        const QString path64 = QStringLiteral("%0/%1").arg(music64kDir, fileName);
+        if (!fileName.isEmpty() && QFileInfo(path320).isFile()) {
+            address = path320;
+            currentSetting->current_music_type = QStringLiteral("320k");
+        } else if (!fileName.isEmpty() && QFileInfo(path64).isFile()) {
+            address = path64;
+            currentSetting->current_music_type = QStringLiteral("64k");
+        } else {
+            // The request runs a local event loop: the user may start or stop
+            // something else meanwhile, and then this answer is stale.
+            QPointer<MediaPlayer> alive(this);
+            address = getActualPlayUrl(url, musicId);
+            if (!alive || generation != m_playGeneration) {
+                qCDebug(lcPlayback, "MediaPlayer: dropped a stale play address");
+                return;
+            }
+            extra = getPlayServerUrl(url, musicId);
+            if (address.isEmpty()) {
+                emit signal_problems();
+                return;
+            }
+            // The list may have changed while the address was asked for.
+            if (!currentList() || currentList()->indexOf(row) < 0)
+                return;
+        }
+    }
+
+    addRecentPlay(database, row);
+    Plumo::setPlayingType(currentSetting->current_music_type);
+    m_core->setMetaData(name, playTime, type, extra);
+    m_core->fileSize = fileSize;
+    m_core->play(address, false, offset);
+}
+
+void MediaPlayer::stop()
+{
+    ++m_playGeneration;
+    m_core->stop();
+    m_nextUrl.clear();
+    m_skips = 0;
+}
+
+void MediaPlayer::next()
+{
+    const Plumo::State state = m_core->state();
+    stop();
+    PlayListModel* list = currentList();
+    if (list && list->next() && state != Plumo::Stopped)
+        play(-1);
+}
+
+void MediaPlayer::previous()
+{
+    const Plumo::State state = m_core->state();
+    stop();
+    PlayListModel* list = currentList();
+    if (list && list->previous() && state != Plumo::Stopped)
+        play(-1);
+}
+
+void MediaPlayer::setRepeatable(bool enable)
+{
+    if (enable == m_repeatable)
+        return;
+    if (enable) {
+        disconnect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
+        connect(m_core, SIGNAL(finished()), this, SLOT(play()));
+    } else {
+        disconnect(m_core, SIGNAL(finished()), this, SLOT(play()));
+        connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
+    }
+    m_repeatable = enable;
+}
+
+void MediaPlayer::setNoPlaylistAdvance(bool enable)
+{
+    if (enable == m_noPlaylistAdvance)
+        return;
+    m_noPlaylistAdvance = enable;
+    emit noPlaylistAdvanceChanged(enable);
+}
+
+void MediaPlayer::playNext()
+{
+    if (m_noPlaylistAdvance) {
+        stop();
+        return;
+    }
+    PlayListModel* list = currentList();
+    if (list && list->next())
+        play(-1);
+    else
+        stop();
+}
+
+void MediaPlayer::updateNextUrl()
+{
+    m_nextUrl.clear();
+    PlayListModel* list = currentList();
+    PlayListItem* row = nullptr;
+    if (list) {
+        if (m_repeatable) {
+            row = list->currentItem();
+        } else if (m_noPlaylistAdvance) {
+            qCDebug(lcPlayback, "MediaPlayer: next track state: unknown");
+            return;
+        } else {
+            row = list->nextItem();
+        }
+    }
+    if (!row) {
+        qCDebug(lcPlayback, "MediaPlayer: next track state: unknown");
+        return;
+    }
+    m_core->setMetaData(row->value(0), row->value(4), toInt(row->value(18)), QString());
+    if (m_core->play(row->value(8), true, -1)) {
+        m_nextUrl = row->value(8);
+        qCDebug(lcPlayback, "MediaPlayer: next track state: received");
+    } else {
+        qCDebug(lcPlayback, "MediaPlayer: next track state: error");
+    }
+}
+
+void MediaPlayer::processState(Plumo::State state)
+{
+    switch (state) {
+    case Plumo::Playing:
+        m_skips = 0;
+        break;
+    case Plumo::NormalError: {
+        m_core->stop();
+        m_nextUrl.clear();
+        PlayListModel* list = currentList();
+        if (m_skips > (list ? list->count() : 0))
+            break;
+        qCDebug(lcPlayback, "Plumo::NormalError");
+        m_skips++;
+        playNext();
+        break;
+    }
+    case Plumo::FatalError:
+        m_core->stop();
+        m_nextUrl.clear();
+        qCDebug(lcPlayback, "Plumo::FatalError");
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::updateMetaData() {}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "plumo.h"
+
+#include <QObject>
+#include <QString>
+
+class PlayListManager;
+class PlayListModel;
+class PlumoUiSettings;
+class SoundCore;
+
+// The playback controller: plays the current row of the current play list and
+// decides where a song comes from (a file here, a finished download, or the
+// address the site's play-path service hands out).
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MediaPlayer(QObject* parent);
+    ~MediaPlayer() override;
+
+    static MediaPlayer* instance();
+    PlayListManager* playListManager() const;
+    bool isRepeatable() const;
+    bool isNoPlaylistAdvance() const;
+
+signals:
+    void repeatableChanged(bool enabled);
+    void noPlaylistAdvanceChanged(bool enabled);
+    void buffering(int);
+    void signal_playMusic(QString);
+    void signal_problems();
+
+public slots:
+    void play(qint64 offset = -1);
+    void stop();
+    void next();
+    void previous();
+    void setRepeatable(bool enable);
+    void setNoPlaylistAdvance(bool enable);
+
+private slots:
+    void playNext();
+    void updateNextUrl();
+    void processState(Plumo::State state);
+    void updateMetaData();
+
+private:
+    PlayListModel* currentList() const;
+
+    PlumoUiSettings* m_settings = nullptr;
+    PlayListManager* m_manager = nullptr;
+    SoundCore* m_core = nullptr;
+    bool m_repeatable = false;
+    bool m_noPlaylistAdvance = false;
+    int m_skips = 0;
+    QString m_nextUrl;
+    // Counts play() and stop() calls, so that an answer of the play-path service
+    // that arrives after a newer play() or stop() is dropped.
+    quint64 m_playGeneration = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Fetches a play-list file from a web address and hands back its entries.
+class PlayListDownloader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PlayListDownloader(QObject* parent = nullptr);
+
+    static const int MaxRedirects = 10;
+
+signals:
+    void done(QStringList urls);
+    void error(QString message);
+
+public slots:
+    void start(QUrl url);
+
+private slots:
+    void readResponse(QNetworkReply* reply);
+
+private:
+    QNetworkReply* get(const QUrl& url);
+
+    QNetworkAccessManager* m_manager = nullptr;
+    QUrl m_url;
+    QUrl m_redirectUrl;
+    QNetworkReply* m_reply = nullptr;
+    QByteArray m_userAgent;
+    int m_redirects = 0;
+};

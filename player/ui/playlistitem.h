@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class FileInfo;
+
+// One song row of any list: a map from meta-data keys to texts, plus the
+// formatted title, the player core's file information of a local file (owned),
+// marks used by the painted lists, an edit state and a length in seconds.
+//
+// Keys: 0 name, 1 TuiJian, 2 running number, 3 musicid, 4 playtime,
+// 5 filesize, 6 uploadhy, 7 downdjbi, 8 upload_url (what is played),
+// 9 the path whose tags are read, 10 status, 11 local_url, 12 local_folder,
+// 13 format, 14 Album, 15 musickey, 16 ding, 17 cai, 18 musictype,
+// 19 HYhomeID, 20 sortkey, 21 filelength, 22 download total bytes,
+// 23 download received bytes, 24 download speed.
+class PlayListItem : public QMap<int, QString>
+{
+public:
+    enum Key {
+        Name = 0,
+        TuiJian = 1,
+        RowNumber = 2,
+        MusicId = 3,
+        PlayTime = 4,
+        FileSize = 5,
+        UploadHy = 6,
+        DownDjbi = 7,
+        UploadUrl = 8,
+        TagPath = 9,
+        Status = 10,
+        LocalUrl = 11,
+        LocalFolder = 12,
+        Format = 13,
+        Album = 14,
+        MusicKey = 15,
+        Ding = 16,
+        Cai = 17,
+        MusicType = 18,
+        HYhomeID = 19,
+        SortKey = 20,
+        FileLength = 21,
+        TotalBytes = 22,
+        ReceivedBytes = 23,
+        Speed = 24
+    };
+    // Edit states.
+    enum { FREE = 0, EDITING = 1, SCHEDULED_FOR_DELETION = 2 };
+
+    PlayListItem();
+    // Takes ownership of `info`; the map becomes its meta data and key 9 its path.
+    explicit PlayListItem(FileInfo* info);
+    PlayListItem(const PlayListItem& other);
+    PlayListItem& operator=(const PlayListItem& other);
+    ~PlayListItem();
+
+    void setSelected(bool yes) { m_selected = yes; }
+    bool isSelected() const { return m_selected; }
+    void setSpare(bool yes) { m_spare = yes; }
+    bool isSpare() const { return m_spare; }
+    void setHovered(bool yes) { m_hovered = yes; }
+    bool isHovered() const { return m_hovered; }
+    void setFlag(int flag) { m_flag = flag; }
+    int flag() const { return m_flag; }
+    qint64 length() const { return m_length; }
+    void setLength(qint64 seconds) { m_length = seconds; }
+
+    // The formatted title.
+    void setText(const QString& title) { m_title = title; }
+    const QString& text() const { return m_title; }
+
+    QString title() const { return value(Name); }
+    QString url() const { return value(UploadUrl); }
+    QString playTime() const { return value(PlayTime); }
+
+    // The core's file information, or null.
+    const FileInfo* fileInfo() const { return m_info; }
+
+    // Replaces the whole map, then formats the title.
+    void setMetaData(const QMap<int, QString>& metaData);
+    // Reads the tags of key 9 again through the player core.
+    void updateTags();
+    // Builds the title from the title template of PlumoUiSettings.
+    void formatTitle();
+
+private:
+    QString m_title;
+    FileInfo* m_info = nullptr;
+    bool m_selected = false;
+    bool m_spare = false;
+    bool m_hovered = false;
+    int m_flag = FREE;
+    qint64 m_length = 0;
+};

@@ -1,0 +1,60 @@
+#include "feedback.h"
+
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "sitecipher.h"
+#include "siterequest.h"
+#include "utilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace
+{
+
+const QString kOk = QStringLiteral("OK");
+const QString kFailed = QStringLiteral("FALE");
+
+} // namespace
+
+QString postFeedback(const QString& content)
+{
+    const QString account = currentUser ? currentUser->HYname : QString();
+    const int settingVersion = currentSetting ? currentSetting->version : 0;
+    const QString version = versionText + QString::number(settingVersion);
+    const QString url = urlFeedback + QStringLiteral("?Hyname=") + escapeQueryValue(account) +
+                        QStringLiteral("&YJcontent=") + escapeQueryValue(content) +
+                        QStringLiteral("&Version=PC") + version;
+    return sitePost(url) ? kOk : kFailed;
+}
+
+QString sendAffiliates()
+{
+    if (macAddress.isEmpty())
+        return kFailed;
+    if (!SiteCipher::hasSystemKey())
+        return kFailed; // nothing could be enciphered
+    SiteCipher cipher = SiteCipher::withSystemKey();
+
+    QFile file(QStringLiteral("%0/affiliates.dat").arg(QDir::currentPath()));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return kFailed;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    QString line;
+    while (!stream.atEnd())
+        line = stream.readLine();
+    file.close();
+
+    line.remove(QStringLiteral("PlumoSetup"));
+    line.remove(QStringLiteral(".exe"));
+    if (line.isEmpty())
+        return kFailed;
+
+    const QString userId = cipher.encryptToText(line);
+    const QString pcId = cipher.encryptToText(macAddress);
+    const QString url = urlFeedback + QStringLiteral("?pcid=") + pcId + QStringLiteral("&userid=") + userId;
+    return sitePost(url) ? kOk : kFailed;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The storage folder layout: the data root (PUBLIC/plumo, or the working
+// directory), the picture folders, the download folder with its music, "64k",
+// "320k" and cache folders. See initStorageFolders().
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Works out every storage path of globals.h from the environment, the free space
+// of the candidate roots and `download_folder` / `cache_folder` of currentSetting
+// (which it may change in memory), creates the missing folders, writes the
+// explanation file into the music folder and stores the cache folder as
+// "General/folder_root_music_cache" in the player core's INI file.
+void initStorageFolders();
+// The same over given candidate roots and free-space function (tests).
+void initStorageFolders(const QStringList& roots, const std::function<qint64(const QString&)>& freeBytes);
+
+// The roots among which the default download folder is chosen: the home folder,
+// then every mounted, writable, ready volume (no pseudo file systems).
+QStringList storageRootCandidates();
+// The candidate with the most free bytes (strictly more wins; ties keep the
+// earlier one); a root whose free space is unknown counts 0. The first candidate
+// when none reports free space; empty for no candidates.
+QString pickBestStorageRoot(const QStringList& roots, const std::function<qint64(const QString&)>& freeBytes);
+// Total free bytes of the volume holding `path` (0 when unknown).
+qint64 storageFreeBytes(const QString& path);
+
+// Name of the explanation file in the music folder.
+extern const char* const kFolderExplanationFileName;
+// INI key of the player core's configuration file that receives the cache folder.
+extern const char* const kCoreCacheFolderKey; // "General/folder_root_music_cache"

@@ -1,0 +1,247 @@
+// Site songs: the core fetches them from the stand-in site into its cache
+// folder while it plays them.
+
+#include "plumo.h"
+#include "soundcore.h"
+#include "standinsite.h"
+#include "testaudio.h"
+
+#include <QDirIterator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSoundCoreSite : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void fetchesWhilePlaying_data();
+    void fetchesWhilePlaying();
+    void throttledServerBuffersFirst();
+    void failedFetch_data();
+    void failedFetch();
+    void escapingPathStaysInCache();
+    void secondPlayComesFromCache();
+
+private:
+    QString cacheDir() const { return m_root.filePath(QStringLiteral("data/cache")); }
+    QStringList filesUnder(const QString& dir) const;
+    QTemporaryDir m_root;
+    QString m_mp3;
+    QString m_mp3Long;
+    QByteArray m_mp3Bytes;
+};
+
+void TestSoundCoreSite::initTestCase()
+{
+    qputenv("PLUMO_NULL_AUDIO", "1");
+    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
+    QVERIFY(m_root.isValid());
+    const QString wav = m_root.filePath(QStringLiteral("src/tone.wav"));
+    QDir().mkpath(m_root.filePath(QStringLiteral("src")));
+    m_mp3 = m_root.filePath(QStringLiteral("src/tone.mp3"));
+    QVERIFY(TestAudio::writeSineWav(wav, 2.0, 440.0, 0.5));
+    QVERIFY(TestAudio::encodeMp3(wav, m_mp3, 128));
+    const QString wavLong = m_root.filePath(QStringLiteral("src/long.wav"));
+    m_mp3Long = m_root.filePath(QStringLiteral("src/long.mp3"));
+    QVERIFY(TestAudio::writeSineWav(wavLong, 6.0, 440.0, 0.5));
+    QVERIFY(TestAudio::encodeMp3(wavLong, m_mp3Long, 128));
+    QFile f(m_mp3);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    m_mp3Bytes = f.readAll();
+    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("General/folder_root_music_cache"), cacheDir());
+}
+
+void TestSoundCoreSite::init()
+{
+    QDir(cacheDir()).removeRecursively();
+}
+
+QStringList TestSoundCoreSite::filesUnder(const QString& dir) const
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+void TestSoundCoreSite::fetchesWhilePlaying_data()
+{
+    QTest::addColumn<bool>("redirect");
+    QTest::newRow("direct") << false;
+    QTest::newRow("after a redirect") << true;
+}
+
+void TestSoundCoreSite::fetchesWhilePlaying()
+{
+    QFETCH(bool, redirect);
+    StandInSite site;
+    QVERIFY(site.isListening());
+    site.setFile("/music/320k/x.mp3", m_mp3);
+    if (redirect) {
+        StandInSite::Route r;
+        r.status = 302;
+        r.headers.append({"Location", site.url(QStringLiteral("/music/320k/x.mp3")).toEncoded()});
+        site.setRoute("*", "/go", r);
+    }
+    SoundCore core;
+    QStringList events;
+    connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) { events << QString::number(s); });
+    connect(&core, &SoundCore::finished, this, [&]() { events << QStringLiteral("finished"); });
+    QSignalSpy size(&core, &SoundCore::signal_getFileSize);
+    QSignalSpy progress(&core, &SoundCore::signal_downloadedFileSize);
+    QSignalSpy fetched(&core, &SoundCore::signal_downloadFinished);
+    QSignalSpy problems(&core, &SoundCore::signal_downloadProblems);
+
+    QVERIFY(core.play(site.url(redirect ? QStringLiteral("/go") : QStringLiteral("/music/320k/x.mp3")).toString(),
+                      false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(core.state() == Plumo::Stopped && events.contains(QStringLiteral("finished")), 15000);
+    QCOMPARE(events, (QStringList{"3", "0", "finished", "2"}));
+    QCOMPARE(problems.count(), 0);
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.first().first().toInt(), m_mp3Bytes.size());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), m_mp3Bytes.size());
+    QCOMPARE(progress.last().at(1).toInt(), m_mp3Bytes.size());
+    QCOMPARE(fetched.count(), 1);
+    QVERIFY(qAbs(core.totalTime() - 2000) <= 100);
+
+    const QString cached = core.cacheFile();
+    QVERIFY(cached.startsWith(cacheDir() + QLatin1Char('/')));
+    QFile f(cached);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == m_mp3Bytes);
+    QCOMPARE(filesUnder(cacheDir()), QStringList{cached});
+}
+
+void TestSoundCoreSite::throttledServerBuffersFirst()
+{
+    StandInSite site;
+    StandInSite::Route r;
+    r.filePath = m_mp3;
+    r.fault = StandInSite::Fault::Trickle;
+    r.trickleBytesPerSecond = 40000;
+    site.setRoute("*", "/slow.mp3", r);
+    SoundCore core;
+    QList<int> states;
+    QList<int> percents;
+    connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) { states << s; });
+    connect(&core, &SoundCore::bufferingProgress, this, [&](int p) {
+        if (!states.contains(Plumo::Playing))
+            percents << p;
+    });
+    core.play(site.url(QStringLiteral("/slow.mp3")).toString(), false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(states.contains(Plumo::Playing), 15000);
+    QCOMPARE(states.first(), int(Plumo::Buffering));
+    QVERIFY2(percents.size() >= 2, qPrintable(QString::number(percents.size())));
+    for (int i = 1; i < percents.size(); ++i)
+        QVERIFY(percents.at(i) >= percents.at(i - 1));
+    QVERIFY(percents.last() < 100);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Plumo::Stopped, 15000);
+}
+
+void TestSoundCoreSite::failedFetch_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    // 0 none (unknown path: 404), 1 close early, 2 closed port, 3 close while playing, 4 never
+    // answer, 5 redirect to itself
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("played"); // the song started before the fetch failed
+    QTest::newRow("404") << QByteArray("/missing.mp3") << 0 << false;
+    QTest::newRow("connection dropped before playing") << QByteArray("/cut.mp3") << 1 << false;
+    QTest::newRow("nobody listening") << QByteArray("/x.mp3") << 2 << false;
+    QTest::newRow("connection dropped while playing") << QByteArray("/cut.mp3") << 3 << true;
+    QTest::newRow("no data for the stall time") << QByteArray("/mute.mp3") << 4 << false;
+    QTest::newRow("endless redirects") << QByteArray("/loop.mp3") << 5 << false;
+}
+
+void TestSoundCoreSite::failedFetch()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, fault);
+    QFETCH(bool, played);
+    QString url;
+    auto site = std::make_unique<StandInSite>();
+    if (fault == 1 || fault == 3) {
+        StandInSite::Route r;
+        r.filePath = fault == 1 ? m_mp3 : m_mp3Long;
+        r.fault = StandInSite::Fault::CloseMidBody;
+        r.closeAfterBytes = fault == 1 ? 8000 : 70000;
+        site->setRoute("*", path, r);
+    } else if (fault == 4) {
+        StandInSite::Route r;
+        r.fault = StandInSite::Fault::NeverAnswer;
+        site->setRoute("*", path, r);
+        qputenv("PLUMO_FETCH_STALL_MS", "800");
+    } else if (fault == 5) {
+        StandInSite::Route r;
+        r.status = 302;
+        r.headers.append({"Location", site->url(QString::fromLatin1(path)).toEncoded()});
+        site->setRoute("*", path, r);
+    }
+    url = site->url(QString::fromLatin1(path)).toString();
+    if (fault == 2)
+        site.reset(); // the port is closed now
+
+    SoundCore core;
+    QList<int> states;
+    connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) { states << s; });
+    QSignalSpy problems(&core, &SoundCore::signal_downloadProblems);
+    QSignalSpy finished(&core, &SoundCore::finished);
+    core.play(url, false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(problems.count() == 1 && core.state() == Plumo::Stopped, 15000);
+    qunsetenv("PLUMO_FETCH_STALL_MS");
+    QVERIFY(!states.contains(Plumo::NormalError));
+    QVERIFY(!states.contains(Plumo::FatalError));
+    QCOMPARE(states.contains(Plumo::Playing), played);
+    QCOMPARE(finished.count(), 0);
+    QTest::qWait(200);
+    QCOMPARE(problems.count(), 1);
+    if (fault == 5)
+        QCOMPARE(site->requestCount(path), 1 + 5); // the request and the bounded redirects
+    // Nothing unfinished is left in the cache.
+    QCOMPARE(filesUnder(cacheDir()), QStringList());
+}
+
+void TestSoundCoreSite::escapingPathStaysInCache()
+{
+    StandInSite site;
+    const QByteArray path("/music/..%2F..%2F..%2F..%2Fescape.mp3");
+    site.setFile(path, m_mp3);
+    SoundCore core;
+    core.play(site.baseUrl() + QString::fromLatin1(path), false, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Plumo::Stopped, 15000);
+    QCOMPARE(site.requestCount(path), 1);
+    const QStringList cached = filesUnder(cacheDir());
+    QCOMPARE(cached.size(), 1);
+    QVERIFY(!cached.first().contains(QLatin1String("escape")));
+    // Nothing else appeared anywhere around the cache folder.
+    const QStringList all = filesUnder(m_root.path());
+    for (const QString& file : all)
+        QVERIFY2(file.startsWith(cacheDir()) || file.startsWith(m_root.filePath(QStringLiteral("src"))),
+                 qPrintable(file));
+}
+
+void TestSoundCoreSite::secondPlayComesFromCache()
+{
+    StandInSite site;
+    site.setFile("/y.mp3", m_mp3);
+    SoundCore core;
+    const QString url = site.url(QStringLiteral("/y.mp3")).toString();
+    core.play(url, false, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Plumo::Stopped, 15000);
+    QSignalSpy fetched(&core, &SoundCore::signal_downloadFinished);
+    QSignalSpy finished(&core, &SoundCore::finished);
+    core.play(url, false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(core.state() == Plumo::Stopped && finished.count() == 1, 15000);
+    QCOMPARE(fetched.count(), 1);
+    QCOMPARE(site.requestCount("/y.mp3"), 1);
+}
+
+QTEST_MAIN(TestSoundCoreSite)
+#include "test_soundcore_site.moc"

@@ -1,0 +1,390 @@
+// The five media-server lists: the id-range look-up, the built-in tables, the
+// rebuild from the site's server list, and look-ups during rebuilds.
+#include "entity_server.h"
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "parser_server.h"
+#include "servertables.h"
+#include "sitecipher.h"
+#include "siteconfig.h"
+#include "siterequest.h"
+#include "sitetestsupport.h"
+
+#include <QAtomicInt>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <vector>
+
+using namespace sitetest;
+
+namespace
+{
+
+const QByteArray kServerListPath = "/webServer320-64Path-2015.xml";
+
+struct Range {
+    int minId;
+    int maxId;
+    QString url;
+};
+
+QList<Entity_Server*>* makeList(const QList<Range>& ranges)
+{
+    auto* list = new QList<Entity_Server*>;
+    for (const Range& r : ranges) {
+        auto* s = new Entity_Server;
+        s->minId = r.minId;
+        s->maxId = r.maxId;
+        s->baseUrl = r.url;
+        list->append(s);
+    }
+    return list;
+}
+
+void installTables(const QList<Range>& play64, const QList<Range>& hqPlay, const QList<Range>& temp64,
+                   const QList<Range>& tempHq, const QList<Range>& hqDownload)
+{
+    replaceServerTables(
+        {makeList(play64), makeList(hqPlay), makeList(temp64), makeList(tempHq), makeList(hqDownload)});
+}
+
+void emptyTables()
+{
+    replaceServerTables({});
+}
+
+// "min-max url" per range, ranges joined by "; ", lists by " | " in key type order.
+QString describeTables()
+{
+    QStringList lists;
+    for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType) {
+        QStringList ranges;
+        for (const Entity_Server& s : serverTableCopy(keyType))
+            ranges << QStringLiteral("%1-%2 %3").arg(s.minId).arg(s.maxId).arg(s.baseUrl);
+        lists << ranges.join(QStringLiteral("; "));
+    }
+    return lists.join(QStringLiteral(" | "));
+}
+
+// The tables as stored in `key_set`, read back through the store (the lists in
+// use are replaced by what was stored).
+QString describeStoredTables()
+{
+    emptyTables();
+    loadServerTables(database);
+    return describeTables();
+}
+
+QString encipher(const QString& url)
+{
+    return SiteCipher::withSystemKey().encryptToText(url);
+}
+
+QByteArray plant(int minId, const QString& max, const QString& url, bool withMax = true)
+{
+    QByteArray p = "<PLANT id=\"x\"><Min>" + QByteArray::number(minId) + "</Min>";
+    if (withMax)
+        p += "<Max>" + max.toUtf8() + "</Max>";
+    return p + "<ServerURL>" + encipher(url).toUtf8() + "</ServerURL></PLANT>\n";
+}
+
+// A server list of version `version` with ranges in every section.
+QByteArray serverList(const QString& version, const QString& host = QStringLiteral("srv"))
+{
+    QByteArray doc =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><HQversion>" + version.toUtf8() + "</HQversion>\n";
+    // Before any section: a "320k" play range.
+    doc += plant(0, QStringLiteral("99"), QStringLiteral("http://%1-hq-first/").arg(host));
+    doc += "<HQpathS>\n" + plant(100, QStringLiteral("199"), QStringLiteral("http://%1-hq/").arg(host)) +
+           "</HQpathS>\n";
+    doc += "<path64k>\n" + plant(0, QString(), QStringLiteral("http://%1-64a/").arg(host)) +
+           plant(500, QStringLiteral("0"), QStringLiteral("http://%1-64b/").arg(host)) +
+           plant(700, QString(), QStringLiteral("http://%1-64c/").arg(host), false) + "</path64k>\n";
+    doc += "<TEMPHQpathS>" + plant(0, QStringLiteral("999999"), QStringLiteral("http://%1-thq/").arg(host)) +
+           "</TEMPHQpathS>\n";
+    doc += "<TEMPpath64k>" + plant(0, QStringLiteral("abc"), QStringLiteral("http://%1-t64/").arg(host)) +
+           "</TEMPpath64k>\n";
+    doc += "<HQdownload><PLANT><Min>0</Min><Max>5000</Max><ServerURL>bm90IGNpcGhlcg==</ServerURL></PLANT>" +
+           plant(5001, QStringLiteral("999999"), QStringLiteral("http://%1-dl/").arg(host)) +
+           "</HQdownload>\n";
+    return doc + "</root>\n";
+}
+
+QString expectedTables(const QString& host = QStringLiteral("srv"))
+{
+    return QStringLiteral("0-999999 http://%1-64a/; 500-999999 http://%1-64b/; 700-999999 http://%1-64c/"
+                          " | 0-99 http://%1-hq-first/; 100-199 http://%1-hq/"
+                          " | 0-999999 http://%1-t64/"
+                          " | 0-999999 http://%1-thq/"
+                          " | 0-5000 ; 5001-999999 http://%1-dl/")
+        .arg(host);
+}
+
+const QString kMarkerTables = QStringLiteral("0-10 http://m64/ | 0-10 http://mhq/ |  |  | 0-10 http://mdl/");
+
+void installMarkerTables()
+{
+    installTables({{0, 10, "http://m64/"}}, {{0, 10, "http://mhq/"}}, {}, {}, {{0, 10, "http://mdl/"}});
+}
+
+} // namespace
+
+class TestServerTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
+        setSiteReplyTimeoutMs(300);
+        database = new LocalDatabase;
+        QVERIFY(openDatabase(database));
+        createSchema(database);
+        currentSetting = new Entity_Setting;
+    }
+
+    void lookup_data();
+    void lookup();
+    void builtInTables_data();
+    void builtInTables();
+    void builtInTablesFillOnlyAnEmptyHqPlayList();
+
+    void newVersionRebuildsAllFiveLists();
+    void sameVersionTouchesNothing();
+    void builtInTablesInUseRebuildDespiteSameVersion();
+    void repliesThatKeepTheTables_data();
+    void repliesThatKeepTheTables();
+
+    void lookupsDuringRebuildsNeverSeeAnEmptyList();
+};
+
+void TestServerTables::lookup_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first id of a range") << 10 << "http://a/";
+    QTest::newRow("last id of a range") << 20 << "http://a/";
+    QTest::newRow("gap right after a range") << 21 << "";
+    QTest::newRow("gap right before a range") << 29 << "";
+    QTest::newRow("overlap: the range earlier in the list wins") << 37 << "http://b/";
+    QTest::newRow("later range past the overlap") << 45 << "http://c/";
+    QTest::newRow("999999 is the end of the id space") << 999999 << "http://d/";
+    QTest::newRow("above 999999") << 1000000 << "";
+    QTest::newRow("negative id") << -1 << "";
+    QTest::newRow("below the first range") << 9 << "";
+}
+
+void TestServerTables::lookup()
+{
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    const QList<Range> ranges{
+        {10, 20, "http://a/"}, {30, 40, "http://b/"}, {35, 50, "http://c/"}, {60, 999999, "http://d/"}};
+    installTables(ranges, ranges, ranges, ranges, ranges);
+    for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType)
+        QCOMPARE(findServerUrl(keyType, id), expected);
+    QCOMPARE(findTempHqServer(id), expected);
+    QCOMPARE(findTemp64Server(id), expected);
+    QCOMPARE(findHqDownloadServer(id), expected);
+
+    emptyTables();
+    QCOMPARE(findTemp64Server(id), QString());
+    QCOMPARE(findHqDownloadServer(id), QString());
+}
+
+void TestServerTables::builtInTables_data()
+{
+    QTest::addColumn<int>("keyType");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("64k: 100000 is row 2")
+        << int(ServerKey64Play) << 100000 << "http://play64-02.media.invalid:8080/";
+    QTest::newRow("64k: 0 is row 1") << int(ServerKey64Play) << 0 << "http://play64-01.media.invalid:8080/";
+    QTest::newRow("64k: 999999 is the last row")
+        << int(ServerKey64Play) << 999999 << "http://play64-17.media.invalid:8080/";
+    QTest::newRow("320k play: 57672 is row 1")
+        << int(ServerKeyHqPlay) << 57672 << "http://configured-hq-1:8080/";
+    QTest::newRow("320k play: 57673 is row 2")
+        << int(ServerKeyHqPlay) << 57673 << "http://hqplay-02.media.invalid:8080/";
+    QTest::newRow("320k play: 999999 is the last row")
+        << int(ServerKeyHqPlay) << 999999 << "http://hqplay-23.media.invalid:8080/";
+    QTest::newRow("320k download: 243583 is row 22")
+        << int(ServerKeyHqDownload) << 243583 << "http://hqdownload-22.media.invalid:8080/";
+    QTest::newRow("320k download: 1000000 is no row") << int(ServerKeyHqDownload) << 1000000 << "";
+    QTest::newRow("64k: a negative id is no row") << int(ServerKey64Play) << -3 << "";
+    QTest::newRow("no built-in direct rows") << int(ServerKeyHqTemp) << 100 << "";
+}
+
+void TestServerTables::builtInTables()
+{
+    QFETCH(int, keyType);
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    setSiteConfigValue(QStringLiteral("media/hqplay_host_1"), QStringLiteral("configured-hq-1"));
+    emptyTables();
+    findHqPlayServer(0); // fills the built-in tables
+    QCOMPARE(findServerUrl(keyType, id), expected);
+    QVERIFY(serverTablesAreBuiltIn());
+    QCOMPARE(serverTableSize(ServerKey64Play), 17);
+    QCOMPARE(serverTableSize(ServerKeyHqPlay), 23);
+    QCOMPARE(serverTableSize(ServerKeyHqDownload), 23);
+    QCOMPARE(serverTableSize(ServerKey64Temp), 0);
+    QCOMPARE(serverTableSize(ServerKeyHqTemp), 0);
+}
+
+void TestServerTables::builtInTablesFillOnlyAnEmptyHqPlayList()
+{
+    // Stored rows exist; the "320k" play list is empty: the three main lists are
+    // refilled, the direct lists stay, and the stored rows are emptied.
+    StandInSite site;
+    serve(site, kServerListPath, serverList(QStringLiteral("v1")), ServeBody);
+    currentSetting->key_set_ver = QStringLiteral("v0");
+    parser_server().get(site.url(QString::fromLatin1(kServerListPath)).toString());
+    QCOMPARE(describeTables(), expectedTables());
+
+    installTables({{0, 5, "http://x64/"}}, {}, {{0, 5, "http://t64/"}}, {{0, 5, "http://thq/"}}, {});
+    QVERIFY(loadDefaultServerTables());
+    QCOMPARE(serverTableSize(ServerKey64Play), 17);
+    QCOMPARE(serverTableSize(ServerKeyHqPlay), 23);
+    QCOMPARE(serverTableSize(ServerKeyHqDownload), 23);
+    QCOMPARE(findTemp64Server(1), QStringLiteral("http://t64/"));
+    QCOMPARE(findTempHqServer(1), QStringLiteral("http://thq/"));
+
+    QVERIFY(!loadDefaultServerTables());
+    QCOMPARE(describeStoredTables(), QStringLiteral(" |  |  |  | "));
+}
+
+void TestServerTables::newVersionRebuildsAllFiveLists()
+{
+    StandInSite site;
+    serve(site, kServerListPath, serverList(QStringLiteral("2015-v7")), ServeBody);
+    installMarkerTables();
+    currentSetting->key_set_ver = QStringLiteral("2015-v6");
+
+    // As at start-up: on a pool thread, with that thread's own database connection.
+    parser_server reader;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    QFuture<void> done = QtConcurrent::run([&reader, url] { reader.get(url); });
+    QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 5000);
+    QCOMPARE(describeTables(), expectedTables());
+    QCOMPARE(reader.currentSection, 4);
+    QVERIFY(!serverTablesAreBuiltIn());
+    QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")), QStringLiteral("2015-v7"));
+    QCOMPARE(describeStoredTables(), expectedTables());
+    QCOMPARE(site.requests(kServerListPath).first().header("Content-Type"),
+             QByteArray("application/x-www-form-urlencoded"));
+}
+
+void TestServerTables::sameVersionTouchesNothing()
+{
+    StandInSite site;
+    serve(site, kServerListPath, serverList(QStringLiteral("v8")), ServeBody);
+    currentSetting->key_set_ver = QStringLiteral("old");
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    parser_server().get(url);
+    QCOMPARE(describeTables(), expectedTables());
+
+    // The same version with other ranges: neither the lists nor the stored rows change.
+    currentSetting->key_set_ver = QStringLiteral("v8");
+    serve(site, kServerListPath, serverList(QStringLiteral("v8"), QStringLiteral("other")), ServeBody);
+    parser_server().get(url);
+    QCOMPARE(describeTables(), expectedTables());
+    QCOMPARE(describeStoredTables(), expectedTables());
+    QCOMPARE(site.requestCount(kServerListPath), 2);
+}
+
+void TestServerTables::builtInTablesInUseRebuildDespiteSameVersion()
+{
+    StandInSite site;
+    serve(site, kServerListPath, serverList(QStringLiteral("v9")), ServeBody);
+    emptyTables();
+    QVERIFY(loadDefaultServerTables());
+    currentSetting->key_set_ver = QStringLiteral("v9");
+
+    parser_server().get(site.url(QString::fromLatin1(kServerListPath)).toString());
+    QCOMPARE(describeTables(), expectedTables());
+    QCOMPARE(describeStoredTables(), expectedTables());
+}
+
+void TestServerTables::repliesThatKeepTheTables_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("how");
+    const QByteArray good = serverList(QStringLiteral("v10"), QStringLiteral("new"));
+    QTest::newRow("HTML page with status 200") << fixture("html_page.html") << int(ServeBody);
+    QTest::newRow("version but a broken document")
+        << good.left(good.indexOf("</HQdownload>")) << int(ServeBody);
+    QTest::newRow("no version element") << QByteArray(good).replace("HQversion", "Version") << int(ServeBody);
+    QTest::newRow("no ranges for the 320k download section")
+        << QByteArray(good).replace("HQdownload", "Unknown") << int(ServeBody);
+    QTest::newRow("status 500") << good << int(ServeStatus500);
+    QTest::newRow("connection dropped mid-body") << good << int(ServeDropMidBody);
+    QTest::newRow("time-out") << good << int(ServeNeverAnswer);
+}
+
+void TestServerTables::repliesThatKeepTheTables()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, how);
+    StandInSite site;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    serve(site, kServerListPath, serverList(QStringLiteral("v9")), ServeBody);
+    currentSetting->key_set_ver = QStringLiteral("v1");
+    parser_server().get(url);
+    QCOMPARE(describeTables(), expectedTables());
+
+    serve(site, kServerListPath, body, how);
+    parser_server().get(url);
+    QCOMPARE(describeTables(), expectedTables());
+    QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")), QStringLiteral("v9"));
+    QCOMPARE(describeStoredTables(), expectedTables());
+}
+
+void TestServerTables::lookupsDuringRebuildsNeverSeeAnEmptyList()
+{
+    StandInSite site;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    installMarkerTables();
+
+    QAtomicInt stop(0);
+    QAtomicInt misses(0);
+    QAtomicInt lookups(0);
+    std::vector<QThread*> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.push_back(QThread::create([&stop, &misses, &lookups, t] {
+            const int keyType = t % 2 == 0 ? int(ServerKey64Play) : int(ServerKeyHqDownload);
+            // Bounded: the main thread stops the loop; the count bounds it too.
+            for (int i = 0; i < 2000000 && !stop.loadRelaxed(); ++i) {
+                if (!findServer(keyType, i % 11, nullptr))
+                    misses.ref();
+                lookups.ref();
+            }
+        }));
+        threads.back()->start();
+    }
+
+    // Swaps in memory, reloads from the store and full rebuilds from the site.
+    for (int round = 0; round < 300; ++round) {
+        installMarkerTables();
+        if (round % 50 == 0) {
+            serve(site, kServerListPath, serverList(QStringLiteral("round%1").arg(round)), ServeBody);
+            parser_server().get(url);
+        } else if (round % 10 == 0) {
+            loadServerTables(database);
+        }
+    }
+    stop.storeRelaxed(1);
+    for (QThread* thread : threads) {
+        QVERIFY(thread->wait(10000));
+        delete thread;
+    }
+    QVERIFY(lookups.loadRelaxed() > 0);
+    QCOMPARE(misses.loadRelaxed(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestServerTables)
+#include "test_server_tables.moc"

@@ -1,0 +1,210 @@
+// The file loader on a temporary tree of generated audio files: a subfolder, a
+// file the core cannot play and a symbolic-link loop. Rows reach the model and
+// every song is stored in the local list on show.
+
+#include "globals.h"
+#include "localdatabase.h"
+#include "playbacktestsupport.h"
+#include "playlistitem.h"
+#include "playlistmodel.h"
+#include "plumouisettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestFileLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void folderScan_data();
+    void folderScan();
+    void rowsCarryTheLoaderKeys();
+    void songsAreStoredInTheListOnShow();
+    void fileGivenDirectlyIgnoresTheFolderFilters();
+    void fileAlreadyInTheListIsNotAddedAgain();
+    void finishStopsAFolderScan();
+
+private:
+    QStringList loadedNames(PlayListModel* model);
+    QString m_root;
+};
+
+void TestFileLoader::initTestCase()
+{
+    QVERIFY(PlaybackTest::openTestStore());
+    m_root = QDir::currentPath() + QStringLiteral("/tree");
+    QDir dir;
+    QVERIFY(dir.mkpath(m_root + QStringLiteral("/sub")));
+    QVERIFY(dir.mkpath(m_root + QStringLiteral("/empty")));
+    QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/b.wav"), 120, QStringLiteral("Bravo")));
+    QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/a.wav"), 120, QStringLiteral("Alpha")));
+    QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/sub/c.wav"), 120));
+    QFile junk(m_root + QStringLiteral("/broken.wav"));  // named like audio, but is not
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4000, 'x'));
+    junk.close();
+    QFile text(m_root + QStringLiteral("/readme.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("no music here");
+    text.close();
+    // sub/loop leads back to the top of the tree.
+    QVERIFY(QFile::link(m_root, m_root + QStringLiteral("/sub/loop")));
+}
+
+void TestFileLoader::init()
+{
+    PlumoUiSettings::instance()->setExcludeFilters(QStringLiteral("*.cue"));
+    PlumoUiSettings::instance()->setRestrictFilters(QString());
+    currentLocalListId = 1;
+}
+
+QStringList TestFileLoader::loadedNames(PlayListModel* model)
+{
+    QStringList names;
+    for (PlayListItem* item : model->items())
+        names << item->value(0);
+    return names;
+}
+
+void TestFileLoader::folderScan_data()
+{
+    QTest::addColumn<QString>("restrict");
+    QTest::addColumn<QString>("exclude");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("files by name, then the subfolder; the loop ends")
+        << QString() << QStringLiteral("*.cue") << QStringList{"a", "b", "c"};
+    QTest::newRow("an exclude pattern drops matching files")
+        << QString() << QStringLiteral(" *.cue;;*/B.WAV ") << QStringList{"a", "c"};
+    QTest::newRow("a restrict pattern keeps only matching files")
+        << QStringLiteral("*/sub/*") << QString() << QStringList{"c"};
+}
+
+void TestFileLoader::folderScan()
+{
+    QFETCH(QString, restrict);
+    QFETCH(QString, exclude);
+    QFETCH(QStringList, expected);
+    PlumoUiSettings::instance()->setRestrictFilters(restrict);
+    PlumoUiSettings::instance()->setExcludeFilters(exclude);
+    currentLocalListId = 50;  // a list of its own
+
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("scan"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(m_root);
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(model->count(), expected.size());
+    QCOMPARE(loadedNames(model), expected);
+}
+
+void TestFileLoader::rowsCarryTheLoaderKeys()
+{
+    currentLocalListId = 51;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("keys"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(QStringList{m_root + QStringLiteral("/a.wav"), m_root + QStringLiteral("/b.wav")});
+    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 2, 10000);
+    QSet<QString> keys;
+    for (PlayListItem* item : model->items()) {
+        QCOMPARE(item->value(6), QStringLiteral("System"));
+        QCOMPARE(item->value(10), QStringLiteral("saved"));
+        QCOMPARE(item->value(18), QStringLiteral("1"));
+        for (int empty : {1, 7, 13, 14, 16, 17, 19, 20}) {
+            QVERIFY2(item->contains(empty), qPrintable(QString::number(empty)));
+            QVERIFY(item->value(empty).isEmpty());
+        }
+        QCOMPARE(item->value(9), item->value(8));
+        QCOMPARE(item->value(11), item->value(8));
+        QCOMPARE(item->value(12), m_root);
+        QCOMPARE(item->value(21), QString::number(QFileInfo(item->value(8)).size()));
+        QVERIFY(!item->value(5).isEmpty());
+        const QString key = item->value(2);
+        QCOMPARE(key.size(), 17);
+        QCOMPARE(item->value(3), key);
+        QCOMPARE(item->value(15), key);
+        keys.insert(key);
+    }
+    QCOMPARE(keys.size(), 2);  // never the same key twice
+}
+
+void TestFileLoader::songsAreStoredInTheListOnShow()
+{
+    currentLocalListId = 1;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("stored"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(m_root);
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(model->count(), 3);
+
+    const QList<PlayListItem*> stored = readFolderMusicItems(database, 1);
+    QStringList urls;
+    for (PlayListItem* item : stored)
+        urls << item->value(8);
+    qDeleteAll(stored);
+    for (PlayListItem* item : model->items())
+        QVERIFY2(urls.contains(item->value(8)), qPrintable(item->value(8)));
+}
+
+void TestFileLoader::fileGivenDirectlyIgnoresTheFolderFilters()
+{
+    PlumoUiSettings::instance()->setExcludeFilters(QStringLiteral("*.wav"));
+    currentLocalListId = 52;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("direct"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(m_root + QStringLiteral("/a.wav"));
+    model->add(m_root + QStringLiteral("/broken.wav"));
+    QVERIFY(finished.wait(10000));
+    QTRY_VERIFY(!model->isLoaderRunning());
+    QCoreApplication::processEvents();
+    QCOMPARE(loadedNames(model), QStringList{"a"});
+}
+
+void TestFileLoader::fileAlreadyInTheListIsNotAddedAgain()
+{
+    currentLocalListId = 1;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("again"), &owner);
+    const QString path = m_root + QStringLiteral("/sub/c.wav");
+    if (!isUrlInFolder(database, 1, path)) {
+        QSignalSpy finished(model, &PlayListModel::loaderFinished);
+        model->add(path);
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE(model->count(), 1);
+    }
+    QVERIFY(isUrlInFolder(database, 1, path));
+    const int before = model->count();
+    model->add(path);
+    QVERIFY(!model->isLoaderRunning());
+    QCOMPARE(model->count(), before);
+}
+
+void TestFileLoader::finishStopsAFolderScan()
+{
+    const QString big = QDir::currentPath() + QStringLiteral("/big");
+    QVERIFY(QDir().mkpath(big));
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(PlaybackTest::writeWave(big + QStringLiteral("/%1.wav").arg(i, 3, 10, QLatin1Char('0')), 20));
+    currentLocalListId = 53;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("finish"), &owner);
+    model->add(big);
+    model->clear();  // stops the loader and waits for it
+    QVERIFY(!model->isLoaderRunning());
+    QCoreApplication::processEvents();
+    const int arrived = model->count();
+    QTest::qWait(200);
+    QCOMPARE(model->count(), arrived);
+    QVERIFY(arrived < 60);
+}
+
+QTEST_MAIN(TestFileLoader)
+#include "tst_fileloader.moc"

@@ -1,0 +1,267 @@
+// The media player with the real player core on its null sink, and the stand-in
+// site as the play-path service and media server.
+
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "mediaplayer.h"
+#include "playbacktestsupport.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "servertables.h"
+#include "siteconfig.h"
+#include "soundcore.h"
+#include "standinsite.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kPlayPath = "/loadmp3_JMPath_2015.asp";
+
+PlayListItem* localRow(const QString& path)
+{
+    auto* item = new PlayListItem;
+    item->insert(0, QFileInfo(path).completeBaseName());
+    item->insert(3, QStringLiteral("0"));
+    item->insert(4, QStringLiteral("00:01"));
+    item->insert(8, path);
+    item->insert(18, QStringLiteral("1"));
+    return item;
+}
+
+PlayListItem* siteRow(const QString& serverPath, int musicId)
+{
+    auto* item = new PlayListItem;
+    item->insert(0, QStringLiteral("site %1").arg(musicId));
+    item->insert(3, QString::number(musicId));
+    item->insert(4, QStringLiteral("00:01"));
+    item->insert(8, serverPath);
+    item->insert(18, QStringLiteral("0"));
+    return item;
+}
+
+bool recentPlayHolds(const QString& url)
+{
+    const QList<PlayListItem*> rows = readRecentPlayItems(database, -1);
+    bool found = false;
+    for (PlayListItem* row : rows)
+        found = found || row->value(8) == url;
+    qDeleteAll(rows);
+    return found;
+}
+
+} // namespace
+
+class TestMediaPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void localFilePlaysAndMovesOnAtItsEnd();
+    void finishedDownloadPlaysFromItsQualityFolder_data();
+    void finishedDownloadPlaysFromItsQualityFolder();
+    void siteSongAsksThePlayPathService();
+    void noAddressGivesSignalProblems();
+    void fileThatFailsIsSkipped();
+    void staleAddressIsDropped();
+    void playWhilePausedResumes();
+
+private:
+    PlayListModel* playList(const QList<PlayListItem*>& rows);
+
+    StandInSite m_site;
+    MediaPlayer* m_player = nullptr;
+    SoundCore* m_core = nullptr;
+    QString m_folder;
+};
+
+void TestMediaPlayer::initTestCase()
+{
+    QVERIFY(m_site.isListening());
+    QVERIFY(PlaybackTest::openTestStore());
+    pointAllSiteHostsAt(m_site.host(), m_site.port());
+    m_folder = QDir::currentPath();
+    music64kDir = m_folder + QStringLiteral("/music/64k");
+    music320kDir = m_folder + QStringLiteral("/music/320k");
+    QVERIFY(QDir().mkpath(music64kDir));
+    QVERIFY(QDir().mkpath(music320kDir));
+
+    ServerTables tables;
+    for (int i = 0; i < ServerKeyTypeCount; ++i) {
+        auto* server = new Entity_Server;
+        server->minId = 1;
+        server->maxId = 100;
+        server->baseUrl = m_site.baseUrl() + QStringLiteral("/media");
+        tables[size_t(i)] = new QList<Entity_Server*>{server};
+    }
+    replaceServerTables(tables);
+
+    const QString siteSong = m_folder + QStringLiteral("/served.wav");
+    QVERIFY(PlaybackTest::writeWave(siteSong, 300));
+    m_site.setFile("/media/songs/site.wav", siteSong);
+    m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 200, "text/html");
+
+    m_player = new MediaPlayer(this);
+    m_core = SoundCore::instance();
+    QVERIFY(m_core);
+    QCOMPARE(MediaPlayer::instance(), m_player);
+}
+
+void TestMediaPlayer::init()
+{
+    m_player->stop();
+    QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+    m_site.clearRequests();
+}
+
+void TestMediaPlayer::cleanupTestCase()
+{
+    delete m_player;
+    QVERIFY(!MediaPlayer::instance());
+}
+
+PlayListModel* TestMediaPlayer::playList(const QList<PlayListItem*>& rows)
+{
+    currentSetting->lasttab_musicid = 0;
+    m_player->playListManager()->readCurrentPlayLists(rows, QStringLiteral("test"));
+    return m_player->playListManager()->currentPlayList();
+}
+
+void TestMediaPlayer::localFilePlaysAndMovesOnAtItsEnd()
+{
+    const QString first = m_folder + QStringLiteral("/first.wav");
+    const QString second = m_folder + QStringLiteral("/second.wav");
+    QVERIFY(PlaybackTest::writeWave(first, 200));
+    QVERIFY(PlaybackTest::writeWave(second, 5000));
+    PlayListModel* list = playList({localRow(first), localRow(second)});
+
+    QSignalSpy playMusic(m_player, &MediaPlayer::signal_playMusic);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_player->play();
+    QCOMPARE(playMusic.count(), 1);
+    QCOMPARE(playMusic.first().first().toString(), QString());
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(list->currentIndex(), 1);
+    QTRY_COMPARE(m_core->url(), second);
+    QVERIFY(recentPlayHolds(first));
+    QVERIFY(recentPlayHolds(second));
+    QCOMPARE(currentSetting->current_music_type, QStringLiteral("64k"));
+    QCOMPARE(m_site.requestCount(kPlayPath), 0);
+}
+
+void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder_data()
+{
+    QTest::addColumn<bool>("in320k");
+    QTest::addColumn<bool>("in64k");
+    QTest::addColumn<QString>("quality");
+    QTest::newRow("a copy in both folders plays the 320k one") << true << true << "320k";
+    QTest::newRow("a copy in the 64k folder only") << false << true << "64k";
+}
+
+void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder()
+{
+    QFETCH(bool, in320k);
+    QFETCH(bool, in64k);
+    QFETCH(QString, quality);
+    const QString name = QStringLiteral("dl-%1.wav").arg(QTest::currentDataTag() ? qHash(QString::fromLatin1(QTest::currentDataTag())) : 0);
+    if (in320k)
+        QVERIFY(PlaybackTest::writeWave(music320kDir + QLatin1Char('/') + name, 5000));
+    if (in64k)
+        QVERIFY(PlaybackTest::writeWave(music64kDir + QLatin1Char('/') + name, 5000));
+    // A folder that only looks like the song does not count.
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/decoy/") + name));
+    playList({siteRow(QStringLiteral("/songs/") + name, 9)});
+
+    m_player->play();
+    const QString expected = (quality == QLatin1String("320k") ? music320kDir : music64kDir) + QLatin1Char('/') + name;
+    QTRY_COMPARE(m_core->url(), expected);
+    QCOMPARE(currentSetting->current_music_type, quality);
+    QCOMPARE(Plumo::playingType(), quality);
+    QCOMPARE(m_site.requestCount(kPlayPath), 0);
+    QVERIFY(recentPlayHolds(QStringLiteral("/songs/") + name));
+}
+
+void TestMediaPlayer::siteSongAsksThePlayPathService()
+{
+    playList({siteRow(QStringLiteral("/songs/site.wav"), 7)});
+    QSignalSpy problems(m_player, &MediaPlayer::signal_problems);
+    m_player->play();
+    QCOMPARE(m_site.requestCount(kPlayPath), 1);
+    QCOMPARE(m_site.requests(kPlayPath).first().method, QByteArray("POST"));
+    QTRY_COMPARE(m_core->url(), m_site.baseUrl() + QStringLiteral("/media/songs/site.wav"));
+    QCOMPARE(m_core->mextra(), m_site.baseUrl() + QStringLiteral("/media/songs/site.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_site.requestCount("/media/songs/site.wav") > 0, 5000);
+    QCOMPARE(problems.count(), 0);
+    QVERIFY(recentPlayHolds(QStringLiteral("/songs/site.wav")));
+}
+
+void TestMediaPlayer::noAddressGivesSignalProblems()
+{
+    // No media server holds the id 500.
+    playList({siteRow(QStringLiteral("/songs/nowhere.wav"), 500)});
+    const QString urlBefore = m_core->url();
+    QSignalSpy problems(m_player, &MediaPlayer::signal_problems);
+    m_player->play();
+    QCOMPARE(problems.count(), 1);
+    QCOMPARE(m_core->url(), urlBefore);
+    QCOMPARE(m_core->state(), Plumo::Stopped);
+    QVERIFY(!recentPlayHolds(QStringLiteral("/songs/nowhere.wav")));
+}
+
+void TestMediaPlayer::fileThatFailsIsSkipped()
+{
+    const QString good = m_folder + QStringLiteral("/good.wav");
+    QVERIFY(PlaybackTest::writeWave(good, 5000));
+    PlayListModel* list = playList({localRow(m_folder + QStringLiteral("/missing.wav")), localRow(good)});
+    m_player->play();
+    QTRY_COMPARE_WITH_TIMEOUT(list->currentIndex(), 1, 10000);
+    QTRY_COMPARE(m_core->url(), good);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+}
+
+void TestMediaPlayer::staleAddressIsDropped()
+{
+    StandInSite::Route slow;
+    slow.body = "<newPlayPath></newPlayPath><backValue>1</backValue>";
+    slow.contentType = "text/html";
+    slow.delayMs = 600;
+    m_site.setRoute("*", kPlayPath, slow);
+    playList({siteRow(QStringLiteral("/songs/stale.wav"), 8)});
+    const QString urlBefore = m_core->url();
+
+    // The user stops while the address is being asked for.
+    QTimer::singleShot(100, m_player, &MediaPlayer::stop);
+    m_player->play();
+    m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 200, "text/html");
+
+    QCOMPARE(m_site.requestCount(kPlayPath), 1);
+    QCOMPARE(m_core->url(), urlBefore);
+    QCOMPARE(m_core->state(), Plumo::Stopped);
+    QVERIFY(!recentPlayHolds(QStringLiteral("/songs/stale.wav")));
+}
+
+void TestMediaPlayer::playWhilePausedResumes()
+{
+    const QString song = m_folder + QStringLiteral("/long.wav");
+    QVERIFY(PlaybackTest::writeWave(song, 8000));
+    playList({localRow(song)});
+    m_player->play();
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    m_core->pause();
+    QTRY_COMPARE(m_core->state(), Plumo::Paused);
+    QSignalSpy playMusic(m_player, &MediaPlayer::signal_playMusic);
+    m_player->play();
+    QCOMPARE(playMusic.count(), 1);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QCOMPARE(m_core->url(), song);
+}
+
+QTEST_MAIN(TestMediaPlayer)
+#include "tst_mediaplayer.moc"

@@ -1,0 +1,342 @@
+// The play list manager: the queue of the list on show or of a recent-play
+// period, the play mode, naming, selecting and removing models, and the queue
+// that survives a restart through the store's last play list.
+
+#include "entity_music.h"
+#include "filedialog.h"
+#include "general.h"
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "playbacktestsupport.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "playlistparser.h"
+#include "plumouisettings.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+PlayListItem* songRow(const QString& name)
+{
+    auto* item = new PlayListItem;
+    const QString key = newLocalMusicKey();
+    item->insert(0, name);
+    item->insert(2, key);
+    item->insert(3, key);
+    item->insert(4, QStringLiteral("01:00"));
+    item->insert(6, QStringLiteral("System"));
+    item->insert(8, QStringLiteral("/music/%1.wav").arg(name));
+    item->insert(9, QStringLiteral("/music/%1.wav").arg(name));
+    item->insert(10, QStringLiteral("saved"));
+    item->insert(15, key);
+    item->insert(18, QStringLiteral("1"));
+    return item;
+}
+
+QStringList urls(PlayListModel* model)
+{
+    QStringList result;
+    if (model) {
+        for (PlayListItem* item : model->items())
+            result << item->value(8);
+    }
+    return result;
+}
+
+} // namespace
+
+class TestPlayListManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readsTheListOnShow_data();
+    void readsTheListOnShow();
+    void readsARecentPlayPeriod();
+    void startsAtTheRowOfTheLastExit_data();
+    void startsAtTheRowOfTheLastExit();
+    void remembersTheQueueAcrossARestart();
+    void playModeSetsTheOrderOfEveryModel_data();
+    void playModeSetsTheOrderOfEveryModel();
+    void createPlayListNamesUniquely();
+    void removeAndMoveRefuseWhatTheyMustNot();
+    void readersKeepTheirModels();
+    void removedCurrentModelIsNeverUsed();
+    void autosaveFollowsTheOption();
+    void registriesWorkWithoutAPluginFolder();
+
+private:
+    PlayListManager* m_manager = nullptr;
+    QStringList m_list1;
+};
+
+void TestPlayListManager::initTestCase()
+{
+    QVERIFY(PlaybackTest::openTestStore());
+    for (int i = 0; i < 5; ++i) {
+        PlayListItem* row = songRow(QStringLiteral("list1-%1").arg(i));
+        QVERIFY(addMusicToFolder(database, row, 1));
+        m_list1 << row->value(8);
+        delete row;
+    }
+    for (int i = 0; i < 2; ++i) {
+        PlayListItem* row = songRow(QStringLiteral("recent-%1").arg(i));
+        QVERIFY(addRecentPlay(database, row));
+        delete row;
+    }
+}
+
+void TestPlayListManager::init()
+{
+    currentSetting->playmode = 1;
+    currentSetting->lasttab = 0;
+    currentSetting->lasttab_id = 1;
+    currentSetting->lasttab_musicid = 0;
+    currentLocalListId = 1;
+}
+
+void TestPlayListManager::cleanup()
+{
+    delete m_manager;
+    m_manager = nullptr;
+    QVERIFY(!PlayListManager::instance());
+}
+
+void TestPlayListManager::readsTheListOnShow_data()
+{
+    QTest::addColumn<int>("listOnShow");
+    QTest::addColumn<int>("lastTab");
+    QTest::newRow("the default list") << 1 << 0;
+    QTest::newRow("no list on show reads the default list") << 0 << 0;
+    QTest::newRow("another tab at the last exit reads the default list") << 7 << 2;
+}
+
+void TestPlayListManager::readsTheListOnShow()
+{
+    QFETCH(int, listOnShow);
+    QFETCH(int, lastTab);
+    currentLocalListId = listOnShow;
+    currentSetting->lasttab = lastTab;
+    m_manager = new PlayListManager(nullptr);
+    QCOMPARE(PlayListManager::instance(), m_manager);
+    QCOMPARE(currentLocalListId, 1);
+    PlayListModel* model = m_manager->selectedPlayList();
+    QVERIFY(model);
+    QCOMPARE(model->name(), QStringLiteral("value"));
+    QCOMPARE(m_manager->currentPlayList(), model);
+    QCOMPARE(urls(model), m_list1);
+    QCOMPARE(model->selectedRows(), QList<int>{0});
+    QCOMPARE(model->currentIndex(), 0);
+}
+
+void TestPlayListManager::readsARecentPlayPeriod()
+{
+    currentLocalListId = -2;  // today
+    m_manager = new PlayListManager(nullptr);
+    QCOMPARE(currentLocalListId, -2);
+    const QStringList rows = urls(m_manager->selectedPlayList());
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.contains(QStringLiteral("/music/recent-0.wav")));
+    QVERIFY(rows.contains(QStringLiteral("/music/recent-1.wav")));
+}
+
+void TestPlayListManager::startsAtTheRowOfTheLastExit_data()
+{
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("lastList");
+    QTest::addColumn<int>("current");
+    QTest::newRow("row 3 of five") << 3 << 1 << 3;
+    QTest::newRow("a row past the end keeps the first") << 5 << 1 << 0;
+    QTest::newRow("another list keeps the first") << 3 << 2 << 0;
+}
+
+void TestPlayListManager::startsAtTheRowOfTheLastExit()
+{
+    QFETCH(int, lastRow);
+    QFETCH(int, lastList);
+    QFETCH(int, current);
+    currentSetting->lasttab_musicid = lastRow;
+    currentSetting->lasttab_id = lastList;
+    m_manager = new PlayListManager(nullptr);
+    QCOMPARE(m_manager->currentPlayList()->currentIndex(), current);
+}
+
+void TestPlayListManager::remembersTheQueueAcrossARestart()
+{
+    m_manager = new PlayListManager(nullptr);
+    QList<PlayListItem*> queue{songRow("q0"), songRow("q1"), songRow("q2")};
+    m_manager->readCurrentPlayLists(queue, QString());
+    PlayListModel* playing = m_manager->currentPlayList();
+    QVERIFY(playing->setCurrent(2));
+    const QStringList before = urls(playing);
+    QVERIFY(saveLastPlayList(database, playing->items()));
+    currentSetting->lasttab_musicid = playing->currentIndex();
+    delete m_manager;
+
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* shown = m_manager->selectedPlayList();
+    m_manager->readCurrentPlayLists(readLastPlayList(database), QString());
+    PlayListModel* restored = m_manager->currentPlayList();
+    QVERIFY(restored != shown);
+    QCOMPARE(m_manager->selectedPlayList(), shown);
+    QCOMPARE(urls(restored), before);
+    QCOMPARE(restored->currentIndex(), 2);
+}
+
+void TestPlayListManager::playModeSetsTheOrderOfEveryModel_data()
+{
+    QTest::addColumn<int>("playMode");
+    QTest::addColumn<int>("repeatSignals");
+    QTest::addColumn<int>("shuffleSignals");
+    QTest::addColumn<bool>("shuffled");
+    QTest::newRow("sequence") << 1 << 1 << 0 << false;
+    QTest::newRow("random") << 2 << 0 << 1 << true;
+    QTest::newRow("single") << 3 << 0 << 0 << false;
+}
+
+void TestPlayListManager::playModeSetsTheOrderOfEveryModel()
+{
+    QFETCH(int, playMode);
+    QFETCH(int, repeatSignals);
+    QFETCH(int, shuffleSignals);
+    QFETCH(bool, shuffled);
+    currentSetting->playmode = playMode;
+    m_manager = new PlayListManager(nullptr);
+    QCOMPARE(m_manager->isShuffle(), playMode == 2);
+    QCOMPARE(m_manager->isRepeatableList(), playMode == 1);
+    QSignalSpy repeat(m_manager, &PlayListManager::repeatableListChanged);
+    QSignalSpy shuffle(m_manager, &PlayListManager::shuffleChanged);
+    m_manager->readPlayLists();
+    QCOMPARE(repeat.count(), repeatSignals);
+    QCOMPARE(shuffle.count(), shuffleSignals);
+    QCOMPARE(m_manager->selectedPlayList()->isShuffle(), shuffled);
+    if (repeatSignals)
+        QCOMPARE(repeat.first().first().toBool(), true);
+    // The argument plays no part: the stored play mode decides.
+    m_manager->setRepeatableList(false);
+    QCOMPARE(repeat.count(), repeatSignals * 2);
+}
+
+void TestPlayListManager::createPlayListNamesUniquely()
+{
+    m_manager = new PlayListManager(nullptr);
+    QSignalSpy added(m_manager, &PlayListManager::playListAdded);
+    PlayListModel* a = m_manager->createPlayList();
+    PlayListModel* b = m_manager->createPlayList(QString());
+    PlayListModel* c = m_manager->createPlayList();
+    QCOMPARE(a->name(), PlayListManager::tr("Playlist"));
+    QCOMPARE(b->name(), PlayListManager::tr("Playlist") + QStringLiteral(" (1)"));
+    QCOMPARE(c->name(), PlayListManager::tr("Playlist") + QStringLiteral(" (2)"));
+    QCOMPARE(added.count(), 3);
+    QCOMPARE(added.last().first().toInt(), m_manager->indexOf(c));
+}
+
+void TestPlayListManager::removeAndMoveRefuseWhatTheyMustNot()
+{
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* current = m_manager->currentPlayList();
+    m_manager->createPlayList(QStringLiteral("other"));
+    const int count = m_manager->count();
+    m_manager->removePlayList(current);
+    m_manager->removePlayList(-1);
+    QCOMPARE(m_manager->count(), count);
+
+    QSignalSpy moved(m_manager, &PlayListManager::playListMoved);
+    m_manager->move(0, 0);
+    m_manager->move(0, m_manager->count());
+    QCOMPARE(moved.count(), 0);
+    m_manager->move(0, 1);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(m_manager->playListNames().first(), QStringLiteral("other"));
+}
+
+void TestPlayListManager::readersKeepTheirModels()
+{
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* shown = m_manager->selectedPlayList();
+    QSignalSpy selected(m_manager, &PlayListManager::selectedPlayListChanged);
+
+    m_manager->readDownloadedPlayLists();
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(m_manager->selectedPlayList()->name(), QStringLiteral("downloaded"));
+    // The model on show was also the current one: it stays.
+    QVERIFY(m_manager->playLists().contains(shown));
+
+    Entity_Music music;
+    music.name = QStringLiteral("radio song");
+    music.musicid = 12;
+    music.upload_url = QStringLiteral("/radio/a.mp3");
+    QList<Entity_Music*> records{&music};
+    PlayListModel* downloaded = m_manager->selectedPlayList();
+    m_manager->readCurrentPlayLists(&records, QStringLiteral("radio"));
+    QCOMPARE(m_manager->currentPlayList()->name(), QStringLiteral("radio"));
+    QCOMPARE(m_manager->selectedPlayList(), downloaded);
+    QVERIFY(m_manager->playLists().contains(shown));
+    PlayListItem* row = m_manager->currentPlayList()->item(0);
+    QCOMPARE(row->value(3), QStringLiteral("12"));
+    QCOMPARE(row->value(18), QStringLiteral("0"));
+    QVERIFY(!row->contains(9));
+
+    const int rows = downloaded->count();
+    m_manager->appendPlayLists(nullptr);
+    QCOMPARE(downloaded->count(), rows);
+    m_manager->appendPlayLists(&records);
+    QCOMPARE(downloaded->count(), rows + 1);
+}
+
+void TestPlayListManager::removedCurrentModelIsNeverUsed()
+{
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* other = m_manager->createPlayList(QStringLiteral("other"));
+    m_manager->selectPlayList(other);
+    PlayListModel* current = m_manager->currentPlayList();
+    QVERIFY(current != other);
+    m_manager->removeCurrentPlayList(current);
+    QTRY_VERIFY(!m_manager->playLists().contains(current));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_manager->currentPlayList());
+    QCOMPARE(m_manager->currentPlayListIndex(), -1);
+    m_manager->clear();  // acts on the selected model
+    QCOMPARE(other->count(), 0);
+}
+
+void TestPlayListManager::autosaveFollowsTheOption()
+{
+    PlumoUiSettings::instance()->setAutoSavePlayList(true);
+    m_manager = new PlayListManager(nullptr);
+    QTimer* timer = m_manager->findChild<QTimer*>();
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 5000);
+    m_manager->selectedPlayList()->add(songRow("autosave"));
+    QVERIFY(timer->isActive());
+    timer->stop();
+    PlumoUiSettings::instance()->setAutoSavePlayList(false);
+    m_manager->selectedPlayList()->add(songRow("no autosave"));
+    QVERIFY(!timer->isActive());
+    PlumoUiSettings::instance()->setAutoSavePlayList(true);
+}
+
+void TestPlayListManager::registriesWorkWithoutAPluginFolder()
+{
+    qputenv("PLUMO_PLUGINS_PATH", QFile::encodeName(QDir::currentPath() + QStringLiteral("/no-plugins-here")));
+    QVERIFY(PlayListParser::formats().isEmpty());
+    QVERIFY(!PlayListParser::findByPath(QStringLiteral("/music/list.m3u")));
+    QVERIFY(PlayListParser::nameFilters().isEmpty());
+    QObject parent;
+    General::create(&parent);
+    QVERIFY(General::factories().isEmpty());
+    QVERIFY(parent.children().isEmpty());
+    QCOMPARE(FileDialog::factories().size(), 1);
+    QCOMPARE(QString::fromLatin1(FileDialog::instance()->metaObject()->className()), QStringLiteral("QtFileDialog"));
+}
+
+QTEST_MAIN(TestPlayListManager)
+#include "tst_playlistmanager.moc"

@@ -1,0 +1,438 @@
+// Reordering and cleaning a play list, its removal rule and selection, the tag
+// updater, and reading and writing list files through the test format plug-in.
+
+#include "entity_music.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "playbacktestsupport.h"
+#include "playlistitem.h"
+#include "playlistmodel.h"
+#include "playlistparser.h"
+#include "tagupdater.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+PlayListItem* makeItem(const QString& name, const QString& url = QString(), const QString& time = QString())
+{
+    auto* item = new PlayListItem;
+    item->insert(0, name);
+    item->insert(4, time);
+    item->insert(5, QString());
+    item->insert(8, url.isEmpty() ? QStringLiteral("/music/%1.wav").arg(name) : url);
+    return item;
+}
+
+PlayListModel* makeModel(const QStringList& names, QObject* parent)
+{
+    auto* model = new PlayListModel(QStringLiteral("model"), parent);
+    QList<PlayListItem*> items;
+    for (const QString& name : names)
+        items << makeItem(name);
+    model->add(items);
+    return model;
+}
+
+QStringList names(PlayListModel* model)
+{
+    QStringList result;
+    for (PlayListItem* item : model->items())
+        result << item->value(0);
+    return result;
+}
+
+} // namespace
+
+class TestPlayListModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void sortAlternatesDirection_data();
+    void sortAlternatesDirection();
+    void sortDirectionIsSharedByEveryModel();
+    void sortKeepsTheCurrentSong();
+    void sortSelectionSortsAmongTheSelectedPlaces();
+    void reverseList_data();
+    void reverseList();
+    void randomizeListKeepsEveryRow();
+    void moveItems_data();
+    void moveItems();
+    void removeDuplicates();
+    void removeInvalidItems();
+    void removeAtMovesTheCurrentRow_data();
+    void removeAtMovesTheCurrentRow();
+    void removeSelectedSelectsTheRowThatTookThePlace();
+    void rowBeingEditedIsNotDeleted();
+    void tagUpdaterReadsTagsOrDeletesTheRow();
+    void entityAtCarriesTheKeys();
+
+    void loadListFileJoinsRelativePaths();
+    void saveListFileThroughTheFormat();
+    void listFileThatNoFormatClaimsIsIgnored();
+
+private:
+    QString m_folder;
+};
+
+void TestPlayListModel::initTestCase()
+{
+    m_folder = QDir::currentPath();
+    QVERIFY(PlaybackTest::installTestPlugins(m_folder + QStringLiteral("/plugins")));
+    QVERIFY(PlaybackTest::openTestStore());
+}
+
+void TestPlayListModel::sortAlternatesDirection_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("ascending");  // names in ascending order of the key
+
+    QTest::newRow("mode 1 sorts by name") << 1 << QStringList{"alpha", "bravo", "charlie"};
+    QTest::newRow("mode 2 sorts by play time as text") << 2 << QStringList{"ten", "nine", "zero"};
+    QTest::newRow("an unknown mode sorts by name") << 7 << QStringList{"alpha", "bravo", "charlie"};
+}
+
+void TestPlayListModel::sortAlternatesDirection()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, ascending);
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("sort"), &owner);
+    if (mode == 2) {
+        // "10:00" before "9:59": the digits compare as text.
+        model->add(QList<PlayListItem*>{makeItem("nine", QString(), "9:59"), makeItem("zero", QString(), "9:60"),
+                                        makeItem("ten", QString(), "10:00")});
+    } else {
+        model->add(QList<PlayListItem*>{makeItem("charlie"), makeItem("alpha"), makeItem("bravo")});
+    }
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+
+    QSignalSpy changed(model, &PlayListModel::listChanged);
+    model->sort(mode);
+    const QStringList first = names(model);
+    QVERIFY2(first == ascending || first == descending, qPrintable(first.join(',')));
+    model->sort(mode);
+    QCOMPARE(names(model), first == ascending ? descending : ascending);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestPlayListModel::sortDirectionIsSharedByEveryModel()
+{
+    QObject owner;
+    PlayListModel* a = makeModel({"b", "a", "c"}, &owner);
+    PlayListModel* b = makeModel({"b", "a", "c"}, &owner);
+    a->sort(1);
+    b->sort(1);
+    QStringList reversed = names(a);
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(names(b), reversed);
+}
+
+void TestPlayListModel::sortKeepsTheCurrentSong()
+{
+    QObject owner;
+    PlayListModel* model = makeModel({"d", "b", "a", "c"}, &owner);
+    QVERIFY(model->setCurrent(1));
+    PlayListItem* current = model->currentItem();
+    model->sort(1);
+    QCOMPARE(model->currentItem(), current);
+    QCOMPARE(model->item(model->currentIndex()), current);
+}
+
+void TestPlayListModel::sortSelectionSortsAmongTheSelectedPlaces()
+{
+    QObject owner;
+    PlayListModel* model = makeModel({"x", "d", "y", "a", "z"}, &owner);
+    model->setSelected(1, true);
+    model->setSelected(3, true);
+    model->sortSelection(1);
+    const QStringList result = names(model);
+    QCOMPARE(result.at(0), QStringLiteral("x"));
+    QCOMPARE(result.at(2), QStringLiteral("y"));
+    QCOMPARE(result.at(4), QStringLiteral("z"));
+    QCOMPARE(QSet<QString>({result.at(1), result.at(3)}), QSet<QString>({"a", "d"}));
+    // The next call sorts the other way.
+    const QString before = result.at(1);
+    model->sortSelection(1);
+    QVERIFY(names(model).at(1) != before);
+}
+
+void TestPlayListModel::reverseList_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("reversed");
+    QTest::newRow("empty list") << QStringList() << QStringList();
+    QTest::newRow("five rows keep the middle") << QStringList{"1", "2", "3", "4", "5"} << QStringList{"5", "4", "3", "2", "1"};
+    QTest::newRow("four rows") << QStringList{"1", "2", "3", "4"} << QStringList{"4", "3", "2", "1"};
+}
+
+void TestPlayListModel::reverseList()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, reversed);
+    QObject owner;
+    PlayListModel* model = makeModel(rows, &owner);
+    QSignalSpy changed(model, &PlayListModel::listChanged);
+    model->reverseList();
+    QCOMPARE(names(model), reversed);
+    QCOMPARE(changed.count(), 1);
+    if (!rows.isEmpty())
+        QCOMPARE(model->currentItem()->value(0), QStringLiteral("1"));
+}
+
+void TestPlayListModel::randomizeListKeepsEveryRow()
+{
+    QObject owner;
+    QStringList rows;
+    for (int i = 0; i < 50; ++i)
+        rows << QString::number(i);
+    PlayListModel* model = makeModel(rows, &owner);
+    QVERIFY(model->setCurrent(7));
+    model->randomizeList();
+    QStringList after = names(model);
+    QVERIFY(after != rows);
+    QCOMPARE(model->currentItem()->value(0), QStringLiteral("7"));
+    QCOMPARE(model->item(model->currentIndex())->value(0), QStringLiteral("7"));
+    std::sort(after.begin(), after.end());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(after, rows);
+
+    PlayListModel* empty = makeModel({}, &owner);
+    QSignalSpy changed(empty, &PlayListModel::listChanged);
+    empty->randomizeList();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestPlayListModel::moveItems_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList five{"0", "1", "2", "3", "4"};
+    QTest::newRow("block moves down by one") << QList<int>{1, 2} << 1 << 2 << QStringList{"0", "3", "1", "2", "4"};
+    QTest::newRow("block moves up by one") << QList<int>{2, 3} << 2 << 1 << QStringList{"0", "2", "3", "1", "4"};
+    QTest::newRow("a row whose place would be above the top stays") << QList<int>{2, 3} << 3 << 0 << QStringList{"3", "0", "1", "2", "4"};
+    QTest::newRow("a block at the bottom does not move down") << QList<int>{3, 4} << 3 << 4 << five;
+    QTest::newRow("from -1 moves nothing") << QList<int>{1} << -1 << 2 << five;
+}
+
+void TestPlayListModel::moveItems()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, expected);
+    QObject owner;
+    PlayListModel* model = makeModel({"0", "1", "2", "3", "4"}, &owner);
+    for (int row : selected)
+        model->setSelected(row, true);
+    model->moveItems(from, to);
+    QCOMPARE(names(model), expected);
+    QCOMPARE(model->item(model->currentIndex()), model->currentItem());
+}
+
+void TestPlayListModel::removeDuplicates()
+{
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("dups"), &owner);
+    model->add(QList<PlayListItem*>{makeItem("a1", "A"), makeItem("b", "B"), makeItem("a2", "A"), makeItem("a3", "A")});
+    QSignalSpy counted(model, &PlayListModel::countChanged);
+    model->removeDuplicates();
+    QCOMPARE(names(model), (QStringList{"a1", "b"}));
+    QCOMPARE(counted.count(), 2);
+}
+
+void TestPlayListModel::removeInvalidItems()
+{
+    const QString wave = m_folder + QStringLiteral("/valid.wav");
+    QVERIFY(PlaybackTest::writeWave(wave, 100));
+    QFile text(m_folder + QStringLiteral("/notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not audio");
+    text.close();
+
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("invalid"), &owner);
+    model->add(QList<PlayListItem*>{
+        makeItem("web", "http://127.0.0.1/a.mp3"), makeItem("ftp", "ftp://127.0.0.1/a.mp3"),
+        makeItem("file", wave), makeItem("missing", m_folder + "/missing.wav"),
+        makeItem("text", text.fileName())});
+    model->removeInvalidItems();
+    QCOMPARE(names(model), (QStringList{"web", "file"}));
+}
+
+void TestPlayListModel::removeAtMovesTheCurrentRow_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("currentAfter");
+    QTest::newRow("removing current row 3 makes row 2 current") << 3 << 3 << "2";
+    QTest::newRow("removing current row 0 makes the next row current") << 0 << 0 << "1";
+    QTest::newRow("removing a row above moves the index up") << 3 << 1 << "3";
+    QTest::newRow("removing a row below keeps the current row") << 1 << 3 << "1";
+}
+
+void TestPlayListModel::removeAtMovesTheCurrentRow()
+{
+    QFETCH(int, current);
+    QFETCH(int, removed);
+    QFETCH(QString, currentAfter);
+    QObject owner;
+    PlayListModel* model = makeModel({"0", "1", "2", "3", "4"}, &owner);
+    QVERIFY(model->setCurrent(current));
+    model->setQueued(model->item(removed));
+    model->removeAt(removed);
+    QCOMPARE(model->count(), 4);
+    QCOMPARE(model->currentItem()->value(0), currentAfter);
+    QVERIFY(model->isEmptyQueue());
+}
+
+void TestPlayListModel::removeSelectedSelectsTheRowThatTookThePlace()
+{
+    QObject owner;
+    PlayListModel* model = makeModel({"0", "1", "2", "3", "4"}, &owner);
+    model->setSelected(2, true);
+    model->setSelected(3, true);
+    model->removeSelected();
+    QCOMPARE(names(model), (QStringList{"0", "1", "4"}));
+    QCOMPARE(model->selectedRows(), QList<int>{2});
+
+    QSignalSpy listChanged(model, &PlayListModel::listChanged);
+    QSignalSpy countChanged(model, &PlayListModel::countChanged);
+    model->clearSelection();
+    model->removeSelected();
+    QCOMPARE(model->count(), 3);
+    QCOMPARE(listChanged.count(), 2);
+    QCOMPARE(countChanged.count(), 1);
+}
+
+void TestPlayListModel::rowBeingEditedIsNotDeleted()
+{
+    QObject owner;
+    PlayListModel* model = makeModel({"0", "1"}, &owner);
+    PlayListItem* edited = model->item(1);
+    edited->setFlag(1);
+    model->removeAt(1);
+    QCOMPARE(model->count(), 1);
+    QCOMPARE(edited->flag(), 2);
+    delete edited;
+}
+
+void TestPlayListModel::tagUpdaterReadsTagsOrDeletesTheRow()
+{
+    const QString wave = m_folder + QStringLiteral("/tagged.wav");
+    QVERIFY(PlaybackTest::writeWave(wave, 100, QStringLiteral("First title")));
+
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("tags"), &owner);
+    PlayListItem* stays = makeItem("old name", wave);
+    stays->insert(9, wave);
+    PlayListItem* goes = makeItem("removed", wave);
+    model->add(QList<PlayListItem*>{stays, goes});
+
+    auto* editor1 = new QObject;
+    auto* editor2 = new QObject;
+    QPointer<TagUpdater> updater1 = new TagUpdater(editor1, stays);
+    QPointer<TagUpdater> updater2 = new TagUpdater(editor2, goes);
+    QCOMPARE(stays->flag(), 1);
+
+    QVERIFY(PlaybackTest::retag(wave, QStringLiteral("Second title"), QStringLiteral("Someone")));
+    model->removeItem(goes);
+    QCOMPARE(goes->flag(), 2);
+    QCOMPARE(model->count(), 1);
+
+    delete editor1;
+    delete editor2;  // the updater deletes the row the list gave up
+    QCOMPARE(stays->flag(), 0);
+    QCOMPARE(stays->value(0), QStringLiteral("Second title"));
+    QTRY_VERIFY(!updater1 && !updater2);
+}
+
+void TestPlayListModel::entityAtCarriesTheKeys()
+{
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("entity"), &owner);
+    PlayListItem* item = makeItem("song", "/site/a.mp3", "03:20");
+    item->insert(3, QStringLiteral("4242"));
+    item->insert(18, QStringLiteral("x"));
+    item->insert(21, QStringLiteral("1024"));
+    item->insert(15, QStringLiteral("key"));
+    model->add(item);
+    QVERIFY(!model->entityAt(-1));
+    QVERIFY(!model->entityAt(1));
+    QScopedPointer<Entity_Music> music(model->entityAt(0));
+    QCOMPARE(music->musicid, 4242);
+    QCOMPARE(music->name, QStringLiteral("song"));
+    QCOMPARE(music->upload_url, QStringLiteral("/site/a.mp3"));
+    QCOMPARE(music->playtime, QStringLiteral("03:20"));
+    QCOMPARE(music->musictype, 0);  // not a number
+    QCOMPARE(music->filelength, 1024);
+    QCOMPARE(music->musickey, QStringLiteral("key"));
+}
+
+void TestPlayListModel::loadListFileJoinsRelativePaths()
+{
+    QDir here(m_folder);
+    QVERIFY(here.mkpath(QStringLiteral("lists/songs")));
+    const QString canonicalLists = QFileInfo(m_folder + QStringLiteral("/lists")).canonicalFilePath();
+    QVERIFY(PlaybackTest::writeWave(m_folder + QStringLiteral("/lists/songs/a.wav"), 100));
+    QVERIFY(PlaybackTest::writeWave(m_folder + QStringLiteral("/absolute.wav"), 100));
+    QFile list(m_folder + QStringLiteral("/lists/mix.TPL"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("# a test list\nsongs/a.wav\n");
+    list.write(QFile::encodeName(m_folder + QStringLiteral("/absolute.wav\n")));
+    list.write("http://127.0.0.1:9/stream.mp3\n");
+    list.close();
+
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("list"), &owner);
+    model->add(list.fileName());
+    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 3, 10000);
+    QTRY_VERIFY(!model->isLoaderRunning());
+    QStringList urls;
+    for (PlayListItem* item : model->items())
+        urls << item->value(8);
+    QCOMPARE(urls, (QStringList{canonicalLists + QDir::separator() + QStringLiteral("songs/a.wav"),
+                                m_folder + QStringLiteral("/absolute.wav"),
+                                QStringLiteral("http://127.0.0.1:9/stream.mp3")}));
+}
+
+void TestPlayListModel::saveListFileThroughTheFormat()
+{
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("save"), &owner);
+    model->add(QList<PlayListItem*>{makeItem("a", "/m/a.wav"), makeItem("b", "http://127.0.0.1/b.mp3")});
+    const QString path = m_folder + QStringLiteral("/saved.tpl");
+    model->savePlaylist(path);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("# test list\n/m/a.wav\nhttp://127.0.0.1/b.mp3\n"));
+
+    // A name that no format claims writes nothing.
+    model->savePlaylist(m_folder + QStringLiteral("/saved.m3u"));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/saved.m3u")));
+}
+
+void TestPlayListModel::listFileThatNoFormatClaimsIsIgnored()
+{
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("ignored"), &owner);
+    QFile list(m_folder + QStringLiteral("/other.m3u"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("/m/a.wav\n");
+    list.close();
+    model->loadPlaylist(list.fileName());
+    model->loadPlaylist(m_folder + QStringLiteral("/missing.tpl"));
+    QVERIFY(!model->isLoaderRunning());
+    QCOMPARE(model->count(), 0);
+}
+
+QTEST_MAIN(TestPlayListModel)
+#include "tst_playlistmodel.moc"

@@ -1,0 +1,846 @@
+// The store functions over a real database file: songs and local lists, the
+// loader thread beside the GUI thread's batch, the recent lists' date windows,
+// the download tables with their resume files, the setting row and the smaller
+// tables.
+
+#include "entity_server.h"
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "playlistitem.h"
+#include "servertables.h"
+#include "sitecipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace
+{
+
+QVariant scalar(const QString& sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+std::unique_ptr<PlayListItem> songItem(const QString& url, const QString& name = QStringLiteral("a song"),
+                                       const QString& musicid = QStringLiteral("42"),
+                                       const QString& musictype = QStringLiteral("0"))
+{
+    auto item = std::make_unique<PlayListItem>();
+    item->insert(PlayListItem::Name, name);
+    item->insert(PlayListItem::MusicId, musicid);
+    item->insert(PlayListItem::UploadUrl, url);
+    item->insert(PlayListItem::MusicKey, musicid + QStringLiteral("-") + url);
+    item->insert(PlayListItem::MusicType, musictype);
+    item->insert(PlayListItem::PlayTime, QStringLiteral("03:20"));
+    return item;
+}
+
+template <typename T> void deleteList(QList<T*>* list)
+{
+    if (list)
+        qDeleteAll(*list);
+    delete list;
+}
+
+// Adds songs one by one, as the file loader does on its own thread.
+class LoaderThread : public QThread
+{
+public:
+    LoaderThread(LocalDatabase* db, QList<PlayListItem*> items, int folderId)
+        : m_db(db), m_items(std::move(items)), m_folderId(folderId)
+    {
+    }
+    int added = 0;
+
+protected:
+    void run() override
+    {
+        for (PlayListItem* item : qAsConst(m_items)) {
+            if (addMusicToFolder(m_db, item, m_folderId))
+                ++added;
+        }
+    }
+
+private:
+    LocalDatabase* m_db;
+    QList<PlayListItem*> m_items;
+    int m_folderId;
+};
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void songRows_data();
+    void songRows();
+    void insertIsIdempotentByAddress();
+    void localLists();
+    void loaderThreadBesideBatch();
+    void localMusicKeysAreUnique();
+
+    void recentWindows_data();
+    void recentWindows();
+    void recentPlaySameDay();
+    void deleteRecentPlays();
+    void lastPlayList();
+
+    void downloadStatus();
+    void resumeFile_data();
+    void resumeFile();
+    void downloadInserts();
+
+    void settingColumnCheck_data();
+    void settingColumnCheck();
+    void readSettingsRules();
+    void accounts();
+    void serverRanges();
+    void radios();
+    void voteCounters();
+    void eqPresetsAndSkins();
+
+private:
+    LocalDatabase* m_db = nullptr;
+    QString m_root;
+    int m_case = 0;
+};
+
+void TestStore::initTestCase()
+{
+    SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
+    m_root = QDir::currentPath();
+    qunsetenv("PUBLIC");
+    currentSetting = new Entity_Setting;
+}
+
+void TestStore::cleanupTestCase()
+{
+    delete currentSetting;
+    currentSetting = nullptr;
+}
+
+void TestStore::init()
+{
+    const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
+    QDir().mkpath(dir);
+    QDir::setCurrent(dir);
+    m_db = new LocalDatabase;
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    database = m_db;
+    setStoreToday(QDate(2026, 3, 15));
+}
+
+void TestStore::cleanup()
+{
+    setStoreToday(QDate());
+    database = nullptr;
+    m_db->connection.close();
+    delete m_db;
+    m_db = nullptr;
+    QDir::setCurrent(m_root);
+}
+
+// ---- songs -------------------------------------------------------------
+
+void TestStore::songRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("musicid");
+    QTest::addColumn<QString>("musictype");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("a site song") << "Night Drive"
+                                 << "123456"
+                                 << "0" << true;
+    QTest::newRow("a 17-digit music id of a local file") << "local.mp3"
+                                                         << "20261217010203456"
+                                                         << "1" << true;
+    QTest::newRow("quotes and %1 in the name") << "it's \"%1\" 100%"
+                                               << "7"
+                                               << "0" << true;
+    QTest::newRow("no music id: not stored") << "x"
+                                             << ""
+                                             << "0" << false;
+    QTest::newRow("music id not a number: not stored") << "x"
+                                                       << "12ab"
+                                                       << "0" << false;
+    QTest::newRow("empty song type: not stored") << "x"
+                                                 << "9"
+                                                 << "" << false;
+}
+
+void TestStore::songRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, musicid);
+    QFETCH(QString, musictype);
+    QFETCH(bool, stored);
+
+    auto item = songItem(QStringLiteral("/songs/it's %1.mp3"), name, musicid, musictype);
+    item->insert(PlayListItem::Status, QStringLiteral("downing"));
+    item->insert(PlayListItem::SortKey, QStringLiteral("zzz"));
+    item->insert(PlayListItem::FileLength, QStringLiteral("999"));
+    item->insert(PlayListItem::TagPath, QStringLiteral("/elsewhere"));
+
+    QCOMPARE(addMusicToFolder(m_db, item.get(), 1), stored);
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), stored ? 1 : 0);
+    const QList<PlayListItem*> items = readFolderMusicItems(m_db, 1);
+    QCOMPARE(items.size(), stored ? 1 : 0);
+    if (stored) {
+        const PlayListItem* back = items.first();
+        for (int key = 0; key <= 21; ++key)
+            QVERIFY2(back->contains(key), qPrintable(QString::number(key)));
+        QCOMPARE(back->value(PlayListItem::Name), name);
+        QCOMPARE(back->value(PlayListItem::MusicId), musicid);
+        QCOMPARE(back->value(PlayListItem::RowNumber), QStringLiteral("1"));
+        QCOMPARE(back->value(PlayListItem::Status), QStringLiteral("saved"));
+        QCOMPARE(back->value(PlayListItem::SortKey), QString());
+        QCOMPARE(back->value(PlayListItem::FileLength), QStringLiteral("0"));
+        QCOMPARE(back->value(PlayListItem::TagPath), back->value(PlayListItem::UploadUrl));
+        QCOMPARE(back->value(PlayListItem::UploadUrl), QStringLiteral("/songs/it's %1.mp3"));
+        QCOMPARE(findLocalMusicIdByUrl(m_db, back->url()), musicid.toLongLong());
+    }
+    qDeleteAll(items);
+}
+
+void TestStore::insertIsIdempotentByAddress()
+{
+    auto first = songItem(QStringLiteral("/a.mp3"), QStringLiteral("first"), QStringLiteral("1"));
+    auto second = songItem(QStringLiteral("/a.mp3"), QStringLiteral("second"), QStringLiteral("2"));
+    const QString key = insertLocalMusic(m_db, first.get());
+    QCOMPARE(key, first->value(PlayListItem::MusicKey));
+    QCOMPARE(insertLocalMusic(m_db, second.get()), key);
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 1);
+    QCOMPARE(scalar("SELECT name FROM local_music_list").toString(), QStringLiteral("first"));
+}
+
+void TestStore::localLists()
+{
+    Entity_Folder list2;
+    list2.folder_name = QStringLiteral("mine");
+    const int id2 = insertFolder(m_db, &list2);
+    QCOMPARE(id2, 2);
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto b = songItem(QStringLiteral("/b.mp3"), QStringLiteral("b"), QStringLiteral("2"));
+    auto c = songItem(QStringLiteral("/c.mp3"), QStringLiteral("c"), QStringLiteral("3"));
+
+    QVERIFY(!addMusicListToFolder(m_db, {}, id2));
+    QVERIFY(!addMusicListToFolder(m_db, {a.get(), b.get(), a.get()}, id2)); // the last is present
+    QVERIFY(addMusicToFolder(m_db, a.get(), 1));
+    QVERIFY(!addMusicToFolder(m_db, a.get(), 1));
+    QVERIFY(isUrlInFolder(m_db, id2, QStringLiteral("/b.mp3")));
+    QVERIFY(!isUrlInFolder(m_db, 1, QStringLiteral("/b.mp3")));
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 2);
+
+    QList<PlayListItem*> items = readFolderMusicItems(m_db, id2);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0)->value(PlayListItem::Name), QStringLiteral("a"));
+    QCOMPARE(items.at(1)->value(PlayListItem::RowNumber), QStringLiteral("2"));
+    qDeleteAll(items);
+
+    // A song in two lists has one row until its last link goes.
+    const QString keyA = a->value(PlayListItem::MusicKey);
+    QVERIFY(!removeMusicFromFolder(m_db, keyA, 1));
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 2);
+    QVERIFY(removeMusicFromFolder(m_db, keyA, id2));
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 1);
+
+    // Deleting a list leaves its songs until a clear of any list.
+    QVERIFY(addMusicToFolder(m_db, c.get(), id2));
+    QVERIFY(!clearFolder(m_db, 0));
+    QVERIFY(!deleteFolder(m_db, 0));
+    QVERIFY(deleteFolder(m_db, id2));
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 2);
+    QVERIFY(clearFolder(m_db, 1));
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 0);
+
+    // The list order: new lists first until the sidebar saves positions.
+    Entity_Folder list3;
+    list3.folder_name = QStringLiteral("默认列表");
+    QCOMPARE(insertFolder(m_db, &list3), 3); // names are not kept unique
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("默认列表")), 1);
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("none")), 0);
+    std::unique_ptr<QList<Entity_Folder*>, void (*)(QList<Entity_Folder*>*)> folders(
+        readFolderList(m_db), deleteList<Entity_Folder>);
+    QCOMPARE(folders->size(), 2);
+    QCOMPARE(folders->first()->id, 3);
+
+    // A record whose address is stored links the stored row.
+    Entity_Music record;
+    record.musicid = 5;
+    record.name = QStringLiteral("from the site");
+    record.upload_url = QStringLiteral("/site/5.mp3");
+    record.musickey = QStringLiteral("5");
+    QVERIFY(addEntityToFolder(m_db, &record, 1));
+    QVERIFY(!addEntityToFolder(m_db, &record, 1));
+    QCOMPARE(scalar("SELECT Album || '|' || status || '|' || filelength FROM local_music_list").toString(),
+             QStringLiteral("|saved|0"));
+}
+
+void TestStore::loaderThreadBesideBatch()
+{
+    // The GUI thread stores a batch into list 1 while a loader thread adds
+    // songs to the same list; 60 songs are in both.
+    QList<PlayListItem*> batch;
+    QList<PlayListItem*> loaded;
+    for (int i = 0; i < 300; ++i)
+        batch << songItem(QStringLiteral("/batch/%1.mp3").arg(i), QStringLiteral("b%1").arg(i),
+                          QString::number(i))
+                     .release();
+    for (int i = 0; i < 150; ++i)
+        loaded << songItem(QStringLiteral("/loaded/%1.mp3").arg(i), QStringLiteral("l%1").arg(i),
+                           QString::number(1000 + i))
+                      .release();
+    for (int i = 0; i < 60; ++i) {
+        auto shared = songItem(QStringLiteral("/shared/%1.mp3").arg(i), QStringLiteral("s%1").arg(i),
+                               QString::number(5000 + i));
+        batch << new PlayListItem(*shared);
+        loaded << shared.release();
+    }
+
+    LoaderThread loader(m_db, loaded, 1);
+    loader.start();
+    QList<PlayListItem*> half1 = batch.mid(0, 180);
+    QList<PlayListItem*> half2 = batch.mid(180);
+    addMusicListToFolder(m_db, half1, 1);
+    addMusicListToFolder(m_db, half2, 1);
+    QVERIFY(loader.wait(60000));
+
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 510);
+    QCOMPARE(scalar("SELECT count(DISTINCT upload_url) FROM local_music_list").toInt(), 510);
+    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE folderid = 1").toInt(), 510);
+    QCOMPARE(scalar("SELECT count(DISTINCT musickey) FROM folder_music_list WHERE folderid = 1").toInt(),
+             510);
+    QVERIFY(loader.added >= 150 && loader.added <= 210);
+    qDeleteAll(batch);
+    qDeleteAll(loaded);
+}
+
+void TestStore::localMusicKeysAreUnique()
+{
+    QSet<QString> keys;
+    QMutex mutex;
+    QList<QThread*> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([&] {
+            QStringList mine;
+            for (int i = 0; i < 5000; ++i)
+                mine << newLocalMusicKey();
+            QMutexLocker lock(&mutex);
+            for (const QString& k : qAsConst(mine))
+                keys.insert(k);
+        });
+        threads.last()->start();
+    }
+    for (QThread* t : qAsConst(threads)) {
+        QVERIFY(t->wait(30000));
+        delete t;
+    }
+    QCOMPARE(keys.size(), 20000);
+    for (const QString& k : qAsConst(keys)) {
+        QCOMPARE(k.size(), 17);
+        bool ok = false;
+        k.toLongLong(&ok);
+        QVERIFY(ok);
+    }
+}
+
+// ---- play history ---------------------------------------------------------
+
+void TestStore::recentWindows_data()
+{
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<QList<int>>("readIn");  // lists that show the play
+    QTest::addColumn<QList<int>>("countIn"); // lists that count (and delete) it
+
+    QTest::newRow("today") << 0 << QList<int>{-1, -2, -4, -5, -6} << QList<int>{-1, -2, -4, -5, -6};
+    QTest::newRow("yesterday") << 1 << QList<int>{-1, -3, -4, -5, -6} << QList<int>{-1, -3, -4, -5, -6};
+    QTest::newRow("7 days ago: this week") << 7 << QList<int>{-1, -4, -5, -6} << QList<int>{-1, -4, -5, -6};
+    QTest::newRow("8 days ago: not this week") << 8 << QList<int>{-1, -5, -6} << QList<int>{-1, -5, -6};
+    QTest::newRow("30 days ago: this month") << 30 << QList<int>{-1, -5, -6} << QList<int>{-1, -5, -6};
+    QTest::newRow("31 days ago") << 31 << QList<int>{-1, -6} << QList<int>{-1, -6};
+    QTest::newRow("90 days ago: read as longer") << 90 << QList<int>{-1, -6} << QList<int>{-1, -6};
+    QTest::newRow("91 days ago: counted, not read") << 91 << QList<int>{-1} << QList<int>{-1, -6};
+    QTest::newRow("300 days ago: counted") << 300 << QList<int>{-1} << QList<int>{-1, -6};
+    QTest::newRow("301 days ago: only in all") << 301 << QList<int>{-1} << QList<int>{-1};
+}
+
+void TestStore::recentWindows()
+{
+    QFETCH(int, daysAgo);
+    QFETCH(QList<int>, readIn);
+    QFETCH(QList<int>, countIn);
+
+    const QDate today(2026, 3, 15);
+    setStoreToday(today.addDays(-daysAgo));
+    auto item = songItem(QStringLiteral("/r.mp3"));
+    QVERIFY(addRecentPlay(m_db, item.get()));
+    setStoreToday(today);
+
+    for (int id = -1; id >= -6; --id) {
+        const QList<PlayListItem*> items = readRecentPlayItems(m_db, id);
+        QCOMPARE(items.size(), readIn.contains(id) ? 1 : 0);
+        qDeleteAll(items);
+        QCOMPARE(countRecentPlays(m_db, id), countIn.contains(id) ? 1 : 0);
+    }
+    for (int id : {0, 1, -7}) {
+        QVERIFY(readRecentPlayItems(m_db, id).isEmpty());
+        QCOMPARE(countRecentPlays(m_db, id), 0);
+        QVERIFY(!::deleteRecentPlays(m_db, QString(), id));
+    }
+    // Deleting with an empty key removes what the list counts.
+    for (int id = -2; id >= -6; --id) {
+        if (countIn.contains(id)) {
+            QVERIFY(::deleteRecentPlays(m_db, QString(), id));
+            QCOMPARE(countRecentPlays(m_db, -1), 0);
+            break;
+        }
+    }
+}
+
+void TestStore::recentPlaySameDay()
+{
+    auto song = songItem(QStringLiteral("/same.mp3"), QStringLiteral("one"));
+    auto other = songItem(QStringLiteral("/other.mp3"), QStringLiteral("two"), QStringLiteral("43"));
+    QVERIFY(addRecentPlay(m_db, song.get()));
+    QVERIFY(addRecentPlay(m_db, other.get()));
+    song->insert(PlayListItem::Name, QStringLiteral("one again"));
+    QVERIFY(addRecentPlay(m_db, song.get()));
+    QVERIFY(addRecentPlay(m_db, song.get()));
+    QList<PlayListItem*> items = readRecentPlayItems(m_db, -2);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.first()->value(PlayListItem::Name), QStringLiteral("one again"));
+    QCOMPARE(items.first()->value(PlayListItem::RowNumber), QStringLiteral("1"));
+    QCOMPARE(items.last()->value(PlayListItem::RowNumber), QStringLiteral("2"));
+    qDeleteAll(items);
+
+    setStoreToday(QDate(2026, 3, 16));
+    QVERIFY(addRecentPlay(m_db, song.get()));
+    QCOMPARE(countRecentPlays(m_db, -1), 3);
+    QCOMPARE(countRecentPlays(m_db, -4), 3);
+
+    // A song whose music id is not a number loses today's row and gets none.
+    auto broken = songItem(QStringLiteral("/same.mp3"), QStringLiteral("x"), QStringLiteral("n/a"));
+    QVERIFY(!addRecentPlay(m_db, broken.get()));
+    QCOMPARE(countRecentPlays(m_db, -2), 0);
+}
+
+void TestStore::deleteRecentPlays()
+{
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto b = songItem(QStringLiteral("/b.mp3"), QStringLiteral("b"), QStringLiteral("2"));
+    setStoreToday(QDate(2026, 3, 14));
+    addRecentPlay(m_db, a.get());
+    setStoreToday(QDate(2026, 3, 15));
+    addRecentPlay(m_db, a.get());
+    addRecentPlay(m_db, b.get());
+    QVERIFY(::deleteRecentPlays(m_db, QString(), -1)); // only rows with an empty key
+    QCOMPARE(countRecentPlays(m_db, -1), 3);
+    QVERIFY(::deleteRecentPlays(m_db, a->value(PlayListItem::MusicKey), -2));
+    QCOMPARE(countRecentPlays(m_db, -1), 2);
+    QVERIFY(::deleteRecentPlays(m_db, a->value(PlayListItem::MusicKey), -1));
+    QCOMPARE(countRecentPlays(m_db, -1), 1);
+    QVERIFY(clearRecentPlays(m_db));
+    QVERIFY(clearRecentPlays(m_db));
+    QCOMPARE(countRecentPlays(m_db, -1), 0);
+}
+
+void TestStore::lastPlayList()
+{
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto noId = songItem(QStringLiteral("/n.mp3"), QStringLiteral("n"), QString());
+    auto c = songItem(QStringLiteral("/c.mp3"), QStringLiteral("c"), QStringLiteral("3"));
+    a->insert(PlayListItem::Status, QStringLiteral("stop"));
+    QVERIFY(saveLastPlayList(m_db, {a.get(), c.get()}));
+    QVERIFY(saveLastPlayList(m_db, {c.get(), noId.get(), a.get()}));
+    QList<PlayListItem*> items = readLastPlayList(m_db);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0)->value(PlayListItem::Name), QStringLiteral("c"));
+    QCOMPARE(items.at(0)->value(PlayListItem::RowNumber), QStringLiteral("0"));
+    QCOMPARE(items.at(1)->value(PlayListItem::RowNumber), QStringLiteral("1"));
+    QCOMPARE(items.at(1)->value(PlayListItem::Status), QStringLiteral("saved"));
+    QCOMPARE(items.at(1)->value(PlayListItem::TagPath), QStringLiteral("/a.mp3"));
+    qDeleteAll(items);
+    QVERIFY(!saveLastPlayList(m_db, {}));
+    QVERIFY(readLastPlayList(m_db).isEmpty());
+}
+
+// ---- downloads -----------------------------------------------------------
+
+void TestStore::downloadStatus()
+{
+    const QStringList statuses{"waiting", "downing", "stop", "saved", "", "Stop"};
+    const QStringList expected{"waiting", "waiting", "stop", "waiting", "waiting", "waiting"};
+    for (int i = 0; i < statuses.size(); ++i) {
+        Entity_Music m;
+        m.musicid = i + 1;
+        m.upload_url = QStringLiteral("/d/%1.mp3").arg(i);
+        m.musickey = QStringLiteral("%1_64k").arg(i + 1);
+        m.status = statuses.at(i);
+        m.local_folder = QStringLiteral("/nowhere/%1").arg(i);
+        QVERIFY(insertDownloadLog(m_db, &m));
+    }
+    const QList<PlayListItem*> items = readDownloadLogItems(m_db);
+    QCOMPARE(items.size(), statuses.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->value(PlayListItem::Status), expected.at(i));
+        QCOMPARE(items.at(i)->value(PlayListItem::RowNumber), QString::number(i + 1));
+        QVERIFY(!items.at(i)->contains(PlayListItem::TotalBytes));
+        QVERIFY(!items.at(i)->contains(PlayListItem::Album));
+    }
+    qDeleteAll(items);
+}
+
+void TestStore::resumeFile_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("hasKeys");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("received");
+
+    QTest::newRow("two ranges") << true << QByteArray(";0,0,499,200;1,499,1000,700") << true << "1000"
+                                << "401";
+    QTest::newRow("a blank ends the word")
+        << true << QByteArray(";0,0,499,200 ;1,499,1000,700") << true << "499"
+        << "200";
+    QTest::newRow("only separators") << true << QByteArray(";;;") << true << "0"
+                                     << "0";
+    QTest::newRow("no comma") << true << QByteArray("garbage") << true << "0"
+                              << "0";
+    QTest::newRow("empty file") << true << QByteArray() << false << ""
+                                << "";
+    QTest::newRow("only line breaks") << true << QByteArray("\n\n") << false << ""
+                                      << "";
+    QTest::newRow("entries of three and five fields skipped")
+        << true << QByteArray(";0,0,499,200;1,2,3;1,2,3,4,5;1,499,1000,700") << true << "1000"
+        << "401";
+    QTest::newRow("fields that are not numbers count 0") << true << QByteArray(";0,x,800,y") << true << "800"
+                                                         << "0";
+    QTest::newRow("the last entry gives the total")
+        << true << QByteArray(";0,0,900,100;1,0,500,50") << true << "500"
+        << "150";
+    QTest::newRow("offsets beyond 32 bits")
+        << true << QByteArray(";0,0,2999999999,2500000000;1,3000000000,5000000000,4000000000") << true
+        << "5000000000"
+        << "3500000000";
+    QTest::newRow("no resume file") << false << QByteArray() << false << ""
+                                    << "";
+}
+
+void TestStore::resumeFile()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, hasKeys);
+    QFETCH(QString, total);
+    QFETCH(QString, received);
+
+    const QString partial = QDir::currentPath() + QStringLiteral("/song.mp3.part");
+    if (exists) {
+        QFile f(partial + QStringLiteral("_mata"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner)); // read-only is enough
+    }
+    Entity_Music m;
+    m.musicid = 1;
+    m.upload_url = QStringLiteral("/d/1.mp3");
+    m.musickey = QStringLiteral("1_64k");
+    m.local_folder = partial;
+    QVERIFY(insertDownloadLog(m_db, &m));
+    Entity_Music next = m;
+    next.musickey = QStringLiteral("2_64k");
+    next.local_folder = QDir::currentPath() + QStringLiteral("/missing.part");
+    QVERIFY(insertDownloadLog(m_db, &next));
+
+    const QList<PlayListItem*> items = readDownloadLogItems(m_db);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.first()->contains(PlayListItem::TotalBytes), hasKeys);
+    QCOMPARE(items.first()->contains(PlayListItem::ReceivedBytes), hasKeys);
+    if (hasKeys) {
+        QCOMPARE(items.first()->value(PlayListItem::TotalBytes), total);
+        QCOMPARE(items.first()->value(PlayListItem::ReceivedBytes), received);
+    }
+    QVERIFY(!items.last()->contains(PlayListItem::TotalBytes));
+    qDeleteAll(items);
+}
+
+void TestStore::downloadInserts()
+{
+    Entity_Music m;
+    m.musicid = 77;
+    m.name = QStringLiteral("it's");
+    m.upload_url = QStringLiteral("/site/77.mp3");
+    m.local_url = QStringLiteral("/music/64k/77.mp3");
+    m.musickey = QStringLiteral("77_64k");
+    m.status = QStringLiteral("waiting");
+    m.threadcount = 3;
+    QVERIFY(insertDownloadLog(m_db, &m));
+    QVERIFY(!insertDownloadLog(m_db, &m));
+    QCOMPARE(scalar("SELECT filelength || '|' || Album FROM musicdownlog").toString(),
+             QStringLiteral("3|Quenta"));
+    QVERIFY(isMusicInDownloads(m_db, QStringLiteral("77_64k")));
+    QVERIFY(!isMusicInDownloads(m_db, QString()));
+
+    QList<PlayListItem*> queue = readDownloadLogItems(m_db);
+    QCOMPARE(queue.size(), 1);
+    QVERIFY(insertDownloadedItem(m_db, queue.first()));
+    QVERIFY(!insertDownloadedItem(m_db, queue.first()));
+    qDeleteAll(queue);
+    QVERIFY(deleteDownloadLog(m_db, QStringLiteral("/site/77.mp3")));
+    QVERIFY(isMusicInDownloads(m_db, QStringLiteral("77_64k")));
+    QCOMPARE(countDownloadedMusic(m_db), 1);
+
+    const QList<PlayListItem*> done = readDownloadedItems(m_db);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.first()->url(), QStringLiteral("/music/64k/77.mp3"));
+    QCOMPARE(done.first()->value(PlayListItem::TagPath), QStringLiteral("/music/64k/77.mp3"));
+    QCOMPARE(done.first()->value(PlayListItem::MusicType), QStringLiteral("1"));
+    QVERIFY(!done.first()->contains(PlayListItem::Status));
+    qDeleteAll(done);
+    QVERIFY(findDownloadedIdByPath(m_db, QStringLiteral("/music/64k/77.mp3")) > 0);
+    QCOMPARE(findDownloadedIdByPath(m_db, QStringLiteral("/none")), 0);
+    QVERIFY(deleteDownloadedMusic(m_db, QStringLiteral("/music/64k/77.mp3")));
+    QCOMPARE(countDownloadedMusic(m_db), 0);
+
+    QVERIFY(deleteDownloadLog(m_db, QStringLiteral("ALL")));
+    QVERIFY(updateDownloadLogStatus(m_db, QStringLiteral("/none"), QStringLiteral("stop")));
+}
+
+// ---- setting row -----------------------------------------------------------
+
+void TestStore::settingColumnCheck_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("a column of setting") << "pid" << true;
+    QTest::newRow("a column without a mirror field") << "opacity_mini" << true;
+    QTest::newRow("an unknown name") << "no_such_column" << false;
+    QTest::newRow("an empty name") << "" << false;
+    QTest::newRow("SQL in the name") << "pid = 1; DROP TABLE folder; --" << false;
+    QTest::newRow("another table's column") << "folder_name" << false;
+    QTest::newRow("a column name in other letter case") << "PID" << false;
+}
+
+void TestStore::settingColumnCheck()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, accepted);
+
+    QCOMPARE(updateSettingText(m_db, column, QStringLiteral("O'Neil's folder")), accepted);
+    QCOMPARE(readSettingValue(m_db, column), accepted ? QStringLiteral("O'Neil's folder") : QString());
+    QCOMPARE(updateSettingFlag(m_db, column, 11), accepted);
+    QCOMPARE(readSettingValue(m_db, column), accepted ? QStringLiteral("11") : QString());
+    QCOMPARE(scalar("SELECT count(*) FROM folder").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
+
+    // The options statement takes only updates of setting columns.
+    QCOMPARE(execSql(m_db, QStringLiteral("UPDATE setting SET %1 = ?").arg(column), {QStringLiteral("v")}),
+             accepted);
+    QVERIFY(!execSql(m_db, QStringLiteral("DELETE FROM folder")));
+    QVERIFY(!execSql(m_db, QStringLiteral("UPDATE setting SET pid = ?, mute = ?"), {1}));
+}
+
+void TestStore::readSettingsRules()
+{
+    Entity_Setting* s = currentSetting;
+    *s = Entity_Setting();
+    readSettings(m_db);
+    QCOMPARE(s->version, 8);
+    QCOMPARE(s->skin_name, QStringLiteral(":/skin/skin_3"));
+    QCOMPARE(s->current_music_type, QStringLiteral("64k"));
+    QCOMPARE(s->news_showing, 1);
+    QVERIFY(s->auto_cache);
+    QCOMPARE(s->voice_volumn, 100);
+    QCOMPARE(s->key_set_ver, QString());
+    QCOMPARE(currentLocalListId, 0);
+
+    updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("0"));
+    updateSettingText(m_db, QStringLiteral("lasttab_id"), QStringLiteral("-3"));
+    readSettings(m_db);
+    QCOMPARE(currentLocalListId, -3);
+    updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2"));
+    updateSettingText(m_db, QStringLiteral("lasttab_id"), QStringLiteral("7"));
+    readSettings(m_db);
+    QCOMPARE(currentLocalListId, 0);
+    QCOMPARE(s->lasttab_id, 0);
+
+    s->currentuser_name = QStringLiteral("member");
+    s->password = QStringLiteral("pa'ss");
+    s->autologin = 1;
+    QVERIFY(saveLoginSettings(m_db, s));
+    QVERIFY(readSettingValue(m_db, QStringLiteral("password")) != QStringLiteral("pa'ss"));
+    s->login_start = true;
+    s->download_thread_count = 4;
+    s->download_folder = QStringLiteral("/home/o'neil/music");
+    QVERIFY(saveOptionSettings(m_db, s));
+    *s = Entity_Setting();
+    readSettings(m_db);
+    QCOMPARE(s->password, QStringLiteral("pa'ss"));
+    QVERIFY(s->login_start);
+    QCOMPARE(s->download_thread_count, 4);
+    QCOMPARE(s->download_folder, QStringLiteral("/home/o'neil/music"));
+
+    // An empty table gives the defaults of a missing row.
+    QVERIFY(QSqlQuery().exec("DELETE FROM setting"));
+    currentLocalListId = 1;
+    readSettings(m_db);
+    QCOMPARE(s->skin_name, QStringLiteral("-2"));
+    QCOMPARE(s->key_set_ver, QStringLiteral("0"));
+    QCOMPARE(s->voice_volumn, 50);
+    QCOMPARE(s->lasttab, -1000);
+    QCOMPARE(currentLocalListId, 1);
+}
+
+// ---- smaller tables --------------------------------------------------------
+
+void TestStore::accounts()
+{
+    QVERIFY(insertUser(m_db, QStringLiteral("ab"), QStringLiteral("it's")));
+    QVERIFY(!insertUser(m_db, QStringLiteral("ab"), QStringLiteral("other")));
+    QVERIFY(insertUser(m_db, QStringLiteral("Ab"), QStringLiteral("x")));
+    const QString storedBefore = scalar("SELECT password FROM users WHERE user_name = 'ab'").toString();
+    QVERIFY(storedBefore != QStringLiteral("it's"));
+    QVERIFY(updateUserPassword(m_db, QStringLiteral("ab"), QStringLiteral("it's")));
+    QVERIFY(scalar("SELECT password FROM users WHERE user_name = 'ab'").toString() != storedBefore);
+    QVERIFY(updateUserPassword(m_db, QStringLiteral("nobody"), QStringLiteral("x")));
+    QVERIFY(!deleteUser(m_db, QString()));
+    std::unique_ptr<QList<Entity_Account*>, void (*)(QList<Entity_Account*>*)> users(
+        readUserList(m_db), deleteList<Entity_Account>);
+    QCOMPARE(users->size(), 2);
+    QCOMPARE(users->first()->password, QStringLiteral("it's"));
+    QVERIFY(deleteUser(m_db, QStringLiteral("Ab")));
+}
+
+void TestStore::serverRanges()
+{
+    Entity_Server range;
+    range.baseUrl = QStringLiteral("http://media.example:8080/");
+    for (int type : {0, 1, 2, 3, 4, 1}) {
+        range.minId = type * 10;
+        range.maxId = type * 10 + 9;
+        QVERIFY(insertServerRange(m_db, &range, type));
+    }
+    QVERIFY(QSqlQuery().exec("INSERT INTO key_set (key_name, min_n, max_n, key_type) VALUES ('x', 1, 2, 7)"));
+    QCOMPARE(scalar("SELECT count(*) FROM key_set WHERE key_name LIKE 'http%'").toInt(), 0);
+    loadServerTables(m_db);
+    QCOMPARE(serverTableSize(0), 1);
+    QCOMPARE(serverTableSize(1), 2);
+    QCOMPARE(serverTableSize(4), 1);
+    QCOMPARE(findServerUrl(3, 35), QStringLiteral("http://media.example:8080/"));
+    QVERIFY(deleteServerRange(m_db, QString()));
+    QCOMPARE(scalar("SELECT count(*) FROM key_set").toInt(), 0);
+}
+
+void TestStore::radios()
+{
+    Entity_Radio r;
+    r.RID = 0;
+    r.ZZname = QStringLiteral("zero");
+    QVERIFY(!insertRadio(m_db, &r));
+    r.RID = -5;
+    QVERIFY(!insertRadio(m_db, &r));
+    r.RID = 9;
+    r.ZZname = QStringLiteral("DJ's night");
+    r.SCcount = 12;
+    QVERIFY(insertRadio(m_db, &r));
+    r.ZZname = QStringLiteral("changed");
+    QVERIFY(!insertRadio(m_db, &r));
+    r.RID = 3;
+    QVERIFY(insertRadio(m_db, &r));
+    std::unique_ptr<QList<Entity_Radio*>, void (*)(QList<Entity_Radio*>*)> list(readRadioList(m_db),
+                                                                                deleteList<Entity_Radio>);
+    QCOMPARE(list->size(), 2);
+    QCOMPARE(list->first()->RID, 9);
+    QCOMPARE(list->first()->ZZname, QStringLiteral("DJ's night"));
+    QCOMPARE(list->first()->SCcount, 12);
+    QVERIFY(insertRadioSkip(m_db, 9, 100));
+    QVERIFY(!insertRadioSkip(m_db, 9, 100));
+    QVERIFY(deleteRadio(m_db, 9));
+    QVERIFY(isRadioMusicSkipped(m_db, 9, 100));
+    QVERIFY(radioExists(m_db, 3));
+}
+
+void TestStore::voteCounters()
+{
+    Entity_DingCai d;
+    d.musicid = QStringLiteral("500");
+    d.ding = QStringLiteral("3");
+    d.cai = QStringLiteral("1");
+    d.n1 = QStringLiteral("0");
+    d.tuiJian = QStringLiteral("hot");
+    d.update_date = QStringLiteral("2026-03-14");
+    QVERIFY(insertMusicDingCai(m_db, &d));
+    QVERIFY(markMusicDingCaiN1(m_db, 500));
+    QVERIFY(!insertMusicDingCai(m_db, &d)); // the same day keeps the vote
+    std::unique_ptr<Entity_DingCai> back(readMusicDingCai(m_db, 500));
+    QVERIFY(back);
+    QCOMPARE(back->n1, QStringLiteral("1"));
+    QCOMPARE(back->tuiJian, QString());
+
+    d.update_date = QStringLiteral("2026-03-15");
+    d.ding = QStringLiteral("4");
+    QVERIFY(insertMusicDingCai(m_db, &d)); // a new day replaces the old row
+    QCOMPARE(scalar("SELECT count(*) FROM music_dingcai WHERE musicid = 500").toInt(), 1);
+    back.reset(readMusicDingCai(m_db, 500));
+    QCOMPARE(back->n1, QStringLiteral("0"));
+    QCOMPARE(back->ding, QStringLiteral("4"));
+    QVERIFY(!readMusicDingCai(m_db, 501));
+    QVERIFY(markMusicDingCaiN1(m_db, 501));
+}
+
+void TestStore::eqPresetsAndSkins()
+{
+    Entity_EqPreset p;
+    p.icon = QStringLiteral("default");
+    p.name = QStringLiteral("my 'own'");
+    p.eq6 = -6;
+    QCOMPARE(insertEqPreset(m_db, &p), 18);
+    QCOMPARE(insertEqPreset(m_db, &p), 0);
+    QVERIFY(eqPresetExists(m_db, p.name));
+    QVERIFY(!eqPresetExists(m_db, QString()));
+    p.eq6 = 5;
+    QVERIFY(updateEqPreset(m_db, &p));
+    std::unique_ptr<Entity_EqPreset> back(readEqPreset(m_db, p.name));
+    QCOMPARE(back->eq6, 5);
+    QVERIFY(!readEqPreset(m_db, QStringLiteral("1")));
+    QVERIFY(!deleteEqPreset(m_db, QString()));
+    QVERIFY(deleteEqPreset(m_db, p.name));
+
+    QVERIFY(insertSkin(m_db, QStringLiteral("local_1"), QStringLiteral("/bg/it's/thumbnail_a.png")));
+    QVERIFY(!insertSkin(m_db, QStringLiteral("local_2"), QStringLiteral("/bg/it's/thumbnail_a.png")));
+    std::unique_ptr<QList<Entity_Skin*>, void (*)(QList<Entity_Skin*>*)> skins(readSkinList(m_db),
+                                                                               deleteList<Entity_Skin>);
+    QCOMPARE(skins->size(), 10);
+    QCOMPARE(skins->last()->skin_name, QStringLiteral("customize"));
+    std::unique_ptr<QList<Entity_Skin*>, void (*)(QList<Entity_Skin*>*)> colours(readColorSkinList(m_db),
+                                                                                 deleteList<Entity_Skin>);
+    QCOMPARE(colours->size(), 84);
+    QCOMPARE(colours->first()->skin_path, QStringLiteral("#e4916f"));
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"

@@ -1,0 +1,528 @@
+// The database file: where it lies, restoring it from the backup (with the
+// report to the site), creating the schema with its seed rows, and keeping the
+// backup sound when the database is broken or a backup is cut off.
+
+#include "databaselocation.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "sitecipher.h"
+#include "siteconfig.h"
+#include "standinsite.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <sqlite3.h>
+
+namespace
+{
+
+// Whether a file is a sound SQLite database holding the table `folder`.
+bool isSoundStore(const QString& path)
+{
+    sqlite3* h = nullptr;
+    bool ok =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW &&
+             qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
+        st = nullptr;
+        ok = ok && sqlite3_prepare_v2(h, "SELECT count(*) FROM folder", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return ok;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QVariant scalar(const QString& sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QString schemaDump()
+{
+    QSqlQuery q;
+    q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestStoreDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void locationRule_data();
+    void locationRule();
+    void restoreFromBackup_data();
+    void restoreFromBackup();
+    void newDatabase();
+    void existingDatabaseUnchanged();
+    void lostDatabaseKeepsOldBackup();
+    void brokenDatabaseNeverReplacesBackup_data();
+    void brokenDatabaseNeverReplacesBackup();
+    void killedBackupLeavesSoundBackup();
+    void closedDatabase();
+
+private:
+    QString m_root;
+    QString m_public;
+    QString m_startDir;
+    int m_case = 0;
+    LocalDatabase* m_db = nullptr;
+    std::unique_ptr<StandInSite> m_site;
+
+    // A fresh folder for one case, made the working directory with "PUBLIC" unset.
+    QString freshFolder();
+};
+
+void TestStoreDatabase::initTestCase()
+{
+    SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
+    m_root = QDir::currentPath();
+    m_public = qEnvironmentVariable("PUBLIC");
+    m_startDir = QDir::currentPath();
+    m_site.reset(new StandInSite);
+    QVERIFY(m_site->isListening());
+    m_site->setReply("/yiJian.asp", "OK", 200, "text/html");
+    pointAllSiteHostsAt(m_site->host(), m_site->port());
+}
+
+void TestStoreDatabase::init()
+{
+    m_db = new LocalDatabase;
+    m_site->clearRequests();
+}
+
+void TestStoreDatabase::cleanup()
+{
+    if (m_db) {
+        m_db->connection.close();
+        delete m_db;
+        m_db = nullptr;
+    }
+    QDir::setCurrent(m_startDir);
+    qputenv("PUBLIC", m_public.toLocal8Bit());
+}
+
+QString TestStoreDatabase::freshFolder()
+{
+    const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
+    QDir().mkpath(dir);
+    QDir::setCurrent(dir);
+    qunsetenv("PUBLIC");
+    return dir;
+}
+
+void TestStoreDatabase::locationRule_data()
+{
+    QTest::addColumn<QString>("publicValue"); // "<unset>", "", "<dir>", "<missing>"
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("expectedFile"); // relative to the case folder
+
+    QTest::newRow("PUBLIC unset: working directory") << "<unset>" << true << "my.db.sqlite";
+    QTest::newRow("PUBLIC empty: working directory") << "" << true << "my.db.sqlite";
+    QTest::newRow("PUBLIC set: folder plumo made under it") << "<dir>" << true << "pub/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC set to a missing folder: no open") << "<missing>" << false << "";
+}
+
+void TestStoreDatabase::locationRule()
+{
+    QFETCH(QString, publicValue);
+    QFETCH(bool, opens);
+    QFETCH(QString, expectedFile);
+
+    const QString dir = freshFolder();
+    if (publicValue == QLatin1String("<dir>")) {
+        QDir().mkpath(dir + QStringLiteral("/pub"));
+        qputenv("PUBLIC", QFile::encodeName(dir + QStringLiteral("/pub")));
+    } else if (publicValue == QLatin1String("<missing>")) {
+        qputenv("PUBLIC", QFile::encodeName(dir + QStringLiteral("/nowhere")));
+    } else if (publicValue != QLatin1String("<unset>")) {
+        qputenv("PUBLIC", publicValue.toUtf8());
+    }
+
+    QCOMPARE(openDatabase(m_db), opens);
+    QCOMPARE(m_db->isOpen(), opens);
+    if (opens) {
+        QCOMPARE(m_db->filePath(), dir + QLatin1Char('/') + expectedFile);
+        QCOMPARE(databaseFilePath(), m_db->filePath());
+        QVERIFY(QFileInfo::exists(m_db->filePath()));
+        QCOMPARE(databaseBackupPath(),
+                 QFileInfo(m_db->filePath()).absolutePath() + QStringLiteral("/my.db.bk"));
+    }
+    if (publicValue == QLatin1String("<unset>") || publicValue.isEmpty())
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/plumo")));
+    QCOMPARE(m_site->requestCount(), 0);
+}
+
+void TestStoreDatabase::restoreFromBackup_data()
+{
+    QTest::addColumn<bool>("publicSet");
+    QTest::addColumn<bool>("withBackup");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("PUBLIC unset: restored, report 1001")
+        << false << true << "ERROR: 1001 Database is gone. retrive backup database.";
+    QTest::newRow("PUBLIC set: restored, report 1002")
+        << true << true << "ERROR: 1002 Database is gone. retrive backup database.";
+    QTest::newRow("no backup: new database, no report") << false << false << "";
+}
+
+void TestStoreDatabase::restoreFromBackup()
+{
+    QFETCH(bool, publicSet);
+    QFETCH(bool, withBackup);
+    QFETCH(QString, report);
+
+    const QString dir = freshFolder();
+    if (publicSet)
+        qputenv("PUBLIC", QFile::encodeName(dir));
+    if (withBackup) {
+        // A database with one list of the user's, backed up, then lost.
+        QVERIFY(openDatabase(m_db));
+        QCOMPARE(createSchema(m_db), false);
+        Entity_Folder folder;
+        folder.folder_name = QStringLiteral("kept");
+        QVERIFY(insertFolder(m_db, &folder) > 0);
+        backupDatabase();
+        QVERIFY(deleteDatabaseFile(m_db));
+        QVERIFY(!QFileInfo::exists(databaseFilePath()));
+        m_site->clearRequests();
+    }
+
+    QVERIFY(openDatabase(m_db));
+    if (withBackup) {
+        QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+        const QList<StandInSite::Request> requests = m_site->requests("/yiJian.asp");
+        QCOMPARE(requests.size(), 1);
+        const QUrlQuery query(QString::fromLatin1(requests.first().rawQuery));
+        QCOMPARE(query.queryItemValue(QStringLiteral("YJcontent"), QUrl::FullyDecoded), report);
+        QCOMPARE(createSchema(m_db), true);
+        QCOMPARE(findFolderIdByName(m_db, QStringLiteral("kept")), 2);
+    } else {
+        QCOMPARE(createSchema(m_db), false);
+        QCOMPARE(m_site->requestCount(), 0);
+    }
+}
+
+void TestStoreDatabase::newDatabase()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    QCOMPARE(m_site->requestCount(), 0);
+    QVERIFY(isSoundStore(databaseBackupPath()));
+
+    const QStringList tables{"psyfolder",
+                             "folder",
+                             "users",
+                             "setting",
+                             "default_music_list",
+                             "lastplay_music_list",
+                             "local_music_list",
+                             "recent_music_list",
+                             "musicdownlog",
+                             "musicdowned",
+                             "folder_music_list",
+                             "music_dingcai",
+                             "skin",
+                             "colorskin",
+                             "radio",
+                             "radio_skip_music",
+                             "eq_info",
+                             "key_set"};
+    for (const QString& t : tables)
+        QVERIFY2(
+            scalar(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%1'").arg(t))
+                    .toInt() == 1,
+            qPrintable(t));
+    QCOMPARE(
+        scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'").toInt(),
+        18);
+    // The 23 indexes of the first schema step, and the address index of the second.
+    QCOMPARE(
+        scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'").toInt(),
+        24);
+    QCOMPARE(
+        scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='local_music_list_upload_url'")
+            .toInt(),
+        1);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 2);
+    QCOMPARE(
+        scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE 'CREATE UNIQUE%'").toInt(),
+        1);
+    for (const char* t : {"default_music_list", "lastplay_music_list", "local_music_list",
+                          "recent_music_list", "musicdownlog", "musicdowned"}) {
+        for (const char* ending : {"_musickey", "_sortkey", "_url"})
+            QVERIFY(
+                scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='%1%2'")
+                           .arg(QLatin1String(t), QLatin1String(ending)))
+                    .toInt() == 1);
+    }
+    QCOMPARE(scalar("SELECT count(*) FROM pragma_table_info('setting')").toInt(), 37);
+    QCOMPARE(scalar("SELECT count(*) FROM pragma_table_info('recent_music_list')").toInt(), 22);
+    QCOMPARE(
+        scalar("SELECT type FROM pragma_table_info('recent_music_list') WHERE name='play_date'").toString(),
+        QStringLiteral("DATE"));
+
+    // Seed rows.
+    QCOMPARE(scalar("SELECT count(*) FROM folder").toInt(), 1);
+    QCOMPARE(scalar("SELECT folder_name || '|' || music_count || '|' || sortid FROM folder WHERE id = 1")
+                 .toString(),
+             QStringLiteral("默认列表|0|1"));
+    QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
+    QCOMPARE(scalar("SELECT version FROM setting").toInt(), 8);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("skin_name")), QStringLiteral(":/skin/skin_3"));
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("playing_music_type")), QStringLiteral("64k"));
+    QVERIFY(scalar("SELECT download_folder FROM setting").isNull());
+    QCOMPARE(scalar("SELECT download_thread_count FROM setting").toInt(), 2);
+    QCOMPARE(scalar("SELECT count(*) FROM skin").toInt(), 8);
+    QCOMPARE(scalar("SELECT skin_path FROM skin WHERE id = 8").toString(), QStringLiteral(":/skin/skin_8"));
+    QCOMPARE(scalar("SELECT count(*) FROM colorskin").toInt(), 84);
+    QCOMPARE(
+        scalar("SELECT count(*) FROM colorskin WHERE skin_path = '#8c8c8c' AND (id = 7 OR id >= 11)").toInt(),
+        75);
+    QCOMPARE(scalar("SELECT count(DISTINCT skin_path) FROM colorskin WHERE id <= 10").toInt(), 10);
+    QCOMPARE(scalar("SELECT skin_name FROM colorskin WHERE id = 84").toString(),
+             QStringLiteral(":/skin/color84"));
+    QCOMPARE(scalar("SELECT count(*) FROM eq_info").toInt(), 17);
+    QCOMPARE(scalar("SELECT typeof(eq6) || ':' || eq6 FROM eq_info WHERE icon = 'dance'").toString(),
+             QStringLiteral("integer:-6"));
+    QCOMPARE(scalar("SELECT count(*) FROM eq_info WHERE is_system_eq = 1 AND volumn = 10").toInt(), 17);
+    QCOMPARE(scalar("SELECT _id FROM eq_info WHERE icon = 'techno'").toInt(), 17);
+}
+
+void TestStoreDatabase::existingDatabaseUnchanged()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    QVERIFY(updateSettingText(m_db, QStringLiteral("pid"), QStringLiteral("pc-1")));
+    const QString before = schemaDump();
+    QFile::remove(databaseBackupPath());
+
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(schemaDump(), before);
+    QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM skin").toInt(), 8);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("pid")), QStringLiteral("pc-1"));
+    QVERIFY(isSoundStore(databaseBackupPath()));
+    QCOMPARE(m_site->requestCount(), 0);
+}
+
+void TestStoreDatabase::lostDatabaseKeepsOldBackup()
+{
+    // The database lost its tables while a backup lies beside it: the report
+    // goes out, the old backup is kept under a dated name, and seed rows go
+    // only into tables made in this run.
+    const QString dir = freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    const QByteArray oldBackup = fileHash(databaseBackupPath());
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec("DROP TABLE folder"));
+        QVERIFY(q.exec("DELETE FROM skin WHERE id > 2"));
+    }
+    m_site->clearRequests();
+    QCOMPARE(createSchema(m_db), false);
+    QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+    const QUrlQuery query(QString::fromLatin1(m_site->requests("/yiJian.asp").first().rawQuery));
+    QCOMPARE(query.queryItemValue(QStringLiteral("YJcontent"), QUrl::FullyDecoded),
+             QStringLiteral("ERROR: 1003 Database is gone. recreate database."));
+
+    QCOMPARE(scalar("SELECT count(*) FROM folder").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM skin").toInt(), 2);
+    QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM eq_info").toInt(), 17);
+
+    const QStringList kept = QDir(dir).entryList({QStringLiteral("my.db.bk.2*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(fileHash(dir + QLatin1Char('/') + kept.first()), oldBackup);
+    QVERIFY(isSoundStore(databaseBackupPath()));
+}
+
+void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a file that is not a database") << "garbage";
+    QTest::newRow("a database with damaged pages") << "pages";
+}
+
+void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
+{
+    QFETCH(QString, damage);
+    const QString dir = freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("before the damage");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+    {
+        // Enough rows for many pages.
+        QSqlQuery q;
+        QVERIFY(q.exec("BEGIN"));
+        q.prepare("INSERT INTO recent_music_list (musicid, name, upload_url, play_date) VALUES (?, ?, ?, "
+                  "'2026-01-01')");
+        for (int i = 0; i < 3000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("song %1 ").arg(i).repeated(8));
+            q.addBindValue(QStringLiteral("/m/%1.mp3").arg(i));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(QSqlQuery().exec("COMMIT"));
+    }
+    backupDatabase();
+    const QByteArray goodBackup = fileHash(databaseBackupPath());
+    m_db->connection.close();
+
+    QFile file(databaseFilePath());
+    if (damage == QLatin1String("garbage")) {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("this is not a database at all\n").repeated(500));
+    } else {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size > 100 * 1024);
+        for (qint64 at = 8192; at < size; at += 4096) {
+            file.seek(at + 100);
+            file.write(QByteArray(64, '\xA5'));
+        }
+    }
+    file.close();
+
+    // A backup now never takes the broken file's place.
+    backupDatabase();
+    QCOMPARE(fileHash(databaseBackupPath()), goodBackup);
+
+    // Opening sets the broken file aside and takes the backup up.
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("before the damage")), 2);
+    QCOMPARE(QDir(dir).entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files).size(), 1);
+    QVERIFY(isSoundStore(databaseBackupPath()));
+    QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+}
+
+void TestStoreDatabase::killedBackupLeavesSoundBackup()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec("BEGIN"));
+        q.prepare("INSERT INTO local_music_list (musicid, name, upload_url, musickey) VALUES (?, ?, ?, ?)");
+        for (int i = 0; i < 20000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("a song with a long name number %1 ").arg(i).repeated(6));
+            q.addBindValue(QStringLiteral("/music/%1.mp3").arg(i));
+            q.addBindValue(QString::number(i));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(QSqlQuery().exec("COMMIT"));
+    }
+    backupDatabase();
+    QVERIFY(isSoundStore(databaseBackupPath()));
+
+    // A child process backs up in a loop and is killed at odd moments.
+    int cutOff = 0; // rounds killed while a copy was being written
+    for (int round = 0; round < 6; ++round) {
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--backup-child")});
+        child.start();
+        QVERIFY(child.waitForStarted(5000));
+        QVERIFY(child.waitForReadyRead(5000)); // it has opened the database
+        QTest::qSleep(15 + round * 37);
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        if (QFileInfo::exists(databaseBackupPath() + QStringLiteral(".partial")))
+            ++cutOff;
+        QVERIFY2(isSoundStore(databaseBackupPath()), qPrintable(QStringLiteral("round %1").arg(round)));
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(databaseBackupPath()).constData(), &h,
+                                 SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "SELECT count(*) FROM local_music_list", -1, &st, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(st, 0), 20000);
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+    }
+    QVERIFY(cutOff > 0);
+}
+
+void TestStoreDatabase::closedDatabase()
+{
+    freshFolder();
+    // Never opened: every function answers its empty result.
+    QVERIFY(!m_db->isOpen());
+    QCOMPARE(createSchema(m_db), false);
+    QVERIFY(!QFileInfo::exists(databaseFilePath()));
+    QVERIFY(!updateSettingText(m_db, QStringLiteral("pid"), QStringLiteral("x")));
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("pid")), QString());
+    QScopedPointer<QList<Entity_Folder*>> folders(readFolderList(m_db));
+    QVERIFY(folders && folders->isEmpty());
+    QScopedPointer<QList<Entity_Skin*>> skins(readSkinList(m_db));
+    QVERIFY(skins && skins->isEmpty());
+    QVERIFY(!m_db->transaction());
+}
+
+static int backupChild()
+{
+    LocalDatabase db;
+    if (!openDatabase(&db))
+        return 1;
+    fputs("open\n", stdout);
+    fflush(stdout);
+    for (;;)
+        backupDatabase();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--backup-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return backupChild();
+    }
+    QCoreApplication app(argc, argv);
+    TestStoreDatabase test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_store_database.moc"

@@ -1,0 +1,201 @@
+// The updater's database functions: the shared location, the installed
+// version, and update statements confined to the player's database.
+#include "databaselocation.h"
+#include "updaterdatabase.h"
+
+#include <QtTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+// Creates the player's database file with a `setting` table (and a row holding
+// `version` unless it is negative) through a connection of the test's own.
+void createPlayerDatabase(const QString& path, int version, bool withTable = true)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        if (withTable) {
+            QVERIFY(q.exec(QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
+            if (version >= 0)
+                QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (%1)").arg(version)));
+        } else {
+            QVERIFY(q.exec(QStringLiteral("create table other (a)")));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+// Opens the player's database as the updater does, runs `body`, closes it.
+template <typename F>
+void withUpdaterDatabase(F body)
+{
+    {
+        QSqlDatabase handle;
+        const bool opened = openUpdaterDatabase(&handle);
+        body(&handle, opened);
+        handle.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+} // namespace
+
+class TestUpdaterDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void location_data();
+    void location();
+    void installedVersion_data();
+    void installedVersion();
+    void recordVersion();
+    void confinedStatements_data();
+    void confinedStatements();
+    void failedStatementDoesNotStopTheRest();
+
+private:
+    QByteArray m_public;
+};
+
+void TestUpdaterDatabase::init()
+{
+    if (m_public.isEmpty())
+        m_public = qgetenv("PUBLIC");
+    qputenv("PUBLIC", m_public);
+    QFile::remove(databaseFilePath());
+}
+
+void TestUpdaterDatabase::location_data()
+{
+    QTest::addColumn<QString>("publicValue"); // "-" leaves PUBLIC as the test runner set it
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("PUBLIC set: plumo folder under it") << "-" << true << true;
+    QTest::newRow("PUBLIC empty: working directory") << "" << true << true;
+    QTest::newRow("missing file is not created") << "-" << false << false;
+}
+
+void TestUpdaterDatabase::location()
+{
+    QFETCH(QString, publicValue);
+    QFETCH(bool, fileExists);
+    QFETCH(bool, opened);
+    if (publicValue != QLatin1String("-"))
+        qputenv("PUBLIC", publicValue.toUtf8());
+    const QString expected = publicValue.isEmpty() ? QDir::currentPath() + QStringLiteral("/my.db.sqlite")
+                                                   : QString::fromUtf8(m_public) + QStringLiteral("/plumo/my.db.sqlite");
+    QCOMPARE(QFileInfo(databaseFilePath()).absoluteFilePath(), expected);
+    QFile::remove(expected);
+    if (fileExists)
+        createPlayerDatabase(expected, 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QCOMPARE(ok, opened);
+        QCOMPARE(QFileInfo(handle->databaseName()).absoluteFilePath(), expected);
+        QCOMPARE(readInstalledVersion(handle), opened ? 8 : kNoInstalledVersion);
+    });
+    QCOMPARE(QFileInfo::exists(expected), fileExists);
+    QFile::remove(expected);
+}
+
+void TestUpdaterDatabase::installedVersion_data()
+{
+    QTest::addColumn<int>("stored"); // -1: no row
+    QTest::addColumn<bool>("withTable");
+    QTest::addColumn<int>("version");
+    QTest::newRow("row holds 12") << 12 << true << 12;
+    QTest::newRow("empty table is not version 1") << -1 << true << int(kNoInstalledVersion);
+    QTest::newRow("no setting table") << -1 << false << int(kNoInstalledVersion);
+}
+
+void TestUpdaterDatabase::installedVersion()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, withTable);
+    QFETCH(int, version);
+    createPlayerDatabase(databaseFilePath(), stored, withTable);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QCOMPARE(readInstalledVersion(handle), version);
+    });
+}
+
+void TestUpdaterDatabase::recordVersion()
+{
+    createPlayerDatabase(databaseFilePath(), 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("13")));
+        QCOMPARE(readInstalledVersion(handle), 13);
+        QVERIFY(!updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("14; drop table setting")));
+        QVERIFY(!updateSettingValue(handle, QStringLiteral("version=1,x"), QStringLiteral("14")));
+        QCOMPARE(readInstalledVersion(handle), 13);
+    });
+    QSqlDatabase closed;
+    QVERIFY(!updateSettingValue(&closed, QStringLiteral("version"), QStringLiteral("1")));
+}
+
+void TestUpdaterDatabase::confinedStatements_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("fileNotWritten"); // a file beside the database that must not appear
+    QTest::newRow("ordinary UPDATE") << "update setting set version=9" << true << "";
+    QTest::newRow("CREATE TABLE") << "CREATE TABLE extra (a TEXT)" << true << "";
+    QTest::newRow("INSERT after a comment") << "/* new row */ insert into setting (version) values (3)" << true << "";
+    QTest::newRow("ATTACH refused") << "ATTACH DATABASE 'outside.db' AS o" << false << "outside.db";
+    QTest::newRow("ATTACH in lower case refused") << "attach 'outside2.db' as o" << false << "outside2.db";
+    QTest::newRow("PRAGMA refused") << "PRAGMA writable_schema = 1" << false << "";
+    QTest::newRow("DETACH refused") << "DETACH DATABASE o" << false << "";
+    QTest::newRow("VACUUM INTO refused") << "VACUUM INTO 'copy.db'" << false << "copy.db";
+    QTest::newRow("extension loading refused") << "select load_extension('/tmp/x.so')" << false << "";
+    QTest::newRow("transaction control refused") << "BEGIN" << false << "";
+}
+
+void TestUpdaterDatabase::confinedStatements()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, runs);
+    QFETCH(QString, fileNotWritten);
+    createPlayerDatabase(databaseFilePath(), 8);
+    const QStringList folders = {QFileInfo(databaseFilePath()).absolutePath(), QDir::currentPath()};
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QString error;
+        QCOMPARE(runConfinedStatement(handle, statement, &error), runs);
+        QCOMPARE(error.isEmpty(), runs);
+        // The connection stays usable for the updater's own work.
+        QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("10")));
+        QCOMPARE(readInstalledVersion(handle), 10);
+    });
+    if (!fileNotWritten.isEmpty()) {
+        for (const QString& folder : folders)
+            QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + fileNotWritten), qPrintable(folder));
+    }
+}
+
+void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
+{
+    createPlayerDatabase(databaseFilePath(), 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        const QStringList statements = {QStringLiteral("create table log (n)"),
+                                        QStringLiteral("insert into missing values (1)"),
+                                        QStringLiteral("PRAGMA journal_mode=off"),
+                                        QStringLiteral("insert into log values (2)")};
+        QCOMPARE(runConfinedStatements(handle, statements), 2);
+        QSqlQuery q(*handle);
+        QVERIFY(q.exec(QStringLiteral("select n from log")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    });
+}
+
+QTEST_GUILESS_MAIN(TestUpdaterDatabase)
+#include "test_updater_database.moc"

@@ -1,0 +1,147 @@
+// The updater's archive download against the stand-in site.
+#include "httptask.h"
+#include "standinsite.h"
+#include "testzip.h"
+
+#include <QtTest>
+
+using PlumoUpdater::HttpTask;
+
+namespace {
+
+QByteArray archiveBytes(int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((i * 7 + i / 251) & 0xff));
+    return bytes;
+}
+
+} // namespace
+
+class TestUpdaterDownload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void download_data();
+    void download();
+    void targetName();
+};
+
+void TestUpdaterDownload::init()
+{
+    QDir(QDir::currentPath() + QStringLiteral("/update")).removeRecursively();
+    QVERIFY(QDir().mkpath(QDir::currentPath() + QStringLiteral("/update")));
+}
+
+void TestUpdaterDownload::download_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("file with Range answered 206") << "file" << false;
+    QTest::newRow("server ignores Range and answers 200") << "whole" << false;
+    QTest::newRow("error page 404 is not saved") << "404" << true;
+    QTest::newRow("length known but GET answers 500") << "get500" << true;
+    QTest::newRow("connection closed mid-body") << "cut" << true;
+    QTest::newRow("body never comes") << "stall" << true;
+    QTest::newRow("length request never answered") << "headstall" << true;
+}
+
+void TestUpdaterDownload::download()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, error);
+    StandInSite site;
+    QVERIFY(site.isListening());
+    const QByteArray path = "/pkg/update_12.zip";
+    const QByteArray content = archiveBytes(200000);
+    const QString source = QDir::currentPath() + QStringLiteral("/source.bin");
+    QVERIFY(writeTestFile(source, content));
+
+    StandInSite::Route route;
+    route.contentType = "application/zip";
+    route.body = content;
+    if (mode == QLatin1String("file")) {
+        site.setFile(path, source);
+    } else if (mode == QLatin1String("whole")) {
+        site.setRoute("*", path, route);
+    } else if (mode == QLatin1String("404")) {
+        site.setReply(path, "<html>not found</html>", 404, "text/html");
+    } else if (mode == QLatin1String("get500")) {
+        site.setRoute("HEAD", path, route);
+        StandInSite::Route failing;
+        failing.status = 500;
+        failing.body = "<html>server error</html>";
+        site.setRoute("GET", path, failing);
+    } else if (mode == QLatin1String("cut")) {
+        route.fault = StandInSite::Fault::CloseMidBody;
+        site.setRoute("GET", path, route);
+        StandInSite::Route head = route;
+        head.fault = StandInSite::Fault::None;
+        site.setRoute("HEAD", path, head);
+    } else if (mode == QLatin1String("stall")) {
+        site.setRoute("HEAD", path, route);
+        StandInSite::Route never = route;
+        never.fault = StandInSite::Fault::NeverAnswer;
+        site.setRoute("GET", path, never);
+    } else if (mode == QLatin1String("headstall")) {
+        route.fault = StandInSite::Fault::NeverAnswer;
+        site.setRoute("*", path, route);
+    }
+
+    // An older archive of the same name is replaced (or removed on failure).
+    const QString target = QDir::currentPath() + QStringLiteral("/update/update_12.zip");
+    QVERIFY(writeTestFile(target, QByteArray(300000, 'o')));
+
+    HttpTask task(site.url(QString::fromLatin1(path)).toString());
+    task.setTimeouts(400, 400);
+    QSignalSpy progress(&task, &HttpTask::signal_progressChanged);
+    QSignalSpy finished(&task, &HttpTask::signal_taskFinished);
+    task.run();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toString(), task.urlText());
+    QCOMPARE(finished.first().at(1).toBool(), error);
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+
+    QStringList left = QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files);
+    if (error) {
+        // Neither an error page nor a part of the archive stays behind.
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+        return;
+    }
+    QCOMPARE(left, QStringList{"update_12.zip"});
+    QCOMPARE(readTestFile(target), content);
+    QVERIFY(!progress.isEmpty());
+    const QList<QVariant> last = progress.last();
+    QCOMPARE(last.at(1).toLongLong(), qint64(content.size()));
+    QCOMPARE(last.at(2).toLongLong(), qint64(content.size()));
+
+    const QList<StandInSite::Request> requests = site.requests(path);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).method, QByteArray("HEAD"));
+    QCOMPARE(requests.at(1).method, QByteArray("GET"));
+    QCOMPARE(requests.at(1).header("Range"), QByteArray("bytes=0-200000"));
+    QCOMPARE(requests.at(1).header("User-Agent"), QByteArray("zazav/0.1"));
+    QCOMPARE(requests.at(1).header("Accept"), QByteArray("*/*"));
+}
+
+void TestUpdaterDownload::targetName()
+{
+    HttpTask task(QStringLiteral("http://127.0.0.1:9/a/b/update_12.zip?x=1"));
+    QCOMPARE(task.fileName(), QStringLiteral("update_12.zip"));
+    QCOMPARE(task.targetPath(), QDir::currentPath() + QStringLiteral("/update/update_12.zip"));
+
+    // An address without a file name cannot be downloaded.
+    HttpTask bad(QStringLiteral("http://127.0.0.1:9/"));
+    QSignalSpy finished(&bad, &HttpTask::signal_taskFinished);
+    bad.run();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.first().at(1).toBool(), true);
+}
+
+QTEST_GUILESS_MAIN(TestUpdaterDownload)
+#include "test_updater_download.moc"

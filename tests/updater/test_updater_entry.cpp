@@ -1,0 +1,224 @@
+// The updater's first window: the still-running window while a player runs,
+// otherwise the update at once; and the dragging of both frameless windows.
+#include "databaselocation.h"
+#include "plumoresources.h"
+#include "runingplumo.h"
+#include "standinsite.h"
+#include "systemutils.h"
+#include "updateprogress.h"
+#include "updaterentry.h"
+
+#include <QtTest>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+class TestUpdaterEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstWindow_data();
+    void firstWindow();
+    void retryStartsTheUpdate();
+    void dragging_data();
+    void dragging();
+    void programRunsOnce();
+
+private:
+    UpdateProgress::Options options(const StandInSite& site) const
+    {
+        UpdateProgress::Options o;
+        o.primaryRoot = site.baseUrl() + QLatin1Char('/');
+        o.backupRoot = o.primaryRoot;
+        o.replyTimeoutMs = 300;
+        return o;
+    }
+};
+
+void TestUpdaterEntry::initTestCase()
+{
+    initPlumoResources();
+    // The player's database, installed version 1.
+    QDir().mkpath(databaseFolder());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(databaseFilePath());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table setting (version INTEGER default 1)")));
+        QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (1)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+void TestUpdaterEntry::firstWindow_data()
+{
+    QTest::addColumn<QString>("runningCopy"); // name of a running copy of `sleep`; empty: none
+    QTest::addColumn<QString>("lookedFor");
+    QTest::addColumn<bool>("stillRunningShown");
+    QTest::newRow("player runs") << "Plumo" << "Plumo" << true;
+    QTest::newRow("player runs, name in other case") << "PLUMO" << "Plumo" << true;
+    QTest::newRow("no player: update starts at once")
+        << "" << QStringLiteral("PlumoAbsent%1").arg(QCoreApplication::applicationPid()) << false;
+}
+
+void TestUpdaterEntry::firstWindow()
+{
+    QFETCH(QString, runningCopy);
+    QFETCH(QString, lookedFor);
+    QFETCH(bool, stillRunningShown);
+
+    QProcess player;
+    if (!runningCopy.isEmpty()) {
+        const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        QVERIFY(!sleepPath.isEmpty());
+        const QString copyDir = QDir::currentPath() + QStringLiteral("/copy-") + runningCopy;
+        QVERIFY(QDir().mkpath(copyDir));
+        const QString copy = copyDir + QLatin1Char('/') + runningCopy;
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(sleepPath, copy));
+        player.start(copy, {QStringLiteral("30")});
+        QVERIFY(player.waitForStarted(5000));
+    }
+
+    StandInSite site;
+    site.setReply("/update/update-new.xml", "<PGversion>1</PGversion>");
+    runingPlumo stillRunning;
+    UpdateProgress update(options(site));
+    QVERIFY(!stillRunning.isVisible());
+    QVERIFY(!update.isVisible());
+    const bool found = showFirstWindow(&stillRunning, &update, lookedFor);
+
+    if (player.state() != QProcess::NotRunning) {
+        player.kill();
+        player.waitForFinished(5000);
+    }
+    QCOMPARE(found, stillRunningShown);
+    QCOMPARE(stillRunning.isVisible(), stillRunningShown);
+    QCOMPARE(update.isVisible(), !stillRunningShown);
+    if (stillRunningShown) {
+        QTest::qWait(100);
+        QCOMPARE(site.requestCount(), 0);
+    } else {
+        QVERIFY(site.waitForRequests(1, 5000, "/update/update-new.xml"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!update.isBusy(), 5000);
+}
+
+void TestUpdaterEntry::retryStartsTheUpdate()
+{
+    QProcess player;
+    const QString copy = QDir::currentPath() + QStringLiteral("/retry/Plumo");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), copy));
+    player.start(copy, {QStringLiteral("30")});
+    QVERIFY(player.waitForStarted(5000));
+
+    StandInSite site;
+    site.setReply("/update/update-new.xml", "<PGversion>1</PGversion>");
+    runingPlumo stillRunning;
+    UpdateProgress update(options(site));
+    QVERIFY(showFirstWindow(&stillRunning, &update, QStringLiteral("Plumo")));
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+
+    // The retry does not look at the process list again: the player still runs.
+    auto* retryButton = stillRunning.findChild<QPushButton*>("_retry_button");
+    QVERIFY(retryButton);
+    QCOMPARE(retryButton->text(), QStringLiteral("重试"));
+    QCOMPARE(stillRunning.findChild<QPushButton*>("_closeOK")->text(), QStringLiteral("确定"));
+    QTest::mouseClick(retryButton, Qt::LeftButton);
+    QVERIFY(!stillRunning.isVisible());
+    QVERIFY(update.isVisible());
+    QVERIFY(site.waitForRequests(1, 5000, "/update/update-new.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(!update.isBusy(), 5000);
+    QVERIFY(!stillRunning.testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(quitting.count(), 0);
+
+    player.kill();
+    player.waitForFinished(5000);
+}
+
+void TestUpdaterEntry::dragging_data()
+{
+    QTest::addColumn<bool>("updateWindow");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("update window, left button moves it") << true << int(Qt::LeftButton) << true;
+    QTest::newRow("update window, right button does not") << true << int(Qt::RightButton) << false;
+    QTest::newRow("still-running window, left button moves it") << false << int(Qt::LeftButton) << true;
+    QTest::newRow("still-running window, right button does not") << false << int(Qt::RightButton) << false;
+}
+
+void TestUpdaterEntry::dragging()
+{
+    QFETCH(bool, updateWindow);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+    StandInSite site;
+    std::unique_ptr<QWidget> window;
+    if (updateWindow)
+        window.reset(new UpdateProgress(options(site)));
+    else
+        window.reset(new runingPlumo);
+    QCOMPARE(window->size(), QSize(406, 300));
+    window->move(100, 100);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint press(150, 270); // a spot of the picture without a child widget
+    const QPoint globalPress = window->mapToGlobal(press);
+    const auto b = Qt::MouseButton(button);
+    QMouseEvent down(QEvent::MouseButtonPress, press, globalPress, b, b, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &down);
+    QMouseEvent move(QEvent::MouseMove, press + QPoint(30, 20), globalPress + QPoint(30, 20), Qt::NoButton, b,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, press + QPoint(30, 20), globalPress + QPoint(30, 20), b, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &up);
+    QTRY_COMPARE(window->pos(), moves ? start + QPoint(30, 20) : start);
+}
+
+// The program itself: after its wait for the player the first copy asks the
+// configured update host; a second start hands over to it and ends with 0.
+void TestUpdaterEntry::programRunsOnce()
+{
+    StandInSite site;
+    site.setReply("/update/update-new.xml", "<PGversion>1</PGversion>");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PLUMO_SITE_HOST"), QStringLiteral("%1:%2").arg(site.host()).arg(site.port()));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(PLUMO_AUTOUPDATE_PROGRAM), QStringList());
+    QVERIFY(first.waitForStarted(5000));
+    // (When a player runs on this machine the still-running window is shown instead.)
+    if (!SystemUtils::isRunning(QStringLiteral("Plumo")))
+        QVERIFY(site.waitForRequests(1, 8000, "/update/update-new.xml"));
+    else
+        QTest::qWait(3500);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(QStringLiteral(PLUMO_AUTOUPDATE_PROGRAM), QStringList());
+    QVERIFY(second.waitForFinished(8000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(clock.elapsed() < 2500, "the second copy waited"); // no wait for the player either
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(site.requestCount("/update/update-new.xml"), SystemUtils::isRunning(QStringLiteral("Plumo")) ? 0 : 1);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+}
+
+QTEST_MAIN(TestUpdaterEntry)
+#include "test_updater_entry.moc"

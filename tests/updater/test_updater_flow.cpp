@@ -1,0 +1,461 @@
+// The whole update flow of the update window against two stand-in update hosts.
+#include "databaselocation.h"
+#include "plumoresources.h"
+#include "siteconfig.h"
+#include "standinsite.h"
+#include "testzip.h"
+#include "updatedescription.h"
+#include "updateprogress.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextBrowser>
+
+namespace {
+
+const QString kSetup = QStringLiteral("flow-setup");
+
+// The player's database with its `setting` row and a table the level
+// statements write to. A negative version leaves the row out.
+void createPlayerDatabase(int version)
+{
+    QFile::remove(databaseFilePath());
+    QDir().mkpath(databaseFolder());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSetup);
+        db.setDatabaseName(databaseFilePath());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
+        QVERIFY(q.exec(QStringLiteral("create table log (level INTEGER, installed INTEGER)")));
+        if (version >= 0)
+            QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (%1)").arg(version)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kSetup);
+}
+
+// Rows of a query on the player's database, each row's values joined by ",".
+QStringList queryRows(const QString& sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSetup);
+        db.setDatabaseName(databaseFilePath());
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        values << q.value(i).toString();
+                    rows << values.join(QLatin1Char(','));
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(kSetup);
+    return rows;
+}
+
+int storedVersion()
+{
+    const QStringList rows = queryRows(QStringLiteral("select version from setting"));
+    return rows.isEmpty() ? -1 : rows.first().toInt();
+}
+
+QByteArray versionDocument(int version)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><update><PGversion>" + QByteArray::number(version)
+           + "</PGversion></update>";
+}
+
+QByteArray levelDocument(int level, const QString& archiveUrl)
+{
+    const QString doc = QStringLiteral(
+        "<update><DatabaseURL>insert into log (level, installed) select %1, version from setting;"
+        " ;</DatabaseURL><ProgramURL>%2</ProgramURL><UpdateDetail>第%1版：修复\n问题</UpdateDetail></update>")
+        .arg(level).arg(archiveUrl);
+    return doc.toUtf8();
+}
+
+QString detailOf(int level)
+{
+    return QStringLiteral("第%1版：修复\n问题").arg(level);
+}
+
+// A zip archive of a level: bin/plumo-core holding the level's content and a
+// larger, little-compressible file so the size labels show something.
+QString makeLevelArchive(int level)
+{
+    QByteArray big;
+    quint32 x = 2463534242u + quint32(level);
+    for (int i = 0; i < 1200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        big.append(char(x & 0xff));
+    }
+    const QString path = QDir::currentPath() + QStringLiteral("/served/update_%1.zip").arg(level);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool ok = writeTestZip(path, {TestZipEntry{QStringLiteral("bin/plumo-core"), "level " + QByteArray::number(level)},
+                                        TestZipEntry{QStringLiteral("data/big.bin"), big}});
+    return ok ? path : QString();
+}
+
+} // namespace
+
+class TestUpdaterFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void upToDate();
+    void nothingNewer();
+    void levelsAppliedInOrder();
+    void versionFailureRule_data();
+    void versionFailureRule();
+    void downloadFailureRule_data();
+    void downloadFailureRule();
+    void retryAppliesOnlyMissingLevels();
+    void unreadableDatabase_data();
+    void unreadableDatabase();
+    void absurdVersionIsUnusable();
+    void updateHostsFromSiteConfig();
+
+private:
+    UpdateProgress::Options options() const;
+    void serveLevel(int level);
+    static QString buttonText(UpdateProgress& w) { return w.findChild<QPushButton*>("_cancelButton")->text(); }
+    static QString descriptionText(UpdateProgress& w)
+    {
+        return w.findChild<QTextBrowser*>("_newVerDescription")->toPlainText();
+    }
+    static void clickAction(UpdateProgress& w)
+    {
+        QTest::mouseClick(w.findChild<QPushButton*>("_cancelButton"), Qt::LeftButton);
+    }
+
+    std::unique_ptr<StandInSite> m_primary;
+    std::unique_ptr<StandInSite> m_backup;
+};
+
+void TestUpdaterFlow::initTestCase()
+{
+    initPlumoResources();
+}
+
+void TestUpdaterFlow::init()
+{
+    m_primary.reset(new StandInSite);
+    m_backup.reset(new StandInSite);
+    QVERIFY(m_primary->isListening());
+    QVERIFY(m_backup->isListening());
+    QDir(QDir::currentPath() + QStringLiteral("/bin")).removeRecursively();
+    QDir(QDir::currentPath() + QStringLiteral("/update")).removeRecursively();
+}
+
+UpdateProgress::Options TestUpdaterFlow::options() const
+{
+    UpdateProgress::Options o;
+    o.primaryRoot = m_primary->baseUrl() + QLatin1Char('/');
+    o.backupRoot = m_backup->baseUrl() + QLatin1Char('/');
+    o.replyTimeoutMs = 300;
+    o.downloadIdleTimeoutMs = 1000;
+    o.playerProgram = QDir::currentPath() + QStringLiteral("/player.sh");
+    return o;
+}
+
+// The level document on the primary host and the archive it names.
+void TestUpdaterFlow::serveLevel(int level)
+{
+    const QString archive = makeLevelArchive(level);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray archivePath = "/pkg/update_" + QByteArray::number(level) + ".zip";
+    m_primary->setFile(archivePath, archive);
+    // Both update hosts describe the level; the archive lies on the primary.
+    const QByteArray document = levelDocument(level, m_primary->url(QString::fromLatin1(archivePath)).toString());
+    m_primary->setReply("/update/update_" + QByteArray::number(level) + ".xml", document);
+    m_backup->setReply("/update/update_" + QByteArray::number(level) + ".xml", document);
+}
+
+void TestUpdaterFlow::upToDate()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(8));
+    UpdateProgress window(options());
+    QCOMPARE(window.localVersion(), 8);
+    QVERIFY(!window.isVisible());
+    window.startUpdate();
+    QVERIFY(window.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(descriptionText(window), QStringLiteral("当前已经是最新版本."), 5000);
+    QCOMPARE(buttonText(window), QStringLiteral("退出"));
+    QCOMPARE(m_primary->requestCount("/update/update-new.xml"), 1);
+    QCOMPARE(m_primary->requests().size(), 1);
+    const auto request = m_primary->requests().first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+}
+
+void TestUpdaterFlow::nothingNewer()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(7));
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 5000);
+    QCOMPARE(descriptionText(window), QString());
+    QCOMPARE(buttonText(window), QStringLiteral("退出"));
+    QCOMPARE(m_primary->requests().size(), 1);
+    QCOMPARE(storedVersion(), 8);
+}
+
+void TestUpdaterFlow::levelsAppliedInOrder()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(10));
+    serveLevel(9);
+    serveLevel(10);
+    QVERIFY(writeTestFile(QDir::currentPath() + QStringLiteral("/player.sh"),
+                          "#!/bin/sh\necho started > \"$PWD/started.txt\"\n"));
+    QVERIFY(QFile::setPermissions(QDir::currentPath() + QStringLiteral("/player.sh"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
+
+    // Each level's statements ran before it was recorded: level 10 saw 9 installed.
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log order by rowid")),
+             QStringList({"9,8", "10,9"}));
+    QCOMPARE(storedVersion(), 10);
+    QCOMPARE(readTestFile(QDir::currentPath() + QStringLiteral("/bin/plumo-core")), QByteArray("level 10"));
+    const QString text = descriptionText(window);
+    QVERIFY2(text.indexOf(detailOf(10)) == 0, qPrintable(text));
+    QVERIFY2(text.indexOf(detailOf(9)) > text.indexOf(detailOf(10)), qPrintable(text));
+
+    const QString size = UpdateDescription::megabyteText(
+        QFileInfo(QDir::currentPath() + QStringLiteral("/served/update_10.zip")).size());
+    QCOMPARE(window.findChild<QLabel*>("_totalSize")->text(), size);
+    QCOMPARE(window.findChild<QLabel*>("_receiveSize")->text(), size);
+    QCOMPARE(window.findChild<QProgressBar*>("_progressBar")->value(), 100);
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 1);
+    QCOMPARE(m_primary->requestCount("/update/update_10.xml"), 1);
+    QCOMPARE(m_backup->requests().size(), 0);
+
+    // "立即启动" starts the player in the working directory.
+    clickAction(window);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/started.txt")), 5000);
+}
+
+void TestUpdaterFlow::versionFailureRule_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("wirePerFailure"); // the access manager may send a cut request twice
+    QTest::newRow("status 500 with a body") << int(StandInSite::Fault::None) << 1;
+    QTest::newRow("never answers") << int(StandInSite::Fault::NeverAnswer) << 1;
+    QTest::newRow("closes mid-body") << int(StandInSite::Fault::CloseMidBody) << 2;
+}
+
+void TestUpdaterFlow::versionFailureRule()
+{
+    QFETCH(int, fault);
+    QFETCH(int, wirePerFailure);
+    createPlayerDatabase(8);
+    StandInSite::Route route;
+    route.fault = StandInSite::Fault(fault);
+    route.status = fault == int(StandInSite::Fault::None) ? 500 : 200;
+    route.body = versionDocument(9);
+    m_primary->setRoute("*", "/update/update-new.xml", route);
+    m_backup->setRoute("*", "/update/update-new.xml", route);
+
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 10000);
+    QVERIFY(!window.isBusy());
+    // The fifth failure switches to the backup host, the tenth asks for a retry.
+    const int primary = m_primary->requestCount("/update/update-new.xml");
+    const int backup = m_backup->requestCount("/update/update-new.xml");
+    QVERIFY2(primary >= 5 && primary <= 5 * wirePerFailure, qPrintable(QString::number(primary)));
+    QVERIFY2(backup >= 5 && backup <= 5 * wirePerFailure, qPrintable(QString::number(backup)));
+    QCOMPARE(window.baseAddress(), m_backup->baseUrl() + QLatin1Char('/'));
+
+    // A retry asks the backup host once more and fails straight back.
+    clickAction(window);
+    QVERIFY(m_backup->waitForRequests(backup + 1, 5000, "/update/update-new.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 5000);
+    QCOMPARE(buttonText(window), QStringLiteral("重试"));
+    QCOMPARE(m_primary->requestCount("/update/update-new.xml"), primary);
+    QVERIFY(m_backup->requestCount("/update/update-new.xml") <= backup + wirePerFailure);
+    QCOMPARE(storedVersion(), 8);
+}
+
+void TestUpdaterFlow::downloadFailureRule_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("archive answers 500") << "500";
+    QTest::newRow("archive is not a zip") << "notzip";
+    QTest::newRow("archive cut mid-body") << "cut";
+}
+
+void TestUpdaterFlow::downloadFailureRule()
+{
+    QFETCH(QString, mode);
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    const QByteArray archivePath = "/pkg/update_9.zip";
+    m_primary->setReply("/update/update_9.xml",
+                        levelDocument(9, m_primary->url(QString::fromLatin1(archivePath)).toString()));
+    StandInSite::Route route;
+    route.contentType = "application/zip";
+    if (mode == QLatin1String("500")) {
+        route.status = 500;
+        route.body = "<html>error</html>";
+    } else if (mode == QLatin1String("notzip")) {
+        route.body = QByteArray(5000, 'z');
+    } else {
+        route.body = QByteArray(50000, 'c');
+        route.fault = StandInSite::Fault::CloseMidBody;
+    }
+    m_primary->setRoute("*", archivePath, route);
+
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 15000);
+    // Ten attempts (each a length request and a GET, unless the length fails).
+    const QList<StandInSite::Request> gets = [&] {
+        QList<StandInSite::Request> out;
+        for (const auto& r : m_primary->requests(archivePath))
+            if (r.method == "GET")
+                out << r;
+        return out;
+    }();
+    QCOMPARE(m_primary->requestCount(archivePath) - gets.size(), 10);
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 1);
+    // The statements ran once; the level is not recorded; nothing was unpacked.
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+    QCOMPARE(storedVersion(), 8);
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/bin")));
+    if (mode != QLatin1String("notzip"))
+        QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
+}
+
+void TestUpdaterFlow::retryAppliesOnlyMissingLevels()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(11));
+    m_backup->setReply("/update/update-new.xml", versionDocument(11));
+    serveLevel(9);
+    serveLevel(10);
+    serveLevel(11);
+    const QByteArray archivePath = "/pkg/update_11.zip";
+    m_primary->setReply(archivePath, "<html>error</html>", 500, "text/html");
+
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 15000);
+    QCOMPARE(storedVersion(), 10);
+    // The fifth failed download moved the later document fetches to the backup host.
+    QCOMPARE(window.baseAddress(), m_backup->baseUrl() + QLatin1Char('/'));
+
+    m_primary->setFile(archivePath, QDir::currentPath() + QStringLiteral("/served/update_11.zip"));
+    clickAction(window);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
+    QCOMPARE(storedVersion(), 11);
+    QCOMPARE(readTestFile(QDir::currentPath() + QStringLiteral("/bin/plumo-core")), QByteArray("level 11"));
+    // The restart read the installed version 10: levels 9 and 10 were not fetched again.
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml") + m_backup->requestCount("/update/update_9.xml"), 1);
+    QCOMPARE(m_primary->requestCount("/update/update_10.xml") + m_backup->requestCount("/update/update_10.xml"), 1);
+    QCOMPARE(m_primary->requestCount("/update/update_11.xml"), 1);
+    QCOMPARE(m_backup->requestCount("/update/update_11.xml"), 1);
+    // Level 11's statements ran once although its document was read twice.
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log order by rowid")),
+             QStringList({"9,8", "10,9", "11,10"}));
+}
+
+void TestUpdaterFlow::unreadableDatabase_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("no database file") << false;
+    QTest::newRow("no setting row") << true;
+}
+
+void TestUpdaterFlow::unreadableDatabase()
+{
+    QFETCH(bool, fileExists);
+    QFile::remove(databaseFilePath());
+    if (fileExists)
+        createPlayerDatabase(-1);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    UpdateProgress window(options());
+    window.startUpdate();
+    // The user is told, and nothing is fetched for a guessed version.
+    QCOMPARE(buttonText(window), QStringLiteral("重试"));
+    QVERIFY(descriptionText(window).contains(QStringLiteral("数据库")));
+    clickAction(window);
+    QCOMPARE(buttonText(window), QStringLiteral("重试"));
+    QTest::qWait(100);
+    QCOMPARE(m_primary->requests().size(), 0);
+    // The updater never creates the player's database.
+    QCOMPARE(QFileInfo::exists(databaseFilePath()), fileExists);
+
+    // Once the player has written its database, a retry goes ahead.
+    if (fileExists) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSetup);
+            db.setDatabaseName(databaseFilePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (9)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kSetup);
+    } else {
+        createPlayerDatabase(9);
+    }
+    clickAction(window);
+    QTRY_COMPARE_WITH_TIMEOUT(descriptionText(window), QStringLiteral("当前已经是最新版本."), 5000);
+    QCOMPARE(m_primary->requests().size(), 1);
+}
+
+void TestUpdaterFlow::absurdVersionIsUnusable()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(8 + 1001));
+    m_backup->setReply("/update/update-new.xml", versionDocument(8 + 1001));
+    UpdateProgress window(options());
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 10000);
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 0);
+    QCOMPARE(m_primary->requestCount() + m_backup->requestCount(), 10);
+    QCOMPARE(storedVersion(), 8);
+}
+
+// The installed program asks the update hosts of the site configuration.
+void TestUpdaterFlow::updateHostsFromSiteConfig()
+{
+    createPlayerDatabase(8);
+    pointAllSiteHostsAt(m_primary->host(), m_primary->port());
+    setSiteHost(SiteHost::UpdateBackup, m_backup->host(), m_backup->port());
+    const UpdateProgress::Options o = UpdateProgress::defaultOptions();
+    QCOMPARE(o.primaryRoot, m_primary->baseUrl() + QLatin1Char('/'));
+    QCOMPARE(o.backupRoot, m_backup->baseUrl() + QLatin1Char('/'));
+    QCOMPARE(o.replyTimeoutMs, 10000);
+    QCOMPARE(QFileInfo(o.playerProgram).fileName(), QStringLiteral("Plumo"));
+
+    m_primary->setReply("/update/update-new.xml", versionDocument(8));
+    UpdateProgress window;
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(descriptionText(window), QStringLiteral("当前已经是最新版本."), 5000);
+    QCOMPARE(m_primary->requestCount("/update/update-new.xml"), 1);
+}
+
+QTEST_MAIN(TestUpdaterFlow)
+#include "test_updater_flow.moc"

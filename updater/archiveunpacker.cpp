@@ -1,0 +1,150 @@
+#include "archiveunpacker.h"
+
+#include "updaterlog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <cstdio>
+
+bool isSafeEntryName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.startsWith(QLatin1Char('/')))
+        return false;
+    if (n.size() >= 2 && n.at(1) == QLatin1Char(':'))
+        return false;
+    const QStringList parts = n.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+        if (part.contains(QLatin1Char(':')))
+            return false;
+    }
+    // A name made only of separators and "." names nothing.
+    for (const QString& part : parts) {
+        if (!part.isEmpty() && part != QLatin1String("."))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool isInside(const QString& canonicalRoot, const QString& canonicalPath)
+{
+    return canonicalPath == canonicalRoot || canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+// Unix mode bits of an entry made on a Unix system; 0 when it carries none.
+QFile::Permissions entryPermissions(const QuaZipFileInfo64& info)
+{
+    if ((info.versionCreated >> 8) != 3)
+        return {};
+    const quint32 mode = info.externalAttr >> 16;
+    if (mode == 0)
+        return {};
+    return info.getPermissions();
+}
+
+constexpr QFile::Permissions kExecutable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+
+} // namespace
+
+UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot)
+{
+    UnpackResult result;
+    QuaZip zip(archivePath);
+    bool stopped = false;
+    bool failed = false;
+    const QString root = QDir(targetRoot).absolutePath();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!canonicalRoot.isEmpty() && zip.open(QuaZip::mdUnzip)) {
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            ++result.entries;
+            QuaZipFileInfo64 info;
+            if (!zip.getCurrentFileInfo(&info)) {
+                failed = true;
+                continue;
+            }
+            const QString name = info.name;
+            if (!isSafeEntryName(name) || info.isSymbolicLink()) {
+                qCWarning(lcUpdater) << "archive entry skipped:" << name;
+                ++result.skipped;
+                continue;
+            }
+            QString relative = name;
+            relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const bool isFolder = relative.endsWith(QLatin1Char('/'));
+            const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
+            const QString folder = isFolder ? target : QFileInfo(target).absolutePath();
+            if (!QDir().mkpath(folder)) {
+                qCWarning(lcUpdater) << "cannot create the folder" << folder;
+                stopped = true;
+                break;
+            }
+            const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+            if (canonicalFolder.isEmpty() || !isInside(canonicalRoot, canonicalFolder)) {
+                qCWarning(lcUpdater) << "archive entry leads outside the installation:" << name;
+                ++result.skipped;
+                continue;
+            }
+            if (isFolder) {
+                ++result.written;
+                continue;
+            }
+            std::printf("Processing..... %s\n", name.toLocal8Bit().constData());
+            std::fflush(stdout);
+
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::ReadOnly)) {
+                failed = true;
+                continue;
+            }
+            const QByteArray content = entry.readAll();
+            entry.close();
+            if (entry.getZipError() != UNZ_OK) {
+                qCWarning(lcUpdater) << "archive entry damaged:" << name;
+                failed = true;
+                continue;
+            }
+
+            QFile::Permissions permissions = entryPermissions(info);
+            const QFileInfo existing(target);
+            if (existing.isDir()) {
+                failed = true;
+                continue;
+            }
+            if (!permissions) {
+                permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                              | QFile::ReadGroup | QFile::ReadOther;
+                if (existing.exists() && !existing.isSymLink() && (existing.permissions() & kExecutable))
+                    permissions |= existing.permissions() & kExecutable;
+            }
+            permissions |= QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+            QSaveFile out(target);
+            out.setDirectWriteFallback(false);
+            if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()
+                || !out.setPermissions(permissions) || !out.commit()) {
+                qCWarning(lcUpdater) << "cannot write" << target << out.errorString();
+                out.cancelWriting();
+                failed = true;
+                continue;
+            }
+            ++result.written;
+        }
+        zip.close();
+    }
+    result.whole = result.entries > 0 && !stopped && !failed && zip.getZipError() == UNZ_OK;
+    qCDebug(lcUpdater) << "after unzip" << (result.written > 0 && !stopped);
+    return result;
+}

@@ -1,0 +1,197 @@
+#include "httptask.h"
+
+#include "httpthread.h"
+#include "qreplytimeout.h"
+#include "updaterlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <cstdio>
+
+namespace PlumoUpdater {
+
+HttpTask::HttpTask(const QString& url, QObject* parent) : QObject(parent), m_urlText(url)
+{
+    m_lastReport.start();
+    m_runStart.start();
+    m_fileName = QUrl::fromEncoded(url.toUtf8()).fileName();
+    if (m_fileName == QLatin1String(".") || m_fileName == QLatin1String(".."))
+        m_fileName.clear();
+    const QString folder = QDir::currentPath() + QStringLiteral("/update");
+    if (!m_fileName.isEmpty()) {
+        m_targetPath = QStringLiteral("%1/%2").arg(folder, m_fileName);
+        m_partPath = m_targetPath + QStringLiteral(".part");
+    }
+}
+
+HttpTask::~HttpTask()
+{
+    for (HttpThread* worker : qAsConst(m_workers)) {
+        worker->stop();
+        worker->wait();
+        delete worker;
+    }
+    if (m_file) {
+        m_file->close();
+        delete m_file;
+        QFile::remove(m_partPath);
+    }
+}
+
+void HttpTask::setTimeouts(int headerMs, int idleMs)
+{
+    m_headerTimeoutMs = headerMs;
+    m_idleTimeoutMs = idleMs;
+}
+
+void HttpTask::run()
+{
+    qCDebug(lcUpdater) << "newURL:" << m_urlText;
+    m_url = QUrl::fromEncoded(m_urlText.toUtf8());
+    m_runStart.restart();
+    m_state = 1;
+    const QString scheme = m_url.scheme().toLower();
+    if (m_targetPath.isEmpty() || !m_url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCWarning(lcUpdater) << "unusable archive address:" << m_urlText;
+        failLater();
+        return;
+    }
+    // An older archive of that name never stands for this download.
+    if (QFileInfo::exists(m_targetPath))
+        QFile::remove(m_targetPath);
+    requestHeader();
+}
+
+void HttpTask::failLater()
+{
+    QMetaObject::invokeMethod(this, [this]() { downloadFinished(true); }, Qt::QueuedConnection);
+}
+
+void HttpTask::requestHeader()
+{
+    qCDebug(lcUpdater) << "host:" << m_url.host() << " port:" << m_url.port(80) << " url:" << m_url.toString();
+    if (!m_lengthClient)
+        m_lengthClient = new QNetworkAccessManager(this);
+    QNetworkRequest request(m_url);
+    request.setRawHeader("User-Agent", "zazav/0.1");
+    m_lengthReply = m_lengthClient->head(request);
+    new QReplyTimeout(m_lengthReply, m_headerTimeoutMs);
+    connect(m_lengthReply, &QNetworkReply::finished, this, &HttpTask::getheader);
+}
+
+void HttpTask::getheader()
+{
+    QNetworkReply* reply = m_lengthReply;
+    m_lengthReply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        qCWarning(lcUpdater) << "archive length request failed:" << status << reply->errorString();
+        downloadFinished(true);
+        return;
+    }
+    bool ok = false;
+    m_total = reply->rawHeader("Content-Length").toLongLong(&ok, 10);
+    if (!ok || m_total < 0)
+        m_total = 0;
+    qCDebug(lcUpdater) << "total: " << m_total;
+    m_finishedRanges = 0;
+    m_failedRanges = 0;
+    m_lastReport.restart();
+    m_runStart.restart();
+    if (QFileInfo::exists(m_targetPath))
+        QFile::remove(m_targetPath);
+    if (!startSegments())
+        downloadFinished(true);
+}
+
+bool HttpTask::openTargetFile(const QString& path, qint32 size)
+{
+    Q_UNUSED(size);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_file = new QFile(path);
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        qCWarning(lcUpdater) << "cannot open" << path << m_file->errorString();
+        delete m_file;
+        m_file = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool HttpTask::startSegments()
+{
+    if (!openTargetFile(m_partPath, qint32(m_total)))
+        return false;
+    auto* worker = new HttpThread(0, 0, qint32(m_total), 0, m_url, m_file, &m_writeLock);
+    worker->setIdleTimeout(m_idleTimeoutMs);
+    m_workers.append(worker);
+    connect(worker, &HttpThread::progressChanged, this, &HttpTask::progressChanged);
+    connect(worker, &HttpThread::finish, this, &HttpTask::threadfinished);
+    worker->start(QThread::InheritPriority);
+    return true;
+}
+
+void HttpTask::progressChanged(int threadid, long done)
+{
+    Q_UNUSED(threadid);
+    QMutexLocker locker(&m_mutex);
+    m_done += done;
+    m_runBytes += done;
+    emit signal_progressChanged(m_urlText, long(m_total), long(m_done), long(m_runBytes),
+                                long(m_runStart.elapsed()));
+    m_lastReport.restart();
+}
+
+void HttpTask::threadfinished(int threadid, bool error)
+{
+    if (error) {
+        qCWarning(lcUpdater) << "error threadfinished:" << threadid;
+        ++m_failedRanges;
+    } else {
+        ++m_finishedRanges;
+    }
+    if (m_finishedRanges == m_rangeCount)
+        downloadFinished(false);
+    else if (m_finishedRanges + m_failedRanges == m_rangeCount)
+        downloadFinished(true);
+}
+
+void HttpTask::downloadFinished(bool error)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (HttpThread* worker : qAsConst(m_workers))
+        worker->wait();
+    if (m_file) {
+        // A body shorter than the announced length is a cut-off download.
+        if (!error && m_total > 0 && m_done != m_total) {
+            qCWarning(lcUpdater) << "archive incomplete:" << m_done << "of" << m_total;
+            error = true;
+        }
+        if (!error && !m_file->flush())
+            error = true;
+        m_file->close();
+        delete m_file;
+        m_file = nullptr;
+        if (!error) {
+            if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_targetPath).constData()) != 0) {
+                qCWarning(lcUpdater) << "cannot move the archive into place:" << m_targetPath;
+                error = true;
+            }
+        }
+        if (error)
+            QFile::remove(m_partPath);
+    }
+    emit signal_taskFinished(m_urlText, error);
+}
+
+} // namespace PlumoUpdater

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QString>
+#include <QUrl>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace PlumoUpdater {
+
+class HttpThread;
+
+// Downloads one program archive into the update folder ("<working
+// directory>/update/<file name of the URL>"): a HEAD request for the length,
+// then one byte range fetched by an HttpThread. The bytes go to a temporary
+// file beside the target, which is renamed over the target only when the whole
+// archive has arrived; a failed download leaves no archive behind. The task
+// lives on the thread that creates it (the GUI thread) and run() returns at
+// once: the signals arrive from that thread's event loop.
+class HttpTask : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpTask(const QString& url, QObject* parent = nullptr);
+    ~HttpTask() override;
+
+    // Time-outs of the length request and of a pause in the body (ms).
+    void setTimeouts(int headerMs, int idleMs);
+
+    QString urlText() const { return m_urlText; }
+    QString fileName() const { return m_fileName; }
+    QString targetPath() const { return m_targetPath; }
+    int state() const { return m_state; }
+
+    // Sends the length request; the download goes on in the event loop.
+    void run();
+
+signals:
+    void signal_progressChanged(QString url, long total, long done, long runBytes, long elapsedMs);
+    void signal_taskFinished(QString url, bool error);
+
+private slots:
+    void getheader();
+    void progressChanged(int threadid, long done);
+    void threadfinished(int threadid, bool error);
+    void downloadFinished(bool error);
+
+private:
+    void requestHeader();
+    bool startSegments();
+    bool openTargetFile(const QString& path, qint32 size);
+    void failLater();
+
+    int m_state = 0;
+    QNetworkAccessManager* m_lengthClient = nullptr;
+    QNetworkReply* m_lengthReply = nullptr;
+    qint16 m_rangeCount = 1;
+    qint16 m_finishedRanges = 0;
+    qint16 m_failedRanges = 0;
+    QList<HttpThread*> m_workers;
+    QMutex m_mutex;
+    QElapsedTimer m_lastReport;
+    QElapsedTimer m_runStart;
+    QString m_urlText;
+    QString m_fileName;
+    QString m_targetPath;
+    QString m_partPath;
+    QUrl m_url;
+    qint64 m_total = 0;
+    QFile* m_file = nullptr;
+    QReadWriteLock m_writeLock;
+    qint64 m_done = 0;
+    qint64 m_runBytes = 0;
+    int m_headerTimeoutMs = 10000;
+    int m_idleTimeoutMs = 30000;
+    bool m_ended = false;
+};
+
+} // namespace PlumoUpdater

@@ -1,0 +1,436 @@
+#include "updateprogress.h"
+
+#include "archiveunpacker.h"
+#include "httptask.h"
+#include "qreplytimeout.h"
+#include "siteconfig.h"
+#include "ui_updateprogress.h"
+#include "updaterdatabase.h"
+#include "updaterlog.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// A version document this far ahead of the installed version is not believed.
+constexpr int kMaxLevelsAhead = 1000;
+// From this failure of one kind on, the backup update host is asked.
+constexpr int kSwitchToBackupAt = 5;
+// After this many failures of one kind in a row the user is asked to retry.
+constexpr int kFailuresBeforeRetry = 9;
+
+const char* const kUpToDateText = "当前已经是最新版本.";
+const char* const kNoDatabaseText = "无法读取Plumo的数据库，请运行一次Plumo后再重试更新。";
+const char* const kNotRecordedText = "无法记录已安装的版本，请稍后重试。";
+
+} // namespace
+
+UpdateProgress::Options UpdateProgress::defaultOptions()
+{
+    Options o;
+    o.primaryRoot = siteHostBase(SiteHost::Xml) + QLatin1Char('/');
+    o.backupRoot = siteHostBase(SiteHost::UpdateBackup) + QLatin1Char('/');
+    o.playerProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Plumo");
+    return o;
+}
+
+UpdateProgress::UpdateProgress(QWidget* parent) : UpdateProgress(defaultOptions(), parent) {}
+
+UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
+    : QMainWindow(parent), m_options(options), m_form(new Ui_UpdateProgress)
+{
+    m_form->setupUi(this);
+    m_baseAddress = m_options.primaryRoot;
+
+    m_updateFolder = QDir::currentPath() + QStringLiteral("/update");
+    if (!QFileInfo::exists(m_updateFolder))
+        QDir().mkdir(m_updateFolder);
+
+    m_database = new QSqlDatabase;
+    openUpdaterDatabase(m_database);
+    m_localVersion = readInstalledVersion(m_database);
+
+    m_form->_progressBar->setRange(0, 100);
+    m_form->_progressBar->setValue(0);
+    initWindow();
+}
+
+UpdateProgress::~UpdateProgress()
+{
+    m_watcher.waitForFinished();
+    delete m_currentTask;
+    m_currentTask = nullptr;
+    if (m_database) {
+        m_database->close();
+        delete m_database;
+        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    }
+    delete m_background;
+    delete m_form;
+}
+
+void UpdateProgress::initWindow()
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("软件更新"));
+    m_background = new QPixmap(QStringLiteral(":/images/autoUpdate_bg"));
+    if (!m_background->isNull()) {
+        resize(m_background->size());
+        setMask(m_background->mask());
+    }
+    m_form->_iconButton->setIcon(QIcon(QStringLiteral(":/images/im")));
+    m_form->_iconButton->setStyleSheet(QStringLiteral("background:transparent;"));
+    m_form->_cancelButton->setStyleSheet(QStringLiteral(
+        "QPushButton{border-image:url(:/images/update_cancel_normal);border:none;outline:none;}"
+        "QPushButton:hover:!pressed {border-image:url(:/images/update_cancel_hover);}"
+        "QPushButton:pressed {border-image:url(:/images/update_cancel_pressed);}"));
+    m_form->_closeButton->setStyleSheet(QStringLiteral(
+        "QPushButton {background-image:url(:/images/close-normal);border:none;outline:none}"
+        "QPushButton:hover:!pressed{background-image:url(:/images/close-hover);}"
+        "QPushButton:pressed{background-image:url(:/images/close-pressed);}"));
+    connect(m_form->_closeButton, &QPushButton::clicked, qApp, &QCoreApplication::quit);
+    m_form->_cancelButton->setText(QStringLiteral("退出"));
+    connect(m_form->_cancelButton, &QPushButton::clicked, qApp, &QCoreApplication::quit);
+}
+
+void UpdateProgress::setAction(const QString& text, void (UpdateProgress::*action)())
+{
+    m_form->_cancelButton->disconnect(SIGNAL(clicked()));
+    m_form->_cancelButton->disconnect(SIGNAL(clicked(bool)));
+    m_form->_cancelButton->setText(text);
+    connect(m_form->_cancelButton, &QPushButton::clicked, this, action);
+}
+
+// ---- the fetches ----
+
+void UpdateProgress::startWorker(void (UpdateProgress::*worker)(), void (UpdateProgress::*handler)())
+{
+    m_busy = true;
+    m_watcher.disconnect(this);
+    connect(&m_watcher, &QFutureWatcher<void>::finished, this, handler);
+    m_watcher.setFuture(QtConcurrent::run(this, worker));
+}
+
+QByteArray UpdateProgress::fetchDocument(const QString& address, bool* failed) const
+{
+    QNetworkAccessManager manager;
+    QEventLoop loop;
+    QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    QNetworkRequest request{QUrl(address)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = manager.get(request);
+    new QReplyTimeout(reply, m_options.replyTimeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QByteArray body;
+    if (reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcUpdater) << reply->errorString();
+        *failed = true;
+    } else if (status < 200 || status > 299) {
+        qCWarning(lcUpdater) << "update document answered with status" << status;
+        *failed = true;
+    } else {
+        body = reply->readAll();
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        *failed = known && length != body.size();
+        if (*failed)
+            qCWarning(lcUpdater) << "update document cut off:" << body.size() << "of" << length;
+    }
+    delete reply;
+    return body;
+}
+
+void UpdateProgress::fetchServerVersion()
+{
+    m_serverVersion = m_localVersion;
+    bool failed = true;
+    const QByteArray body = fetchDocument(m_baseAddress + UpdateDescription::versionDocumentPath(), &failed);
+    if (!failed) {
+        const QString document = UpdateDescription::decodeBody(body);
+        m_serverVersion = UpdateDescription::readVersionNumber(
+            UpdateDescription::elementValue(document, QStringLiteral("PGversion")));
+    }
+    m_versionFetchFailed = failed;
+}
+
+void UpdateProgress::fetchVersionInfo()
+{
+    bool failed = true;
+    const QByteArray body = fetchDocument(m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel), &failed);
+    if (failed) {
+        qCWarning(lcUpdater) << " version error: level" << m_currentLevel;
+        m_levelFetchFailed = true;
+        return;
+    }
+    const QString document = UpdateDescription::decodeBody(body);
+    const UpdateDescription::LevelDocument level = UpdateDescription::readLevelDocument(document);
+    m_statements = level.statements;
+    qCDebug(lcUpdater).noquote() << " content:" << document;
+    qCDebug(lcUpdater).noquote() << " ver_Sql:" << m_statements;
+    m_archiveUrl = level.archiveUrl;
+    qCDebug(lcUpdater).noquote() << " ver_FileUrl:" << m_archiveUrl;
+    m_detail = level.detail;
+    m_levelFetchFailed = false;
+}
+
+bool UpdateProgress::failureRule(int& counter)
+{
+    ++counter;
+    if (counter > kFailuresBeforeRetry) {
+        showRetryButton();
+        return false;
+    }
+    if (counter == kSwitchToBackupAt)
+        m_baseAddress = m_options.backupRoot;
+    return true;
+}
+
+void UpdateProgress::showRetryButton()
+{
+    m_busy = false;
+    setAction(QStringLiteral("重试"), &UpdateProgress::slotRestart);
+}
+
+bool UpdateProgress::ensureLocalVersion()
+{
+    if (m_database && !m_database->isOpen()) {
+        if (m_database->isValid() && QFileInfo(m_database->databaseName()).isFile())
+            m_database->open();
+        else if (!m_database->isValid())
+            openUpdaterDatabase(m_database);
+    }
+    m_localVersion = readInstalledVersion(m_database);
+    if (m_localVersion != kNoInstalledVersion)
+        return true;
+    qCWarning(lcUpdater) << "the installed version cannot be read";
+    m_form->_newVerDescription->setPlainText(QString::fromUtf8(kNoDatabaseText));
+    showRetryButton();
+    return false;
+}
+
+void UpdateProgress::startUpdate()
+{
+    show();
+    if (m_busy)
+        return;
+    if (!ensureLocalVersion())
+        return;
+    startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+}
+
+void UpdateProgress::slotRestart()
+{
+    if (m_busy)
+        return;
+    if (!ensureLocalVersion())
+        return;
+    m_form->_progressBar->setRange(0, 100);
+    m_form->_progressBar->setValue(0);
+    startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+}
+
+void UpdateProgress::handleDownloadSystemVersion()
+{
+    m_watcher.disconnect(this);
+    if (!m_versionFetchFailed && m_serverVersion - qint64(m_localVersion) > kMaxLevelsAhead) {
+        qCWarning(lcUpdater) << "version document unusable:" << m_serverVersion;
+        m_versionFetchFailed = true;
+    }
+    if (m_versionFetchFailed) {
+        if (failureRule(m_versionFailures))
+            startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+        return;
+    }
+    m_versionFailures = 0;
+    m_versionFetchFailed = false;
+    if (m_serverVersion == m_localVersion) {
+        m_form->_newVerDescription->setPlainText(QString::fromUtf8(kUpToDateText));
+        m_busy = false;
+        return;
+    }
+    m_levels.clear();
+    for (int level = m_localVersion + 1; level <= m_serverVersion; ++level)
+        m_levels.append(level);
+    if (m_levels.isEmpty()) {
+        m_busy = false;
+        return;
+    }
+    startLevel(0);
+}
+
+void UpdateProgress::startLevel(int index)
+{
+    m_statements.clear();
+    m_archiveUrl.clear();
+    m_detail.clear();
+    m_levelIndex = index;
+    m_currentLevel = m_levels.at(index);
+    startWorker(&UpdateProgress::fetchVersionInfo, &UpdateProgress::handleDownloadVersion);
+}
+
+void UpdateProgress::handleDownloadVersion()
+{
+    m_watcher.disconnect(this);
+    qCDebug(lcUpdater) << "handleDownloadVersion=" << m_levelFetchFailed;
+    if (m_levelFetchFailed) {
+        if (failureRule(m_levelFailures))
+            startWorker(&UpdateProgress::fetchVersionInfo, &UpdateProgress::handleDownloadVersion);
+        return;
+    }
+    m_levelFailures = 0;
+    m_levelFetchFailed = false;
+    // The statements of a level run once, before its archive is fetched; a
+    // repeated download does not run them again.
+    if (!m_statementsRun.contains(m_currentLevel)) {
+        m_statementsRun.insert(m_currentLevel);
+        runConfinedStatements(m_database, UpdateDescription::splitStatements(m_statements));
+    }
+    startDownload();
+}
+
+void UpdateProgress::startDownload()
+{
+    m_busy = true;
+    m_form->_totalSize->setText(QString());
+    m_form->_receiveSize->setText(QString());
+    m_form->_progressBar->setValue(0);
+    if (m_currentTask) {
+        m_currentTask->disconnect(this);
+        m_currentTask->deleteLater();
+    }
+    m_currentTask = new PlumoUpdater::HttpTask(m_archiveUrl, this);
+    m_currentTask->setTimeouts(m_options.replyTimeoutMs, m_options.downloadIdleTimeoutMs);
+    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_progressChanged, this, &UpdateProgress::updateProgressX);
+    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_taskFinished, this, &UpdateProgress::DownloadedFiles);
+    m_currentTask->run();
+}
+
+void UpdateProgress::errorDownloadedFiles()
+{
+    if (failureRule(m_downloadFailures))
+        startDownload();
+}
+
+void UpdateProgress::updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(runBytes);
+    Q_UNUSED(elapsedMs);
+    if (m_form->_totalSize->text().isEmpty())
+        m_form->_totalSize->setText(UpdateDescription::megabyteText(total));
+    m_form->_receiveSize->setText(UpdateDescription::megabyteText(received));
+    if (total > 0)
+        m_form->_progressBar->setValue(int(qint64(received) * 100 / total));
+}
+
+void UpdateProgress::DownloadedFiles(QString url, bool error)
+{
+    auto* task = qobject_cast<PlumoUpdater::HttpTask*>(sender());
+    if (task && task != m_currentTask)
+        return; // a superseded download
+    Q_UNUSED(url);
+    if (m_currentTask) {
+        m_currentTask->disconnect(this);
+        m_currentTask->deleteLater();
+        m_currentTask = nullptr;
+    }
+    if (error) {
+        errorDownloadedFiles();
+        return;
+    }
+    m_form->_progressBar->setValue(100);
+    m_form->_receiveSize->setText(m_form->_totalSize->text());
+
+    const QString archiveName = QUrl::fromEncoded(m_archiveUrl.toUtf8()).fileName();
+    const QString archivePath = QStringLiteral("%1/update/%2").arg(QDir::currentPath(), archiveName);
+    QString root = QDir::current().absolutePath();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const UnpackResult unpacked = unpackArchive(archivePath, root);
+    if (!unpacked.whole) {
+        // The level is recorded only once its archive is unpacked whole.
+        errorDownloadedFiles();
+        return;
+    }
+    m_downloadFailures = 0;
+    m_form->_newVerDescription->setPlainText(
+        QStringLiteral("%1\r\n%2").arg(m_detail, m_form->_newVerDescription->toPlainText()));
+
+    if (!updateSettingValue(m_database, QStringLiteral("version"), QString::number(m_currentLevel))) {
+        qCWarning(lcUpdater) << "cannot record the installed version" << m_currentLevel;
+        m_form->_newVerDescription->setPlainText(QString::fromUtf8(kNotRecordedText) + QStringLiteral("\r\n")
+                                                 + m_form->_newVerDescription->toPlainText());
+        showRetryButton();
+        return;
+    }
+    m_localVersion = m_currentLevel;
+
+    if (m_levelIndex + 1 < m_levels.size()) {
+        startLevel(m_levelIndex + 1);
+        return;
+    }
+    qCDebug(lcUpdater) << "finished update.";
+    m_busy = false;
+    setAction(QStringLiteral("立即启动"), &UpdateProgress::slotStartProgram);
+}
+
+void UpdateProgress::slotStartProgram()
+{
+    if (!QProcess::startDetached(m_options.playerProgram, QStringList(), QDir::currentPath()))
+        qCWarning(lcUpdater) << "cannot start" << m_options.playerProgram;
+    QCoreApplication::exit(0);
+}
+
+// ---- dragging and painting ----
+
+void UpdateProgress::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    m_windowPosAtPress = pos();
+    m_pressPos = event->globalPos();
+    m_dragOffset = m_pressPos - m_windowPosAtPress;
+}
+
+void UpdateProgress::mouseReleaseEvent(QMouseEvent* event)
+{
+    Q_UNUSED(event);
+    m_dragging = false;
+}
+
+void UpdateProgress::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        move(event->globalPos() - m_dragOffset);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void UpdateProgress::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    if (!m_background)
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, m_background->width(), m_background->height()), QBrush(*m_background));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "updatedescription.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+class QPixmap;
+class QSqlDatabase;
+class Ui_UpdateProgress;
+
+namespace PlumoUpdater {
+class HttpTask;
+}
+
+// The updater's working window. It asks the update host for the newest
+// version, then applies every newer level in ascending order: it fetches the
+// level's description, runs its statements confined to the player's database,
+// downloads and unpacks its program archive and records the level as the
+// installed version. After the last level it offers to start the player.
+class UpdateProgress : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options {
+        QString primaryRoot;           // root address of the update host, ending in "/"
+        QString backupRoot;            // root address of the backup update host
+        int replyTimeoutMs = 10000;    // document fetches and the archive's length request
+        int downloadIdleTimeoutMs = 30000; // longest pause in an archive's body
+        QString playerProgram;         // the player started at the end
+    };
+    // The options of the installed program: the update hosts of the site
+    // configuration and the player `Plumo` beside this program.
+    static Options defaultOptions();
+
+    explicit UpdateProgress(QWidget* parent = nullptr);
+    explicit UpdateProgress(const Options& options, QWidget* parent = nullptr);
+    ~UpdateProgress() override;
+
+    int localVersion() const { return m_localVersion; }
+    QString baseAddress() const { return m_baseAddress; }
+    // True from a start until the run ends (up to date, finished or retry state).
+    bool isBusy() const { return m_busy; }
+
+public slots:
+    void startUpdate();
+    void handleDownloadSystemVersion();
+    void handleDownloadVersion();
+    void DownloadedFiles(QString url, bool error);
+    void errorDownloadedFiles();
+    void updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs);
+    void slotStartProgram();
+    void slotRestart();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void initWindow();
+    void fetchServerVersion();
+    void fetchVersionInfo();
+    void showRetryButton();
+    void startWorker(void (UpdateProgress::*worker)(), void (UpdateProgress::*handler)());
+    bool failureRule(int& counter);
+    void startDownload();
+    void startLevel(int index);
+    bool ensureLocalVersion();
+    void setAction(const QString& text, void (UpdateProgress::*action)());
+    QByteArray fetchDocument(const QString& address, bool* failed) const;
+
+    Options m_options;
+    QFutureWatcher<void> m_watcher;
+    QSqlDatabase* m_database = nullptr;
+    int m_localVersion = 0;
+    int m_serverVersion = 0;
+    QString m_updateFolder;
+    int m_currentLevel = 0;
+    int m_levelIndex = 0;
+    QList<int> m_levels;
+    PlumoUpdater::HttpTask* m_currentTask = nullptr;
+    QString m_statements;
+    QString m_detail;
+    QString m_archiveUrl;
+    int m_downloadFailures = 0;
+    int m_versionFailures = 0;
+    bool m_versionFetchFailed = false;
+    int m_levelFailures = 0;
+    bool m_levelFetchFailed = false;
+    QSet<int> m_statementsRun;
+    bool m_busy = false;
+    Ui_UpdateProgress* m_form = nullptr;
+    QString m_baseAddress;
+
+    QPixmap* m_background = nullptr;
+    QPoint m_windowPosAtPress;
+    QPoint m_pressPos;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};

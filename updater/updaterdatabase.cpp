@@ -1,0 +1,212 @@
+#include "updaterdatabase.h"
+
+#include "databaselocation.h"
+#include "updaterlog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+bool openUpdaterDatabase(QSqlDatabase* handle)
+{
+    qCDebug(lcUpdater) << "Find QSLite driver:";
+    if (!handle)
+        return false;
+    *handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                        QLatin1String(QSqlDatabase::defaultConnection));
+    if (databaseFolderFromPublic()) {
+        const QString folder = databaseFolder();
+        if (!QFileInfo::exists(folder))
+            QDir().mkdir(folder);
+    }
+    const QString path = databaseFilePath();
+    handle->setDatabaseName(path);
+    // Opening a missing file would create an empty database in the player's
+    // place, and the player would then no longer restore its backup.
+    if (!QFileInfo(path).isFile()) {
+        qCWarning(lcUpdater) << "database file missing:" << path;
+        return false;
+    }
+    if (!handle->open()) {
+        qCWarning(lcUpdater) << "cannot open the database:" << handle->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+int readInstalledVersion(QSqlDatabase* handle)
+{
+    Q_UNUSED(handle);
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isValid() || !db.isOpen())
+        return kNoInstalledVersion;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select version  from setting")) || !query.next())
+        return kNoInstalledVersion;
+    if (query.value(0).isNull())
+        return kNoInstalledVersion;
+    bool ok = false;
+    const int version = query.value(0).toInt(&ok);
+    return ok ? version : kNoInstalledVersion;
+}
+
+bool updateSettingValue(QSqlDatabase* handle, const QString& column, const QString& value)
+{
+    if (!handle || !handle->isOpen())
+        return false;
+    static const QRegularExpression columnName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    bool isNumber = false;
+    value.toLongLong(&isNumber, 10);
+    if (!isNumber || !columnName.match(column).hasMatch())
+        return false;
+    QSqlQuery query(*handle);
+    if (!query.prepare(QStringLiteral("update setting set %1=?").arg(column)))
+        return false;
+    query.addBindValue(value.toLongLong());
+    return query.exec();
+}
+
+namespace {
+
+// Authorizer of an update statement: data and schema changes of the main
+// database only.
+int confinedAuthorizer(void* refused, int action, const char* arg1, const char* arg2,
+                       const char* dbName, const char* /*trigger*/)
+{
+    auto deny = [refused](const char* what) {
+        *static_cast<const char**>(refused) = what;
+        return SQLITE_DENY;
+    };
+    switch (action) {
+    case SQLITE_ATTACH:
+        return deny("ATTACH");
+    case SQLITE_DETACH:
+        return deny("DETACH");
+    case SQLITE_PRAGMA:
+        return deny("PRAGMA");
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return deny("virtual table");
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return deny("transaction control");
+    case SQLITE_ANALYZE:
+    case SQLITE_REINDEX:
+        return deny("maintenance statement");
+    case SQLITE_FUNCTION:
+        if (arg2 && (std::strcmp(arg2, "load_extension") == 0 || std::strcmp(arg2, "fts3_tokenizer") == 0
+                     || std::strcmp(arg2, "writefile") == 0 || std::strcmp(arg2, "readfile") == 0
+                     || std::strcmp(arg2, "edit") == 0))
+            return deny("function");
+        return SQLITE_OK;
+    default:
+        break;
+    }
+    Q_UNUSED(arg1);
+    // Only the main database (and the temporary one that schema statements may
+    // touch) can be read or written.
+    if (dbName && std::strcmp(dbName, "main") != 0 && std::strcmp(dbName, "temp") != 0)
+        return deny("other database");
+    return SQLITE_OK;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+// The first keyword of a statement, after blanks and SQL comments.
+QString firstKeyword(const QString& statement)
+{
+    int i = 0;
+    const int n = statement.size();
+    for (;;) {
+        while (i < n && statement.at(i).isSpace())
+            ++i;
+        if (statement.midRef(i, 2) == QLatin1String("--")) {
+            const int nl = statement.indexOf(QLatin1Char('\n'), i);
+            i = nl < 0 ? n : nl + 1;
+            continue;
+        }
+        if (statement.midRef(i, 2) == QLatin1String("/*")) {
+            const int endc = statement.indexOf(QLatin1String("*/"), i + 2);
+            i = endc < 0 ? n : endc + 2;
+            continue;
+        }
+        break;
+    }
+    int j = i;
+    while (j < n && statement.at(j).isLetter())
+        ++j;
+    return statement.mid(i, j - i).toUpper();
+}
+
+} // namespace
+
+bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!handle || !handle->isOpen())
+        return fail(QStringLiteral("database not open"));
+    static const QStringList accepted = {
+        QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("REPLACE"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("CREATE"),
+        QStringLiteral("DROP"),   QStringLiteral("ALTER"),  QStringLiteral("WITH")};
+    const QString keyword = firstKeyword(statement);
+    if (!accepted.contains(keyword))
+        return fail(QStringLiteral("statement refused: %1").arg(keyword.isEmpty() ? QStringLiteral("(none)") : keyword));
+
+    sqlite3* db = sqliteHandle(*handle);
+    if (!db)
+        return fail(QStringLiteral("no SQLite handle"));
+    int defensive = 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    const char* refused = nullptr;
+    sqlite3_set_authorizer(db, confinedAuthorizer, &refused);
+    bool ok = false;
+    QString why;
+    {
+        QSqlQuery query(*handle);
+        ok = query.exec(statement);
+        if (!ok)
+            why = query.lastError().text();
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    if (!ok && refused)
+        why = QStringLiteral("statement refused: %1 (%2)").arg(QLatin1String(refused), why);
+    if (!ok)
+        return fail(why);
+    return true;
+}
+
+int runConfinedStatements(QSqlDatabase* handle, const QStringList& statements)
+{
+    int succeeded = 0;
+    for (const QString& statement : statements) {
+        QString error;
+        if (runConfinedStatement(handle, statement, &error))
+            ++succeeded;
+        else
+            qCWarning(lcUpdater).noquote() << "One of the query failed to execute. Error detail: " + error;
+    }
+    return succeeded;
+}
