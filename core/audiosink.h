@@ -5,7 +5,8 @@
 
 #include <QtGlobal>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 class AudioSink
 {
@@ -20,7 +21,7 @@ public:
     virtual qint64 playedFrames() = 0;
     qint64 writtenFrames() const { return m_written; }
     virtual void setPaused(bool paused) = 0;
-    // Drops what was written but not yet played (after a seek).
+    // Drops what was written but not yet played, where the sink can (after a seek).
     virtual void discard() = 0;
     // Suggested sleep (ms) while waiting for room.
     virtual int waitHintMs(qint64 framesWanted) = 0;

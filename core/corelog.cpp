@@ -10,9 +10,11 @@ extern "C" {
 
 Q_LOGGING_CATEGORY(plumoCore, "plumo.core")
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
-namespace {
+namespace
+{
 void ffmpegLog(void* avcl, int level, const char* fmt, va_list args)
 {
     if (level > AV_LOG_WARNING)

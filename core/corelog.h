@@ -7,7 +7,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(plumoCore)
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 // Sends FFmpeg's messages to plumo.core (debug). Safe to call more than once.
 void installFfmpegLog();
 } // namespace PlumoCore

@@ -15,7 +15,8 @@
 
 #include "corelog.h"
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 Engine::Engine(const Options& options, QObject* parent)
     : QThread(parent), m_opt(options), m_left(options.left), m_right(options.right), m_eq(options.eq)
@@ -100,8 +101,8 @@ void Engine::reportPosition(bool force)
         m_lastTick = -1;
         emit trackStarted(m_opt.session, m_trackIndex, m_boundaryTotalMs);
     }
-    const qint64 frames = std::max<qint64>(0, (m_boundaryPending ? std::min(played, m_boundaryFrame) : played)
-                                                  - m_trackStartFrame);
+    const qint64 frames = std::max<qint64>(
+        0, (m_boundaryPending ? std::min(played, m_boundaryFrame) : played) - m_trackStartFrame);
     const qint64 ms = m_trackBaseMs + frames * 1000 / RATE;
     const qint64 tick = ms / 100;
     if (force || tick != m_lastTick) {
@@ -169,6 +170,8 @@ void Engine::run()
 
     Track::Hooks hooks;
     hooks.stopping = [this]() { return m_stop.load(); };
+    hooks.starving = [this]() { return m_started && m_sink->playedFrames() >= m_sink->writtenFrames(); };
+    hooks.progress = [this, session](int percent) { emit buffering(session, percent); };
     hooks.waiting = [this, session](bool waiting) {
         if (!m_started || waiting == m_waitingData)
             return;

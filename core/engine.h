@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 struct StreamBuffer;
 class Track;
@@ -27,15 +28,15 @@ class Engine : public QThread
 public:
     struct Options {
         quint64 session = 0;
-        QString path;                          // local file (when no stream)
-        std::shared_ptr<StreamBuffer> stream;  // site song being fetched
+        QString path;                         // local file (when no stream)
+        std::shared_ptr<StreamBuffer> stream; // site song being fetched
         qint64 offsetMs = -1;
         int left = 100;
         int right = 100;
         EqSettings eq;
-        bool useDevice = false;                // Qt Multimedia (else the null sink)
-        double speed = 1.0;                    // null sink pace (0: unpaced)
-        qint64 nullFailAfterMs = 0;            // null sink fails after this much audio (tests)
+        bool useDevice = false;     // Qt Multimedia (else the null sink)
+        double speed = 1.0;         // null sink pace (0: unpaced)
+        qint64 nullFailAfterMs = 0; // null sink fails after this much audio (tests)
     };
 
     static constexpr int RATE = 44100;

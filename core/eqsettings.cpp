@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 double clampGain(double g)
 {
     if (std::isnan(g))

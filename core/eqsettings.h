@@ -14,7 +14,7 @@ public:
     explicit EqSettings(int bands = EQ_BANDS_10); // only 10 bands are supported
 
     bool isEnabled() const { return m_enabled; }
-    double gain(int band) const;  // dB; 0 for a band out of range
+    double gain(int band) const; // dB; 0 for a band out of range
     double preamp() const { return m_preamp; }
     int bands() const { return m_gains.size(); }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
-namespace {
+namespace
+{
 constexpr double LIMIT = 0.989; // -0.1 dBFS
 constexpr double RELEASE_SECONDS = 0.08;
 } // namespace

@@ -8,7 +8,8 @@
 
 #include <array>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 class Equalizer
 {

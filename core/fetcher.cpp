@@ -15,9 +15,11 @@
 
 #include "corelog.h"
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
-namespace {
+namespace
+{
 constexpr qint64 PROGRESS_BYTES = 64 * 1024;
 constexpr qint64 PROGRESS_MS = 250;
 } // namespace
@@ -91,7 +93,8 @@ void Fetcher::run()
     };
     auto httpStatus = [&]() { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
 
-    QObject::connect(&stall, &QTimer::timeout, [&]() { fail(QStringLiteral("no data for %1 ms").arg(stall.interval())); });
+    QObject::connect(&stall, &QTimer::timeout,
+                     [&]() { fail(QStringLiteral("no data for %1 ms").arg(stall.interval())); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&]() {
         const int status = httpStatus();
         if (status >= 300 && status < 400)
@@ -135,7 +138,10 @@ void Fetcher::run()
         if (ended)
             return;
         if (reply->error() != QNetworkReply::NoError) {
-            fail(reply->errorString());
+            // The error text holds the address; the code and status say enough.
+            const int status = httpStatus();
+            fail(status ? QStringLiteral("network error %1, HTTP %2").arg(reply->error()).arg(status)
+                        : QStringLiteral("network error %1").arg(reply->error()));
             return;
         }
         const int status = httpStatus();

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 struct StreamBuffer;
 
@@ -19,8 +20,8 @@ class Fetcher : public QThread
 {
     Q_OBJECT
 public:
-    Fetcher(quint64 session, const QUrl& url, const QString& finalPath,
-            std::shared_ptr<StreamBuffer> buffer, QObject* parent = nullptr);
+    Fetcher(quint64 session, const QUrl& url, const QString& finalPath, std::shared_ptr<StreamBuffer> buffer,
+            QObject* parent = nullptr);
     ~Fetcher() override;
 
     static constexpr int STALL_MS = 15000;

@@ -11,8 +11,8 @@ class FileInfo
 public:
     // Keys of the tag map.
     enum MetaKey {
-        TITLE = 0,     // song name
-        FORMAT = 13,   // decoder's name of the format, e.g. "MP3"
+        TITLE = 0,   // song name
+        FORMAT = 13, // decoder's name of the format, e.g. "MP3"
         ALBUM = 14,
         ARTIST = 30,
         COMMENT = 31,

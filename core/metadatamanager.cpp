@@ -19,7 +19,8 @@ extern "C" {
 
 #include "corelog.h"
 
-namespace {
+namespace
+{
 
 // File kinds offered to the user: a name, the file patterns, and the demuxer and
 // one decoder that must be present in the linked FFmpeg for the kind to be listed.
@@ -76,6 +77,12 @@ MetaDataManager::MetaDataManager()
         f.patterns = QString::fromLatin1(kind.patterns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         m_formats.append(f);
     }
+    QStringList alternatives;
+    for (const QString& pattern : nameFilters())
+        alternatives << QRegularExpression::wildcardToRegularExpression(pattern);
+    m_namePattern =
+        QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+    m_namePattern.optimize();
 }
 
 QStringList MetaDataManager::nameFilters() const
@@ -108,14 +115,7 @@ bool MetaDataManager::supports(const QString& path) const
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return false;
-    const QString name = info.fileName();
-    for (const QString& pattern : nameFilters()) {
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name).hasMatch())
-            return true;
-    }
-    return false;
+    return m_namePattern.match(info.fileName()).hasMatch();
 }
 
 void MetaDataManager::prepareForAnotherThread()
@@ -125,7 +125,8 @@ void MetaDataManager::prepareForAnotherThread()
     instance();
 }
 
-namespace {
+namespace
+{
 
 // Opens a local file with libavformat; answers the length in ms (0 when
 // unknown) and the format's name, or false when no decodable audio is found.

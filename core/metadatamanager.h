@@ -4,6 +4,7 @@
 // thread (the file loaders call it from their own threads).
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -43,4 +44,5 @@ private:
         QStringList patterns;
     };
     QList<Format> m_formats;
+    QRegularExpression m_namePattern; // any of nameFilters(), whole name, any case
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 NullSink::NullSink(double speed, qint64 failAfterMs) : m_speed(speed), m_failAfterMs(failAfterMs) {}
 

@@ -7,7 +7,8 @@
 
 #include <QElapsedTimer>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 class NullSink : public AudioSink
 {
@@ -30,9 +31,9 @@ private:
     double m_speed;
     qint64 m_failAfterMs;
     int m_rate = 44100;
-    qint64 m_window = 0;      // frames that may be written ahead of the clock
+    qint64 m_window = 0; // frames that may be written ahead of the clock
     QElapsedTimer m_clock;
-    qint64 m_base = 0;        // frames played when the clock was (re)started
+    qint64 m_base = 0; // frames played when the clock was (re)started
     bool m_paused = false;
 };
 

@@ -11,7 +11,8 @@
 #define PLUMO_CORE_VERSION "3.3.0"
 #endif
 
-namespace {
+namespace
+{
 
 const char* const KEY_CACHE_FOLDER = "General/folder_root_music_cache";
 
@@ -25,7 +26,8 @@ const StateRegistration g_stateRegistration;
 
 } // namespace
 
-namespace Plumo {
+namespace Plumo
+{
 
 QString configDir()
 {
@@ -50,8 +52,8 @@ QString pluginsPath()
     const QString env = qEnvironmentVariable("PLUMO_PLUGINS_PATH");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
+    const QString appDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir::cleanPath(appDir + QStringLiteral("/plugins"));
 }
 

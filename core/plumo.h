@@ -7,7 +7,8 @@
 #include <QObject>
 #include <QString>
 
-namespace Plumo {
+namespace Plumo
+{
 Q_NAMESPACE
 
 // The playback state that SoundCore reports (see soundcore.h for the transitions).

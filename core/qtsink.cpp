@@ -9,7 +9,8 @@
 
 #include "corelog.h"
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 QtSink::QtSink() = default;
 
@@ -47,6 +48,7 @@ bool QtSink::open(int rate, int channels)
         return false;
     }
     m_written = 0;
+    m_clock.start();
     return true;
 }
 
@@ -78,32 +80,42 @@ qint64 QtSink::playedFrames()
 {
     if (!m_output)
         return m_written;
-    const qint64 queued = (m_output->bufferSize() - m_output->bytesFree()) / m_frameBytes;
-    return std::max<qint64>(0, m_written - std::max<qint64>(0, queued));
+    // The device takes our samples a period at a time; between two periods it
+    // plays on at the sample rate, which the clock fills in.
+    const qint64 queued =
+        std::max<qint64>(0, (m_output->bufferSize() - m_output->bytesFree()) / m_frameBytes);
+    const qint64 handedOver = std::max<qint64>(0, m_written - queued);
+    const qint64 now = m_clock.nsecsElapsed();
+    if (handedOver != m_lastHandedOver) {
+        m_lastHandedOver = handedOver;
+        m_lastChangeNs = now;
+    }
+    qint64 played = handedOver;
+    if (!m_paused)
+        played += (now - m_lastChangeNs) * m_rate / 1000000000LL;
+    played = std::min(played, m_written);
+    m_lastPlayed = std::max(m_lastPlayed, played);
+    return m_lastPlayed;
 }
 
 void QtSink::setPaused(bool paused)
 {
-    if (!m_output)
+    if (!m_output || paused == m_paused)
         return;
-    if (paused)
+    playedFrames();
+    m_paused = paused;
+    if (paused) {
         m_output->suspend();
-    else
+    } else {
         m_output->resume();
+        m_lastChangeNs = m_clock.nsecsElapsed();
+    }
 }
 
 void QtSink::discard()
 {
-    if (!m_output)
-        return;
-    const bool suspended = m_output->state() == QAudio::SuspendedState;
-    m_output->reset();
-    m_written = 0;
-    m_device = m_output->start();
-    if (suspended)
-        m_output->suspend();
-    if (!m_device)
-        m_failed = true;
+    // What the device already holds (a quarter of a second at most) plays out:
+    // restarting the stream costs more than that on some back ends.
 }
 
 int QtSink::waitHintMs(qint64 framesWanted)

@@ -5,11 +5,13 @@
 #include "audiosink.h"
 
 #include <QAudioFormat>
+#include <QElapsedTimer>
 
 class QAudioOutput;
 class QIODevice;
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 class QtSink : public AudioSink
 {
@@ -35,8 +37,12 @@ private:
     QIODevice* m_device = nullptr;
     int m_frameBytes = 4;
     int m_rate = 44100;
-    qint64 m_discarded = 0; // frames dropped by discard(), counted as played
     bool m_failed = false;
+    bool m_paused = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastHandedOver = 0; // frames taken by the device at the last change
+    qint64 m_lastChangeNs = 0;   // clock time of that change
+    qint64 m_lastPlayed = 0;     // what playedFrames() answered last (never goes back)
 };
 
 } // namespace PlumoCore

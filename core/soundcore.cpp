@@ -23,12 +23,13 @@ using PlumoCore::StreamBuffer;
 
 SoundCore* SoundCore::s_instance = nullptr;
 
-namespace {
+namespace
+{
 
 bool isRemote(const QString& url)
 {
-    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString localPath(const QString& url)
@@ -51,6 +52,14 @@ QString cacheFileFor(const QUrl& url)
     if (!safe.match(suffix).hasMatch())
         suffix = QStringLiteral("audio");
     return QDir(Plumo::cacheDir()).filePath(QString::fromLatin1(hash) + QLatin1Char('.') + suffix);
+}
+
+// An address as it may be logged: no user, password or query (which may hold a key).
+QString forLog(const QString& url)
+{
+    if (!isRemote(url))
+        return url;
+    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 double nullSpeed()
@@ -139,8 +148,8 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
     options.right = m_right;
     options.eq = m_eq;
     // Asked here so that the audio back end is set up on this thread.
-    options.useDevice = qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1")
-                     && PlumoCore::QtSink::deviceAvailable();
+    options.useDevice = qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1") &&
+                        PlumoCore::QtSink::deviceAvailable();
     options.speed = nullSpeed();
     options.nullFailAfterMs = qEnvironmentVariableIntValue("PLUMO_NULL_AUDIO_FAIL_MS");
 
@@ -148,12 +157,15 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
     if (isRemote(url)) {
         const QUrl address(url);
         if (!address.isValid() || address.host().isEmpty()) {
-            QMetaObject::invokeMethod(this, [this, session]() {
-                if (session != m_session || m_engine)
-                    return;
-                emit signal_downloadProblems();
-                setState(Plumo::Stopped);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, session]() {
+                    if (session != m_session || m_engine)
+                        return;
+                    emit signal_downloadProblems();
+                    setState(Plumo::Stopped);
+                },
+                Qt::QueuedConnection);
             return false;
         }
         QDir().mkpath(Plumo::cacheDir());
@@ -167,9 +179,7 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
             m_stream->received = existing.size();
             m_stream->total = existing.size();
             m_stream->done = true;
-            m_fetchDone = true;
         } else {
-            m_fetchDone = false;
             m_stream->path = m_cacheFile + QStringLiteral(".part");
             m_fetcher = new Fetcher(m_session, address, m_cacheFile, m_stream, this);
             connect(m_fetcher, &Fetcher::fileSize, this, &SoundCore::onFetchSize, Qt::QueuedConnection);
@@ -183,12 +193,15 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
         if (!QFileInfo(path).isFile()) {
             qCInfo(plumoCore) << "no such file:" << path;
             // Reported from the event loop, like every other outcome of play().
-            QMetaObject::invokeMethod(this, [this, session, url]() {
-                if (session != m_session || m_engine || m_state != Plumo::Buffering)
-                    return;
-                m_errorName = url;
-                setState(Plumo::NormalError);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, session, url]() {
+                    if (session != m_session || m_engine || m_state != Plumo::Buffering)
+                        return;
+                    m_errorName = url;
+                    setState(Plumo::NormalError);
+                },
+                Qt::QueuedConnection);
             return false;
         }
         options.path = path;
@@ -318,7 +331,7 @@ void SoundCore::onOpenFailed(quint64 session, int track)
     Q_UNUSED(track)
     if (!isCurrent(session))
         return;
-    qCInfo(plumoCore) << "cannot play:" << m_starting.url;
+    qCInfo(plumoCore) << "cannot play:" << forLog(m_starting.url);
     shutdownSession();
     if (!m_cacheFile.isEmpty())
         QFile::remove(m_cacheFile); // a fetched file that does not play is not kept
@@ -401,7 +414,6 @@ void SoundCore::onFetchFinished(quint64 session)
 {
     if (!isCurrent(session))
         return;
-    m_fetchDone = true;
     emit signal_downloadFinished();
 }
 

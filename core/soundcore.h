@@ -28,16 +28,22 @@
 //   A queued next track (play(url, true)) starts at the boundary without a gap:
 //   finished(), metaDataChanged(), stateChanged(Playing).
 //   pause(): Playing <-> Paused. stop(): Stopped from any state.
-//   A site song that waits for data while playing goes Buffering and back to
-//   Playing when data comes.
+//   seek(ms) (Playing or Paused, clamped to the track): elapsedChanged(ms) at
+//   once, the visuals are cleared, the state stays.
+//   A site song whose output runs dry goes Buffering (with bufferingProgress)
+//   until 32 KiB more have come, then Playing again.
 //   Missing or unplayable file: NormalError, mErrorName() = the path.
 //   Site song that cannot be fetched (HTTP error, connection error, 15 s without
-//   data): signal_downloadProblems(), then Stopped.
+//   data): signal_downloadProblems(), then Stopped. When it fails after playback
+//   began, what was fetched plays first.
 //   Audio device failing mid-song: Stopped, then signal_paused_replay().
 //   FatalError: the core cannot set up its decoding or output at all.
+//
+// Site songs are cached as "<sha1 of the address without query>.<suffix>" in
+// Plumo::cacheDir() ("<name>.part" while incomplete); a complete cached copy
+// plays without fetching again.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -45,7 +51,8 @@
 #include "eqsettings.h"
 #include "plumo.h"
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 class Engine;
 class Fetcher;
 struct StreamBuffer;
@@ -141,12 +148,12 @@ private:
     PlumoCore::Engine* m_engine = nullptr;
     PlumoCore::Fetcher* m_fetcher = nullptr;
     std::shared_ptr<PlumoCore::StreamBuffer> m_stream;
-    Meta m_pending;     // set by setMetaData, bound to the next play()
-    Meta m_starting;    // the track being opened
-    Meta m_cur;         // the track that plays
-    Meta m_queued;      // the gapless next track
+    Meta m_pending;  // set by setMetaData, bound to the next play()
+    Meta m_starting; // the track being opened
+    Meta m_cur;      // the track that plays
+    Meta m_queued;   // the gapless next track
     bool m_hasQueued = false;
-    int m_track = 0;    // index of the track that plays in this session
+    int m_track = 0; // index of the track that plays in this session
     qint64 m_totalTime = 0;
     qint64 m_elapsed = 0;
     QString m_errorName;
@@ -155,5 +162,4 @@ private:
     int m_left = 100;
     int m_right = 100;
     bool m_trackStarted = false;
-    bool m_fetchDone = false;
 };

@@ -8,17 +8,18 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 struct StreamBuffer {
-    QString path;          // the file being written (the ".part" name until complete)
+    QString path; // the file being written (the ".part" name until complete)
     std::mutex mutex;
     std::condition_variable changed;
-    qint64 received = 0;   // bytes written to the file so far
-    qint64 total = -1;     // Content-Length, -1 when unknown
-    bool done = false;     // every byte is in the file
-    bool failed = false;   // the fetch failed; no more data will come
-    bool aborted = false;  // the session ends; readers give up at once
+    qint64 received = 0;  // bytes written to the file so far
+    qint64 total = -1;    // Content-Length, -1 when unknown
+    bool done = false;    // every byte is in the file
+    bool failed = false;  // the fetch failed; no more data will come
+    bool aborted = false; // the session ends; readers give up at once
 
     void addReceived(qint64 n)
     {

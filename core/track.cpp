@@ -16,13 +16,14 @@ extern "C" {
 
 #include "corelog.h"
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
-namespace {
+namespace
+{
 constexpr int OUT_RATE = 44100;
 constexpr int IO_BUFFER = 32 * 1024;
 constexpr auto WAIT_STEP = std::chrono::milliseconds(50);
-constexpr int WAIT_REPORT_MS = 300;
 } // namespace
 
 Track::Track(std::shared_ptr<StreamBuffer> stream, Hooks hooks)
@@ -47,27 +48,45 @@ int Track::readPacket(void* opaque, uint8_t* buf, int size)
 {
     auto* self = static_cast<Track*>(opaque);
     StreamBuffer& s = *self->m_stream;
+    const Hooks& hooks = self->m_hooks;
     std::unique_lock<std::mutex> lock(s.mutex);
-    int waitedMs = 0;
-    bool reported = false;
-    while (self->m_pos >= s.received && !s.done && !s.failed && !s.aborted) {
-        if (self->m_hooks.stopping && self->m_hooks.stopping())
+    // Once the output has run dry, wait for a little store of data before going
+    // on, so that playback does not stutter from one packet to the next.
+    bool rebuffering = false;
+    int lastPercent = -1;
+    for (;;) {
+        const qint64 have = s.received - self->m_pos;
+        if (s.aborted || s.done || s.failed)
+            break;
+        if (rebuffering ? have >= REBUFFER_BYTES : have > 0)
+            break;
+        if (hooks.stopping && hooks.stopping())
             return AVERROR_EXIT;
         s.changed.wait_for(lock, WAIT_STEP);
-        waitedMs += static_cast<int>(WAIT_STEP.count());
-        if (!reported && waitedMs >= WAIT_REPORT_MS && self->m_hooks.waiting) {
-            reported = true;
-            lock.unlock();
-            self->m_hooks.waiting(true);
-            lock.lock();
+        lock.unlock();
+        if (!rebuffering && hooks.starving && hooks.starving()) {
+            rebuffering = true;
+            if (hooks.waiting)
+                hooks.waiting(true);
+        }
+        lock.lock();
+        if (rebuffering && hooks.progress) {
+            const int percent = static_cast<int>(qBound<qint64>(0, s.received - self->m_pos, REBUFFER_BYTES) *
+                                                 100 / REBUFFER_BYTES);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                lock.unlock();
+                hooks.progress(percent);
+                lock.lock();
+            }
         }
     }
     const bool aborted = s.aborted;
     const bool failed = s.failed;
     const qint64 available = s.received - self->m_pos;
     lock.unlock();
-    if (reported && self->m_hooks.waiting)
-        self->m_hooks.waiting(false);
+    if (rebuffering && hooks.waiting)
+        hooks.waiting(false);
     if (aborted)
         return AVERROR_EXIT;
     if (available <= 0) {
@@ -131,7 +150,8 @@ bool Track::open(const QString& path)
         }
         m_fmt = avformat_alloc_context();
         auto* buffer = static_cast<unsigned char*>(av_malloc(IO_BUFFER));
-        m_avio = avio_alloc_context(buffer, IO_BUFFER, 0, this, &Track::readPacket, nullptr, &Track::seekStream);
+        m_avio =
+            avio_alloc_context(buffer, IO_BUFFER, 0, this, &Track::readPacket, nullptr, &Track::seekStream);
         bool complete;
         {
             std::lock_guard<std::mutex> lock(m_stream->mutex);
@@ -186,8 +206,9 @@ bool Track::setupResampler(const AVFrame* frame)
     else
         av_channel_layout_copy(&in, &frame->ch_layout);
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-    const int ret = swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, OUT_RATE, &in,
-                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    const int ret =
+        swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, OUT_RATE, &in,
+                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     const int inChannels = in.nb_channels;
     av_channel_layout_uninit(&in);
     if (ret < 0 || !m_swr)
@@ -233,7 +254,8 @@ bool Track::convert(AVFrame* frame, std::vector<float>& out)
     out.resize(at + static_cast<size_t>(got) * 2);
     if (skipFrames > 0) {
         const size_t drop = std::min<size_t>(static_cast<size_t>(skipFrames) * 2, out.size() - at);
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(at + drop));
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(at),
+                  out.begin() + static_cast<std::ptrdiff_t>(at + drop));
     }
     return true;
 }

@@ -18,7 +18,8 @@ struct AVPacket;
 struct AVFrame;
 struct SwrContext;
 
-namespace PlumoCore {
+namespace PlumoCore
+{
 
 struct StreamBuffer;
 
@@ -27,8 +28,13 @@ class Track
 public:
     struct Hooks {
         std::function<bool()> stopping;            // the session ends
-        std::function<void(bool waiting)> waiting; // a read waits for data (true) or got it (false)
+        std::function<bool()> starving;            // the output has played everything it got
+        std::function<void(bool waiting)> waiting; // playback waits for data (true) or goes on (false)
+        std::function<void(int percent)> progress; // how far the wait has come
     };
+
+    // Data gathered after the output ran dry, before playback goes on.
+    static constexpr qint64 REBUFFER_BYTES = 32 * 1024;
 
     Track(std::shared_ptr<StreamBuffer> stream, Hooks hooks);
     ~Track();

@@ -5,7 +5,8 @@
 #include <QMutexLocker>
 #include <QPointer>
 
-namespace {
+namespace
+{
 QMutex g_visualMutex;
 QList<Visual*> g_visuals; // guarded by g_visualMutex
 QPointer<QWidget> g_parent;

@@ -37,7 +37,8 @@ bool isSafeEntryName(const QString& name)
     return false;
 }
 
-namespace {
+namespace
+{
 
 bool isInside(const QString& canonicalRoot, const QString& canonicalPath)
 {
@@ -55,7 +56,8 @@ QFile::Permissions entryPermissions(const QuaZipFileInfo64& info)
     return info.getPermissions();
 }
 
-constexpr QFile::Permissions kExecutable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+constexpr QFile::Permissions kExecutable =
+    QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
 
 } // namespace
 
@@ -124,8 +126,8 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
                 continue;
             }
             if (!permissions) {
-                permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                              | QFile::ReadGroup | QFile::ReadOther;
+                permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                              QFile::ReadGroup | QFile::ReadOther;
                 if (existing.exists() && !existing.isSymLink() && (existing.permissions() & kExecutable))
                     permissions |= existing.permissions() & kExecutable;
             }
@@ -133,8 +135,8 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
 
             QSaveFile out(target);
             out.setDirectWriteFallback(false);
-            if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()
-                || !out.setPermissions(permissions) || !out.commit()) {
+            if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() ||
+                !out.setPermissions(permissions) || !out.commit()) {
                 qCWarning(lcUpdater) << "cannot write" << target << out.errorString();
                 out.cancelWriting();
                 failed = true;

@@ -10,9 +10,9 @@
 // program file is ever left; an entry marked executable stays executable, and
 // an existing executable file keeps its bit when the entry carries no mode.
 struct UnpackResult {
-    int entries = 0;   // entries found in the archive
-    int written = 0;   // files written and folders created
-    int skipped = 0;   // entries refused as unsafe
+    int entries = 0;    // entries found in the archive
+    int written = 0;    // files written and folders created
+    int skipped = 0;    // entries refused as unsafe
     bool whole = false; // the archive had entries and every safe one was written
 };
 

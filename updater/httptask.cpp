@@ -13,7 +13,8 @@
 
 #include <cstdio>
 
-namespace PlumoUpdater {
+namespace PlumoUpdater
+{
 
 HttpTask::HttpTask(const QString& url, QObject* parent) : QObject(parent), m_urlText(url)
 {
@@ -56,7 +57,8 @@ void HttpTask::run()
     m_runStart.restart();
     m_state = 1;
     const QString scheme = m_url.scheme().toLower();
-    if (m_targetPath.isEmpty() || !m_url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (m_targetPath.isEmpty() || !m_url.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         qCWarning(lcUpdater) << "unusable archive address:" << m_urlText;
         failLater();
         return;
@@ -69,12 +71,14 @@ void HttpTask::run()
 
 void HttpTask::failLater()
 {
-    QMetaObject::invokeMethod(this, [this]() { downloadFinished(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { downloadFinished(true); }, Qt::QueuedConnection);
 }
 
 void HttpTask::requestHeader()
 {
-    qCDebug(lcUpdater) << "host:" << m_url.host() << " port:" << m_url.port(80) << " url:" << m_url.toString();
+    qCDebug(lcUpdater) << "host:" << m_url.host() << " port:" << m_url.port(80)
+                       << " url:" << m_url.toString();
     if (!m_lengthClient)
         m_lengthClient = new QNetworkAccessManager(this);
     QNetworkRequest request(m_url);
@@ -183,7 +187,8 @@ void HttpTask::downloadFinished(bool error)
         delete m_file;
         m_file = nullptr;
         if (!error) {
-            if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(m_targetPath).constData()) != 0) {
+            if (std::rename(QFile::encodeName(m_partPath).constData(),
+                            QFile::encodeName(m_targetPath).constData()) != 0) {
                 qCWarning(lcUpdater) << "cannot move the archive into place:" << m_targetPath;
                 error = true;
             }

@@ -12,7 +12,8 @@ class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-namespace PlumoUpdater {
+namespace PlumoUpdater
+{
 
 class HttpThread;
 

@@ -10,18 +10,13 @@
 #include <QReadWriteLock>
 #include <QTimer>
 
-namespace PlumoUpdater {
+namespace PlumoUpdater
+{
 
 HttpThread::HttpThread(qint16 index, qint32 start, qint32 end, qint64 position, const QUrl& url, QFile* file,
                        QReadWriteLock* writeLock, QObject* parent)
-    : QThread(parent),
-      m_url(url),
-      m_file(file),
-      m_writeLock(writeLock),
-      m_index(index),
-      m_start(start),
-      m_position(qint32(position)),
-      m_end(end)
+    : QThread(parent), m_url(url), m_file(file), m_writeLock(writeLock), m_index(index), m_start(start),
+      m_position(qint32(position)), m_end(end)
 {
 }
 

@@ -8,7 +8,8 @@
 class QFile;
 class QReadWriteLock;
 
-namespace PlumoUpdater {
+namespace PlumoUpdater
+{
 
 // Fetches one byte range of a program archive with an HTTP GET and writes each
 // chunk at its offset in the task's file. The network access manager and the

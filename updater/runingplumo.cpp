@@ -24,10 +24,10 @@ runingPlumo::runingPlumo(QWidget* parent) : QMainWindow(parent), m_form(new Ui_R
     m_form->_iconButton->setIcon(QIcon(QStringLiteral(":/images/im")));
     m_form->_iconButton->setStyleSheet(QStringLiteral("background:transparent;"));
     m_form->_closeOK->setText(QStringLiteral("确定"));
-    m_form->_closeButton->setStyleSheet(QStringLiteral(
-        "QPushButton {background-image:url(:/images/close-normal);border:none;outline:none}"
-        "QPushButton:hover:!pressed{background-image:url(:/images/close-hover);}"
-        "QPushButton:pressed{background-image:url(:/images/close-pressed);}"));
+    m_form->_closeButton->setStyleSheet(
+        QStringLiteral("QPushButton {background-image:url(:/images/close-normal);border:none;outline:none}"
+                       "QPushButton:hover:!pressed{background-image:url(:/images/close-hover);}"
+                       "QPushButton:pressed{background-image:url(:/images/close-pressed);}"));
     connect(m_form->_closeOK, &QPushButton::clicked, qApp, &QCoreApplication::quit);
     connect(m_form->_closeButton, &QPushButton::clicked, qApp, &QCoreApplication::quit);
     connect(m_form->_retry_button, &QPushButton::clicked, this, &runingPlumo::retry);

@@ -1,6 +1,7 @@
 #include "updatedescription.h"
 
-namespace UpdateDescription {
+namespace UpdateDescription
+{
 
 QString versionDocumentPath()
 {

@@ -9,7 +9,8 @@
 // "update/update_<N>.xml" per level (elements DatabaseURL, ProgramURL and
 // UpdateDetail). They are read without an XML parser: a value is the text
 // between the first opening tag and the first closing tag that follows it.
-namespace UpdateDescription {
+namespace UpdateDescription
+{
 
 // Path of the version document below an update host's root address.
 QString versionDocumentPath();
@@ -39,9 +40,9 @@ QString megabyteText(qint64 bytes);
 
 // The level document's values.
 struct LevelDocument {
-    QString statements;  // DatabaseURL
-    QString archiveUrl;  // ProgramURL
-    QString detail;      // UpdateDetail
+    QString statements; // DatabaseURL
+    QString archiveUrl; // ProgramURL
+    QString detail;     // UpdateDetail
 };
 LevelDocument readLevelDocument(const QString& document);
 

@@ -23,7 +23,8 @@
 #include <QSqlDatabase>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
+namespace
+{
 
 // A version document this far ahead of the installed version is not believed.
 constexpr int kMaxLevelsAhead = 1000;
@@ -97,10 +98,10 @@ void UpdateProgress::initWindow()
         "QPushButton{border-image:url(:/images/update_cancel_normal);border:none;outline:none;}"
         "QPushButton:hover:!pressed {border-image:url(:/images/update_cancel_hover);}"
         "QPushButton:pressed {border-image:url(:/images/update_cancel_pressed);}"));
-    m_form->_closeButton->setStyleSheet(QStringLiteral(
-        "QPushButton {background-image:url(:/images/close-normal);border:none;outline:none}"
-        "QPushButton:hover:!pressed{background-image:url(:/images/close-hover);}"
-        "QPushButton:pressed{background-image:url(:/images/close-pressed);}"));
+    m_form->_closeButton->setStyleSheet(
+        QStringLiteral("QPushButton {background-image:url(:/images/close-normal);border:none;outline:none}"
+                       "QPushButton:hover:!pressed{background-image:url(:/images/close-hover);}"
+                       "QPushButton:pressed{background-image:url(:/images/close-pressed);}"));
     connect(m_form->_closeButton, &QPushButton::clicked, qApp, &QCoreApplication::quit);
     m_form->_cancelButton->setText(QStringLiteral("退出"));
     connect(m_form->_cancelButton, &QPushButton::clicked, qApp, &QCoreApplication::quit);
@@ -130,7 +131,8 @@ QByteArray UpdateProgress::fetchDocument(const QString& address, bool* failed) c
     QEventLoop loop;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = manager.get(request);
     new QReplyTimeout(reply, m_options.replyTimeoutMs);
     if (!reply->isFinished())
@@ -171,7 +173,8 @@ void UpdateProgress::fetchServerVersion()
 void UpdateProgress::fetchVersionInfo()
 {
     bool failed = true;
-    const QByteArray body = fetchDocument(m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel), &failed);
+    const QByteArray body =
+        fetchDocument(m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel), &failed);
     if (failed) {
         qCWarning(lcUpdater) << " version error: level" << m_currentLevel;
         m_levelFetchFailed = true;
@@ -315,8 +318,10 @@ void UpdateProgress::startDownload()
     }
     m_currentTask = new PlumoUpdater::HttpTask(m_archiveUrl, this);
     m_currentTask->setTimeouts(m_options.replyTimeoutMs, m_options.downloadIdleTimeoutMs);
-    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_progressChanged, this, &UpdateProgress::updateProgressX);
-    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_taskFinished, this, &UpdateProgress::DownloadedFiles);
+    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_progressChanged, this,
+            &UpdateProgress::updateProgressX);
+    connect(m_currentTask, &PlumoUpdater::HttpTask::signal_taskFinished, this,
+            &UpdateProgress::DownloadedFiles);
     m_currentTask->run();
 }
 
@@ -373,8 +378,9 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
 
     if (!updateSettingValue(m_database, QStringLiteral("version"), QString::number(m_currentLevel))) {
         qCWarning(lcUpdater) << "cannot record the installed version" << m_currentLevel;
-        m_form->_newVerDescription->setPlainText(QString::fromUtf8(kNotRecordedText) + QStringLiteral("\r\n")
-                                                 + m_form->_newVerDescription->toPlainText());
+        m_form->_newVerDescription->setPlainText(QString::fromUtf8(kNotRecordedText) +
+                                                 QStringLiteral("\r\n") +
+                                                 m_form->_newVerDescription->toPlainText());
         showRetryButton();
         return;
     }

@@ -13,7 +13,8 @@ class QPixmap;
 class QSqlDatabase;
 class Ui_UpdateProgress;
 
-namespace PlumoUpdater {
+namespace PlumoUpdater
+{
 class HttpTask;
 }
 
@@ -27,11 +28,11 @@ class UpdateProgress : public QMainWindow
     Q_OBJECT
 public:
     struct Options {
-        QString primaryRoot;           // root address of the update host, ending in "/"
-        QString backupRoot;            // root address of the backup update host
-        int replyTimeoutMs = 10000;    // document fetches and the archive's length request
+        QString primaryRoot;               // root address of the update host, ending in "/"
+        QString backupRoot;                // root address of the backup update host
+        int replyTimeoutMs = 10000;        // document fetches and the archive's length request
         int downloadIdleTimeoutMs = 30000; // longest pause in an archive's body
-        QString playerProgram;         // the player started at the end
+        QString playerProgram;             // the player started at the end
     };
     // The options of the installed program: the update hosts of the site
     // configuration and the player `Plumo` beside this program.

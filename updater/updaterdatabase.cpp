@@ -21,8 +21,8 @@ bool openUpdaterDatabase(QSqlDatabase* handle)
     qCDebug(lcUpdater) << "Find QSLite driver:";
     if (!handle)
         return false;
-    *handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                        QLatin1String(QSqlDatabase::defaultConnection));
+    *handle =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(QSqlDatabase::defaultConnection));
     if (databaseFolderFromPublic()) {
         const QString folder = databaseFolder();
         if (!QFileInfo::exists(folder))
@@ -75,12 +75,13 @@ bool updateSettingValue(QSqlDatabase* handle, const QString& column, const QStri
     return query.exec();
 }
 
-namespace {
+namespace
+{
 
 // Authorizer of an update statement: data and schema changes of the main
 // database only.
-int confinedAuthorizer(void* refused, int action, const char* arg1, const char* arg2,
-                       const char* dbName, const char* /*trigger*/)
+int confinedAuthorizer(void* refused, int action, const char* arg1, const char* arg2, const char* dbName,
+                       const char* /*trigger*/)
 {
     auto deny = [refused](const char* what) {
         *static_cast<const char**>(refused) = what;
@@ -103,9 +104,9 @@ int confinedAuthorizer(void* refused, int action, const char* arg1, const char* 
     case SQLITE_REINDEX:
         return deny("maintenance statement");
     case SQLITE_FUNCTION:
-        if (arg2 && (std::strcmp(arg2, "load_extension") == 0 || std::strcmp(arg2, "fts3_tokenizer") == 0
-                     || std::strcmp(arg2, "writefile") == 0 || std::strcmp(arg2, "readfile") == 0
-                     || std::strcmp(arg2, "edit") == 0))
+        if (arg2 && (std::strcmp(arg2, "load_extension") == 0 || std::strcmp(arg2, "fts3_tokenizer") == 0 ||
+                     std::strcmp(arg2, "writefile") == 0 || std::strcmp(arg2, "readfile") == 0 ||
+                     std::strcmp(arg2, "edit") == 0))
             return deny("function");
         return SQLITE_OK;
     default:
@@ -172,7 +173,8 @@ bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QStrin
         QStringLiteral("DROP"),   QStringLiteral("ALTER"),  QStringLiteral("WITH")};
     const QString keyword = firstKeyword(statement);
     if (!accepted.contains(keyword))
-        return fail(QStringLiteral("statement refused: %1").arg(keyword.isEmpty() ? QStringLiteral("(none)") : keyword));
+        return fail(QStringLiteral("statement refused: %1")
+                        .arg(keyword.isEmpty() ? QStringLiteral("(none)") : keyword));
 
     sqlite3* db = sqliteHandle(*handle);
     if (!db)

@@ -117,6 +117,17 @@ bool quickCheck(sqlite3* handle)
     return ok;
 }
 
+bool hasFolderTable(sqlite3* handle)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'folder'", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
 // Whether a file (no journal beside it) is a sound SQLite database.
 bool fileIsSoundDatabase(const QString& path)
 {
@@ -261,8 +272,9 @@ void backupDatabase()
             ok = sqlite3_backup_finish(step) == SQLITE_OK && ok;
         }
     }
-    // A snapshot of a broken database never replaces the backup.
-    ok = ok && quickCheck(target);
+    // A snapshot of a broken database, or of one without the store's tables,
+    // never replaces the backup.
+    ok = ok && quickCheck(target) && hasFolderTable(target);
     sqlite3_close(target);
     sqlite3_close(source);
     if (ok)

@@ -52,6 +52,21 @@ QPixmap cut(const QPixmap& pix, const QRect& rect)
     return pix.copy(inside);
 }
 
+// One named rectangle of a skin bitmap.
+struct PartRect
+{
+    uint id;
+    int x, y, w, h;
+};
+
+// Cuts every rectangle of a table out of a picture, keyed by its id.
+template <std::size_t N>
+void cutParts(QMap<uint, QPixmap>& into, const QPixmap& pix, const PartRect (&parts)[N])
+{
+    for (const PartRect& p : parts)
+        into.insert(p.id, cut(pix, QRect(p.x, p.y, p.w, p.h)));
+}
+
 QPixmap transparentPixmap(int w, int h)
 {
     if (w <= 0 || h <= 0)
@@ -406,29 +421,21 @@ void Skin::loadNumbers()
 void Skin::loadPlayList()
 {
     const QPixmap pix(QStringLiteral(":/main/pledit"));
-    static const struct {
-        uint id;
-        int x, y, w, h;
-    } parts[] = {
+    static const PartRect parts[] = {
         {0, 0, 0, 25, 20},    {1, 0, 21, 25, 20},    {2, 153, 0, 25, 20},  {3, 153, 21, 25, 20},
         {4, 26, 0, 100, 20},  {5, 26, 21, 100, 20},  {6, 127, 0, 25, 20},  {7, 127, 21, 25, 20},
         {10, 0, 42, 12, 29},  {11, 31, 42, 20, 29},  {12, 0, 72, 125, 38}, {13, 126, 72, 150, 38},
         {14, 179, 0, 25, 38}, {15, 250, 21, 75, 38}, {16, 129, 94, 60, 8}, {17, 99, 42, 50, 14},
         {18, 99, 57, 50, 14}, {19, 72, 42, 25, 14},  {20, 72, 57, 25, 14},
     };
-    for (const auto& p : parts)
-        m_pl_parts.insert(p.id, cut(pix, QRect(p.x, p.y, p.w, p.h)));
-    static const struct {
-        uint id;
-        int x, y, w, h;
-    } buttons[] = {
+    cutParts(m_pl_parts, pix, parts);
+    static const PartRect buttons[] = {
         {26, 11, 80, 25, 18},  {27, 40, 80, 25, 18}, {28, 70, 80, 25, 18}, {29, 99, 80, 25, 18},
         {30, 229, 80, 25, 18}, {31, 52, 53, 8, 18},  {32, 61, 53, 8, 18},  {33, 167, 3, 9, 9},
         {34, 52, 42, 9, 9},    {35, 158, 3, 9, 9},   {36, 62, 42, 9, 9},   {37, 129, 45, 9, 9},
         {38, 150, 42, 9, 9},
     };
-    for (const auto& b : buttons)
-        m_buttons.insert(b.id, cut(pix, QRect(b.x, b.y, b.w, b.h)));
+    cutParts(m_buttons, pix, buttons);
 }
 
 void Skin::loadLetters()
@@ -484,17 +491,13 @@ void Skin::loadEqMain()
     m_eq_spline.clear();
     for (int i = 0; i < 19; ++i)
         m_eq_spline.append(cut(pix, QRect(115, 294 + i, 1, 1)));
-    static const struct {
-        uint id;
-        int x, y, w, h;
-    } buttons[] = {
+    static const PartRect buttons[] = {
         {39, 0, 164, 11, 11},  {40, 0, 176, 11, 11},   {41, 69, 119, 28, 12},  {42, 128, 119, 28, 12},
         {43, 10, 119, 28, 12}, {44, 187, 119, 28, 12}, {45, 224, 164, 44, 12}, {46, 224, 176, 44, 12},
         {47, 94, 119, 33, 12}, {48, 153, 119, 33, 12}, {49, 35, 119, 33, 12},  {50, 212, 119, 33, 12},
         {51, 0, 116, 9, 9},    {52, 0, 125, 9, 9},     {53, 254, 137, 9, 9},
     };
-    for (const auto& b : buttons)
-        m_buttons.insert(b.id, cut(pix, QRect(b.x, b.y, b.w, b.h)));
+    cutParts(m_buttons, pix, buttons);
 }
 
 void Skin::loadEq_ex()
@@ -515,17 +518,13 @@ void Skin::loadShufRep()
 {
     const std::unique_ptr<QPixmap> found = pixmapByBaseName(QStringLiteral("shufrep"));
     const QPixmap pix = found ? *found : QPixmap();
-    static const struct {
-        uint id;
-        int x, y, w, h;
-    } buttons[] = {
+    static const PartRect buttons[] = {
         {57, 0, 73, 23, 12},  {58, 46, 73, 23, 12}, {59, 0, 61, 23, 12},  {60, 46, 61, 23, 12},
         {61, 23, 73, 23, 12}, {62, 69, 73, 23, 12}, {63, 23, 61, 23, 12}, {64, 69, 61, 23, 12},
         {67, 0, 30, 28, 15},  {68, 0, 45, 28, 15},  {69, 0, 0, 28, 15},   {70, 0, 15, 28, 15},
         {71, 28, 30, 46, 15}, {72, 28, 45, 46, 15}, {73, 28, 0, 46, 15},  {74, 28, 15, 46, 15},
     };
-    for (const auto& b : buttons)
-        m_buttons.insert(b.id, cut(pix, QRect(b.x, b.y, b.w, b.h)));
+    cutParts(m_buttons, pix, buttons);
 }
 
 void Skin::loadMonoSter()

@@ -200,7 +200,8 @@ void TextScroller::processState(Plumo::State state)
         break;
     case Plumo::Buffering:
         if (m_core)
-            connect(m_core, &SoundCore::bufferingProgress, this, &TextScroller::setProgress);
+            connect(m_core, &SoundCore::bufferingProgress, this, &TextScroller::setProgress,
+                    Qt::UniqueConnection); // buffering may start again before playing
         if (++m_bufferingCount >= kToastEvery) {
             m_bufferingCount = 0;
             // The toast exists once start-up has made it; before that the

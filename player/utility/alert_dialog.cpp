@@ -1,11 +1,10 @@
 #include "alert_dialog.h"
 
+#include "boxframe.h"
 #include "pushbutton.h"
-#include "utilities.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,38 +18,16 @@ Alert_Dialog::Alert_Dialog(QWidget* parent) : DropShadowWidget(parent)
     goldButton = new QPushButton(this);
     goldButton->setFixedSize(70, 25);
     goldButton->setObjectName(QStringLiteral("loginGreenButton2"));
-    titleLabel = new QLabel(this);
-    titleLabel->setFixedHeight(30);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    logoLabel = new QLabel(this);
-    logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    logoLabel->setFixedSize(16, 16);
-    logoLabel->setScaledContents(true);
-    iconLabel = new QLabel(this);
-    iconLabel->setFixedSize(45, 45);
-    iconLabel->setScaledContents(true);
-    textLabel = new QLabel(this);
-    textLabel->setWordWrap(true);
+    const BoxFrame frame = makeBoxFrame(this);
+    titleLabel = frame.title;
+    logoLabel = frame.logo;
+    iconLabel = frame.icon;
+    textLabel = frame.text;
     textLabel->setStyleSheet(QStringLiteral("font-size:16px;"));
-    closeButton = new PushButton(this);
-    closeButton->setPicName(QStringLiteral(":/sysButton/close"));
+    closeButton = frame.close;
     cancelButton = new QPushButton(this);
     cancelButton->setFixedSize(70, 25);
     cancelButton->setObjectName(QStringLiteral("loginGreenButton2"));
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(5);
-    titleRow->setContentsMargins(10, 0, 5, 20);
-    titleRow->addWidget(logoLabel, 0, Qt::AlignVCenter);
-    titleRow->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
-    titleRow->addWidget(closeButton, 0, Qt::AlignTop);
-
-    auto* bodyRow = new QHBoxLayout;
-    bodyRow->setSpacing(10);
-    bodyRow->setContentsMargins(15, 0, 15, 0);
-    bodyRow->addWidget(iconLabel);
-    bodyRow->addWidget(textLabel);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(10);
@@ -63,8 +40,8 @@ Alert_Dialog::Alert_Dialog(QWidget* parent) : DropShadowWidget(parent)
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(1, 1, 1, 1);
-    mainLayout->addLayout(titleRow);
-    mainLayout->addLayout(bodyRow);
+    mainLayout->addLayout(frame.titleRow);
+    mainLayout->addLayout(frame.bodyRow);
     mainLayout->addStretch();
     mainLayout->addLayout(buttonRow);
     mainLayout->addSpacing(30);
@@ -119,9 +96,5 @@ void Alert_Dialog::cancelOperate()
 void Alert_Dialog::paintEvent(QPaintEvent* event)
 {
     DropShadowWidget::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(defaultBigSkinPath()));
-    painter.drawRect(QRect(1, 35, width() - 2, height() - 36));
+    paintBoxBackground(this);
 }

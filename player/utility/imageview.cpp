@@ -1,6 +1,8 @@
 #include "imageview.h"
 
 #include "globals.h"
+#include "qreplytimeout.h"
+#include "siterequest.h"
 
 #include <QBitmap>
 #include <QBuffer>
@@ -85,6 +87,9 @@ void ImageView::setImage(const QString& path, int width, int height)
         }
         // The previous picture stays until the reply arrives.
         m_latestReply = m_manager->get(QNetworkRequest(QUrl(path)));
+        // A server that never answers ends in the placeholder, not in a fetch
+        // that waits for ever.
+        new QReplyTimeout(m_latestReply, siteReplyTimeoutMs());
         return;
     }
     m_latestReply = nullptr; // a reply still under way is no longer shown

@@ -1,11 +1,10 @@
 #include "msgbox.h"
 
+#include "boxframe.h"
 #include "pushbutton.h"
-#include "utilities.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,40 +12,18 @@ MsgBox::MsgBox(QWidget* parent) : DropShadowWidget(parent)
 {
     resize(280, 160);
 
-    m_title = new QLabel(this);
-    m_title->setFixedHeight(30);
-    m_title->setStyleSheet(QStringLiteral("color:white;"));
-    m_logo = new QLabel(this);
-    m_logo->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    m_logo->setFixedSize(16, 16);
-    m_logo->setScaledContents(true);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(45, 45);
-    m_icon->setScaledContents(true);
-    m_text = new QLabel(this);
-    m_text->setWordWrap(true);
-    m_close = new PushButton(this);
-    m_close->setPicName(QStringLiteral(":/sysButton/close"));
+    const BoxFrame frame = makeBoxFrame(this);
+    m_title = frame.title;
+    m_logo = frame.logo;
+    m_icon = frame.icon;
+    m_text = frame.text;
+    m_close = frame.close;
     m_ok = new QPushButton(this);
     m_ok->setFixedSize(60, 25);
     m_ok->setObjectName(QStringLiteral("loginGreenButton2"));
     m_cancel = new QPushButton(this);
     m_cancel->setFixedSize(60, 25);
     m_cancel->setObjectName(QStringLiteral("loginGreenButton2"));
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(5);
-    titleRow->setContentsMargins(10, 0, 5, 20);
-    titleRow->addWidget(m_logo, 0, Qt::AlignVCenter);
-    titleRow->addWidget(m_title, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
-    titleRow->addWidget(m_close, 0, Qt::AlignTop);
-
-    auto* bodyRow = new QHBoxLayout;
-    bodyRow->setSpacing(10);
-    bodyRow->setContentsMargins(15, 0, 15, 0);
-    bodyRow->addWidget(m_icon);
-    bodyRow->addWidget(m_text);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(10);
@@ -58,8 +35,8 @@ MsgBox::MsgBox(QWidget* parent) : DropShadowWidget(parent)
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(1, 1, 1, 1);
-    mainLayout->addLayout(titleRow);
-    mainLayout->addLayout(bodyRow);
+    mainLayout->addLayout(frame.titleRow);
+    mainLayout->addLayout(frame.bodyRow);
     mainLayout->addStretch();
     mainLayout->addLayout(buttonRow);
 
@@ -165,9 +142,5 @@ void MsgBox::cancelOperate()
 void MsgBox::paintEvent(QPaintEvent* event)
 {
     DropShadowWidget::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(defaultBigSkinPath()));
-    painter.drawRect(QRect(1, 35, width() - 2, height() - 36));
+    paintBoxBackground(this);
 }

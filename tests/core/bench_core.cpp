@@ -21,18 +21,25 @@
 #define BENCH_CORE_AUDIO ""
 #endif
 
-namespace {
+namespace
+{
 
 const double GAINS[10] = {6, 4, 2, 1, -2, -3, 1, 2, 4, 6};
 
 double runFfmpeg(const QString& file, bool eq)
 {
-    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                     QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"), file};
+    QStringList args{QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-nostdin"),
+                     QStringLiteral("-threads"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-i"),
+                     file};
     if (eq) {
         QStringList chain;
         for (int i = 0; i < 10; ++i)
-            chain << QStringLiteral("equalizer=f=%1:t=o:w=1:g=%2").arg(EqSettings::frequency(i)).arg(GAINS[i]);
+            chain
+                << QStringLiteral("equalizer=f=%1:t=o:w=1:g=%2").arg(EqSettings::frequency(i)).arg(GAINS[i]);
         args << QStringLiteral("-af") << chain.join(QLatin1Char(','));
     }
     args << QStringLiteral("-ar") << QStringLiteral("44100") << QStringLiteral("-ac") << QStringLiteral("2")
@@ -107,7 +114,9 @@ int main(int argc, char** argv)
     std::printf("%-26s %8.3f %14.1f\n", "core, equaliser on", coreEq, audio / coreEq);
     const double r1 = ffPlain / corePlain;
     const double r2 = ffEq / coreEq;
-    std::printf("ratio core/ffmpeg, equaliser off: %.2f (target >= 0.70) %s\n", r1, r1 >= 0.7 ? "ok" : "BELOW");
-    std::printf("ratio core/ffmpeg, equaliser on:  %.2f (target >= 0.70) %s\n", r2, r2 >= 0.7 ? "ok" : "BELOW");
+    std::printf("ratio core/ffmpeg, equaliser off: %.2f (target >= 0.70) %s\n", r1,
+                r1 >= 0.7 ? "ok" : "BELOW");
+    std::printf("ratio core/ffmpeg, equaliser on:  %.2f (target >= 0.70) %s\n", r2,
+                r2 >= 0.7 ? "ok" : "BELOW");
     return 0;
 }

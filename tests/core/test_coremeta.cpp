@@ -66,19 +66,29 @@ void TestCoreMeta::createPlayList_data()
 
     const QString wav = path("tone.wav");
     const QString mp3 = path("tagged.mp3");
-    QTest::newRow("wav without tags") << wav << true << 1 << wav << qint64(2) << "" << "";
-    QTest::newRow("mp3 with its tags") << mp3 << true << 1 << mp3 << qint64(2) << "Tone Title" << "Tone Album";
-    QTest::newRow("mp3, tags not asked for") << mp3 << false << 1 << mp3 << qint64(2) << "" << "";
-    QTest::newRow("file url is probed") << QUrl::fromLocalFile(mp3).toString() << true << 1 << mp3 << qint64(2)
-                                        << "Tone Title" << "Tone Album";
-    QTest::newRow("text file named .mp3") << path("notes.mp3") << true << 0 << "" << qint64(0) << "" << "";
-    QTest::newRow("missing file") << path("gone.mp3") << true << 0 << "" << qint64(0) << "" << "";
-    QTest::newRow("folder") << path("folder.mp3") << true << 0 << "" << qint64(0) << "" << "";
+    QTest::newRow("wav without tags") << wav << true << 1 << wav << qint64(2) << ""
+                                      << "";
+    QTest::newRow("mp3 with its tags") << mp3 << true << 1 << mp3 << qint64(2) << "Tone Title"
+                                       << "Tone Album";
+    QTest::newRow("mp3, tags not asked for") << mp3 << false << 1 << mp3 << qint64(2) << ""
+                                             << "";
+    QTest::newRow("file url is probed")
+        << QUrl::fromLocalFile(mp3).toString() << true << 1 << mp3 << qint64(2) << "Tone Title"
+        << "Tone Album";
+    QTest::newRow("text file named .mp3") << path("notes.mp3") << true << 0 << "" << qint64(0) << ""
+                                          << "";
+    QTest::newRow("missing file") << path("gone.mp3") << true << 0 << "" << qint64(0) << ""
+                                  << "";
+    QTest::newRow("folder") << path("folder.mp3") << true << 0 << "" << qint64(0) << ""
+                            << "";
     QTest::newRow("http address") << "http://127.0.0.1/a.mp3" << true << 1 << "http://127.0.0.1/a.mp3"
-                                  << qint64(0) << "" << "";
+                                  << qint64(0) << ""
+                                  << "";
     QTest::newRow("https address") << "https://127.0.0.1/a.mp3" << true << 1 << "https://127.0.0.1/a.mp3"
-                                   << qint64(0) << "" << "";
-    QTest::newRow("unknown scheme") << "ftp://127.0.0.1/a.mp3" << true << 0 << "" << qint64(0) << "" << "";
+                                   << qint64(0) << ""
+                                   << "";
+    QTest::newRow("unknown scheme") << "ftp://127.0.0.1/a.mp3" << true << 0 << "" << qint64(0) << ""
+                                    << "";
 }
 
 void TestCoreMeta::createPlayList()

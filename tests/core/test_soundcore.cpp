@@ -16,7 +16,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Records what the core feeds, checking that the feed lock is held.
 class RecordingVisual : public Visual
@@ -59,13 +60,13 @@ public:
     explicit Recorder(SoundCore* core)
     {
         connect(core, &SoundCore::stateChanged, this, [this](Plumo::State s) {
-            static const char* names[] = {"Playing", "Paused", "Stopped", "Buffering", "NormalError", "FatalError"};
+            static const char* names[] = {"Playing",   "Paused",      "Stopped",
+                                          "Buffering", "NormalError", "FatalError"};
             events << QString::fromLatin1(names[s]);
         });
         connect(core, &SoundCore::finished, this, [this]() { events << QStringLiteral("finished"); });
-        connect(core, &SoundCore::metaDataChanged, this, [this, core]() {
-            events << QStringLiteral("meta:%1").arg(core->mname());
-        });
+        connect(core, &SoundCore::metaDataChanged, this,
+                [this, core]() { events << QStringLiteral("meta:%1").arg(core->mname()); });
         connect(core, &SoundCore::elapsedChanged, this, [this](qint64 ms) { elapsed << ms; });
     }
     QStringList events;
@@ -164,7 +165,8 @@ void TestSoundCore::playsToTheEnd()
     for (int i = 1; i < rec.elapsed.size(); ++i)
         QVERIFY(rec.elapsed.at(i) >= rec.elapsed.at(i - 1));
     // One report per 100 ms of audio played.
-    QVERIFY2(rec.elapsed.size() >= 18 && rec.elapsed.size() <= 23, qPrintable(QString::number(rec.elapsed.size())));
+    QVERIFY2(rec.elapsed.size() >= 18 && rec.elapsed.size() <= 23,
+             qPrintable(QString::number(rec.elapsed.size())));
     QCOMPARE(core.mname(), QStringLiteral("Song"));
     QCOMPARE(core.mplaytime(), QStringLiteral("00:02"));
     QCOMPARE(core.mtype(), 1);
@@ -255,8 +257,7 @@ void TestSoundCore::pauseToggles()
     core.pause();
     QCOMPARE(core.state(), Plumo::Playing);
     QTRY_VERIFY_WITH_TIMEOUT(core.elapsed() > 1000, 3000);
-    QCOMPARE(rec.events.mid(0, 5),
-             (QStringList{"Buffering", "meta:", "Playing", "Paused", "Playing"}));
+    QCOMPARE(rec.events.mid(0, 5), (QStringList{"Buffering", "meta:", "Playing", "Paused", "Playing"}));
     core.stop();
     qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
 }

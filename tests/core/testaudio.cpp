@@ -6,9 +6,11 @@
 
 #include <cmath>
 
-namespace TestAudio {
+namespace TestAudio
+{
 
-bool writeSineWav(const QString& path, double seconds, double frequency, double amplitude, int rate, int channels)
+bool writeSineWav(const QString& path, double seconds, double frequency, double amplitude, int rate,
+                  int channels)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -20,8 +22,8 @@ bool writeSineWav(const QString& path, double seconds, double frequency, double 
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate)
-        << quint32(rate * channels * 2) << quint16(channels * 2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
+        << quint16(channels * 2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (quint32 i = 0; i < frames; ++i) {
@@ -35,9 +37,15 @@ bool writeSineWav(const QString& path, double seconds, double frequency, double 
 
 bool encodeMp3(const QString& wav, const QString& mp3, int kbps, const QString& title, const QString& album)
 {
-    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                     QStringLiteral("-i"), wav, QStringLiteral("-codec:a"), QStringLiteral("libmp3lame"),
-                     QStringLiteral("-b:a"), QStringLiteral("%1k").arg(kbps)};
+    QStringList args{QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-i"),
+                     wav,
+                     QStringLiteral("-codec:a"),
+                     QStringLiteral("libmp3lame"),
+                     QStringLiteral("-b:a"),
+                     QStringLiteral("%1k").arg(kbps)};
     if (!title.isEmpty())
         args << QStringLiteral("-metadata") << QStringLiteral("title=%1").arg(title);
     if (!album.isEmpty())

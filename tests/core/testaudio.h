@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace TestAudio {
+namespace TestAudio
+{
 
 // Writes a 16-bit stereo WAV of a sine (amplitude 0..1 of full scale).
 bool writeSineWav(const QString& path, double seconds, double frequency = 440.0, double amplitude = 0.5,

@@ -1,5 +1,6 @@
 #include "fileutils.h"
 #include "systemutils.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,26 +11,8 @@
 
 #include <unistd.h>
 
-namespace
-{
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-} // namespace
+using testfiles::contentOf;
+using testfiles::writeFile;
 
 class TestFileUtils : public QObject
 {

@@ -2,6 +2,7 @@
 #include "globals.h"
 #include "plumo.h"
 #include "storagefolders.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +27,7 @@ const QByteArray kExplanation =
                    "320k             高音质下载完成后的音乐文件\r\n")
         .toUtf8();
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
+using testfiles::contentOf;
 
 } // namespace
 

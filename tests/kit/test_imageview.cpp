@@ -1,6 +1,7 @@
 #include "globals.h"
 #include "imageview.h"
 #include "plumoresources.h"
+#include "siterequest.h"
 #include "standinsite.h"
 
 #include <QBuffer>
@@ -76,10 +77,14 @@ void TestImageView::initTestCase()
     slow.contentType = "image/png";
     slow.delayMs = 600;
     m_site.setRoute("GET", "/pics/slow.png", slow);
+    StandInSite::Route silent;
+    silent.fault = StandInSite::Fault::NeverAnswer;
+    m_site.setRoute("GET", "/pics/silent.png", silent);
 }
 
 void TestImageView::init()
 {
+    setSiteReplyTimeoutMs(kSiteReplyTimeoutMs);
     imageCacheDir = m_cache.path();
     QDir dir(m_cache.path());
     for (const QString& f : dir.entryList(QDir::Files))
@@ -156,11 +161,13 @@ void TestImageView::fetchErrorShowsThePlaceholder_data()
     QTest::addColumn<QString>("address");
     QTest::newRow("404") << m_site.url("/pics/missing.png").toString();
     QTest::newRow("web-host prefix without scheme") << QString("www.127.0.0.1/pics/blue.png");
+    QTest::newRow("server never answers") << m_site.url("/pics/silent.png").toString();
 }
 
 void TestImageView::fetchErrorShowsThePlaceholder()
 {
     QFETCH(QString, address);
+    setSiteReplyTimeoutMs(300);
     ImageView view;
     view.setImage(address, 40, 40);
     QTRY_VERIFY_WITH_TIMEOUT(showsPlaceholder(view), 5000);

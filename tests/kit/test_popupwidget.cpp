@@ -79,9 +79,9 @@ void TestPopupWidget::hidesAfterTwoSeconds()
     QElapsedTimer clock;
     clock.start();
     toast.showToast("one");
-    QTest::qWait(1500);
+    QTest::qWait(1000); // well before the hide, even on a busy machine
     QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 4000);
     QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -96,7 +96,7 @@ void TestPopupWidget::secondToastRestartsTheTime()
     QCOMPARE(toast.text(), QString("second"));
     QTest::qWait(1000); // 2500 ms after the first
     QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 4000);
     QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
 }
 

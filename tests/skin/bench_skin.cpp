@@ -89,6 +89,13 @@ int main(int argc, char* argv[])
     double* in = fftw_alloc_real(512);
     fftw_complex* out = fftw_alloc_complex(257);
     fftw_plan plan = fftw_plan_dft_r2c_1d(512, in, out, FFTW_MEASURE);
+    // The magnitude of band i as the analyser scales it (the last band halved).
+    auto fftwMagnitude = [out](int i) {
+        double p = out[i + 1][0] * out[i + 1][0] + out[i + 1][1] * out[i + 1][1];
+        if (i == 255)
+            p /= 4.0;
+        return short(int(std::sqrt(p)) >> 8);
+    };
     short fftwMagnitudes[256];
     long maxDifference = 0;
     timer.restart();
@@ -98,12 +105,8 @@ int main(int argc, char* argv[])
             for (int i = 0; i < 512; ++i)
                 in[i] = block[i];
             fftw_execute(plan);
-            for (int i = 0; i < 256; ++i) {
-                double p = out[i + 1][0] * out[i + 1][0] + out[i + 1][1] * out[i + 1][1];
-                if (i == 255)
-                    p /= 4.0;
-                fftwMagnitudes[i] = short(int(std::sqrt(p)) >> 8);
-            }
+            for (int i = 0; i < 256; ++i)
+                fftwMagnitudes[i] = fftwMagnitude(i);
             checksum += fftwMagnitudes[b % 256];
         }
     }
@@ -114,13 +117,8 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 512; ++i)
             in[i] = block[i];
         fftw_execute(plan);
-        for (int i = 0; i < 256; ++i) {
-            double p = out[i + 1][0] * out[i + 1][0] + out[i + 1][1] * out[i + 1][1];
-            if (i == 255)
-                p /= 4.0;
-            maxDifference =
-                std::max<long>(maxDifference, std::labs(long(short(int(std::sqrt(p)) >> 8)) - magnitudes[i]));
-        }
+        for (int i = 0; i < 256; ++i)
+            maxDifference = std::max<long>(maxDifference, std::labs(long(fftwMagnitude(i)) - magnitudes[i]));
     }
     fftw_destroy_plan(plan);
     fftw_free(in);

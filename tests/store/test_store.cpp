@@ -325,6 +325,8 @@ void TestStore::loaderThreadBesideBatch()
     addMusicListToFolder(m_db, half1, 1);
     addMusicListToFolder(m_db, half2, 1);
     QVERIFY(loader.wait(60000));
+    // The loader's own connection went with its thread.
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList{QLatin1String(QSqlDatabase::defaultConnection)});
 
     QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 510);
     QCOMPARE(scalar("SELECT count(DISTINCT upload_url) FROM local_music_list").toInt(), 510);

@@ -357,6 +357,9 @@ void TestStoreDatabase::lostDatabaseKeepsOldBackup()
         QVERIFY(q.exec("DROP TABLE folder"));
         QVERIFY(q.exec("DELETE FROM skin WHERE id > 2"));
     }
+    // A database without the store's tables never replaces the backup.
+    backupDatabase();
+    QCOMPARE(fileHash(databaseBackupPath()), oldBackup);
     m_site->clearRequests();
     QCOMPARE(createSchema(m_db), false);
     QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));

@@ -3,11 +3,12 @@
 #include "databaselocation.h"
 #include "updaterdatabase.h"
 
-#include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QtTest>
 
-namespace {
+namespace
+{
 
 // Creates the player's database file with a `setting` table (and a row holding
 // `version` unless it is negative) through a connection of the test's own.
@@ -20,7 +21,8 @@ void createPlayerDatabase(const QString& path, int version, bool withTable = tru
         QVERIFY(db.open());
         QSqlQuery q(db);
         if (withTable) {
-            QVERIFY(q.exec(QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
+            QVERIFY(q.exec(
+                QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
             if (version >= 0)
                 QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (%1)").arg(version)));
         } else {
@@ -32,8 +34,7 @@ void createPlayerDatabase(const QString& path, int version, bool withTable = tru
 }
 
 // Opens the player's database as the updater does, runs `body`, closes it.
-template <typename F>
-void withUpdaterDatabase(F body)
+template <typename F> void withUpdaterDatabase(F body)
 {
     {
         QSqlDatabase handle;
@@ -89,8 +90,9 @@ void TestUpdaterDatabase::location()
     QFETCH(bool, opened);
     if (publicValue != QLatin1String("-"))
         qputenv("PUBLIC", publicValue.toUtf8());
-    const QString expected = publicValue.isEmpty() ? QDir::currentPath() + QStringLiteral("/my.db.sqlite")
-                                                   : QString::fromUtf8(m_public) + QStringLiteral("/plumo/my.db.sqlite");
+    const QString expected = publicValue.isEmpty()
+                                 ? QDir::currentPath() + QStringLiteral("/my.db.sqlite")
+                                 : QString::fromUtf8(m_public) + QStringLiteral("/plumo/my.db.sqlite");
     QCOMPARE(QFileInfo(databaseFilePath()).absoluteFilePath(), expected);
     QFile::remove(expected);
     if (fileExists)
@@ -133,7 +135,8 @@ void TestUpdaterDatabase::recordVersion()
         QVERIFY(ok);
         QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("13")));
         QCOMPARE(readInstalledVersion(handle), 13);
-        QVERIFY(!updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("14; drop table setting")));
+        QVERIFY(
+            !updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("14; drop table setting")));
         QVERIFY(!updateSettingValue(handle, QStringLiteral("version=1,x"), QStringLiteral("14")));
         QCOMPARE(readInstalledVersion(handle), 13);
     });
@@ -148,7 +151,8 @@ void TestUpdaterDatabase::confinedStatements_data()
     QTest::addColumn<QString>("fileNotWritten"); // a file beside the database that must not appear
     QTest::newRow("ordinary UPDATE") << "update setting set version=9" << true << "";
     QTest::newRow("CREATE TABLE") << "CREATE TABLE extra (a TEXT)" << true << "";
-    QTest::newRow("INSERT after a comment") << "/* new row */ insert into setting (version) values (3)" << true << "";
+    QTest::newRow("INSERT after a comment")
+        << "/* new row */ insert into setting (version) values (3)" << true << "";
     QTest::newRow("ATTACH refused") << "ATTACH DATABASE 'outside.db' AS o" << false << "outside.db";
     QTest::newRow("ATTACH in lower case refused") << "attach 'outside2.db' as o" << false << "outside2.db";
     QTest::newRow("PRAGMA refused") << "PRAGMA writable_schema = 1" << false << "";
@@ -185,10 +189,9 @@ void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
     createPlayerDatabase(databaseFilePath(), 8);
     withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
         QVERIFY(ok);
-        const QStringList statements = {QStringLiteral("create table log (n)"),
-                                        QStringLiteral("insert into missing values (1)"),
-                                        QStringLiteral("PRAGMA journal_mode=off"),
-                                        QStringLiteral("insert into log values (2)")};
+        const QStringList statements = {
+            QStringLiteral("create table log (n)"), QStringLiteral("insert into missing values (1)"),
+            QStringLiteral("PRAGMA journal_mode=off"), QStringLiteral("insert into log values (2)")};
         QCOMPARE(runConfinedStatements(handle, statements), 2);
         QSqlQuery q(*handle);
         QVERIFY(q.exec(QStringLiteral("select n from log")));

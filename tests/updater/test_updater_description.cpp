@@ -53,7 +53,8 @@ void TestUpdaterDescription::versionDocument()
     QFETCH(QByteArray, body);
     QFETCH(int, version);
     const QString doc = UpdateDescription::decodeBody(body);
-    QCOMPARE(UpdateDescription::readVersionNumber(UpdateDescription::elementValue(doc, QStringLiteral("PGversion"))),
+    QCOMPARE(UpdateDescription::readVersionNumber(
+                 UpdateDescription::elementValue(doc, QStringLiteral("PGversion"))),
              version);
 }
 

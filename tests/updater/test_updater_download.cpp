@@ -7,7 +7,8 @@
 
 using PlumoUpdater::HttpTask;
 
-namespace {
+namespace
+{
 
 QByteArray archiveBytes(int size)
 {

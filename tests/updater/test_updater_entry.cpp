@@ -8,13 +8,13 @@
 #include "updateprogress.h"
 #include "updaterentry.h"
 
-#include <QtTest>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QtTest>
 
 class TestUpdaterEntry : public QObject
 {
@@ -61,8 +61,10 @@ void TestUpdaterEntry::firstWindow_data()
     QTest::addColumn<QString>("runningCopy"); // name of a running copy of `sleep`; empty: none
     QTest::addColumn<QString>("lookedFor");
     QTest::addColumn<bool>("stillRunningShown");
-    QTest::newRow("player runs") << "Plumo" << "Plumo" << true;
-    QTest::newRow("player runs, name in other case") << "PLUMO" << "Plumo" << true;
+    QTest::newRow("player runs") << "Plumo"
+                                 << "Plumo" << true;
+    QTest::newRow("player runs, name in other case") << "PLUMO"
+                                                     << "Plumo" << true;
     QTest::newRow("no player: update starts at once")
         << "" << QStringLiteral("PlumoAbsent%1").arg(QCoreApplication::applicationPid()) << false;
 }
@@ -179,8 +181,8 @@ void TestUpdaterEntry::dragging()
     QMouseEvent move(QEvent::MouseMove, press + QPoint(30, 20), globalPress + QPoint(30, 20), Qt::NoButton, b,
                      Qt::NoModifier);
     QApplication::sendEvent(window.get(), &move);
-    QMouseEvent up(QEvent::MouseButtonRelease, press + QPoint(30, 20), globalPress + QPoint(30, 20), b, Qt::NoButton,
-                   Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, press + QPoint(30, 20), globalPress + QPoint(30, 20), b,
+                   Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &up);
     QTRY_COMPARE(window->pos(), moves ? start + QPoint(30, 20) : start);
 }
@@ -214,7 +216,8 @@ void TestUpdaterEntry::programRunsOnce()
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(clock.elapsed() < 2500, "the second copy waited"); // no wait for the player either
     QCOMPARE(first.state(), QProcess::Running);
-    QCOMPARE(site.requestCount("/update/update-new.xml"), SystemUtils::isRunning(QStringLiteral("Plumo")) ? 0 : 1);
+    QCOMPARE(site.requestCount("/update/update-new.xml"),
+             SystemUtils::isRunning(QStringLiteral("Plumo")) ? 0 : 1);
 
     first.kill();
     QVERIFY(first.waitForFinished(5000));

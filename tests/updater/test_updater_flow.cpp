@@ -7,7 +7,6 @@
 #include "updatedescription.h"
 #include "updateprogress.h"
 
-#include <QtTest>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,8 +14,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextBrowser>
+#include <QtTest>
 
-namespace {
+namespace
+{
 
 const QString kSetup = QStringLiteral("flow-setup");
 
@@ -31,7 +32,8 @@ void createPlayerDatabase(int version)
         db.setDatabaseName(databaseFilePath());
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
+        QVERIFY(q.exec(
+            QStringLiteral("create table setting (id integer primary key, version INTEGER default 1)")));
         QVERIFY(q.exec(QStringLiteral("create table log (level INTEGER, installed INTEGER)")));
         if (version >= 0)
             QVERIFY(q.exec(QStringLiteral("insert into setting (version) values (%1)").arg(version)));
@@ -72,16 +74,19 @@ int storedVersion()
 
 QByteArray versionDocument(int version)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><update><PGversion>" + QByteArray::number(version)
-           + "</PGversion></update>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><update><PGversion>" + QByteArray::number(version) +
+           "</PGversion></update>";
 }
 
 QByteArray levelDocument(int level, const QString& archiveUrl)
 {
-    const QString doc = QStringLiteral(
-        "<update><DatabaseURL>insert into log (level, installed) select %1, version from setting;"
-        " ;</DatabaseURL><ProgramURL>%2</ProgramURL><UpdateDetail>第%1版：修复\n问题</UpdateDetail></update>")
-        .arg(level).arg(archiveUrl);
+    const QString doc =
+        QStringLiteral(
+            "<update><DatabaseURL>insert into log (level, installed) select %1, version from setting;"
+            " ;</DatabaseURL><ProgramURL>%2</ProgramURL><UpdateDetail>第%1版：修复\n问题</UpdateDetail></"
+            "update>")
+            .arg(level)
+            .arg(archiveUrl);
     return doc.toUtf8();
 }
 
@@ -104,8 +109,9 @@ QString makeLevelArchive(int level)
     }
     const QString path = QDir::currentPath() + QStringLiteral("/served/update_%1.zip").arg(level);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool ok = writeTestZip(path, {TestZipEntry{QStringLiteral("bin/plumo-core"), "level " + QByteArray::number(level)},
-                                        TestZipEntry{QStringLiteral("data/big.bin"), big}});
+    const bool ok = writeTestZip(
+        path, {TestZipEntry{QStringLiteral("bin/plumo-core"), "level " + QByteArray::number(level)},
+               TestZipEntry{QStringLiteral("data/big.bin"), big}});
     return ok ? path : QString();
 }
 
@@ -129,11 +135,16 @@ private slots:
     void unreadableDatabase();
     void absurdVersionIsUnusable();
     void updateHostsFromSiteConfig();
+    void progressLabels_data();
+    void progressLabels();
 
 private:
     UpdateProgress::Options options() const;
     void serveLevel(int level);
-    static QString buttonText(UpdateProgress& w) { return w.findChild<QPushButton*>("_cancelButton")->text(); }
+    static QString buttonText(UpdateProgress& w)
+    {
+        return w.findChild<QPushButton*>("_cancelButton")->text();
+    }
     static QString descriptionText(UpdateProgress& w)
     {
         return w.findChild<QTextBrowser*>("_newVerDescription")->toPlainText();
@@ -181,7 +192,8 @@ void TestUpdaterFlow::serveLevel(int level)
     const QByteArray archivePath = "/pkg/update_" + QByteArray::number(level) + ".zip";
     m_primary->setFile(archivePath, archive);
     // Both update hosts describe the level; the archive lies on the primary.
-    const QByteArray document = levelDocument(level, m_primary->url(QString::fromLatin1(archivePath)).toString());
+    const QByteArray document =
+        levelDocument(level, m_primary->url(QString::fromLatin1(archivePath)).toString());
     m_primary->setReply("/update/update_" + QByteArray::number(level) + ".xml", document);
     m_backup->setReply("/update/update_" + QByteArray::number(level) + ".xml", document);
 }
@@ -371,8 +383,11 @@ void TestUpdaterFlow::retryAppliesOnlyMissingLevels()
     QCOMPARE(storedVersion(), 11);
     QCOMPARE(readTestFile(QDir::currentPath() + QStringLiteral("/bin/plumo-core")), QByteArray("level 11"));
     // The restart read the installed version 10: levels 9 and 10 were not fetched again.
-    QCOMPARE(m_primary->requestCount("/update/update_9.xml") + m_backup->requestCount("/update/update_9.xml"), 1);
-    QCOMPARE(m_primary->requestCount("/update/update_10.xml") + m_backup->requestCount("/update/update_10.xml"), 1);
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml") + m_backup->requestCount("/update/update_9.xml"),
+             1);
+    QCOMPARE(m_primary->requestCount("/update/update_10.xml") +
+                 m_backup->requestCount("/update/update_10.xml"),
+             1);
     QCOMPARE(m_primary->requestCount("/update/update_11.xml"), 1);
     QCOMPARE(m_backup->requestCount("/update/update_11.xml"), 1);
     // Level 11's statements ran once although its document was read twice.
@@ -455,6 +470,41 @@ void TestUpdaterFlow::updateHostsFromSiteConfig()
     window.startUpdate();
     QTRY_COMPARE_WITH_TIMEOUT(descriptionText(window), QStringLiteral("当前已经是最新版本."), 5000);
     QCOMPARE(m_primary->requestCount("/update/update-new.xml"), 1);
+}
+
+void TestUpdaterFlow::progressLabels_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<QString>("totalText");
+    QTest::addColumn<QString>("receivedText");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("halfway through 30000000 bytes") << qint64(30000000) << qint64(15000000) << "28.61"
+                                                    << "14.3" << 50;
+    QTest::newRow("1.5 MB of 1 MB steps") << qint64(1572864) << qint64(1048576) << "1.5"
+                                          << "1" << 66;
+    QTest::newRow("unknown length leaves the bar") << qint64(0) << qint64(1048576) << "0"
+                                                   << "1" << 0;
+}
+
+void TestUpdaterFlow::progressLabels()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, received);
+    QFETCH(QString, totalText);
+    QFETCH(QString, receivedText);
+    QFETCH(int, bar);
+    createPlayerDatabase(8);
+    UpdateProgress window(options());
+    auto* totalLabel = window.findChild<QLabel*>("_totalSize");
+    totalLabel->clear();
+    window.updateProgressX(QString(), long(total), long(received), 0, 0);
+    QCOMPARE(totalLabel->text(), totalText);
+    QCOMPARE(window.findChild<QLabel*>("_receiveSize")->text(), receivedText);
+    QCOMPARE(window.findChild<QProgressBar*>("_progressBar")->value(), bar);
+    // The total is set once per download.
+    window.updateProgressX(QString(), long(total) * 2, long(received), 0, 0);
+    QCOMPARE(totalLabel->text(), totalText);
 }
 
 QTEST_MAIN(TestUpdaterFlow)

@@ -42,7 +42,8 @@ void TestUpdaterUnpack::entries_data()
     QTest::addColumn<bool>("symlink");
     QTest::addColumn<QString>("expected");
 
-    const int exe = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const int exe =
+        int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     QTest::newRow("parent climb ../evil") << "../evil" << QByteArray("x") << 0 << false << "";
     QTest::newRow("absolute /etc/x") << "/etc/x" << QByteArray("x") << 0 << false << "";
     QTest::newRow("drive letter C:/x") << "C:/x" << QByteArray("x") << 0 << false << "";
@@ -50,8 +51,10 @@ void TestUpdaterUnpack::entries_data()
     QTest::newRow("backslash climb ..\\evil") << "..\\evil" << QByteArray("x") << 0 << false << "";
     QTest::newRow("symbolic link") << "link" << QByteArray("../outside/target") << 0 << true << "";
     QTest::newRow("folder that links outside") << "out/x" << QByteArray("x") << 0 << false << "";
-    QTest::newRow("bin/a written with its folder") << "bin/a" << QByteArray("payload") << 0 << false << "bin/a";
-    QTest::newRow("executable entry stays executable") << "bin/tool" << QByteArray("#!/bin/sh\n") << exe << false << "bin/tool";
+    QTest::newRow("bin/a written with its folder")
+        << "bin/a" << QByteArray("payload") << 0 << false << "bin/a";
+    QTest::newRow("executable entry stays executable")
+        << "bin/tool" << QByteArray("#!/bin/sh\n") << exe << false << "bin/tool";
     QTest::newRow("folder entry") << "share/" << QByteArray() << 0 << false << "share";
 }
 
@@ -77,7 +80,8 @@ void TestUpdaterUnpack::entries()
     QCOMPARE(result.skipped, expected.isEmpty() ? 1 : 0);
 
     const QString base = QDir::currentPath() + QStringLiteral("/case");
-    QStringList outsideFiles = QDir(m_outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QStringList outsideFiles =
+        QDir(m_outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     QVERIFY2(outsideFiles.isEmpty(), qPrintable(outsideFiles.join(',')));
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
              QStringList({"a.zip", "install", "outside"}));
@@ -109,8 +113,8 @@ void TestUpdaterUnpack::entryNames_data()
         << QByteArray(100, 'L') << false << QByteArray(40, 's') << 0 << false;
     QTest::newRow("executable file replaced by an entry without mode keeps its bit")
         << QByteArray("old") << true << QByteArray("new program") << 0 << true;
-    QTest::newRow("entry's own mode wins")
-        << QByteArray("old") << true << QByteArray("data") << int(QFile::ReadOwner | QFile::WriteOwner) << false;
+    QTest::newRow("entry's own mode wins") << QByteArray("old") << true << QByteArray("data")
+                                           << int(QFile::ReadOwner | QFile::WriteOwner) << false;
 }
 
 void TestUpdaterUnpack::entryNames()
@@ -127,7 +131,8 @@ void TestUpdaterUnpack::entryNames()
         QVERIFY(QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeUser));
 
     const QString archive = QDir::currentPath() + QStringLiteral("/case/b.zip");
-    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("bin/prog"), entry, QFile::Permissions(entryPermissions)}}));
+    QVERIFY(writeTestZip(
+        archive, {TestZipEntry{QStringLiteral("bin/prog"), entry, QFile::Permissions(entryPermissions)}}));
     const UnpackResult result = unpackArchive(archive, m_root);
     QVERIFY(result.whole);
     QCOMPARE(result.written, 1);

@@ -3,7 +3,8 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 
-namespace {
+namespace
+{
 
 const QColor kTitleGreen(86, 170, 28);
 const QColor kTitleGreenDark(58, 130, 12);
@@ -95,16 +96,24 @@ void paintActionButton(QPainter& p, const QRect& r, const QString& state)
 void drawUpdaterPictures(PictureSink& sink)
 {
     const QList<PictureEntry> table = {
-        {QStringLiteral("images/autoUpdate_bg"), QSize(406, 300), {},
+        {QStringLiteral("images/autoUpdate_bg"),
+         QSize(406, 300),
+         {},
          [](QPainter& p, const QRect& r, const QString&) { paintWindow(p, r, false); }},
-        {QStringLiteral("images/autoUpdate_bg2"), QSize(406, 300), {},
+        {QStringLiteral("images/autoUpdate_bg2"),
+         QSize(406, 300),
+         {},
          [](QPainter& p, const QRect& r, const QString&) { paintWindow(p, r, true); }},
-        {QStringLiteral("images/im"), QSize(48, 48), {},
+        {QStringLiteral("images/im"),
+         QSize(48, 48),
+         {},
          [](QPainter& p, const QRect& r, const QString&) { paintIcon(p, r); }},
-        {QStringLiteral("images/close"), QSize(32, 20),
+        {QStringLiteral("images/close"),
+         QSize(32, 20),
          {QStringLiteral("-normal"), QStringLiteral("-hover"), QStringLiteral("-pressed")},
          [](QPainter& p, const QRect& r, const QString& s) { paintClose(p, r, s); }},
-        {QStringLiteral("images/update_cancel"), QSize(71, 23),
+        {QStringLiteral("images/update_cancel"),
+         QSize(71, 23),
          {QStringLiteral("_normal"), QStringLiteral("_hover"), QStringLiteral("_pressed")},
          [](QPainter& p, const QRect& r, const QString& s) { paintActionButton(p, r, s); }},
     };
