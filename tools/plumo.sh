@@ -23,7 +23,10 @@ case "$mode" in
     ;;
   bench)
     for b in "$build"/bench/*; do
-      [ -x "$b" ] && "$b"
+      if [ -f "$b" ] && [ -x "$b" ]; then
+        echo "== $(basename "$b")"
+        (cd "$build" && "$b")
+      fi
     done
     ;;
   *)

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Alert_Dialog::Alert_Dialog(QWidget* parent) : DropShadowWidget(parent)
 {
@@ -37,14 +36,8 @@ Alert_Dialog::Alert_Dialog(QWidget* parent) : DropShadowWidget(parent)
     buttonRow->addWidget(cancelButton, 0, Qt::AlignCenter);
     buttonRow->addStretch();
 
-    auto* mainLayout = new QVBoxLayout(this);
-    mainLayout->setSpacing(0);
-    mainLayout->setContentsMargins(1, 1, 1, 1);
-    mainLayout->addLayout(frame.titleRow);
-    mainLayout->addLayout(frame.bodyRow);
-    mainLayout->addStretch();
-    mainLayout->addLayout(buttonRow);
-    mainLayout->addSpacing(30);
+    frame.layout->addLayout(buttonRow);
+    frame.layout->addSpacing(30);
 
     connect(rechargeButton, &QPushButton::clicked, this, &Alert_Dialog::ok_2Operate);
     connect(goldButton, &QPushButton::clicked, this, &Alert_Dialog::okOperate);

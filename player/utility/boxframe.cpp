@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 BoxFrame makeBoxFrame(QWidget* box)
 {
@@ -39,6 +40,13 @@ BoxFrame makeBoxFrame(QWidget* box)
     f.bodyRow->setContentsMargins(15, 0, 15, 0);
     f.bodyRow->addWidget(f.icon);
     f.bodyRow->addWidget(f.text);
+
+    f.layout = new QVBoxLayout(box);
+    f.layout->setSpacing(0);
+    f.layout->setContentsMargins(1, 1, 1, 1);
+    f.layout->addLayout(f.titleRow);
+    f.layout->addLayout(f.bodyRow);
+    f.layout->addStretch();
     return f;
 }
 

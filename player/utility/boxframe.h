@@ -7,6 +7,7 @@
 class PushButton;
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 struct BoxFrame
@@ -18,10 +19,13 @@ struct BoxFrame
     PushButton* close = nullptr;
     QHBoxLayout* titleRow = nullptr;
     QHBoxLayout* bodyRow = nullptr;
+    // The box's own layout: title row, body row, then a stretch; the caller
+    // adds its button row below.
+    QVBoxLayout* layout = nullptr;
 };
 
-// Makes the title and body rows as children of `box`; the caller adds the
-// rows to its own layout and connects the close button.
+// Makes the title and body rows as children of `box` and sets the box's
+// layout; the caller adds its buttons and connects the close button.
 BoxFrame makeBoxFrame(QWidget* box);
 
 // Paints the skin picture over the box (inside its one-pixel frame) and the

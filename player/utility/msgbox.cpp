@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 MsgBox::MsgBox(QWidget* parent) : DropShadowWidget(parent)
 {
@@ -32,13 +31,7 @@ MsgBox::MsgBox(QWidget* parent) : DropShadowWidget(parent)
     buttonRow->addWidget(m_ok);
     buttonRow->addWidget(m_cancel);
 
-    auto* mainLayout = new QVBoxLayout(this);
-    mainLayout->setSpacing(0);
-    mainLayout->setContentsMargins(1, 1, 1, 1);
-    mainLayout->addLayout(frame.titleRow);
-    mainLayout->addLayout(frame.bodyRow);
-    mainLayout->addStretch();
-    mainLayout->addLayout(buttonRow);
+    frame.layout->addLayout(buttonRow);
 
     connect(m_ok, &QPushButton::clicked, this, &MsgBox::okOperate);
     connect(m_close, &QPushButton::clicked, this, &MsgBox::cancelOperate);
