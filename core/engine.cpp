@@ -61,10 +61,13 @@ void Engine::setEqSettings(const EqSettings& eq)
     m_eqDirty = true;
 }
 
-void Engine::setNext(const QString& path)
+bool Engine::setNext(const QString& path)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_acceptsNext && !path.isEmpty())
+        return false;
     m_next = path;
+    return true;
 }
 
 bool Engine::waitForPrebuffer()
@@ -111,6 +114,16 @@ void Engine::reportPosition(bool force)
     }
 }
 
+void Engine::holdWhilePaused()
+{
+    m_sink->setPaused(true);
+    while (m_paused && !m_stop && m_seekMs.load() < 0) {
+        m_sink->poll();
+        QThread::msleep(10);
+    }
+    m_sink->setPaused(false);
+}
+
 bool Engine::writeOut(const float* samples, int frames)
 {
     // Volume and conversion to 16 bits.
@@ -131,12 +144,7 @@ bool Engine::writeOut(const float* samples, int frames)
         if (m_stop || m_seekMs.load() >= 0)
             return false;
         if (m_paused) {
-            m_sink->setPaused(true);
-            while (m_paused && !m_stop && m_seekMs.load() < 0) {
-                m_sink->poll();
-                QThread::msleep(10);
-            }
-            m_sink->setPaused(false);
+            holdWhilePaused();
             continue;
         }
         if (m_sink->hasFailed())
@@ -224,6 +232,31 @@ void Engine::run()
     bool sourceFailed = false;
     bool draining = false;
 
+    // Opens the queued next track, if any, behind what is written so far. Only
+    // once the previous boundary has been reached, so that no start is lost.
+    auto takeNext = [&]() {
+        if (m_boundaryPending || sourceFailed)
+            return false;
+        QString next;
+        {
+            QMutexLocker lock(&m_mutex);
+            next.swap(m_next);
+        }
+        if (next.isEmpty())
+            return false;
+        std::unique_ptr<Track> nextTrack(new Track(nullptr, hooks));
+        if (!nextTrack->open(next)) {
+            qCInfo(plumoCore) << "queued track does not open:" << next;
+            return false;
+        }
+        track = std::move(nextTrack);
+        m_boundaryPending = true;
+        m_boundaryFrame = m_sink->writtenFrames();
+        m_boundaryTotalMs = track->totalMs();
+        draining = false;
+        return true;
+    };
+
     auto seekTrack = [&]() {
         const qint64 ms = m_seekMs.exchange(-1);
         if (ms < 0)
@@ -262,16 +295,20 @@ void Engine::run()
         if (draining) {
             // Every sample is written: wait until it has been played.
             if (m_paused) {
-                m_sink->setPaused(true);
-                while (m_paused && !m_stop && m_seekMs.load() < 0) {
-                    m_sink->poll();
-                    QThread::msleep(10);
-                }
-                m_sink->setPaused(false);
+                holdWhilePaused();
                 continue;
             }
             reportPosition();
+            // A track queued while the last samples play still follows without a gap.
+            if (takeNext())
+                continue;
             if (m_sink->playedFrames() >= m_sink->writtenFrames()) {
+                {
+                    QMutexLocker lock(&m_mutex);
+                    if (!m_next.isEmpty() && !sourceFailed)
+                        continue; // queued just now: taken on the next turn
+                    m_acceptsNext = false;
+                }
                 reportPosition(true);
                 emit ended(session, sourceFailed);
                 break;
@@ -288,22 +325,8 @@ void Engine::run()
             if (m_seekMs.load() >= 0)
                 continue;
             sourceFailed = track->sourceFailed();
-            QString next;
-            {
-                QMutexLocker lock(&m_mutex);
-                next.swap(m_next);
-            }
-            if (!next.isEmpty() && !sourceFailed) {
-                std::unique_ptr<Track> nextTrack(new Track(nullptr, hooks));
-                if (nextTrack->open(next)) {
-                    track = std::move(nextTrack);
-                    m_boundaryPending = true;
-                    m_boundaryFrame = m_sink->writtenFrames();
-                    m_boundaryTotalMs = track->totalMs();
-                    continue;
-                }
-                qCInfo(plumoCore) << "queued track does not open:" << next;
-            }
+            if (takeNext())
+                continue;
             draining = true;
             continue;
         }

@@ -51,8 +51,9 @@ public:
     void requestSeek(qint64 ms);
     void setVolume(int left, int right);
     void setEqSettings(const EqSettings& eq);
-    // Queues (or with an empty path clears) the gapless next track.
-    void setNext(const QString& path);
+    // Queues (or with an empty path clears) the gapless next track. False when
+    // the session has already decided to end: the track would never play.
+    bool setNext(const QString& path);
 
 signals:
     void trackStarted(quint64 session, int track, qint64 totalMs);
@@ -70,6 +71,8 @@ protected:
 private:
     bool waitForPrebuffer();
     bool writeOut(const float* samples, int frames);
+    // Pauses the sink until playback resumes, a seek comes or the session stops.
+    void holdWhilePaused();
     void reportPosition(bool force = false);
     bool stopping() const { return m_stop.load(); }
 
@@ -79,10 +82,11 @@ private:
     std::atomic<qint64> m_seekMs{-1};
     std::atomic<int> m_left;
     std::atomic<int> m_right;
-    QMutex m_mutex; // guards m_eq, m_eqDirty, m_next
+    QMutex m_mutex; // guards m_eq, m_eqDirty, m_next, m_acceptsNext
     EqSettings m_eq;
     bool m_eqDirty = true;
     QString m_next;
+    bool m_acceptsNext = true;
 
     // Output thread only.
     class AudioSink* m_sink = nullptr;

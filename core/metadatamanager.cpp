@@ -11,6 +11,13 @@
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tiostream.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,33 +31,36 @@ namespace
 
 // File kinds offered to the user: a name, the file patterns, and the demuxer and
 // one decoder that must be present in the linked FFmpeg for the kind to be listed.
+// `signed_` tells that the demuxer refuses a file that lacks the format's
+// signature, so a file of that suffix can be opened with it without probing.
 struct Kind {
     const char* name;
     const char* patterns;
     const char* demuxer;
     const char* decoder;
+    bool signed_;
 };
 
 const Kind KINDS[] = {
-    {"MPEG Audio", "*.mp3 *.mp2 *.mpga", "mp3", "mp3float"},
-    {"Ogg Vorbis", "*.ogg *.oga", "ogg", "vorbis"},
-    {"Opus", "*.opus", "ogg", "opus"},
-    {"FLAC", "*.flac", "flac", "flac"},
-    {"WAVE", "*.wav", "wav", "pcm_s16le"},
-    {"AIFF", "*.aif *.aiff", "aiff", "pcm_s16be"},
-    {"MPEG-4 Audio", "*.m4a *.m4b *.mp4", "mov", "aac"},
-    {"AAC", "*.aac", "aac", "aac"},
-    {"Windows Media Audio", "*.wma *.asf", "asf", "wmav2"},
-    {"Monkey's Audio", "*.ape", "ape", "ape"},
-    {"WavPack", "*.wv", "wv", "wavpack"},
-    {"Musepack", "*.mpc", "mpc8", "mpc8"},
-    {"True Audio", "*.tta", "tta", "tta"},
-    {"AC-3", "*.ac3", "ac3", "ac3"},
-    {"DTS", "*.dts", "dts", "dca"},
-    {"Matroska Audio", "*.mka *.webm", "matroska", "vorbis"},
-    {"AMR", "*.amr", "amr", "amrnb"},
-    {"Sun Audio", "*.au *.snd", "au", "pcm_mulaw"},
-    {"Speex", "*.spx", "ogg", "libspeex"},
+    {"MPEG Audio", "*.mp3 *.mp2 *.mpga", "mp3", "mp3float", false},
+    {"Ogg Vorbis", "*.ogg *.oga", "ogg", "vorbis", true},
+    {"Opus", "*.opus", "ogg", "opus", true},
+    {"FLAC", "*.flac", "flac", "flac", true},
+    {"WAVE", "*.wav", "wav", "pcm_s16le", true},
+    {"AIFF", "*.aif *.aiff", "aiff", "pcm_s16be", true},
+    {"MPEG-4 Audio", "*.m4a *.m4b *.mp4", "mov", "aac", true},
+    {"AAC", "*.aac", "aac", "aac", false},
+    {"Windows Media Audio", "*.wma *.asf", "asf", "wmav2", true},
+    {"Monkey's Audio", "*.ape", "ape", "ape", true},
+    {"WavPack", "*.wv", "wv", "wavpack", true},
+    {"Musepack", "*.mpc", "mpc8", "mpc8", true},
+    {"True Audio", "*.tta", "tta", "tta", true},
+    {"AC-3", "*.ac3", "ac3", "ac3", false},
+    {"DTS", "*.dts", "dts", "dca", false},
+    {"Matroska Audio", "*.mka *.webm", "matroska", "vorbis", true},
+    {"AMR", "*.amr", "amr", "amrnb", true},
+    {"Sun Audio", "*.au *.snd", "au", "pcm_mulaw", true},
+    {"Speex", "*.spx", "ogg", "libspeex", true},
 };
 
 QString tagText(const TagLib::String& s)
@@ -70,12 +80,22 @@ MetaDataManager::MetaDataManager()
 {
     PlumoCore::installFfmpegLog();
     for (const Kind& kind : KINDS) {
-        if (!av_find_input_format(kind.demuxer) || !avcodec_find_decoder_by_name(kind.decoder))
+        const AVInputFormat* demuxer = av_find_input_format(kind.demuxer);
+        if (!demuxer || !avcodec_find_decoder_by_name(kind.decoder))
             continue;
         Format f;
         f.name = QString::fromLatin1(kind.name);
         f.patterns = QString::fromLatin1(kind.patterns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         m_formats.append(f);
+        if (kind.signed_) {
+            for (const QString& pattern : f.patterns)
+                m_demuxers.insert(pattern.mid(2).toLower(), demuxer); // "*.wav" -> "wav"
+        }
+    }
+    void* it = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&it)) {
+        if (av_codec_is_decoder(codec))
+            m_decodable.insert(codec->id);
     }
     QStringList alternatives;
     for (const QString& pattern : nameFilters())
@@ -128,44 +148,283 @@ void MetaDataManager::prepareForAnotherThread()
 namespace
 {
 
-// Opens a local file with libavformat; answers the length in ms (0 when
-// unknown) and the format's name, or false when no decodable audio is found.
-bool probe(const QString& path, qint64* lengthMs, QString* formatName)
+// A local file read through one descriptor. The blocks last read are kept: the
+// demuxer and the tag reader mostly ask for the same few kilobytes at the head
+// and the tail of the file, in many small reads and seeks, and each of those
+// costs a copy here instead of a system call.
+class CachedFile
 {
-    AVFormatContext* fmt = nullptr;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (avformat_open_input(&fmt, encoded.constData(), nullptr, nullptr) < 0)
+public:
+    explicit CachedFile(const QByteArray& encodedPath)
+    {
+        // Non-blocking, so that a FIFO never holds the caller; reads of a
+        // regular file are not affected.
+        do {
+            m_fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        } while (m_fd < 0 && errno == EINTR);
+        struct stat st {};
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd >= 0)
+            m_size = st.st_size;
+    }
+    ~CachedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CachedFile(const CachedFile&) = delete;
+    CachedFile& operator=(const CachedFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+
+    // Copies up to `length` bytes from `pos`: answers the count, 0 at the end
+    // of the file, -1 on a read error.
+    qint64 read(qint64 pos, char* data, qint64 length)
+    {
+        if (m_fd < 0 || pos < 0 || length < 0)
+            return -1;
+        qint64 done = 0;
+        while (done < length && pos + done < m_size) {
+            const qint64 at = pos + done;
+            const Block* block = blockAt(at);
+            if (!block)
+                return done ? done : -1;
+            const qint64 n = qMin(length - done, block->start + qint64(block->data.size()) - at);
+            if (n <= 0)
+                break; // the file became shorter
+            std::memcpy(data + done, block->data.constData() + (at - block->start), size_t(n));
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    static constexpr qint64 kBlockSize = 64 * 1024;
+    static constexpr int kBlocks = 4;
+    struct Block {
+        qint64 start = -1;
+        QByteArray data;
+    };
+
+    const Block* blockAt(qint64 pos)
+    {
+        const qint64 start = pos - pos % kBlockSize;
+        for (const Block& b : m_blocks) {
+            if (b.start == start)
+                return &b;
+        }
+        Block& b = m_blocks[m_next];
+        m_next = (m_next + 1) % kBlocks;
+        b.start = -1;
+        b.data.resize(int(qMin(kBlockSize, m_size - start)));
+        qint64 got = 0;
+        while (got < b.data.size()) {
+            const ssize_t n = ::pread(m_fd, b.data.data() + got, size_t(b.data.size() - got), off_t(start + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got <= 0)
+            return nullptr;
+        b.data.resize(int(got));
+        b.start = start;
+        return &b;
+    }
+
+    int m_fd = -1;
+    qint64 m_size = 0;
+    Block m_blocks[kBlocks];
+    int m_next = 0;
+};
+
+// The tag reader's view of a CachedFile; nothing is ever written.
+class TagStream : public TagLib::IOStream
+{
+public:
+    TagStream(CachedFile* file, const QByteArray& name) : m_file(file), m_name(name) {}
+
+    TagLib::FileName name() const override { return m_name.constData(); }
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        const qint64 wanted = qMin(qint64(length), m_file->size() - m_pos);
+        if (wanted <= 0)
+            return TagLib::ByteVector();
+        TagLib::ByteVector data(static_cast<unsigned int>(wanted), '\0');
+        const qint64 got = m_file->read(m_pos, data.data(), wanted);
+        if (got <= 0)
+            return TagLib::ByteVector();
+        data.resize(static_cast<unsigned int>(got));
+        m_pos += got;
+        return data;
+    }
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return m_file->isOpen(); }
+    void seek(long offset, Position p) override
+    {
+        const qint64 base = p == Beginning ? 0 : p == Current ? m_pos : m_file->size();
+        m_pos = qMax<qint64>(0, base + offset);
+    }
+    long tell() const override { return long(m_pos); }
+    long length() override { return long(m_file->size()); }
+    void truncate(long) override {}
+
+private:
+    CachedFile* m_file;
+    QByteArray m_name;
+    qint64 m_pos = 0;
+};
+
+// The demuxer's view of a CachedFile.
+struct AvSource {
+    CachedFile* file;
+    qint64 pos;
+};
+
+int avRead(void* opaque, uint8_t* buffer, int size)
+{
+    auto* source = static_cast<AvSource*>(opaque);
+    const qint64 n = source->file->read(source->pos, reinterpret_cast<char*>(buffer), size);
+    if (n < 0)
+        return AVERROR(EIO);
+    if (n == 0)
+        return AVERROR_EOF;
+    source->pos += n;
+    return int(n);
+}
+
+int64_t avSeek(void* opaque, int64_t offset, int whence)
+{
+    auto* source = static_cast<AvSource*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return source->file->size();
+    whence &= ~AVSEEK_FORCE;
+    qint64 target = 0;
+    if (whence == SEEK_SET)
+        target = offset;
+    else if (whence == SEEK_CUR)
+        target = source->pos + offset;
+    else if (whence == SEEK_END)
+        target = source->file->size() + offset;
+    else
+        return AVERROR(EINVAL);
+    if (target < 0)
+        return AVERROR(EINVAL);
+    source->pos = target;
+    return target;
+}
+
+// The best audio stream of an opened file with a decoder for it, or -1.
+// `decodable` holds the codec ids that have a decoder: looking one up in
+// libavcodec walks its whole list of codecs.
+int audioStream(AVFormatContext* fmt, const QSet<int>& decodable)
+{
+    int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (idx >= 0 && decodable.contains(fmt->streams[idx]->codecpar->codec_id))
+        return idx;
+    // The preferred stream has no decoder: let libavformat choose among those
+    // that have one.
+    const AVCodec* codec = nullptr;
+    idx = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    return idx >= 0 && codec ? idx : -1;
+}
+
+qint64 durationMs(const AVFormatContext* fmt, const AVStream* st)
+{
+    if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
+        return fmt->duration / 1000;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        return av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
+    return 0;
+}
+
+bool hasAudioParameters(const AVStream* st)
+{
+    return st->codecpar->sample_rate > 0 && st->codecpar->ch_layout.nb_channels > 0;
+}
+
+// Opens `file` with libavformat, with `demuxer` or (null) by probing its
+// content. Answers the length in ms (0 when unknown) and the format's name, or
+// false when no decodable audio is found. The stream analysis, which reads and
+// decodes the first packets, runs only when the header leaves the codec's
+// parameters or the length unknown.
+bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer,
+               const QSet<int>& decodable, qint64* lengthMs, QString* formatName)
+{
+    const int ioSize = 32 * 1024;
+    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(ioSize));
+    if (!ioBuffer)
         return false;
+    AvSource source{&file, 0};
+    AVIOContext* io = avio_alloc_context(ioBuffer, ioSize, 0, &source, &avRead, nullptr, &avSeek);
+    if (!io) {
+        av_free(ioBuffer);
+        return false;
+    }
+    AVFormatContext* fmt = avformat_alloc_context();
     bool ok = false;
-    if (avformat_find_stream_info(fmt, nullptr) >= 0) {
-        const AVCodec* codec = nullptr;
-        const int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (idx >= 0 && codec) {
-            ok = true;
-            qint64 ms = 0;
-            if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
-                ms = fmt->duration / 1000;
-            else {
-                const AVStream* st = fmt->streams[idx];
-                if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-                    ms = av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
+    if (fmt) {
+        fmt->pb = io;
+        fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // On failure the context is freed (the I/O context is ours).
+        if (avformat_open_input(&fmt, name.constData(), demuxer, nullptr) >= 0) {
+            int idx = audioStream(fmt, decodable);
+            bool known = idx >= 0 && hasAudioParameters(fmt->streams[idx]) &&
+                         durationMs(fmt, fmt->streams[idx]) > 0;
+            if (!known && avformat_find_stream_info(fmt, nullptr) >= 0) {
+                idx = audioStream(fmt, decodable);
+                known = idx >= 0 && hasAudioParameters(fmt->streams[idx]);
             }
-            if (lengthMs)
-                *lengthMs = ms;
-            if (formatName)
-                *formatName = QString::fromUtf8(fmt->iformat->name).toUpper();
+            if (known) {
+                ok = true;
+                if (lengthMs)
+                    *lengthMs = durationMs(fmt, fmt->streams[idx]);
+                if (formatName)
+                    *formatName = QString::fromUtf8(fmt->iformat->name).toUpper();
+            }
+            avformat_close_input(&fmt);
         }
     }
-    avformat_close_input(&fmt);
+    av_freep(&io->buffer); // the demuxer may have replaced the first buffer
+    avio_context_free(&io);
     return ok;
+}
+
+// The demuxer the suffix names when it accepts the file, else whatever probing
+// the content finds (a file with a wrong suffix still plays).
+bool probe(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer, const QSet<int>& decodable,
+           qint64* lengthMs, QString* formatName)
+{
+    if (!file.isOpen())
+        return false;
+    if (demuxer && probeWith(file, name, demuxer, decodable, lengthMs, formatName))
+        return true;
+    return probeWith(file, name, nullptr, decodable, lengthMs, formatName);
 }
 
 } // namespace
 
+const AVInputFormat* MetaDataManager::demuxerFor(const QString& path) const
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0)
+        return nullptr;
+    return m_demuxers.value(path.mid(dot + 1).toLower(), nullptr);
+}
+
 bool MetaDataManager::isPlayable(const QString& path) const
 {
-    const QFileInfo info(path);
-    return info.isFile() && probe(path, nullptr, nullptr);
+    const QByteArray encoded = QFile::encodeName(path);
+    CachedFile file(encoded);
+    return probe(file, encoded, demuxerFor(path), m_decodable, nullptr, nullptr);
 }
 
 QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMetaData) const
@@ -184,12 +443,15 @@ QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMe
         local = QUrl(path).toLocalFile();
     }
 
-    const QFileInfo info(local);
-    if (!info.isFile())
+    // One descriptor serves the demuxer and the tag reader; it refuses
+    // anything but a regular file.
+    const QByteArray encoded = QFile::encodeName(local);
+    CachedFile file(encoded);
+    if (!file.isOpen())
         return list;
     qint64 ms = 0;
     QString formatName;
-    if (!probe(local, &ms, &formatName)) {
+    if (!probe(file, encoded, demuxerFor(local), m_decodable, &ms, &formatName)) {
         qCDebug(plumoCore) << "not playable:" << local;
         return list;
     }
@@ -197,8 +459,8 @@ QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMe
     entry->setLength((ms + 500) / 1000);
     if (useMetaData) {
         entry->setMetaData(FileInfo::FORMAT, formatName);
-        const QByteArray encoded = QFile::encodeName(local);
-        TagLib::FileRef ref(encoded.constData(), false);
+        TagStream stream(&file, encoded);
+        TagLib::FileRef ref(&stream, false);
         if (!ref.isNull() && ref.tag()) {
             const TagLib::Tag* tag = ref.tag();
             const QString title = tagText(tag->title());

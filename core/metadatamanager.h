@@ -3,12 +3,15 @@
 // What the core can play and what it knows of a file. Safe to call from any
 // thread (the file loaders call it from their own threads).
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class FileInfo;
+struct AVInputFormat;
 
 class MetaDataManager
 {
@@ -43,6 +46,13 @@ private:
         QString name;
         QStringList patterns;
     };
+    // The demuxer a suffix names, for the kinds whose demuxer refuses a file
+    // without its signature ("wav", "flac", ...); raw streams such as MP3 have
+    // none and are always recognised by their content.
+    const AVInputFormat* demuxerFor(const QString& path) const;
+
     QList<Format> m_formats;
     QRegularExpression m_namePattern; // any of nameFilters(), whole name, any case
+    QHash<QString, const AVInputFormat*> m_demuxers; // lower-case suffix -> demuxer
+    QSet<int> m_decodable;                            // codec ids the linked FFmpeg decodes
 };

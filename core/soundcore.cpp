@@ -117,11 +117,13 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
         const QString path = localPath(url);
         if (path.contains(QLatin1String("://")) || !MetaDataManager::instance()->isPlayable(path))
             return false;
+        // Refused when the session is already ending: the track would never start.
+        if (!m_engine->setNext(path))
+            return false;
         m_queued = m_pending;
         m_queued.url = url;
         m_queued.fileSize = fileSize;
         m_hasQueued = true;
-        m_engine->setNext(path);
         return true;
     }
 

@@ -56,6 +56,23 @@ QFile::Permissions entryPermissions(const QuaZipFileInfo64& info)
     return info.getPermissions();
 }
 
+enum class CopyResult { Copied, Damaged, WriteFailed };
+
+CopyResult copyEntry(QIODevice& entry, QIODevice& out)
+{
+    constexpr qint64 kPiece = 256 * 1024;
+    QByteArray piece(int(kPiece), Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = entry.read(piece.data(), kPiece);
+        if (got < 0)
+            return CopyResult::Damaged;
+        if (got == 0)
+            return CopyResult::Copied;
+        if (out.write(piece.constData(), got) != got)
+            return CopyResult::WriteFailed;
+    }
+}
+
 constexpr QFile::Permissions kExecutable =
     QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
 
@@ -106,19 +123,6 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
             std::printf("Processing..... %s\n", name.toLocal8Bit().constData());
             std::fflush(stdout);
 
-            QuaZipFile entry(&zip);
-            if (!entry.open(QIODevice::ReadOnly)) {
-                failed = true;
-                continue;
-            }
-            const QByteArray content = entry.readAll();
-            entry.close();
-            if (entry.getZipError() != UNZ_OK) {
-                qCWarning(lcUpdater) << "archive entry damaged:" << name;
-                failed = true;
-                continue;
-            }
-
             QFile::Permissions permissions = entryPermissions(info);
             const QFileInfo existing(target);
             if (existing.isDir()) {
@@ -133,10 +137,35 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
             }
             permissions |= QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
+            // A link in its place is replaced, never written through (it may
+            // lead out of the installation).
+            if (existing.isSymLink() && !QFile::remove(target)) {
+                qCWarning(lcUpdater) << "cannot replace the link" << target;
+                failed = true;
+                continue;
+            }
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::ReadOnly)) {
+                failed = true;
+                continue;
+            }
             QSaveFile out(target);
             out.setDirectWriteFallback(false);
-            if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() ||
-                !out.setPermissions(permissions) || !out.commit()) {
+            if (!out.open(QIODevice::WriteOnly)) {
+                qCWarning(lcUpdater) << "cannot write" << target << out.errorString();
+                failed = true;
+                continue;
+            }
+            // Copied a piece at a time: an entry is never held whole in memory.
+            const CopyResult copied = copyEntry(entry, out);
+            entry.close();
+            if (copied == CopyResult::Damaged || entry.getZipError() != UNZ_OK) {
+                qCWarning(lcUpdater) << "archive entry damaged:" << name;
+                out.cancelWriting();
+                failed = true;
+                continue;
+            }
+            if (copied == CopyResult::WriteFailed || !out.setPermissions(permissions) || !out.commit()) {
                 qCWarning(lcUpdater) << "cannot write" << target << out.errorString();
                 out.cancelWriting();
                 failed = true;

@@ -7,7 +7,8 @@
 // counts as a separator) is skipped, and so is a symbolic link; a target folder
 // that resolves outside the root is skipped too. Each file is written to a
 // temporary name in its folder and renamed over the target, so no half-written
-// program file is ever left; an entry marked executable stays executable, and
+// program file is ever left; a link standing in a file's place is replaced, not
+// written through; an entry marked executable stays executable, and
 // an existing executable file keeps its bit when the entry carries no mode.
 struct UnpackResult {
     int entries = 0;    // entries found in the archive

@@ -3,12 +3,8 @@
 #include "ui_runingplumo.h"
 
 #include <QApplication>
-#include <QBitmap>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 
-runingPlumo::runingPlumo(QWidget* parent) : QMainWindow(parent), m_form(new Ui_RuningPlumo)
+runingPlumo::runingPlumo(QWidget* parent) : UpdaterWindow(parent), m_form(new Ui_RuningPlumo)
 {
     m_form->setupUi(this);
     // Closing this window hands over to the update window; it never ends the
@@ -16,11 +12,7 @@ runingPlumo::runingPlumo(QWidget* parent) : QMainWindow(parent), m_form(new Ui_R
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("软件更新"));
-    m_background = new QPixmap(QStringLiteral(":/images/autoUpdate_bg2"));
-    if (!m_background->isNull()) {
-        resize(m_background->size());
-        setMask(m_background->mask());
-    }
+    setBackground(QStringLiteral(":/images/autoUpdate_bg2"));
     m_form->_iconButton->setIcon(QIcon(QStringLiteral(":/images/im")));
     m_form->_iconButton->setStyleSheet(QStringLiteral("background:transparent;"));
     m_form->_closeOK->setText(QStringLiteral("确定"));
@@ -35,7 +27,6 @@ runingPlumo::runingPlumo(QWidget* parent) : QMainWindow(parent), m_form(new Ui_R
 
 runingPlumo::~runingPlumo()
 {
-    delete m_background;
     delete m_form;
 }
 
@@ -43,41 +34,4 @@ void runingPlumo::retry()
 {
     emit signal_retry();
     close();
-}
-
-void runingPlumo::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_dragging = true;
-    m_windowPosAtPress = pos();
-    m_pressPos = event->globalPos();
-    m_dragOffset = m_pressPos - m_windowPosAtPress;
-}
-
-void runingPlumo::mouseReleaseEvent(QMouseEvent* event)
-{
-    Q_UNUSED(event);
-    m_dragging = false;
-}
-
-void runingPlumo::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void runingPlumo::paintEvent(QPaintEvent* event)
-{
-    Q_UNUSED(event);
-    if (!m_background)
-        return;
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, m_background->width(), m_background->height()), QBrush(*m_background));
 }

@@ -9,16 +9,12 @@
 #include "updaterlog.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPainter>
-#include <QPixmap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,6 +28,8 @@ constexpr int kMaxLevelsAhead = 1000;
 constexpr int kSwitchToBackupAt = 5;
 // After this many failures of one kind in a row the user is asked to retry.
 constexpr int kFailuresBeforeRetry = 9;
+// An update document larger than this is not read (it is a few kilobytes).
+constexpr qint64 kMaxDocumentBytes = 4 * 1024 * 1024;
 
 const char* const kUpToDateText = "当前已经是最新版本.";
 const char* const kNoDatabaseText = "无法读取Plumo的数据库，请运行一次Plumo后再重试更新。";
@@ -51,7 +49,7 @@ UpdateProgress::Options UpdateProgress::defaultOptions()
 UpdateProgress::UpdateProgress(QWidget* parent) : UpdateProgress(defaultOptions(), parent) {}
 
 UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
-    : QMainWindow(parent), m_options(options), m_form(new Ui_UpdateProgress)
+    : UpdaterWindow(parent), m_options(options), m_form(new Ui_UpdateProgress)
 {
     m_form->setupUi(this);
     m_baseAddress = m_options.primaryRoot;
@@ -79,7 +77,6 @@ UpdateProgress::~UpdateProgress()
         delete m_database;
         QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
     }
-    delete m_background;
     delete m_form;
 }
 
@@ -87,11 +84,7 @@ void UpdateProgress::initWindow()
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("软件更新"));
-    m_background = new QPixmap(QStringLiteral(":/images/autoUpdate_bg"));
-    if (!m_background->isNull()) {
-        resize(m_background->size());
-        setMask(m_background->mask());
-    }
+    setBackground(QStringLiteral(":/images/autoUpdate_bg"));
     m_form->_iconButton->setIcon(QIcon(QStringLiteral(":/images/im")));
     m_form->_iconButton->setStyleSheet(QStringLiteral("background:transparent;"));
     m_form->_cancelButton->setStyleSheet(QStringLiteral(
@@ -135,11 +128,21 @@ QByteArray UpdateProgress::fetchDocument(const QString& address, bool* failed) c
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = manager.get(request);
     new QReplyTimeout(reply, m_options.replyTimeoutMs);
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
+        if (received > kMaxDocumentBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     if (!reply->isFinished())
         loop.exec();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QByteArray body;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (tooLarge) {
+        qCWarning(lcUpdater) << "update document larger than" << kMaxDocumentBytes << "bytes";
+        *failed = true;
+    } else if (reply->error() != QNetworkReply::NoError) {
         qCWarning(lcUpdater) << reply->errorString();
         *failed = true;
     } else if (status < 200 || status > 299) {
@@ -349,20 +352,20 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
     if (task && task != m_currentTask)
         return; // a superseded download
     Q_UNUSED(url);
+    // Where the download put the archive (the task alone names that file).
+    const QString archivePath = m_currentTask ? m_currentTask->targetPath() : QString();
     if (m_currentTask) {
         m_currentTask->disconnect(this);
         m_currentTask->deleteLater();
         m_currentTask = nullptr;
     }
-    if (error) {
+    if (error || archivePath.isEmpty()) {
         errorDownloadedFiles();
         return;
     }
     m_form->_progressBar->setValue(100);
     m_form->_receiveSize->setText(m_form->_totalSize->text());
 
-    const QString archiveName = QUrl::fromEncoded(m_archiveUrl.toUtf8()).fileName();
-    const QString archivePath = QStringLiteral("%1/update/%2").arg(QDir::currentPath(), archiveName);
     QString root = QDir::current().absolutePath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
@@ -400,43 +403,4 @@ void UpdateProgress::slotStartProgram()
     if (!QProcess::startDetached(m_options.playerProgram, QStringList(), QDir::currentPath()))
         qCWarning(lcUpdater) << "cannot start" << m_options.playerProgram;
     QCoreApplication::exit(0);
-}
-
-// ---- dragging and painting ----
-
-void UpdateProgress::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_dragging = true;
-    m_windowPosAtPress = pos();
-    m_pressPos = event->globalPos();
-    m_dragOffset = m_pressPos - m_windowPosAtPress;
-}
-
-void UpdateProgress::mouseReleaseEvent(QMouseEvent* event)
-{
-    Q_UNUSED(event);
-    m_dragging = false;
-}
-
-void UpdateProgress::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void UpdateProgress::paintEvent(QPaintEvent* event)
-{
-    Q_UNUSED(event);
-    if (!m_background)
-        return;
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, m_background->width(), m_background->height()), QBrush(*m_background));
 }

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "updatedescription.h"
+#include "updaterwindow.h"
 
 #include <QFutureWatcher>
 #include <QList>
-#include <QMainWindow>
-#include <QPoint>
 #include <QSet>
 #include <QString>
 
-class QPixmap;
 class QSqlDatabase;
 class Ui_UpdateProgress;
 
@@ -23,7 +21,7 @@ class HttpTask;
 // level's description, runs its statements confined to the player's database,
 // downloads and unpacks its program archive and records the level as the
 // installed version. After the last level it offers to start the player.
-class UpdateProgress : public QMainWindow
+class UpdateProgress : public UpdaterWindow
 {
     Q_OBJECT
 public:
@@ -56,12 +54,6 @@ public slots:
     void updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs);
     void slotStartProgram();
     void slotRestart();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void initWindow();
@@ -98,10 +90,4 @@ private:
     bool m_busy = false;
     Ui_UpdateProgress* m_form = nullptr;
     QString m_baseAddress;
-
-    QPixmap* m_background = nullptr;
-    QPoint m_windowPosAtPress;
-    QPoint m_pressPos;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
 };

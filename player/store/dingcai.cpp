@@ -37,6 +37,8 @@ bool insertMusicDingCai(LocalDatabase* db, const Entity_DingCai* d)
         return false;
     const qint64 musicid = d->musicid.toLongLong();
     Transaction t(db);
+    if (!t.isActive())
+        return false;
     bool found = false;
     const QString stored =
         selectValue(db,

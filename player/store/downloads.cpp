@@ -47,165 +47,96 @@ bool readResumeFile(const QString& path, qint64* total, qint64* received)
     return true;
 }
 
-// The values of a record writer of the download tables.
-SongRow recordRow(const Entity_Music* m, const QString& status, const QString& uploadUrl,
-                  const QString& localUrl)
-{
-    SongRow row;
-    row.columns =
-        QStringList{QStringLiteral("musicid"),   QStringLiteral("name"),         QStringLiteral("playtime"),
-                    QStringLiteral("filesize"),  QStringLiteral("uploadhy"),     QStringLiteral("downdjbi"),
-                    QStringLiteral("TuiJian"),   QStringLiteral("status"),       QStringLiteral("upload_url"),
-                    QStringLiteral("local_url"), QStringLiteral("local_folder"), QStringLiteral("format"),
-                    QStringLiteral("musickey"),  QStringLiteral("ding"),         QStringLiteral("cai"),
-                    QStringLiteral("HYhomeID"),  QStringLiteral("musictype"),    QStringLiteral("Album"),
-                    QStringLiteral("sortkey")};
-    row.values = QVariantList{m->musicid,
-                              textValue(m->name),
-                              textValue(m->playtime),
-                              textValue(m->filesize),
-                              textValue(m->uploadhy),
-                              textValue(m->downdjbi),
-                              textValue(m->TuiJian),
-                              textValue(status),
-                              textValue(uploadUrl),
-                              textValue(localUrl),
-                              textValue(m->local_folder),
-                              textValue(m->format),
-                              textValue(m->musickey),
-                              textValue(m->ding),
-                              textValue(m->cai),
-                              textValue(m->HYhomeID),
-                              m->musictype,
-                              QStringLiteral("Quenta"),
-                              QStringLiteral("")};
-    return row;
-}
-
 // The values of an item writer of the download tables; `musictype` replaces
 // key 18 when it is not negative.
 SongRow itemRow(const PlayListItem* item, qint64 musictype, bool* ok)
 {
     SongRow row = itemWriterRow(item, ok);
-    for (int i = 0; i < row.columns.size(); ++i) {
-        if (row.columns.at(i) == QLatin1String("Album"))
-            row.values[i] = QStringLiteral("Quenta");
-    }
+    row.set(QStringLiteral("Album"), QStringLiteral("Quenta"));
     if (musictype >= 0) {
         // The type is fixed; only the music id has to be a number.
         parseInteger(item->value(PlayListItem::MusicId), ok);
-        row.values[row.columns.indexOf(QStringLiteral("musictype"))] = musictype;
+        row.set(QStringLiteral("musictype"), musictype);
     }
     return row;
 }
 
-bool insertUnlessPresent(LocalDatabase* db, const QString& table, const QString& testColumn,
-                         const QString& testValue, const SongRow& row)
+// The item keys of the columns "musicid, name, playtime, <address>, TuiJian,
+// uploadhy, filesize, downdjbi, ding, cai, HYhomeID, musictype, musickey,
+// format, local_url, local_folder" that follow the id of a download-table
+// select; the address goes to key 8 and, as the tag path, to key 9.
+const int kDownloadKeys[] = {
+    PlayListItem::MusicId,  PlayListItem::Name,     PlayListItem::PlayTime, PlayListItem::UploadUrl,
+    PlayListItem::TuiJian,  PlayListItem::UploadHy, PlayListItem::FileSize, PlayListItem::DownDjbi,
+    PlayListItem::Ding,     PlayListItem::Cai,      PlayListItem::HYhomeID, PlayListItem::MusicType,
+    PlayListItem::MusicKey, PlayListItem::Format,   PlayListItem::LocalUrl, PlayListItem::LocalFolder};
+
+// Items numbered from 1 from the rows of a download-table select whose first
+// `keyCount` columns after the id follow kDownloadKeys; `finish` reads the
+// rest of a row into its item.
+template <typename Finish>
+QList<PlayListItem*> readDownloadItems(LocalDatabase* db, const QString& sql, int keyCount, Finish finish)
 {
-    SongLocker lock;
-    if (rowExists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, testColumn),
-                  {textValue(testValue)}))
-        return false;
-    return insertRow(db, table, row);
+    QList<PlayListItem*> items;
+    if (!db || !db->isOpen())
+        return items;
+    StoreQuery q(db, sql);
+    if (!q.exec())
+        return items;
+    while (q.next()) {
+        auto* item = new PlayListItem;
+        items.append(item);
+        item->insert(PlayListItem::RowNumber, QString::number(items.size()));
+        for (int i = 0; i < keyCount; ++i)
+            item->insert(kDownloadKeys[i], q.text(i + 1));
+        item->insert(PlayListItem::TagPath, item->value(PlayListItem::UploadUrl));
+        finish(q, item);
+    }
+    return items;
 }
 
 } // namespace
 
 QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db)
 {
-    QList<PlayListItem*> items;
-    if (!db || !db->isOpen())
-        return items;
-    StoreQuery q(
-        db, QStringLiteral("SELECT id, musicid, name, playtime, upload_url, TuiJian, uploadhy, filesize, "
-                           "downdjbi, ding, cai, HYhomeID, musictype, musickey, format, local_url, "
-                           "local_folder, status, filelength FROM musicdownlog ORDER BY id ASC"));
-    if (!q.exec())
-        return items;
-    static const int keys[] = {-1,
-                               PlayListItem::MusicId,
-                               PlayListItem::Name,
-                               PlayListItem::PlayTime,
-                               PlayListItem::UploadUrl,
-                               PlayListItem::TuiJian,
-                               PlayListItem::UploadHy,
-                               PlayListItem::FileSize,
-                               PlayListItem::DownDjbi,
-                               PlayListItem::Ding,
-                               PlayListItem::Cai,
-                               PlayListItem::HYhomeID,
-                               PlayListItem::MusicType,
-                               PlayListItem::MusicKey,
-                               PlayListItem::Format,
-                               PlayListItem::LocalUrl,
-                               PlayListItem::LocalFolder};
-    while (q.next()) {
-        auto* item = new PlayListItem;
-        items.append(item);
-        item->insert(PlayListItem::RowNumber, QString::number(items.size()));
-        for (int i = 1; i < int(sizeof keys / sizeof keys[0]); ++i)
-            item->insert(keys[i], q.text(i));
-        item->insert(PlayListItem::TagPath, item->value(PlayListItem::UploadUrl));
-        const QString status = q.text(17);
-        item->insert(PlayListItem::Status,
-                     status == QLatin1String("stop") ? status : QStringLiteral("waiting"));
-        qint64 total = 0;
-        qint64 received = 0;
-        if (readResumeFile(item->value(PlayListItem::LocalFolder) + QStringLiteral("_mata"), &total,
-                           &received)) {
-            item->insert(PlayListItem::TotalBytes, QString::number(total));
-            item->insert(PlayListItem::ReceivedBytes, QString::number(received));
-        }
-    }
-    return items;
+    return readDownloadItems(
+        db,
+        QStringLiteral("SELECT id, musicid, name, playtime, upload_url, TuiJian, uploadhy, filesize, "
+                       "downdjbi, ding, cai, HYhomeID, musictype, musickey, format, local_url, "
+                       "local_folder, status, filelength FROM musicdownlog ORDER BY id ASC"),
+        16, [](const StoreQuery& q, PlayListItem* item) {
+            const QString status = q.text(17);
+            item->insert(PlayListItem::Status,
+                         status == QLatin1String("stop") ? status : QStringLiteral("waiting"));
+            qint64 total = 0;
+            qint64 received = 0;
+            if (readResumeFile(item->value(PlayListItem::LocalFolder) + QStringLiteral("_mata"), &total,
+                               &received)) {
+                item->insert(PlayListItem::TotalBytes, QString::number(total));
+                item->insert(PlayListItem::ReceivedBytes, QString::number(received));
+            }
+        });
 }
 
 QList<PlayListItem*> readDownloadedItems(LocalDatabase* db)
 {
-    QList<PlayListItem*> items;
-    if (!db || !db->isOpen())
-        return items;
-    StoreQuery q(db,
-                 QStringLiteral("SELECT id, musicid, name, playtime, local_url, TuiJian, uploadhy, filesize, "
-                                "downdjbi, ding, cai, HYhomeID, musictype, musickey, format "
-                                "FROM musicdowned ORDER BY id ASC"));
-    if (!q.exec())
-        return items;
-    static const int keys[] = {-1,
-                               PlayListItem::MusicId,
-                               PlayListItem::Name,
-                               PlayListItem::PlayTime,
-                               PlayListItem::UploadUrl,
-                               PlayListItem::TuiJian,
-                               PlayListItem::UploadHy,
-                               PlayListItem::FileSize,
-                               PlayListItem::DownDjbi,
-                               PlayListItem::Ding,
-                               PlayListItem::Cai,
-                               PlayListItem::HYhomeID,
-                               PlayListItem::MusicType,
-                               PlayListItem::MusicKey,
-                               PlayListItem::Format};
-    while (q.next()) {
-        auto* item = new PlayListItem;
-        items.append(item);
-        item->insert(PlayListItem::RowNumber, QString::number(items.size()));
-        for (int i = 1; i < int(sizeof keys / sizeof keys[0]); ++i)
-            item->insert(keys[i], q.text(i));
-        item->insert(PlayListItem::TagPath, item->value(PlayListItem::UploadUrl));
-    }
-    return items;
+    return readDownloadItems(
+        db,
+        QStringLiteral("SELECT id, musicid, name, playtime, local_url, TuiJian, uploadhy, filesize, "
+                       "downdjbi, ding, cai, HYhomeID, musictype, musickey, format "
+                       "FROM musicdowned ORDER BY id ASC"),
+        14, [](const StoreQuery&, PlayListItem*) {});
 }
 
 bool insertDownloadLog(LocalDatabase* db, const Entity_Music* music)
 {
     if (!db || !music || !db->isOpen())
         return false;
-    SongRow row = recordRow(music, music->status, music->upload_url, music->local_url);
+    SongRow row = recordRow(music, music->status);
     row.columns << QStringLiteral("filelength");
     row.values << music->threadcount;
     return insertUnlessPresent(db, QStringLiteral("musicdownlog"), QStringLiteral("musickey"),
-                               music->musickey, row);
+                               textValue(music->musickey), row);
 }
 
 bool insertDownloadedItem(LocalDatabase* db, const PlayListItem* item)
@@ -217,7 +148,7 @@ bool insertDownloadedItem(LocalDatabase* db, const PlayListItem* item)
     if (!ok)
         return false;
     return insertUnlessPresent(db, QStringLiteral("musicdowned"), QStringLiteral("musickey"),
-                               item->value(PlayListItem::MusicKey), row);
+                               textValue(item->value(PlayListItem::MusicKey)), row);
 }
 
 bool insertDownloadLogItem(LocalDatabase* db, const PlayListItem* item)
@@ -231,16 +162,16 @@ bool insertDownloadLogItem(LocalDatabase* db, const PlayListItem* item)
     row.columns << QStringLiteral("filelength");
     row.values << 4;
     return insertUnlessPresent(db, QStringLiteral("musicdownlog"), QStringLiteral("upload_url"),
-                               item->value(PlayListItem::UploadUrl), row);
+                               textValue(item->value(PlayListItem::UploadUrl)), row);
 }
 
 bool insertDownloadedMusic(LocalDatabase* db, const Entity_Music* music)
 {
     if (!db || !music || !db->isOpen())
         return false;
-    const SongRow row = recordRow(music, QStringLiteral("saved"), music->upload_url, music->local_url);
-    return insertUnlessPresent(db, QStringLiteral("musicdowned"), QStringLiteral("musickey"), music->musickey,
-                               row);
+    const SongRow row = recordRow(music, QStringLiteral("saved"));
+    return insertUnlessPresent(db, QStringLiteral("musicdowned"), QStringLiteral("musickey"),
+                               textValue(music->musickey), row);
 }
 
 bool updateDownloadLogStatus(LocalDatabase* db, const QString& url, const QString& status)

@@ -62,11 +62,13 @@ bool clearFolder(LocalDatabase* db, int id)
     if (!db || !db->isOpen() || id == 0)
         return false;
     Transaction t(db);
-    execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id});
-    const bool ok =
-        execWrite(db, QStringLiteral("DELETE FROM local_music_list WHERE musickey NOT IN "
-                                     "(SELECT musickey FROM folder_music_list WHERE musickey IS NOT NULL)"));
-    return t.commit() && ok;
+    if (!t.isActive())
+        return false;
+    if (!execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id}) ||
+        !execWrite(db, QStringLiteral("DELETE FROM local_music_list WHERE musickey NOT IN "
+                                      "(SELECT musickey FROM folder_music_list WHERE musickey IS NOT NULL)")))
+        return false;
+    return t.commit();
 }
 
 bool deleteFolder(LocalDatabase* db, int id)
@@ -74,9 +76,12 @@ bool deleteFolder(LocalDatabase* db, int id)
     if (!db || !db->isOpen() || id == 0)
         return false;
     Transaction t(db);
-    execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id});
-    const bool ok = execWrite(db, QStringLiteral("DELETE FROM folder WHERE id = ?"), {id});
-    return t.commit() && ok;
+    if (!t.isActive())
+        return false;
+    if (!execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id}) ||
+        !execWrite(db, QStringLiteral("DELETE FROM folder WHERE id = ?"), {id}))
+        return false;
+    return t.commit();
 }
 
 QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId)
@@ -117,6 +122,8 @@ namespace
 bool linkItem(LocalDatabase* db, const PlayListItem* item, int folderId)
 {
     Transaction t(db);
+    if (!t.isActive())
+        return false;
     const QString key = insertLocalMusic(db, item);
     if (key.isEmpty() ||
         rowExists(
@@ -146,6 +153,8 @@ bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, 
     if (!db || !db->isOpen())
         return false;
     Transaction t(db);
+    if (!t.isActive())
+        return false;
     bool last = false;
     for (const PlayListItem* item : items)
         last = item && linkItem(db, item, folderId);
@@ -189,8 +198,11 @@ bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folde
     if (!db || !db->isOpen())
         return false;
     Transaction t(db);
-    execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND +folderid = ?"),
-              {textValue(musickey), folderId});
+    if (!t.isActive())
+        return false;
+    if (!execWrite(db, QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND +folderid = ?"),
+                   {textValue(musickey), folderId}))
+        return false;
     const bool ok = deleteLocalMusicIfUnlinked(db, musickey);
     return t.commit() && ok;
 }
@@ -242,39 +254,12 @@ bool insertDefaultListMusic(LocalDatabase* db, const Entity_Music* music)
 {
     if (!db || !music || !db->isOpen())
         return false;
-    SongLocker lock;
-    if (rowExists(db, QStringLiteral("SELECT 1 FROM default_music_list WHERE musicid = ? LIMIT 1"),
-                  {music->musicid}))
-        return false;
-    SongRow row;
-    row.columns =
-        QStringList{QStringLiteral("musicid"),   QStringLiteral("name"),         QStringLiteral("playtime"),
-                    QStringLiteral("filesize"),  QStringLiteral("uploadhy"),     QStringLiteral("downdjbi"),
-                    QStringLiteral("TuiJian"),   QStringLiteral("status"),       QStringLiteral("upload_url"),
-                    QStringLiteral("local_url"), QStringLiteral("local_folder"), QStringLiteral("format"),
-                    QStringLiteral("Album"),     QStringLiteral("musickey"),     QStringLiteral("ding"),
-                    QStringLiteral("cai"),       QStringLiteral("musictype"),    QStringLiteral("HYhomeID"),
-                    QStringLiteral("sortkey")};
-    row.values = QVariantList{music->musicid,
-                              textValue(music->name),
-                              textValue(music->playtime),
-                              textValue(music->filesize),
-                              textValue(music->uploadhy),
-                              textValue(music->downdjbi),
-                              textValue(music->TuiJian),
-                              QStringLiteral("saved"),
-                              textValue(music->upload_url),
-                              QStringLiteral(""),
-                              QStringLiteral(""),
-                              QStringLiteral(""),
-                              QStringLiteral("Quenta"),
-                              QStringLiteral(""),
-                              textValue(music->ding),
-                              textValue(music->cai),
-                              music->musictype,
-                              textValue(music->HYhomeID),
-                              QStringLiteral("")};
-    return insertRow(db, QStringLiteral("default_music_list"), row);
+    // A song of the site's list: no local file, no format and no key.
+    SongRow row = recordRow(music, QStringLiteral("saved"));
+    for (const char* column : {"local_url", "local_folder", "format", "musickey"})
+        row.set(QLatin1String(column), QStringLiteral(""));
+    return insertUnlessPresent(db, QStringLiteral("default_music_list"), QStringLiteral("musicid"),
+                               music->musicid, row);
 }
 
 bool deleteDefaultListMusic(LocalDatabase* db, int musicid)

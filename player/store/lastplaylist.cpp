@@ -22,7 +22,14 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
     for (const PlayListItem* item : items) {
         bool ok = false;
         const SongRow row = item ? itemWriterRow(item, &ok) : SongRow();
-        last = ok && insertRow(db, QStringLiteral("lastplay_music_list"), row);
+        if (!ok) {
+            last = false; // a song without a numeric id is left out
+            continue;
+        }
+        // A write the database refuses (a full disk) keeps the stored list.
+        if (!insertRow(db, QStringLiteral("lastplay_music_list"), row))
+            return false;
+        last = true;
     }
     if (!t.commit())
         return false;

@@ -120,7 +120,8 @@ bool quickCheck(sqlite3* handle)
 bool hasFolderTable(sqlite3* handle)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'folder'", -1,
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'folder'", -1,
                            &statement, nullptr) != SQLITE_OK)
         return false;
     const bool ok = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
@@ -287,7 +288,11 @@ void backupDatabase()
 
 QSqlError dbLastError(LocalDatabase* db)
 {
-    return db ? db->connection.lastError() : QSqlError();
+    if (!db)
+        return QSqlError();
+    // The calling thread's own connection; the handle's before an open.
+    const QSqlDatabase connection = StoreConnection::connection(db);
+    return connection.isValid() ? connection.lastError() : db->connection.lastError();
 }
 
 bool deleteDatabaseFile(LocalDatabase* db)
@@ -319,9 +324,18 @@ QString newLocalMusicKey()
 {
     static QMutex mutex;
     static qint64 last = 0;
-    const qint64 now =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")).toLongLong();
+    // The digits are computed, not formatted through the locale, and under
+    // the lock: the first calls may come from several threads at once.
     QMutexLocker lock(&mutex);
+    const QDateTime time = QDateTime::currentDateTime();
+    const QDate d = time.date();
+    const QTime t = time.time();
+    const qint64 now =
+        (((((qint64(d.year()) * 100 + d.month()) * 100 + d.day()) * 100 + t.hour()) * 100 + t.minute()) *
+             100 +
+         t.second()) *
+            1000 +
+        t.msec();
     last = now > last ? now : last + 1;
     return QString::number(last);
 }

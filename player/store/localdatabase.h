@@ -103,6 +103,11 @@ bool deleteFolder(LocalDatabase* db, int id);
 QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId);
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
 bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId);
+// Stores and links a prepared batch of songs in one transaction, holding the
+// song lock only while it writes: a loader reads its tags first and hands the
+// finished rows over here, so other threads' writes wait for the write alone.
+// Songs already linked, and songs whose music id or type is not a number, are
+// passed over; the result is that of the last song.
 bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId);
 bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderId);
 bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folderId);

@@ -15,7 +15,9 @@ enum class Purpose { Read, CountOrDelete };
 
 QString dayText(int daysBack)
 {
-    return storeToday().addDays(-daysBack).toString(QStringLiteral("yyyy-MM-dd"));
+    // "yyyy-MM-dd"; the ISO form does not go through the locale, which can
+    // give an empty text when threads first use it at once.
+    return storeToday().addDays(-daysBack).toString(Qt::ISODate);
 }
 
 // The date condition of a recent list; false for an id that is not one.
@@ -63,10 +65,15 @@ bool addRecentPlay(LocalDatabase* db, const PlayListItem* item)
     row.columns << QStringLiteral("play_date");
     row.values << today;
     Transaction t(db);
-    execWrite(db, QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = ? AND play_date = ?"),
-              {textValue(item->value(PlayListItem::UploadUrl)), today});
-    const bool inserted = ok && insertRow(db, QStringLiteral("recent_music_list"), row);
-    return t.commit() && inserted;
+    if (!t.isActive() ||
+        !execWrite(db, QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = ? AND play_date = ?"),
+                   {textValue(item->value(PlayListItem::UploadUrl)), today}))
+        return false;
+    // A song without a numeric id only loses today's row; a write the
+    // database refuses keeps it.
+    if (ok && !insertRow(db, QStringLiteral("recent_music_list"), row))
+        return false;
+    return t.commit() && ok;
 }
 
 QList<PlayListItem*> readRecentPlayItems(LocalDatabase* db, int listId)

@@ -64,44 +64,90 @@ bool isSettingColumn(const QString& column)
     return false;
 }
 
+// The columns of `setting` that readSettings() reads into the record, with
+// the value each takes when the table has no row.
+struct TextField {
+    const char* column;
+    QString Entity_Setting::*member;
+    const char* missing;
+};
+struct NumberField {
+    const char* column;
+    int Entity_Setting::*member;
+    int missing;
+};
+struct FlagField {
+    const char* column;
+    bool Entity_Setting::*member;
+    bool missing;
+};
+
+// `password` is held deciphered; `current_music_type` follows
+// `playing_music_type`.
+const TextField kTextFields[] = {
+    {"currentuser_name", &Entity_Setting::currentuser_name, ""},
+    {"password", &Entity_Setting::password, ""},
+    {"skin_name", &Entity_Setting::skin_name, "-2"},
+    {"eq_name", &Entity_Setting::eq_name, ""},
+    {"playing_music_type", &Entity_Setting::playing_music_type, "64k"},
+    {"download_folder", &Entity_Setting::download_folder, ""},
+    {"cache_folder", &Entity_Setting::cache_folder, ""},
+    {"key_set_ver", &Entity_Setting::key_set_ver, "0"},
+    {"pid", &Entity_Setting::pid, ""},
+    {"lastlogindate", &Entity_Setting::lastlogindate, ""},
+    {"lastvipmentiondate", &Entity_Setting::lastvipmentiondate, ""},
+    {"downloadeddate", &Entity_Setting::downloadeddate, ""},
+};
+const NumberField kNumberFields[] = {
+    {"autologin", &Entity_Setting::autologin, 0},
+    {"opacity", &Entity_Setting::opacity, 0},
+    {"news_showing", &Entity_Setting::news_showing, 1},
+    {"option_in", &Entity_Setting::option_in, 0},
+    {"option_out", &Entity_Setting::option_out, 0},
+    {"auto_cache_size", &Entity_Setting::auto_cache_size, 0},
+    {"download_thread_count", &Entity_Setting::download_thread_count, 2},
+    {"voice_volumn", &Entity_Setting::voice_volumn, 50},
+    {"mute", &Entity_Setting::mute, 1},
+    {"version", &Entity_Setting::version, 1},
+    {"days", &Entity_Setting::days, 0},
+    {"playmode", &Entity_Setting::playmode, 1},
+    {"downloaded64kcount", &Entity_Setting::downloaded64kcount, 0},
+    {"lasttab", &Entity_Setting::lasttab, -1000},
+    {"lasttab_id", &Entity_Setting::lasttab_id, -1000},
+    {"lasttab_musicid", &Entity_Setting::lasttab_musicid, -1000},
+};
+const FlagField kFlagFields[] = {
+    {"login_start", &Entity_Setting::login_start, false},
+    {"close_exit", &Entity_Setting::close_exit, false},
+    {"auto_start", &Entity_Setting::auto_start, false},
+    {"default_player", &Entity_Setting::default_player, false},
+    {"voice_option", &Entity_Setting::voice_option, false},
+    {"auto_cache", &Entity_Setting::auto_cache, true},
+    {"vipexpirealert", &Entity_Setting::vipexpirealert, false},
+};
+
+// "SELECT <text columns>, <number columns>, <flag columns> FROM setting".
+QString settingSelect()
+{
+    QStringList columns;
+    for (const TextField& f : kTextFields)
+        columns << QLatin1String(f.column);
+    for (const NumberField& f : kNumberFields)
+        columns << QLatin1String(f.column);
+    for (const FlagField& f : kFlagFields)
+        columns << QLatin1String(f.column);
+    return QStringLiteral("SELECT %1 FROM setting").arg(columns.join(QLatin1String(", ")));
+}
+
 void applyMissingRowDefaults(Entity_Setting* s)
 {
-    s->version = 1;
-    s->currentuser_name.clear();
-    s->password.clear();
-    s->autologin = 0;
-    s->skin_name = QStringLiteral("-2");
-    s->eq_name.clear();
-    s->opacity = 0;
-    s->playing_music_type = QStringLiteral("64k");
-    s->current_music_type = QStringLiteral("64k");
-    s->login_start = false;
-    s->close_exit = false;
-    s->news_showing = 1;
-    s->auto_start = false;
-    s->default_player = false;
-    s->voice_option = false;
-    s->option_in = 0;
-    s->option_out = 0;
-    s->download_folder.clear();
-    s->cache_folder.clear();
-    s->auto_cache = true;
-    s->auto_cache_size = 0;
-    s->download_thread_count = 2;
-    s->voice_volumn = 50;
-    s->mute = 1;
-    s->days = 0;
-    s->playmode = 1;
-    s->pid.clear();
-    s->key_set_ver = QStringLiteral("0");
-    s->lastlogindate.clear();
-    s->vipexpirealert = false;
-    s->lastvipmentiondate.clear();
-    s->downloaded64kcount = 0;
-    s->downloadeddate.clear();
-    s->lasttab = -1000;
-    s->lasttab_id = -1000;
-    s->lasttab_musicid = -1000;
+    for (const TextField& f : kTextFields)
+        s->*f.member = QLatin1String(f.missing);
+    for (const NumberField& f : kNumberFields)
+        s->*f.member = f.missing;
+    for (const FlagField& f : kFlagFields)
+        s->*f.member = f.missing;
+    s->current_music_type = s->playing_music_type;
 }
 
 } // namespace
@@ -114,55 +160,19 @@ void readSettings(LocalDatabase* db)
     SiteCipher cipher = SiteCipher::withSystemKey();
     bool anyRow = false;
     if (db && db->isOpen()) {
-        StoreQuery q(
-            db, QStringLiteral(
-                    "SELECT currentuser_name, password, autologin, skin_name, eq_name, opacity, "
-                    "playing_music_type, login_start, close_exit, news_showing, auto_start, default_player, "
-                    "voice_option, option_in, option_out, download_folder, cache_folder, auto_cache, "
-                    "auto_cache_size, download_thread_count, voice_volumn, mute, key_set_ver, version, days, "
-                    "pid, playmode, lastlogindate, vipexpirealert, lastvipmentiondate, downloaded64kcount, "
-                    "downloadeddate, lasttab, lasttab_id, lasttab_musicid FROM setting"));
+        StoreQuery q(db, settingSelect());
         if (q.exec()) {
             while (q.next()) {
                 anyRow = true;
-                auto i = [&](int c) { return int(q.integer(c)); };
-                auto b = [&](int c) { return q.integer(c) != 0; };
-                s->currentuser_name = q.text(0);
-                s->password = cipher.decryptText(q.text(1));
-                s->autologin = i(2);
-                s->skin_name = q.text(3);
-                s->eq_name = q.text(4);
-                s->opacity = i(5);
-                s->playing_music_type = q.text(6);
-                s->current_music_type = q.text(6);
-                s->login_start = b(7);
-                s->close_exit = b(8);
-                s->news_showing = i(9);
-                s->auto_start = b(10);
-                s->default_player = b(11);
-                s->voice_option = b(12);
-                s->option_in = i(13);
-                s->option_out = i(14);
-                s->download_folder = q.text(15);
-                s->cache_folder = q.text(16);
-                s->auto_cache = b(17);
-                s->auto_cache_size = i(18);
-                s->download_thread_count = i(19);
-                s->voice_volumn = i(20);
-                s->mute = i(21);
-                s->key_set_ver = q.text(22);
-                s->version = i(23);
-                s->days = i(24);
-                s->pid = q.text(25);
-                s->playmode = i(26);
-                s->lastlogindate = q.text(27);
-                s->vipexpirealert = b(28);
-                s->lastvipmentiondate = q.text(29);
-                s->downloaded64kcount = i(30);
-                s->downloadeddate = q.text(31);
-                s->lasttab = i(32);
-                s->lasttab_id = i(33);
-                s->lasttab_musicid = i(34);
+                int column = 0;
+                for (const TextField& f : kTextFields)
+                    s->*f.member = q.text(column++);
+                for (const NumberField& f : kNumberFields)
+                    s->*f.member = int(q.integer(column++));
+                for (const FlagField& f : kFlagFields)
+                    s->*f.member = q.integer(column++) != 0;
+                s->password = cipher.decryptText(s->password);
+                s->current_music_type = s->playing_music_type;
                 // The program starts on the local lists; the list shown at
                 // exit comes back only when that page was the one shown.
                 if (s->lasttab == 0) {
@@ -189,18 +199,26 @@ QString readSettingValue(LocalDatabase* db, const QString& column)
     return selectValue(db, QStringLiteral("SELECT %1 FROM setting LIMIT 1").arg(column)).toString();
 }
 
-bool updateSettingText(LocalDatabase* db, const QString& column, const QString& text)
+namespace
 {
-    if (!db || !db->isOpen() || !isSettingColumn(column))
-        return false;
-    return execWrite(db, QStringLiteral("UPDATE setting SET %1 = ?").arg(column), {textValue(text)});
-}
 
-bool updateSettingFlag(LocalDatabase* db, const QString& column, int value)
+bool updateSettingValue(LocalDatabase* db, const QString& column, const QVariant& value)
 {
     if (!db || !db->isOpen() || !isSettingColumn(column))
         return false;
     return execWrite(db, QStringLiteral("UPDATE setting SET %1 = ?").arg(column), {value});
+}
+
+} // namespace
+
+bool updateSettingText(LocalDatabase* db, const QString& column, const QString& text)
+{
+    return updateSettingValue(db, column, textValue(text));
+}
+
+bool updateSettingFlag(LocalDatabase* db, const QString& column, int value)
+{
+    return updateSettingValue(db, column, value);
 }
 
 bool saveLoginSettings(LocalDatabase* db, const Entity_Setting* setting)

@@ -1,5 +1,6 @@
 #include "storeconnection.h"
 
+#include "entity_music.h"
 #include "localdatabase.h"
 #include "playlistitem.h"
 
@@ -51,7 +52,15 @@ struct ThreadConnection {
     int generation = 0;
     StatementCache cache;
 
-    ~ThreadConnection() { close(); }
+    ~ThreadConnection()
+    {
+        endLostTransaction();
+        close();
+    }
+    // Runs on the connection's thread as it ends or changes its connection.
+    // A transaction left open is rolled back and the song lock let go, which
+    // would otherwise stay held and stop every writer.
+    void endLostTransaction();
     void close()
     {
         cache.clear();
@@ -71,6 +80,23 @@ QThreadStorage<ThreadConnection*> g_threadConnection;
 
 // Transaction depth of the calling thread's connection.
 thread_local int t_depth = 0;
+
+void ThreadConnection::endLostTransaction()
+{
+    if (t_depth <= 0)
+        return;
+    qCWarning(lcStore) << "a write transaction was left open; its writes are rolled back";
+    cache.clear();
+    if (!name.isEmpty()) {
+        QSqlDatabase c = QSqlDatabase::database(name, false);
+        if (c.isOpen()) {
+            QSqlQuery q(c);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    for (; t_depth > 0; --t_depth)
+        StoreConnection::songLock().unlock();
+}
 
 } // namespace
 
@@ -153,6 +179,7 @@ QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
     ThreadConnection* tc = g_threadConnection.localData();
     const int generation = g_generation.loadAcquire();
     if (tc->name.isEmpty() || tc->generation != generation) {
+        tc->endLostTransaction();
         tc->close();
         tc->name = QStringLiteral("plumo-store-%1-%2")
                        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16)
@@ -456,6 +483,56 @@ SongRow itemWriterRow(const PlayListItem* item, bool* ok)
         }
     }
     return row;
+}
+
+void SongRow::set(const QString& column, const QVariant& value)
+{
+    const int i = columns.indexOf(column);
+    if (i >= 0)
+        values[i] = value;
+}
+
+SongRow recordRow(const Entity_Music* m, const QString& status)
+{
+    SongRow row;
+    row.columns =
+        QStringList{QStringLiteral("musicid"),   QStringLiteral("name"),         QStringLiteral("playtime"),
+                    QStringLiteral("filesize"),  QStringLiteral("uploadhy"),     QStringLiteral("downdjbi"),
+                    QStringLiteral("TuiJian"),   QStringLiteral("status"),       QStringLiteral("upload_url"),
+                    QStringLiteral("local_url"), QStringLiteral("local_folder"), QStringLiteral("format"),
+                    QStringLiteral("musickey"),  QStringLiteral("ding"),         QStringLiteral("cai"),
+                    QStringLiteral("HYhomeID"),  QStringLiteral("musictype"),    QStringLiteral("Album"),
+                    QStringLiteral("sortkey")};
+    row.values = QVariantList{m->musicid,
+                              textValue(m->name),
+                              textValue(m->playtime),
+                              textValue(m->filesize),
+                              textValue(m->uploadhy),
+                              textValue(m->downdjbi),
+                              textValue(m->TuiJian),
+                              textValue(status),
+                              textValue(m->upload_url),
+                              textValue(m->local_url),
+                              textValue(m->local_folder),
+                              textValue(m->format),
+                              textValue(m->musickey),
+                              textValue(m->ding),
+                              textValue(m->cai),
+                              textValue(m->HYhomeID),
+                              m->musictype,
+                              QStringLiteral("Quenta"),
+                              QStringLiteral("")};
+    return row;
+}
+
+bool insertUnlessPresent(const LocalDatabase* db, const QString& table, const QString& testColumn,
+                         const QVariant& testValue, const SongRow& row)
+{
+    SongLocker lock;
+    if (rowExists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, testColumn),
+                  {testValue}))
+        return false;
+    return insertRow(db, table, row);
 }
 
 bool insertRow(const LocalDatabase* db, const QString& table, const SongRow& row, QVariant* newId)

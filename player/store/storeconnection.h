@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+class Entity_Music;
 class LocalDatabase;
 class PlayListItem;
 
@@ -161,10 +162,19 @@ PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position);
 struct SongRow {
     QStringList columns;
     QVariantList values;
+    // Replaces the value of a column the row holds.
+    void set(const QString& column, const QVariant& value);
 };
 SongRow itemWriterRow(const PlayListItem* item, bool* ok);
+// The values a record writer stores: every song column from the record,
+// `status` as given, "Quenta" as the album and an empty sort key.
+SongRow recordRow(const Entity_Music* music, const QString& status);
 // INSERT INTO table (columns) VALUES (?, ...).
 bool insertRow(const LocalDatabase* db, const QString& table, const SongRow& row, QVariant* newId = nullptr);
+// Inserts the row unless a row with `testValue` in `testColumn` is there
+// already, both under the song lock; false when the row was there.
+bool insertUnlessPresent(const LocalDatabase* db, const QString& table, const QString& testColumn,
+                         const QVariant& testValue, const SongRow& row);
 
 // A 64-bit integer from decimal text; `ok` false when it is empty or not one.
 qint64 parseInteger(const QString& text, bool* ok);

@@ -3,15 +3,16 @@
 #include "filedialogfactory.h"
 #include "mediaplayer.h"
 #include "playbacklog.h"
+#include "pluginfolder.h"
 #include "plumo.h"
 #include "qtfiledialogfactory.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QPluginLoader>
 #include <QSettings>
 #include <QTranslator>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 const char* const kFileDialogKey = "FileDialog";
@@ -41,22 +42,13 @@ void FileDialog::checkFactories()
     m_files.clear();
     m_factories->append(new QtFileDialogFactory);
 
-    QDir dir(Plumo::pluginsPath());
-    if (!dir.cd(QStringLiteral("FileDialogs")))
-        return;
-    const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
-    for (const QString& name : names) {
-        QPluginLoader loader(dir.absoluteFilePath(name));
-        QObject* plugin = loader.instance();
-        if (loader.isLoaded())
-            qCDebug(lcPlayback, "FileDialog: loaded plugin %s", qPrintable(name));
-        else
-            qCWarning(lcPlayback, "FileDialog: %s", qPrintable(loader.errorString()));
-        FileDialogFactory* factory = plugin ? qobject_cast<FileDialogFactory*>(plugin) : nullptr;
+    const QList<LoadedPlugin> plugins = loadPluginFolder(QStringLiteral("FileDialogs"), "FileDialog");
+    for (const LoadedPlugin& plugin : plugins) {
+        auto* factory = qobject_cast<FileDialogFactory*>(plugin.instance);
         if (!factory)
             continue;
         m_factories->append(factory);
-        m_files.insert(factory, name);
+        m_files.insert(factory, plugin.fileName);
         if (QTranslator* translator = factory->createTranslator(MediaPlayer::instance()))
             QCoreApplication::installTranslator(translator);
     }
@@ -135,39 +127,38 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, con
     return instance()->saveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
+template <typename Call>
+auto FileDialog::askDefaultDialog(Call call)
+{
+    // The built-in dialog answers for an implementation that does not.
+    std::unique_ptr<FileDialog> dialog(defaultDialog());
+    return call(dialog.get());
+}
+
 QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-    FileDialog* dialog = defaultDialog();
-    const QString result = dialog->existingDirectory(parent, caption, dir);
-    delete dialog;
-    return result;
+    return askDefaultDialog([&](FileDialog* d) { return d->existingDirectory(parent, caption, dir); });
 }
 
 QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, QString* selectedFilter)
 {
-    FileDialog* dialog = defaultDialog();
-    const QString result = dialog->openFileName(parent, caption, dir, filter, selectedFilter);
-    delete dialog;
-    return result;
+    return askDefaultDialog(
+        [&](FileDialog* d) { return d->openFileName(parent, caption, dir, filter, selectedFilter); });
 }
 
 QStringList FileDialog::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
                                       const QString& filter, QString* selectedFilter)
 {
-    FileDialog* dialog = defaultDialog();
-    const QStringList result = dialog->openFileNames(parent, caption, dir, filter, selectedFilter);
-    delete dialog;
-    return result;
+    return askDefaultDialog(
+        [&](FileDialog* d) { return d->openFileNames(parent, caption, dir, filter, selectedFilter); });
 }
 
 QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, QString* selectedFilter)
 {
-    FileDialog* dialog = defaultDialog();
-    const QString result = dialog->saveFileName(parent, caption, dir, filter, selectedFilter);
-    delete dialog;
-    return result;
+    return askDefaultDialog(
+        [&](FileDialog* d) { return d->saveFileName(parent, caption, dir, filter, selectedFilter); });
 }
 
 void FileDialog::raise(const QString& dir, int mode, const QString& caption, const QStringList& filters)

@@ -66,6 +66,9 @@ private:
     void init(QObject* receiver, const char* member, QString* lastDir);
     static void checkFactories();
     static FileDialog* defaultDialog();
+    // Runs call on a new built-in dialog and deletes the dialog.
+    template <typename Call>
+    static auto askDefaultDialog(Call call);
 
     bool m_initialized = false;
     QString* m_lastDir = nullptr;

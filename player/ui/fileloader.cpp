@@ -15,10 +15,19 @@
 #include <QRegExp>
 
 namespace {
-// A batch of loaded songs is committed and handed over after this many rows or
+// A batch of loaded songs is stored and handed over after this many rows or
 // this much time, whichever comes first.
 const int kBatchRows = 200;
 const qint64 kBatchMs = 150;
+
+bool matchesAny(const QStringList& patterns, const QString& path)
+{
+    for (const QString& pattern : patterns) {
+        if (QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(path))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 FileLoader::FileLoader(QObject* parent)
@@ -48,27 +57,26 @@ void FileLoader::loadFile(const QString& path)
 void FileLoader::loadFiles(const QStringList& paths)
 {
     MetaDataManager::instance()->prepareForAnotherThread();
-    bool mustStart = false;
-    {
-        QMutexLocker locker(&m_mutex);
-        for (const QString& path : paths)
-            m_files.enqueue(path);
-        m_filters = MetaDataManager::instance()->nameFilters();
-        m_finished = false;
-        mustStart = !m_running;
-        m_running = true;
-    }
-    if (mustStart)
-        startThread();
+    enqueue(m_files, paths);
 }
 
 void FileLoader::loadDirectory(const QString& path)
 {
+    enqueue(m_directories, QStringList() << path);
+}
+
+void FileLoader::enqueue(QQueue<QString>& queue, const QStringList& paths)
+{
     bool mustStart = false;
     {
         QMutexLocker locker(&m_mutex);
-        m_directories.enqueue(path);
+        for (const QString& path : paths)
+            queue.enqueue(path);
         m_filters = MetaDataManager::instance()->nameFilters();
+        // The options are read here, on the thread that owns them.
+        m_useMetadata = m_settings->useMetadata();
+        m_restrictPatterns = m_settings->restrictFilters();
+        m_excludePatterns = m_settings->excludeFilters();
         m_finished = false;
         mustStart = !m_running;
         m_running = true;
@@ -127,20 +135,25 @@ void FileLoader::run()
 
 void FileLoader::flush()
 {
-    if (m_inTransaction) {
-        if (!database->commit())
-            database->rollback();
-        m_inTransaction = false;
-    }
     const QList<PlayListItem*> rows = m_pending;
     m_pending.clear();
+    if (rows.isEmpty())
+        return;
+    // The tags were read before: the store's transaction (and its song lock)
+    // lasts only for the writes of the batch.
+    if (database)
+        addMusicListToFolder(database, rows, currentLocalListId);
     for (PlayListItem* row : rows)
         emit newPlayListItem(row);
 }
 
 void FileLoader::addFile(const QString& path)
 {
-    const bool useMetaData = m_settings->useMetadata();
+    bool useMetaData = true;
+    {
+        QMutexLocker locker(&m_mutex);
+        useMetaData = m_useMetadata;
+    }
     const QList<FileInfo*> list = MetaDataManager::instance()->createPlayList(path, useMetaData);
     for (FileInfo* info : list) {
         const QString key = newLocalMusicKey();
@@ -172,11 +185,8 @@ void FileLoader::addFile(const QString& path)
         row->insert(21, QString::number(file.size()));
         // The songs of a folder scan are stored in batches, each one
         // transaction; a batch reaches the list when it is committed.
-        if (!m_inTransaction && database) {
-            m_inTransaction = database->transaction();
+        if (m_pending.isEmpty())
             m_batchTimer.start();
-        }
-        addMusicToFolder(database, row, currentLocalListId);
         m_pending.append(row);
         if (m_pending.size() >= kBatchRows || m_batchTimer.elapsed() >= kBatchMs)
             flush();
@@ -219,26 +229,20 @@ void FileLoader::addDirectory(const QString& path)
 
 bool FileLoader::checkRestrictFilters(const QFileInfo& info)
 {
-    const QStringList patterns = m_settings->restrictFilters();
-    if (patterns.isEmpty())
-        return true;
-    for (const QString& pattern : patterns) {
-        QRegExp regExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
-        if (regExp.exactMatch(info.absoluteFilePath()))
-            return true;
+    QStringList patterns;
+    {
+        QMutexLocker locker(&m_mutex);
+        patterns = m_restrictPatterns;
     }
-    return false;
+    return patterns.isEmpty() || matchesAny(patterns, info.absoluteFilePath());
 }
 
 bool FileLoader::checkExcludeFilters(const QFileInfo& info)
 {
-    const QStringList patterns = m_settings->excludeFilters();
-    if (patterns.isEmpty())
-        return true;
-    for (const QString& pattern : patterns) {
-        QRegExp regExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
-        if (regExp.exactMatch(info.absoluteFilePath()))
-            return false;
+    QStringList patterns;
+    {
+        QMutexLocker locker(&m_mutex);
+        patterns = m_excludePatterns;
     }
-    return true;
+    return patterns.isEmpty() || !matchesAny(patterns, info.absoluteFilePath());
 }

@@ -37,8 +37,11 @@ protected:
 
 private:
     void startThread();
+    // Adds paths to one of the queues (under the lock) and starts the thread
+    // when it is not running.
+    void enqueue(QQueue<QString>& queue, const QStringList& paths);
     void addFile(const QString& path);
-    // Ends the store's transaction of the loaded rows, then hands them over.
+    // Stores the loaded rows in one transaction, then hands them over.
     void flush();
     void addDirectory(const QString& path);
     bool checkRestrictFilters(const QFileInfo& info);
@@ -48,13 +51,16 @@ private:
     QQueue<QString> m_files;
     QQueue<QString> m_directories;
     QStringList m_filters;
+    // The loading options as they were when the last paths were queued.
+    bool m_useMetadata = true;
+    QStringList m_restrictPatterns;
+    QStringList m_excludePatterns;
     PlumoUiSettings* m_settings;
     bool m_finished = false;
     bool m_running = false;       // run() has work or is about to start
     QSet<QString> m_visited;      // canonical folders of the current scan
-    // Rows stored in the open transaction and not yet handed over (loader thread).
+    // Rows read and not yet stored nor handed over (loader thread).
     QList<PlayListItem*> m_pending;
-    bool m_inTransaction = false;
-    QElapsedTimer m_batchTimer;
+    QElapsedTimer m_batchTimer;   // since the first row of the batch
     QMutex m_mutex;
 };

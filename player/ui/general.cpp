@@ -2,13 +2,12 @@
 
 #include "generalfactory.h"
 #include "mediaplayer.h"
-#include "playbacklog.h"
+#include "pluginfolder.h"
 #include "plumo.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QPluginLoader>
+#include <QPointer>
 #include <QSettings>
 #include <QTranslator>
 
@@ -27,21 +26,13 @@ void General::checkFactories()
         return;
     m_factories = new QList<GeneralFactory*>;
     m_files.clear();
-    QDir dir(Plumo::pluginsPath());
-    dir.cd(QStringLiteral("General"));
-    const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
-    for (const QString& name : names) {
-        QPluginLoader loader(dir.absoluteFilePath(name));
-        QObject* plugin = loader.instance();
-        if (loader.isLoaded())
-            qCDebug(lcPlayback, "General: loaded plugin %s", qPrintable(name));
-        else
-            qCWarning(lcPlayback, "General: %s", qPrintable(loader.errorString()));
-        GeneralFactory* factory = plugin ? qobject_cast<GeneralFactory*>(plugin) : nullptr;
+    const QList<LoadedPlugin> plugins = loadPluginFolder(QStringLiteral("General"), "General");
+    for (const LoadedPlugin& plugin : plugins) {
+        auto* factory = qobject_cast<GeneralFactory*>(plugin.instance);
         if (!factory)
             continue;
         m_factories->append(factory);
-        m_files.insert(factory, dir.absoluteFilePath(name));
+        m_files.insert(factory, plugin.absolutePath);
         if (QTranslator* translator = factory->createTranslator(MediaPlayer::instance()))
             QCoreApplication::installTranslator(translator);
     }
@@ -53,6 +44,17 @@ void General::create(QObject* parent)
         return;
     m_generals = new QMap<GeneralFactory*, QObject*>;
     m_parent = parent;
+    // The objects go with their parent; the registry then forgets them, and a
+    // later create() makes them anew.
+    if (parent) {
+        QObject::connect(parent, &QObject::destroyed, [parent]() {
+            if (m_parent != parent)
+                return;
+            delete m_generals;
+            m_generals = nullptr;
+            m_parent = nullptr;
+        });
+    }
     checkFactories();
     for (GeneralFactory* factory : qAsConst(*m_factories)) {
         if (isEnabled(factory))
@@ -108,12 +110,15 @@ void General::setEnabled(GeneralFactory* factory, bool enable)
 void General::showSettings(GeneralFactory* factory, QWidget* parent)
 {
     checkFactories();
-    QDialog* dialog = factory->createConfigDialog(parent);
+    // Guarded: the dialog goes with its parent if that goes while it runs.
+    QPointer<QDialog> dialog = factory->createConfigDialog(parent);
     if (!dialog)
         return;
-    if (m_generals && dialog->exec() == QDialog::Accepted && m_generals->contains(factory)) {
+    // The parent of the objects may go while the dialog runs: look again after it.
+    if (m_generals && dialog->exec() == QDialog::Accepted && m_generals && m_generals->contains(factory)) {
         delete m_generals->take(factory);
         m_generals->insert(factory, factory->create(m_parent));
     }
-    dialog->deleteLater();
+    if (dialog)
+        dialog->deleteLater();
 }

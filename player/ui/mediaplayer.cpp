@@ -108,10 +108,13 @@ void MediaPlayer::play(qint64 offset)
     QString address;
     QString extra;
     qint64 fileSize = 0;
+    const auto setMusicType = [](const QString& quality) {
+        if (currentSetting)
+            currentSetting->current_music_type = quality;
+    };
     if (type != 0) {
         address = url;
-        currentSetting->current_music_type =
-            url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k");
+        setMusicType(url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k"));
     } else {
         const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
         const QFileInfo local(url);
@@ -120,10 +123,10 @@ void MediaPlayer::play(qint64 offset)
         const QString path64 = QStringLiteral("%0/%1").arg(music64kDir, fileName);
         if (!fileName.isEmpty() && QFileInfo(path320).isFile()) {
             address = path320;
-            currentSetting->current_music_type = QStringLiteral("320k");
+            setMusicType(QStringLiteral("320k"));
         } else if (!fileName.isEmpty() && QFileInfo(path64).isFile()) {
             address = path64;
-            currentSetting->current_music_type = QStringLiteral("64k");
+            setMusicType(QStringLiteral("64k"));
         } else {
             // The request runs a local event loop: the user may start or stop
             // something else meanwhile, and then this answer is stale.
@@ -145,7 +148,8 @@ void MediaPlayer::play(qint64 offset)
     }
 
     addRecentPlay(database, row);
-    Plumo::setPlayingType(currentSetting->current_music_type);
+    if (currentSetting)
+        Plumo::setPlayingType(currentSetting->current_music_type);
     m_core->setMetaData(name, playTime, type, extra);
     m_core->fileSize = fileSize;
     m_core->play(address, false, offset);

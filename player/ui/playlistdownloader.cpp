@@ -34,7 +34,26 @@ QNetworkReply* PlayListDownloader::get(const QUrl& url)
     // Redirects are followed here, one at a time, so that they can be counted.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("User-Agent", m_userAgent);
-    return m_manager->get(request);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    QNetworkReply* reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, &PlayListDownloader::checkSize);
+    return reply;
+}
+
+void PlayListDownloader::setTransferTimeout(int ms)
+{
+    m_transferTimeoutMs = ms;
+}
+
+void PlayListDownloader::checkSize(qint64 received, qint64 total)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply != m_reply || (received <= MaxListBytes && total <= MaxListBytes))
+        return;
+    // The reply is no longer awaited: its finished() only deletes it.
+    m_reply = nullptr;
+    reply->abort();
+    emit error(tr("Playlist too large"));
 }
 
 void PlayListDownloader::start(QUrl url)
@@ -68,6 +87,13 @@ void PlayListDownloader::readResponse(QNetworkReply* reply)
         target = reply->url().resolved(target);
     }
     if (!target.isEmpty() && target != m_redirectUrl) {
+        // Only web addresses are followed: a site never points at a local file.
+        if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
+            m_reply = nullptr;
+            emit error(tr("Unsupported redirect"));
+            reply->deleteLater();
+            return;
+        }
         if (m_redirects >= MaxRedirects) {
             m_reply = nullptr;
             emit error(tr("Too many redirects"));

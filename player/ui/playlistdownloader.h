@@ -16,6 +16,12 @@ public:
     explicit PlayListDownloader(QObject* parent = nullptr);
 
     static const int MaxRedirects = 10;
+    // A longer answer is not a play list: the transfer is stopped.
+    static const qint64 MaxListBytes = 4 * 1024 * 1024;
+    static const int DefaultTransferTimeoutMs = 30000;
+
+    // A transfer with no data for this long is abandoned with error().
+    void setTransferTimeout(int ms);
 
 signals:
     void done(QStringList urls);
@@ -26,6 +32,7 @@ public slots:
 
 private slots:
     void readResponse(QNetworkReply* reply);
+    void checkSize(qint64 received, qint64 total);
 
 private:
     QNetworkReply* get(const QUrl& url);
@@ -36,4 +43,5 @@ private:
     QNetworkReply* m_reply = nullptr;
     QByteArray m_userAgent;
     int m_redirects = 0;
+    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
 };

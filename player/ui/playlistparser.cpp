@@ -1,11 +1,8 @@
 #include "playlistparser.h"
 
-#include "playbacklog.h"
 #include "playlistformat.h"
-#include "plumo.h"
+#include "pluginfolder.h"
 
-#include <QDir>
-#include <QPluginLoader>
 #include <QRegExp>
 #include <QUrl>
 
@@ -16,18 +13,9 @@ void PlayListParser::checkFormats()
     if (m_formats)
         return;
     m_formats = new QList<PlayListFormat*>;
-    QDir dir(Plumo::pluginsPath());
-    dir.cd(QStringLiteral("PlayListFormats"));
-    const QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
-    for (const QString& name : names) {
-        QPluginLoader loader(dir.absoluteFilePath(name));
-        QObject* plugin = loader.instance();
-        if (!loader.isLoaded())
-            qCWarning(lcPlayback, "PlayListParser: %s", qPrintable(loader.errorString()));
-        else
-            qCDebug(lcPlayback, "PlayListParser: loaded plugin %s", qPrintable(name));
-        PlayListFormat* format = plugin ? qobject_cast<PlayListFormat*>(plugin) : nullptr;
-        if (format)
+    const QList<LoadedPlugin> plugins = loadPluginFolder(QStringLiteral("PlayListFormats"), "PlayListParser");
+    for (const LoadedPlugin& plugin : plugins) {
+        if (auto* format = qobject_cast<PlayListFormat*>(plugin.instance))
             m_formats->append(format);
     }
 }

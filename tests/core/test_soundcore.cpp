@@ -107,6 +107,7 @@ private slots:
     void equaliser();
     void loudBoostDoesNotClip();
     void gaplessNext();
+    void gaplessNextQueuedInTheLastSamples();
     void deviceFailureAsksToReplay();
     void queueNeedsPlayback_data();
     void queueNeedsPlayback();
@@ -411,6 +412,8 @@ void TestSoundCore::loudBoostDoesNotClip()
 
 void TestSoundCore::gaplessNext()
 {
+    // At real-time pace, so that a busy machine still queues B while A plays.
+    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
@@ -421,12 +424,44 @@ void TestSoundCore::gaplessNext()
     core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
     QVERIFY(core.play(m_dir.filePath(QStringLiteral("b1s.wav")), true, -1));
     QCOMPARE(core.mname(), QStringLiteral("A")); // changes only when B starts
-    QVERIFY(waitForState(core, Plumo::Stopped));
+    QVERIFY(waitForState(core, Plumo::Stopped, 5000));
+    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
     QTRY_COMPARE(rec.events.size(), 8);
     Visual::remove(&visual);
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
                                       "finished", "Stopped"}));
     // No gap: both seconds reached the output back to back.
+    const qint64 frames = qint64(visual.samples.size()) / 2;
+    QVERIFY2(qAbs(frames - 88200) <= 882, qPrintable(QString::number(frames)));
+}
+
+void TestSoundCore::gaplessNextQueuedInTheLastSamples()
+{
+    // Queued once the first track is decoded to its end and only its last
+    // samples still play: the next one is taken, or refused, never lost.
+    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    RecordingVisual visual;
+    Visual::add(&visual);
+    SoundCore core;
+    Recorder rec(&core);
+    core.setMetaData(QStringLiteral("A"), QStringLiteral("00:01"), 1, QString());
+    int accepted = -1;
+    connect(&core, &SoundCore::elapsedChanged, this, [&](qint64 ms) {
+        if (ms < 850 || accepted >= 0 || core.mname() != QStringLiteral("A"))
+            return;
+        core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
+        accepted = core.play(m_dir.filePath(QStringLiteral("b1s.wav")), true, -1) ? 1 : 0;
+    });
+    core.play(m_dir.filePath(QStringLiteral("a1s.wav")), false, -1);
+    QVERIFY(waitForState(core, Plumo::Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted >= 0, 5000);
+    QVERIFY(waitForState(core, Plumo::Stopped, 5000));
+    Visual::remove(&visual);
+    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
+    QCOMPARE(accepted, 1);
+    QTRY_COMPARE(rec.events.size(), 8);
+    QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
+                                      "finished", "Stopped"}));
     const qint64 frames = qint64(visual.samples.size()) / 2;
     QVERIFY2(qAbs(frames - 88200) <= 882, qPrintable(QString::number(frames)));
 }

@@ -32,6 +32,7 @@ private slots:
 private:
     QString cacheDir() const { return m_root.filePath(QStringLiteral("data/cache")); }
     QStringList filesUnder(const QString& dir) const;
+    static StandInSite::Route trickle(const QString& file, int bytesPerSecond);
     QTemporaryDir m_root;
     QString m_mp3;
     QString m_mp3Long;
@@ -62,6 +63,16 @@ void TestSoundCoreSite::initTestCase()
 void TestSoundCoreSite::init()
 {
     QDir(cacheDir()).removeRecursively();
+}
+
+// A route that sends the file slowly, at the given rate.
+StandInSite::Route TestSoundCoreSite::trickle(const QString& file, int bytesPerSecond)
+{
+    StandInSite::Route r;
+    r.filePath = file;
+    r.fault = StandInSite::Fault::Trickle;
+    r.trickleBytesPerSecond = bytesPerSecond;
+    return r;
 }
 
 QStringList TestSoundCoreSite::filesUnder(const QString& dir) const
@@ -127,11 +138,7 @@ void TestSoundCoreSite::fetchesWhilePlaying()
 void TestSoundCoreSite::throttledServerBuffersFirst()
 {
     StandInSite site;
-    StandInSite::Route r;
-    r.filePath = m_mp3;
-    r.fault = StandInSite::Fault::Trickle;
-    r.trickleBytesPerSecond = 40000;
-    site.setRoute("*", "/slow.mp3", r);
+    site.setRoute("*", "/slow.mp3", trickle(m_mp3, 40000));
     SoundCore core;
     QList<int> states;
     QList<int> percents;
@@ -154,11 +161,7 @@ void TestSoundCoreSite::waitingForDataMidSongBuffers()
 {
     // The server is slower than playback: the song pauses for data and goes on.
     StandInSite site;
-    StandInSite::Route r;
-    r.filePath = m_mp3Long;
-    r.fault = StandInSite::Fault::Trickle;
-    r.trickleBytesPerSecond = 48000;
-    site.setRoute("*", "/slow-long.mp3", r);
+    site.setRoute("*", "/slow-long.mp3", trickle(m_mp3Long, 48000));
     SoundCore core;
     QStringList events;
     connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) { events << QString::number(s); });

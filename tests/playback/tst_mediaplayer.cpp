@@ -176,7 +176,8 @@ void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder()
     if (in64k)
         QVERIFY(PlaybackTest::writeWave(music64kDir + QLatin1Char('/') + name, 5000));
     // A folder that only looks like the song does not count.
-    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/decoy/") + name));
+    if (!in320k)
+        QVERIFY(QDir().mkpath(music320kDir + QLatin1Char('/') + name));
     playList({siteRow(QStringLiteral("/songs/") + name, 9)});
 
     m_player->play();

@@ -70,6 +70,7 @@ private slots:
     void removeAndMoveRefuseWhatTheyMustNot();
     void readersKeepTheirModels();
     void removedCurrentModelIsNeverUsed();
+    void deletedSelectedModelIsNeverUsed();
     void autosaveFollowsTheOption();
     void registriesWorkWithoutAPluginFolder();
 
@@ -308,6 +309,20 @@ void TestPlayListManager::removedCurrentModelIsNeverUsed()
     QCOMPARE(other->count(), 0);
 }
 
+void TestPlayListManager::deletedSelectedModelIsNeverUsed()
+{
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* other = m_manager->createPlayList(QStringLiteral("other"));
+    m_manager->selectPlayList(other);
+    QCOMPARE(m_manager->selectedPlayList(), other);
+    delete other;  // by someone other than the manager
+    QVERIFY(!m_manager->selectedPlayList());
+    QVERIFY(!m_manager->playLists().contains(other));
+    m_manager->clear();  // forwarded to no model
+    m_manager->sort(1);
+    QCOMPARE(m_manager->selectedPlayListIndex(), -1);
+}
+
 void TestPlayListManager::autosaveFollowsTheOption()
 {
     PlumoUiSettings::instance()->setAutoSavePlayList(true);
@@ -324,9 +339,30 @@ void TestPlayListManager::autosaveFollowsTheOption()
     PlumoUiSettings::instance()->setAutoSavePlayList(true);
 }
 
+namespace {
+int g_warnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        ++g_warnings;
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
 void TestPlayListManager::registriesWorkWithoutAPluginFolder()
 {
-    qputenv("PLUMO_PLUGINS_PATH", QFile::encodeName(QDir::currentPath() + QStringLiteral("/no-plugins-here")));
+    // The plug-in path holds a stray file but none of the registries' folders:
+    // no registry reads the path's own files.
+    const QString path = QDir::currentPath() + QStringLiteral("/no-plugin-folders-here");
+    QVERIFY(QDir().mkpath(path));
+    QFile stray(path + QStringLiteral("/stray.so"));
+    QVERIFY(stray.open(QIODevice::WriteOnly));
+    stray.write("not a plug-in");
+    stray.close();
+    qputenv("PLUMO_PLUGINS_PATH", QFile::encodeName(path));
+    g_warnings = 0;
+    g_previousHandler = qInstallMessageHandler(countWarnings);
     QVERIFY(PlayListParser::formats().isEmpty());
     QVERIFY(!PlayListParser::findByPath(QStringLiteral("/music/list.m3u")));
     QVERIFY(PlayListParser::nameFilters().isEmpty());
@@ -336,6 +372,8 @@ void TestPlayListManager::registriesWorkWithoutAPluginFolder()
     QVERIFY(parent.children().isEmpty());
     QCOMPARE(FileDialog::factories().size(), 1);
     QCOMPARE(QString::fromLatin1(FileDialog::instance()->metaObject()->className()), QStringLiteral("QtFileDialog"));
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_warnings, 0);
 }
 
 QTEST_MAIN(TestPlayListManager)

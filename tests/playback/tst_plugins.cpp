@@ -67,6 +67,7 @@ private slots:
     void generalSettingsBeforeCreateAreNotShown();
     void generalPluginsLoadBesideAJunkFile();
     void generalEnableAndSettings();
+    void generalObjectsFollowTheirParent();
 
     void fileDialogsLoadBesideAJunkFile();
     void fileDialogChoice_data();
@@ -78,6 +79,7 @@ private slots:
 
     void downloaderAnswers_data();
     void downloaderAnswers();
+    void downloaderGivesUpOnASilentSite();
     void downloaderWithoutAFormatAsksNothing();
 
 private:
@@ -179,6 +181,22 @@ void TestPlugins::generalEnableAndSettings()
     General::showSettings(factory, nullptr);
     QVERIFY(!object);
     QCOMPARE(parent.findChildren<QObject*>(QStringLiteral("test_general_object")).size(), 1);
+}
+
+void TestPlugins::generalObjectsFollowTheirParent()
+{
+    GeneralFactory* factory = General::factories().first();
+    {
+        QObject first;
+        General::create(&first);
+        QCOMPARE(first.findChildren<QObject*>(QStringLiteral("test_general_object")).size(), 1);
+    }
+    // The objects went with their parent: nothing refers to them any more.
+    General::setEnabled(factory, false);
+    General::setEnabled(factory, true);
+    QObject second;
+    General::create(&second);
+    QCOMPARE(second.findChildren<QObject*>(QStringLiteral("test_general_object")).size(), 1);
 }
 
 void TestPlugins::fileDialogsLoadBesideAJunkFile()
@@ -299,6 +317,8 @@ void TestPlugins::downloaderAnswers_data()
     QTest::newRow("a redirect to the same target is read as it is") << "/lists/self.tpl" << QStringList{"from-redirect.wav"} << QString();
     QTest::newRow("a redirect loop ends") << "/lists/loop1.tpl" << QStringList() << "Too many redirects";
     QTest::newRow("a missing list is an error") << "/lists/missing.tpl" << QStringList() << "(203)";
+    QTest::newRow("a redirect to a local file is refused") << "/lists/local.tpl" << QStringList() << "Unsupported redirect";
+    QTest::newRow("an endless answer is cut off") << "/lists/huge.tpl" << QStringList() << "Playlist too large";
 }
 
 void TestPlugins::downloaderAnswers()
@@ -309,24 +329,26 @@ void TestPlugins::downloaderAnswers()
 
     m_site.setReply("/lists/a.tpl", "# list\none.wav\nhttp://h/two.mp3\n", 200, "text/plain");
     m_site.setReply("/lists/typed.tpl", "typed.wav\n", 200, "audio/x-plumo-test-list");
-    StandInSite::Route moved;
-    moved.status = 302;
-    moved.headers << StandInSite::Header("Location", "a.tpl");
-    m_site.setRoute("*", "/lists/moved.tpl", moved);
-    StandInSite::Route self;
-    self.status = 302;
-    self.headers << StandInSite::Header("Location", "/lists/self.tpl");
-    self.contentType = "text/plain";
-    self.body = "from-redirect.wav\n";
-    m_site.setRoute("*", "/lists/self.tpl", self);
-    StandInSite::Route loop1;
-    loop1.status = 302;
-    loop1.headers << StandInSite::Header("Location", "/lists/loop2.tpl");
-    m_site.setRoute("*", "/lists/loop1.tpl", loop1);
-    StandInSite::Route loop2;
-    loop2.status = 302;
-    loop2.headers << StandInSite::Header("Location", "/lists/loop1.tpl");
-    m_site.setRoute("*", "/lists/loop2.tpl", loop2);
+    const auto redirect = [this](const char* path, const char* location, const QByteArray& body = QByteArray()) {
+        StandInSite::Route route;
+        route.status = 302;
+        route.headers << StandInSite::Header("Location", location);
+        if (!body.isEmpty()) {
+            route.contentType = "text/plain";
+            route.body = body;
+        }
+        m_site.setRoute("*", path, route);
+    };
+    redirect("/lists/moved.tpl", "a.tpl");
+    redirect("/lists/self.tpl", "/lists/self.tpl", "from-redirect.wav\n");
+    redirect("/lists/loop1.tpl", "/lists/loop2.tpl");
+    redirect("/lists/loop2.tpl", "/lists/loop1.tpl");
+    QFile local(QDir::current().absoluteFilePath(QStringLiteral("local.tpl")));
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("secret.wav\n");
+    local.close();
+    redirect("/lists/local.tpl", QUrl::fromLocalFile(local.fileName()).toEncoded().constData());
+    m_site.setReply("/lists/huge.tpl", QByteArray(PlayListDownloader::MaxListBytes + 1, 'x'), 200, "text/plain");
 
     PlayListDownloader downloader;
     QSignalSpy done(&downloader, &PlayListDownloader::done);
@@ -341,6 +363,21 @@ void TestPlugins::downloaderAnswers()
         QVERIFY2(failed.first().first().toString().contains(error), qPrintable(failed.first().first().toString()));
     }
     QVERIFY(m_site.requestCount() <= 12);
+    m_site.clearRequests();
+}
+
+void TestPlugins::downloaderGivesUpOnASilentSite()
+{
+    StandInSite::Route silent;
+    silent.fault = StandInSite::Fault::NeverAnswer;
+    m_site.setRoute("*", "/lists/silent.tpl", silent);
+    PlayListDownloader downloader;
+    downloader.setTransferTimeout(300);
+    QSignalSpy done(&downloader, &PlayListDownloader::done);
+    QSignalSpy failed(&downloader, &PlayListDownloader::error);
+    downloader.start(m_site.url(QStringLiteral("/lists/silent.tpl")));
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(done.count(), 0);
     m_site.clearRequests();
 }
 

@@ -47,6 +47,18 @@ std::unique_ptr<PlayListItem> songItem(const QString& url, const QString& name =
     return item;
 }
 
+// A song of the site, downloaded as "64k".
+Entity_Music siteMusic(int musicid, const QString& name)
+{
+    Entity_Music m;
+    m.musicid = musicid;
+    m.name = name;
+    m.upload_url = QStringLiteral("/site/%1.mp3").arg(musicid);
+    m.local_url = QStringLiteral("/music/64k/%1.mp3").arg(musicid);
+    m.musickey = QStringLiteral("%1_64k").arg(musicid);
+    return m;
+}
+
 template <typename T> void deleteList(QList<T*>* list)
 {
     if (list)
@@ -95,14 +107,17 @@ private slots:
     void songRows();
     void insertIsIdempotentByAddress();
     void localLists();
+    void defaultList();
     void loaderThreadBesideBatch();
     void localMusicKeysAreUnique();
+    void threadEndingInTransaction();
 
     void recentWindows_data();
     void recentWindows();
     void recentPlaySameDay();
     void deleteRecentPlays();
     void lastPlayList();
+    void refusedWriteKeepsStoredRows();
 
     void downloadStatus();
     void resumeFile_data();
@@ -297,6 +312,26 @@ void TestStore::localLists()
              QStringLiteral("|saved|0"));
 }
 
+void TestStore::defaultList()
+{
+    Entity_Music m = siteMusic(12, QStringLiteral("it's %1"));
+    m.format = QStringLiteral("mp3");
+    QVERIFY(insertDefaultListMusic(m_db, &m));
+    QVERIFY(!insertDefaultListMusic(m_db, &m));
+    // A song of the site's list keeps no local file, format or key.
+    QCOMPARE(scalar("SELECT status || '|' || local_url || '|' || format || '|' || musickey || '|' || Album "
+                    "FROM default_music_list")
+                 .toString(),
+             QStringLiteral("saved||||Quenta"));
+    std::unique_ptr<QList<Entity_Music*>, void (*)(QList<Entity_Music*>*)> list(readDefaultMusicList(m_db),
+                                                                                deleteList<Entity_Music>);
+    QCOMPARE(list->size(), 1);
+    QCOMPARE(list->first()->musicid, 12);
+    QCOMPARE(list->first()->name, QStringLiteral("it's %1"));
+    QVERIFY(deleteDefaultListMusic(m_db, 0));
+    QCOMPARE(scalar("SELECT count(*) FROM default_music_list").toInt(), 0);
+}
+
 void TestStore::loaderThreadBesideBatch()
 {
     // The GUI thread stores a batch into list 1 while a loader thread adds
@@ -365,6 +400,27 @@ void TestStore::localMusicKeysAreUnique()
         k.toLongLong(&ok);
         QVERIFY(ok);
     }
+}
+
+void TestStore::threadEndingInTransaction()
+{
+    // A worker that ends inside a transaction loses its writes and lets go
+    // of the song lock: another thread's write goes through.
+    bool begun = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        begun = m_db->transaction();
+        updateSettingText(m_db, QStringLiteral("pid"), QStringLiteral("lost"));
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QVERIFY(begun);
+    bool written = false;
+    std::unique_ptr<QThread> writer(QThread::create(
+        [&] { written = updateSettingText(m_db, QStringLiteral("pid"), QStringLiteral("kept")); }));
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    QVERIFY(written);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("pid")), QStringLiteral("kept"));
 }
 
 // ---- play history ---------------------------------------------------------
@@ -487,6 +543,34 @@ void TestStore::lastPlayList()
     QVERIFY(readLastPlayList(m_db).isEmpty());
 }
 
+void TestStore::refusedWriteKeepsStoredRows()
+{
+    // The database refuses a row (as it would on a full disk): the batch is
+    // rolled back and the rows stored before stay.
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto c = songItem(QStringLiteral("/c.mp3"), QStringLiteral("c"), QStringLiteral("3"));
+    auto refused = songItem(QStringLiteral("/a.mp3"), QStringLiteral("refused"), QStringLiteral("1"));
+    QVERIFY(saveLastPlayList(m_db, {a.get(), c.get()}));
+    QVERIFY(addRecentPlay(m_db, a.get()));
+    for (const char* table : {"lastplay_music_list", "recent_music_list"})
+        QVERIFY(QSqlQuery().exec(
+            QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
+                           "WHEN NEW.name = 'refused' BEGIN SELECT RAISE(ABORT, 'full'); END")
+                .arg(QLatin1String(table))));
+
+    QVERIFY(!saveLastPlayList(m_db, {refused.get(), c.get()}));
+    QList<PlayListItem*> items = readLastPlayList(m_db);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.first()->value(PlayListItem::Name), QStringLiteral("a"));
+    qDeleteAll(items);
+
+    QVERIFY(!addRecentPlay(m_db, refused.get()));
+    items = readRecentPlayItems(m_db, -2);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->value(PlayListItem::Name), QStringLiteral("a"));
+    qDeleteAll(items);
+}
+
 // ---- downloads -----------------------------------------------------------
 
 void TestStore::downloadStatus()
@@ -591,12 +675,7 @@ void TestStore::resumeFile()
 
 void TestStore::downloadInserts()
 {
-    Entity_Music m;
-    m.musicid = 77;
-    m.name = QStringLiteral("it's");
-    m.upload_url = QStringLiteral("/site/77.mp3");
-    m.local_url = QStringLiteral("/music/64k/77.mp3");
-    m.musickey = QStringLiteral("77_64k");
+    Entity_Music m = siteMusic(77, QStringLiteral("it's"));
     m.status = QStringLiteral("waiting");
     m.threadcount = 3;
     QVERIFY(insertDownloadLog(m_db, &m));
@@ -626,6 +705,10 @@ void TestStore::downloadInserts()
     QCOMPARE(findDownloadedIdByPath(m_db, QStringLiteral("/none")), 0);
     QVERIFY(deleteDownloadedMusic(m_db, QStringLiteral("/music/64k/77.mp3")));
     QCOMPARE(countDownloadedMusic(m_db), 0);
+    QVERIFY(insertDownloadedMusic(m_db, &m));
+    QVERIFY(!insertDownloadedMusic(m_db, &m));
+    QCOMPARE(scalar("SELECT status || '|' || Album || '|' || local_url FROM musicdowned").toString(),
+             QStringLiteral("saved|Quenta|/music/64k/77.mp3"));
 
     QVERIFY(deleteDownloadLog(m_db, QStringLiteral("ALL")));
     QVERIFY(updateDownloadLogStatus(m_db, QStringLiteral("/none"), QStringLiteral("stop")));

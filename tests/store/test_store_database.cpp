@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -90,6 +91,7 @@ private slots:
     void newDatabase();
     void existingDatabaseUnchanged();
     void lostDatabaseKeepsOldBackup();
+    void failedSchemaStepKeepsNothing();
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
@@ -378,6 +380,26 @@ void TestStoreDatabase::lostDatabaseKeepsOldBackup()
     QVERIFY(isSoundStore(databaseBackupPath()));
 }
 
+void TestStoreDatabase::failedSchemaStepKeepsNothing()
+{
+    // A table stands where the schema wants an index: the first step fails
+    // and none of its tables or seed rows is kept, nor any backup written.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QVERIFY(QSqlQuery().exec("CREATE TABLE musicdowned_url (x)"));
+    QCOMPARE(createSchema(m_db), false);
+    QCOMPARE(scalar("SELECT count(*) FROM sqlite_master WHERE name <> 'musicdowned_url'").toInt(), 0);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 0);
+    QVERIFY(!QFileInfo::exists(databaseBackupPath()));
+
+    // Once the obstacle is gone the schema is created whole.
+    QVERIFY(QSqlQuery().exec("DROP TABLE musicdowned_url"));
+    QCOMPARE(createSchema(m_db), false);
+    QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 2);
+    QVERIFY(isSoundStore(databaseBackupPath()));
+}
+
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
 {
     QTest::addColumn<QString>("damage");
@@ -513,8 +535,12 @@ static int backupChild()
         return 1;
     fputs("open\n", stdout);
     fflush(stdout);
-    for (;;)
+    // Killed by the test long before this; bounded should the test die first.
+    QElapsedTimer alive;
+    alive.start();
+    while (alive.elapsed() < 60000)
         backupDatabase();
+    return 0;
 }
 
 int main(int argc, char** argv)

@@ -16,6 +16,23 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+namespace
+{
+
+// Starts a copy of `sleep` under the given path, so that a process of that name runs.
+void startHarmlessCopy(QProcess& process, const QString& copy)
+{
+    const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    QVERIFY(!sleepPath.isEmpty());
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(sleepPath, copy));
+    process.start(copy, {QStringLiteral("30")});
+    QVERIFY(process.waitForStarted(5000));
+}
+
+} // namespace
+
 class TestUpdaterEntry : public QObject
 {
     Q_OBJECT
@@ -77,15 +94,9 @@ void TestUpdaterEntry::firstWindow()
 
     QProcess player;
     if (!runningCopy.isEmpty()) {
-        const QString sleepPath = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-        QVERIFY(!sleepPath.isEmpty());
-        const QString copyDir = QDir::currentPath() + QStringLiteral("/copy-") + runningCopy;
-        QVERIFY(QDir().mkpath(copyDir));
-        const QString copy = copyDir + QLatin1Char('/') + runningCopy;
-        QFile::remove(copy);
-        QVERIFY(QFile::copy(sleepPath, copy));
-        player.start(copy, {QStringLiteral("30")});
-        QVERIFY(player.waitForStarted(5000));
+        startHarmlessCopy(player, QDir::currentPath() + QStringLiteral("/copy-%1/%1").arg(runningCopy));
+        if (QTest::currentTestFailed())
+            return;
     }
 
     StandInSite site;
@@ -115,12 +126,9 @@ void TestUpdaterEntry::firstWindow()
 void TestUpdaterEntry::retryStartsTheUpdate()
 {
     QProcess player;
-    const QString copy = QDir::currentPath() + QStringLiteral("/retry/Plumo");
-    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
-    QFile::remove(copy);
-    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), copy));
-    player.start(copy, {QStringLiteral("30")});
-    QVERIFY(player.waitForStarted(5000));
+    startHarmlessCopy(player, QDir::currentPath() + QStringLiteral("/retry/Plumo"));
+    if (QTest::currentTestFailed())
+        return;
 
     StandInSite site;
     site.setReply("/update/update-new.xml", "<PGversion>1</PGversion>");

@@ -271,20 +271,23 @@ void TestUpdaterFlow::versionFailureRule_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("wirePerFailure"); // the access manager may send a cut request twice
-    QTest::newRow("status 500 with a body") << int(StandInSite::Fault::None) << 1;
-    QTest::newRow("never answers") << int(StandInSite::Fault::NeverAnswer) << 1;
-    QTest::newRow("closes mid-body") << int(StandInSite::Fault::CloseMidBody) << 2;
+    QTest::addColumn<int>("padding");        // bytes added after the document
+    QTest::newRow("status 500 with a body") << int(StandInSite::Fault::None) << 1 << 0;
+    QTest::newRow("never answers") << int(StandInSite::Fault::NeverAnswer) << 1 << 0;
+    QTest::newRow("closes mid-body") << int(StandInSite::Fault::CloseMidBody) << 2 << 0;
+    QTest::newRow("document over 4 MiB") << int(StandInSite::Fault::None) << 1 << 5 * 1024 * 1024;
 }
 
 void TestUpdaterFlow::versionFailureRule()
 {
     QFETCH(int, fault);
     QFETCH(int, wirePerFailure);
+    QFETCH(int, padding);
     createPlayerDatabase(8);
     StandInSite::Route route;
     route.fault = StandInSite::Fault(fault);
-    route.status = fault == int(StandInSite::Fault::None) ? 500 : 200;
-    route.body = versionDocument(9);
+    route.status = fault == int(StandInSite::Fault::None) && padding == 0 ? 500 : 200;
+    route.body = versionDocument(9) + QByteArray(padding, ' ');
     m_primary->setRoute("*", "/update/update-new.xml", route);
     m_backup->setRoute("*", "/update/update-new.xml", route);
 

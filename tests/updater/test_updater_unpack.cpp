@@ -13,6 +13,7 @@ private slots:
     void entries();
     void entryNames_data();
     void entryNames();
+    void fileLinkingOutsideIsReplaced();
     void unreadableArchive_data();
     void unreadableArchive();
 
@@ -139,6 +140,25 @@ void TestUpdaterUnpack::entryNames()
     QCOMPARE(readTestFile(target), entry);
     QCOMPARE(QFileInfo(target).size(), qint64(entry.size()));
     QCOMPARE(bool(QFile::permissions(target) & QFile::ExeOwner), executableAfter);
+}
+
+// A file of the installation that is a link to the outside: the entry replaces
+// the link and never writes through it.
+void TestUpdaterUnpack::fileLinkingOutsideIsReplaced()
+{
+    const QString outsideFile = m_outside + QStringLiteral("/victim");
+    QVERIFY(writeTestFile(outsideFile, QByteArray("untouched")));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/bin")));
+    const QString target = m_root + QStringLiteral("/bin/prog");
+    QVERIFY(QFile::link(outsideFile, target));
+
+    const QString archive = QDir::currentPath() + QStringLiteral("/case/d.zip");
+    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("bin/prog"), QByteArray("new program")}}));
+    const UnpackResult result = unpackArchive(archive, m_root);
+    QVERIFY(result.whole);
+    QCOMPARE(readTestFile(outsideFile), QByteArray("untouched"));
+    QVERIFY(!QFileInfo(target).isSymLink());
+    QCOMPARE(readTestFile(target), QByteArray("new program"));
 }
 
 void TestUpdaterUnpack::unreadableArchive_data()
