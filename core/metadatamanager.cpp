@@ -31,36 +31,42 @@ namespace
 
 // File kinds offered to the user: a name, the file patterns, and the demuxer and
 // one decoder that must be present in the linked FFmpeg for the kind to be listed.
-// `signed_` tells that the demuxer refuses a file that lacks the format's
-// signature, so a file of that suffix can be opened with it without probing.
+// `check` tells how a file of the kind may be opened with its demuxer without
+// probing its content (which tries every demuxer libavformat has).
+enum Check {
+    Probe,      // always probe the content: the demuxer accepts nearly anything
+    Signature,  // the demuxer refuses a file without the format's signature
+    MpegFrames, // only when the file starts with a run of MPEG audio frames
+};
+
 struct Kind {
     const char* name;
     const char* patterns;
     const char* demuxer;
     const char* decoder;
-    bool signed_;
+    Check check;
 };
 
 const Kind KINDS[] = {
-    {"MPEG Audio", "*.mp3 *.mp2 *.mpga", "mp3", "mp3float", false},
-    {"Ogg Vorbis", "*.ogg *.oga", "ogg", "vorbis", true},
-    {"Opus", "*.opus", "ogg", "opus", true},
-    {"FLAC", "*.flac", "flac", "flac", true},
-    {"WAVE", "*.wav", "wav", "pcm_s16le", true},
-    {"AIFF", "*.aif *.aiff", "aiff", "pcm_s16be", true},
-    {"MPEG-4 Audio", "*.m4a *.m4b *.mp4", "mov", "aac", true},
-    {"AAC", "*.aac", "aac", "aac", false},
-    {"Windows Media Audio", "*.wma *.asf", "asf", "wmav2", true},
-    {"Monkey's Audio", "*.ape", "ape", "ape", true},
-    {"WavPack", "*.wv", "wv", "wavpack", true},
-    {"Musepack", "*.mpc", "mpc8", "mpc8", true},
-    {"True Audio", "*.tta", "tta", "tta", true},
-    {"AC-3", "*.ac3", "ac3", "ac3", false},
-    {"DTS", "*.dts", "dts", "dca", false},
-    {"Matroska Audio", "*.mka *.webm", "matroska", "vorbis", true},
-    {"AMR", "*.amr", "amr", "amrnb", true},
-    {"Sun Audio", "*.au *.snd", "au", "pcm_mulaw", true},
-    {"Speex", "*.spx", "ogg", "libspeex", true},
+    {"MPEG Audio", "*.mp3 *.mp2 *.mpga", "mp3", "mp3float", MpegFrames},
+    {"Ogg Vorbis", "*.ogg *.oga", "ogg", "vorbis", Signature},
+    {"Opus", "*.opus", "ogg", "opus", Signature},
+    {"FLAC", "*.flac", "flac", "flac", Signature},
+    {"WAVE", "*.wav", "wav", "pcm_s16le", Signature},
+    {"AIFF", "*.aif *.aiff", "aiff", "pcm_s16be", Signature},
+    {"MPEG-4 Audio", "*.m4a *.m4b *.mp4", "mov", "aac", Signature},
+    {"AAC", "*.aac", "aac", "aac", Probe},
+    {"Windows Media Audio", "*.wma *.asf", "asf", "wmav2", Signature},
+    {"Monkey's Audio", "*.ape", "ape", "ape", Signature},
+    {"WavPack", "*.wv", "wv", "wavpack", Signature},
+    {"Musepack", "*.mpc", "mpc8", "mpc8", Signature},
+    {"True Audio", "*.tta", "tta", "tta", Signature},
+    {"AC-3", "*.ac3", "ac3", "ac3", Probe},
+    {"DTS", "*.dts", "dts", "dca", Probe},
+    {"Matroska Audio", "*.mka *.webm", "matroska", "vorbis", Signature},
+    {"AMR", "*.amr", "amr", "amrnb", Signature},
+    {"Sun Audio", "*.au *.snd", "au", "pcm_mulaw", Signature},
+    {"Speex", "*.spx", "ogg", "libspeex", Signature},
 };
 
 QString tagText(const TagLib::String& s)
@@ -87,9 +93,12 @@ MetaDataManager::MetaDataManager()
         f.name = QString::fromLatin1(kind.name);
         f.patterns = QString::fromLatin1(kind.patterns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         m_formats.append(f);
-        if (kind.signed_) {
-            for (const QString& pattern : f.patterns)
-                m_demuxers.insert(pattern.mid(2).toLower(), demuxer); // "*.wav" -> "wav"
+        for (const QString& pattern : f.patterns) {
+            const QString suffix = pattern.mid(2).toLower(); // "*.wav" -> "wav"
+            if (kind.check != Probe)
+                m_demuxers.insert(suffix, demuxer);
+            if (kind.check == MpegFrames)
+                m_mpegSuffixes.insert(suffix);
         }
     }
     void* it = nullptr;
@@ -359,7 +368,8 @@ bool hasAudioParameters(const AVStream* st)
 bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer,
                const QSet<int>& decodable, qint64* lengthMs, QString* formatName)
 {
-    const int ioSize = 32 * 1024;
+    const int ioSize = 4 * 1024;
+    const int64_t kAnalyzedBytes = 128 * 1024;
     auto* ioBuffer = static_cast<unsigned char*>(av_malloc(ioSize));
     if (!ioBuffer)
         return false;
@@ -379,6 +389,11 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             int idx = audioStream(fmt, decodable);
             bool known = idx >= 0 && hasAudioParameters(fmt->streams[idx]) &&
                          durationMs(fmt, fmt->streams[idx]) > 0;
+            // A file opened by its suffix's demuxer shows its parameters in its
+            // first frames; if it does not, probing its content tries again
+            // with the full analysis.
+            if (!known && demuxer)
+                fmt->probesize = kAnalyzedBytes;
             if (!known && avformat_find_stream_info(fmt, nullptr) >= 0) {
                 idx = audioStream(fmt, decodable);
                 known = idx >= 0 && hasAudioParameters(fmt->streams[idx]);
@@ -398,6 +413,85 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
     return ok;
 }
 
+// Length in bytes of the MPEG audio frame with header `h`, or 0 when `h` is no
+// valid frame header (free-format frames are not recognised).
+int mpegFrameLength(quint32 h)
+{
+    if ((h & 0xFFE00000u) != 0xFFE00000u)
+        return 0;
+    const int version = (h >> 19) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5, 1: reserved
+    const int layer = (h >> 17) & 3;   // 3: layer I, 2: layer II, 1: layer III, 0: reserved
+    const int bitrateIndex = (h >> 12) & 15;
+    const int rateIndex = (h >> 10) & 3;
+    if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return 0;
+    static const short kbps[2][3][15] = {
+        {// MPEG-1: layers I, II, III
+         {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {// MPEG-2 and 2.5
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int rates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int rate = rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int bitrate = kbps[mpeg1 ? 0 : 1][3 - layer][bitrateIndex] * 1000;
+    const int padding = (h >> 9) & 1;
+    if (layer == 3)
+        return (12 * bitrate / rate + padding) * 4;
+    if (layer == 1 && !mpeg1)
+        return 72 * bitrate / rate + padding;
+    return 144 * bitrate / rate + padding;
+}
+
+// True when, after its ID3v2 tags, the file starts (within 64 KiB) with a run
+// of MPEG audio frames of one version, layer and rate, each header where the
+// frame before it ends. Text, other formats and noise do not.
+bool startsWithMpegFrames(CachedFile& file)
+{
+    const int kRun = 5;
+    const qint64 kSearch = 64 * 1024;
+    unsigned char head[10];
+    qint64 start = 0;
+    while (file.read(start, reinterpret_cast<char*>(head), 10) == 10 && std::memcmp(head, "ID3", 3) == 0 &&
+           head[3] != 0xff && head[4] != 0xff && ((head[6] | head[7] | head[8] | head[9]) & 0x80) == 0) {
+        start += 10 + ((qint64(head[6]) << 21) | (head[7] << 14) | (head[8] << 7) | head[9]) +
+                 ((head[5] & 0x10) ? 10 : 0);
+    }
+    QByteArray window(int(kSearch) + 3, '\0');
+    const qint64 n = file.read(start, window.data(), window.size());
+    const auto* w = reinterpret_cast<const unsigned char*>(window.constData());
+    auto headerAt = [&file](qint64 pos, quint32* h) {
+        unsigned char b[4];
+        if (file.read(pos, reinterpret_cast<char*>(b), 4) != 4)
+            return false;
+        *h = (quint32(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+        return true;
+    };
+    for (qint64 i = 0; i + 4 <= n; ++i) {
+        if (w[i] != 0xff)
+            continue;
+        const quint32 first = (quint32(w[i]) << 24) | (w[i + 1] << 16) | (w[i + 2] << 8) | w[i + 3];
+        if (!mpegFrameLength(first))
+            continue;
+        qint64 at = start + i;
+        int frames = 0;
+        quint32 h = 0;
+        while (frames < kRun && headerAt(at, &h) && (h & 0xFFFE0C00u) == (first & 0xFFFE0C00u)) {
+            const int length = mpegFrameLength(h);
+            if (!length)
+                break;
+            at += length;
+            ++frames;
+        }
+        if (frames == kRun)
+            return true;
+    }
+    return false;
+}
+
 // The demuxer the suffix names when it accepts the file, else whatever probing
 // the content finds (a file with a wrong suffix still plays).
 bool probe(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer, const QSet<int>& decodable,
@@ -412,19 +506,26 @@ bool probe(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxe
 
 } // namespace
 
-const AVInputFormat* MetaDataManager::demuxerFor(const QString& path) const
+const AVInputFormat* MetaDataManager::demuxerFor(const QString& path, bool* mpegFrames) const
 {
+    *mpegFrames = false;
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0)
         return nullptr;
-    return m_demuxers.value(path.mid(dot + 1).toLower(), nullptr);
+    const QString suffix = path.mid(dot + 1).toLower();
+    *mpegFrames = m_mpegSuffixes.contains(suffix);
+    return m_demuxers.value(suffix, nullptr);
 }
 
 bool MetaDataManager::isPlayable(const QString& path) const
 {
     const QByteArray encoded = QFile::encodeName(path);
     CachedFile file(encoded);
-    return probe(file, encoded, demuxerFor(path), m_decodable, nullptr, nullptr);
+    bool mpegFrames = false;
+    const AVInputFormat* demuxer = demuxerFor(path, &mpegFrames);
+    if (mpegFrames && !startsWithMpegFrames(file))
+        demuxer = nullptr;
+    return probe(file, encoded, demuxer, m_decodable, nullptr, nullptr);
 }
 
 QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMetaData) const
@@ -451,7 +552,11 @@ QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMe
         return list;
     qint64 ms = 0;
     QString formatName;
-    if (!probe(file, encoded, demuxerFor(local), m_decodable, &ms, &formatName)) {
+    bool mpegFrames = false;
+    const AVInputFormat* demuxer = demuxerFor(local, &mpegFrames);
+    if (mpegFrames && !startsWithMpegFrames(file))
+        demuxer = nullptr;
+    if (!probe(file, encoded, demuxer, m_decodable, &ms, &formatName)) {
         qCDebug(plumoCore) << "not playable:" << local;
         return list;
     }

@@ -47,12 +47,15 @@ private:
         QStringList patterns;
     };
     // The demuxer a suffix names, for the kinds whose demuxer refuses a file
-    // without its signature ("wav", "flac", ...); raw streams such as MP3 have
-    // none and are always recognised by their content.
-    const AVInputFormat* demuxerFor(const QString& path) const;
+    // without its signature ("wav", "flac", ...) and for MPEG audio, whose
+    // demuxer is used only once the file is seen to start with MPEG audio
+    // frames (`*mpegFrames` is then set). Other raw streams are recognised by
+    // their content.
+    const AVInputFormat* demuxerFor(const QString& path, bool* mpegFrames) const;
 
     QList<Format> m_formats;
     QRegularExpression m_namePattern; // any of nameFilters(), whole name, any case
     QHash<QString, const AVInputFormat*> m_demuxers; // lower-case suffix -> demuxer
+    QSet<QString> m_mpegSuffixes;                     // "mp3", "mp2", "mpga"
     QSet<int> m_decodable;                            // codec ids the linked FFmpeg decodes
 };

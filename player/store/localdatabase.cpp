@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -324,18 +325,28 @@ QString newLocalMusicKey()
 {
     static QMutex mutex;
     static qint64 last = 0;
+    // The local time of the current second, as yyyyMMddhhmmss000, and that
+    // second since the epoch. Local time moves only in whole seconds against
+    // the epoch, so the zone is looked up once a second, not for every key.
+    static qint64 secondDigits = 0;
+    static qint64 second = std::numeric_limits<qint64>::min();
     // The digits are computed, not formatted through the locale, and under
     // the lock: the first calls may come from several threads at once.
     QMutexLocker lock(&mutex);
-    const QDateTime time = QDateTime::currentDateTime();
-    const QDate d = time.date();
-    const QTime t = time.time();
-    const qint64 now =
-        (((((qint64(d.year()) * 100 + d.month()) * 100 + d.day()) * 100 + t.hour()) * 100 + t.minute()) *
-             100 +
-         t.second()) *
-            1000 +
-        t.msec();
+    const qint64 epochMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 epochSecond = epochMs >= 0 ? epochMs / 1000 : -((999 - epochMs) / 1000);
+    if (epochSecond != second) {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(epochSecond * 1000, Qt::LocalTime);
+        const QDate d = time.date();
+        const QTime t = time.time();
+        secondDigits =
+            (((((qint64(d.year()) * 100 + d.month()) * 100 + d.day()) * 100 + t.hour()) * 100 + t.minute()) *
+                 100 +
+             t.second()) *
+            1000;
+        second = epochSecond;
+    }
+    const qint64 now = secondDigits + (epochMs - epochSecond * 1000);
     last = now > last ? now : last + 1;
     return QString::number(last);
 }

@@ -31,6 +31,8 @@ private slots:
     void eqGainsAreClamped();
     void eqBandFrequencies();
     void proxySettingsPersist();
+    void contentDecidesOverSuffix_data();
+    void contentDecidesOverSuffix();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -253,6 +255,77 @@ void TestCoreMeta::proxySettingsPersist()
     QCOMPARE(s->proxy().port(), 3128);
     QCOMPARE(s->proxy().userName(), QStringLiteral("user"));
     s->setNetworkSettings(false, false, QUrl());
+}
+
+void TestCoreMeta::contentDecidesOverSuffix_data()
+{
+    // Files are opened by the demuxer their suffix names when the content
+    // agrees; anything else is probed by content or refused.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("format");
+
+    QVERIFY(TestAudio::writeSineWav(path("long.wav"), 7.2, 440.0, 0.5, 22050, 1));
+    QVERIFY(QFile::copy(path("tone.wav"), path("wave.mp3")));
+    QVERIFY(QFile::copy(path("tagged.mp3"), path("mpeg.wav")));
+    auto encode = [this](const QStringList& codecArgs, const QString& name) {
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                                      QStringLiteral("-i"), path("long.wav"),
+                                                      QStringLiteral("-codec:a"), QStringLiteral("libmp3lame")}
+                                              + codecArgs + QStringList{path(name)});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    QVERIFY(encode({QStringLiteral("-q:a"), QStringLiteral("4")}, QStringLiteral("vbr.mp3")));
+    QVERIFY(encode({QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-write_xing"), QStringLiteral("0")},
+                   QStringLiteral("noheader.mp3")));
+    QFile wav(path("long.wav"));
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    const QByteArray samples = wav.readAll();
+    auto write = [this](const QString& name, const QByteArray& data) {
+        QFile f(path(name));
+        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    };
+    QVERIFY(write(QStringLiteral("cut.wav"), samples.left(30)));
+    QVERIFY(write(QStringLiteral("half.wav"), samples.left(44 + (samples.size() - 44) / 2)));
+    QByteArray noise(40000, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    QVERIFY(write(QStringLiteral("noise.mp3"), noise));
+    QVERIFY(write(QStringLiteral("noise.wav"), noise));
+    QVERIFY(write(QStringLiteral("text.flac"), QByteArray("plain text, no audio\n").repeated(40)));
+    QVERIFY(write(QStringLiteral("pcm.mp3"), samples.mid(44))); // samples without a header
+
+    QTest::newRow("wav") << "long.wav" << 1 << qint64(7) << "WAV";
+    QTest::newRow("vbr mp3") << "vbr.mp3" << 1 << qint64(7) << "MP3";
+    QTest::newRow("cbr mp3 without a length header") << "noheader.mp3" << 1 << qint64(7) << "MP3";
+    QTest::newRow("wav named .mp3") << "wave.mp3" << 1 << qint64(2) << "WAV";
+    QTest::newRow("mp3 named .wav") << "mpeg.wav" << 1 << qint64(2) << "MP3";
+    QTest::newRow("wav cut inside its header") << "cut.wav" << 0 << qint64(0) << "";
+    QTest::newRow("wav cut after half its samples") << "half.wav" << 1 << qint64(4) << "WAV";
+    QTest::newRow("noise named .mp3") << "noise.mp3" << 0 << qint64(0) << "";
+    QTest::newRow("noise named .wav") << "noise.wav" << 0 << qint64(0) << "";
+    QTest::newRow("text named .flac") << "text.flac" << 0 << qint64(0) << "";
+}
+
+void TestCoreMeta::contentDecidesOverSuffix()
+{
+    QFETCH(QString, file);
+    QFETCH(int, entries);
+    QFETCH(qint64, length);
+    QFETCH(QString, format);
+    const QList<FileInfo*> list = MetaDataManager::instance()->createPlayList(path(file), true);
+    QCOMPARE(list.size(), entries);
+    QCOMPARE(MetaDataManager::instance()->isPlayable(path(file)), entries == 1);
+    if (entries) {
+        QVERIFY2(qAbs(list.first()->length() - length) <= 1, qPrintable(QString::number(list.first()->length())));
+        QCOMPARE(list.first()->metaData(FileInfo::FORMAT), format);
+    }
+    qDeleteAll(list);
 }
 
 QTEST_MAIN(TestCoreMeta)

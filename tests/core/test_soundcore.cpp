@@ -106,8 +106,8 @@ private slots:
     void equaliser_data();
     void equaliser();
     void loudBoostDoesNotClip();
+    void gaplessNext_data();
     void gaplessNext();
-    void gaplessNextQueuedInTheLastSamples();
     void deviceFailureAsksToReplay();
     void queueNeedsPlayback_data();
     void queueNeedsPlayback();
@@ -410,20 +410,45 @@ void TestSoundCore::loudBoostDoesNotClip()
     QVERIFY2(peak > 30000, qPrintable(QString::number(peak))); // limited, not muted
 }
 
+void TestSoundCore::gaplessNext_data()
+{
+    QTest::addColumn<bool>("inLastSamples");
+    QTest::newRow("queued while A plays") << false;
+    // Once A is decoded to its end and only its last samples still play: B is
+    // taken, or refused, never lost.
+    QTest::newRow("queued in A's last samples") << true;
+}
+
 void TestSoundCore::gaplessNext()
 {
+    QFETCH(bool, inLastSamples);
     // At real-time pace, so that a busy machine still queues B while A plays.
     qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
     Recorder rec(&core);
+    const QString b = m_dir.filePath(QStringLiteral("b1s.wav"));
+    int accepted = -1;
+    if (inLastSamples) {
+        connect(&core, &SoundCore::elapsedChanged, this, [&](qint64 ms) {
+            if (ms < 850 || accepted >= 0 || core.mname() != QStringLiteral("A"))
+                return;
+            core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
+            accepted = core.play(b, true, -1) ? 1 : 0;
+        });
+    }
     core.setMetaData(QStringLiteral("A"), QStringLiteral("00:01"), 1, QString());
     core.play(m_dir.filePath(QStringLiteral("a1s.wav")), false, -1);
     QVERIFY(waitForState(core, Plumo::Playing));
-    core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
-    QVERIFY(core.play(m_dir.filePath(QStringLiteral("b1s.wav")), true, -1));
-    QCOMPARE(core.mname(), QStringLiteral("A")); // changes only when B starts
+    if (inLastSamples) {
+        QTRY_VERIFY_WITH_TIMEOUT(accepted >= 0, 5000);
+        QCOMPARE(accepted, 1);
+    } else {
+        core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
+        QVERIFY(core.play(b, true, -1));
+        QCOMPARE(core.mname(), QStringLiteral("A")); // changes only when B starts
+    }
     QVERIFY(waitForState(core, Plumo::Stopped, 5000));
     qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
     QTRY_COMPARE(rec.events.size(), 8);
@@ -431,37 +456,6 @@ void TestSoundCore::gaplessNext()
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
                                       "finished", "Stopped"}));
     // No gap: both seconds reached the output back to back.
-    const qint64 frames = qint64(visual.samples.size()) / 2;
-    QVERIFY2(qAbs(frames - 88200) <= 882, qPrintable(QString::number(frames)));
-}
-
-void TestSoundCore::gaplessNextQueuedInTheLastSamples()
-{
-    // Queued once the first track is decoded to its end and only its last
-    // samples still play: the next one is taken, or refused, never lost.
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
-    RecordingVisual visual;
-    Visual::add(&visual);
-    SoundCore core;
-    Recorder rec(&core);
-    core.setMetaData(QStringLiteral("A"), QStringLiteral("00:01"), 1, QString());
-    int accepted = -1;
-    connect(&core, &SoundCore::elapsedChanged, this, [&](qint64 ms) {
-        if (ms < 850 || accepted >= 0 || core.mname() != QStringLiteral("A"))
-            return;
-        core.setMetaData(QStringLiteral("B"), QStringLiteral("00:01"), 1, QString());
-        accepted = core.play(m_dir.filePath(QStringLiteral("b1s.wav")), true, -1) ? 1 : 0;
-    });
-    core.play(m_dir.filePath(QStringLiteral("a1s.wav")), false, -1);
-    QVERIFY(waitForState(core, Plumo::Playing));
-    QTRY_VERIFY_WITH_TIMEOUT(accepted >= 0, 5000);
-    QVERIFY(waitForState(core, Plumo::Stopped, 5000));
-    Visual::remove(&visual);
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
-    QCOMPARE(accepted, 1);
-    QTRY_COMPARE(rec.events.size(), 8);
-    QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
-                                      "finished", "Stopped"}));
     const qint64 frames = qint64(visual.samples.size()) / 2;
     QVERIFY2(qAbs(frames - 88200) <= 882, qPrintable(QString::number(frames)));
 }
