@@ -6,7 +6,9 @@
 #include "playlistitem.h"
 #include "storeconnection.h"
 
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 
 using namespace storeutil;
 
@@ -148,6 +150,133 @@ bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId)
     return linkItem(db, item, folderId);
 }
 
+namespace
+{
+
+// Values looked up by one statement, not one statement a row.
+const int kLookupChunk = 50;
+
+// "(?, ?, ..., ?)" for one chunk of values.
+QString chunkMarks()
+{
+    QStringList marks;
+    for (int i = 0; i < kLookupChunk; ++i)
+        marks << QStringLiteral("?");
+    return QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+// Runs sql once for every chunk of values (the last one padded with NULL,
+// which matches nothing), after the leading values; each row goes to onRow.
+template <typename OnRow>
+bool selectInChunks(LocalDatabase* db, const QString& sql, const QVariantList& leading,
+                    const QStringList& values, OnRow onRow)
+{
+    for (int first = 0; first < values.size(); first += kLookupChunk) {
+        QVariantList bound = leading;
+        for (int i = first; i < first + kLookupChunk; ++i)
+            bound << (i < values.size() ? textValue(values.at(i)) : QVariant());
+        StoreQuery q(db, sql, bound);
+        if (!q.exec())
+            return false;
+        while (q.next())
+            onRow(q);
+    }
+    return true;
+}
+
+// Writes a song row whose address is not stored yet; false when its music id
+// or type is not a number or the write fails.
+bool insertNewSong(LocalDatabase* db, const PlayListItem* item)
+{
+    bool ok = false;
+    const SongRow row = itemWriterRow(item, &ok);
+    if (!ok)
+        return false;
+    // The columns of a written song row never change: the statement is made once.
+    static const QString sql = [&row] {
+        QStringList marks;
+        for (int i = 0; i < row.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
+            .arg(row.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    }();
+    StoreQuery q(db, sql, row.values);
+    return q.exec();
+}
+
+// The batch as linkItem() would store it row by row, with the look-ups made
+// for many rows at once. False (nothing decided) when a look-up fails.
+bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId, bool* last)
+{
+    static const QString storedSql =
+        QStringLiteral("SELECT upload_url, musickey FROM local_music_list WHERE upload_url IN %1 ORDER BY id")
+            .arg(chunkMarks());
+    static const QString linkedSql =
+        QStringLiteral("SELECT musickey FROM folder_music_list WHERE +folderid = ? AND musickey IN %1")
+            .arg(chunkMarks());
+
+    QStringList urls;
+    for (const PlayListItem* item : items) {
+        if (item)
+            urls << item->value(PlayListItem::UploadUrl);
+    }
+    // The key stored for each address: the first row's, as a look-up by address finds it.
+    QHash<QString, QString> storedKeys;
+    if (!selectInChunks(db, storedSql, {}, urls, [&storedKeys](const StoreQuery& q) {
+            const QString url = q.text(0);
+            if (!storedKeys.contains(url))
+                storedKeys.insert(url, q.text(1));
+        }))
+        return false;
+
+    // The songs, in order; a later row of the same address finds the earlier one.
+    QStringList keys;
+    for (const PlayListItem* item : items) {
+        if (!item) {
+            keys << QString();
+            continue;
+        }
+        const QString url = item->value(PlayListItem::UploadUrl);
+        const auto stored = storedKeys.constFind(url);
+        if (stored != storedKeys.constEnd()) {
+            keys << *stored;
+        } else if (insertNewSong(db, item)) {
+            const QString key = item->value(PlayListItem::MusicKey);
+            storedKeys.insert(url, key);
+            keys << key;
+        } else {
+            keys << QString();
+        }
+    }
+
+    QStringList present;
+    for (const QString& key : keys) {
+        if (!key.isEmpty())
+            present << key;
+    }
+    QSet<QString> linked;
+    if (!selectInChunks(db, linkedSql, {folderId}, present,
+                        [&linked](const StoreQuery& q) { linked.insert(q.text(0)); }))
+        return false;
+
+    static const QString linkSql = QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)");
+    bool result = false;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString& key = keys.at(i);
+        result = false;
+        if (!items.at(i) || key.isEmpty() || linked.contains(key))
+            continue;
+        StoreQuery q(db, linkSql, {key, folderId});
+        result = q.exec();
+        if (result)
+            linked.insert(key);
+    }
+    *last = result;
+    return true;
+}
+
+} // namespace
+
 bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId)
 {
     if (!db || !db->isOpen())
@@ -155,9 +284,13 @@ bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, 
     Transaction t(db);
     if (!t.isActive())
         return false;
+    // When a look-up fails the row-by-row way takes over: it finds the songs
+    // written so far by their addresses and stores nothing twice.
     bool last = false;
-    for (const PlayListItem* item : items)
-        last = item && linkItem(db, item, folderId);
+    if (!linkBatch(db, items, folderId, &last)) {
+        for (const PlayListItem* item : items)
+            last = item && linkItem(db, item, folderId);
+    }
     if (!t.commit())
         return false;
     return last;

@@ -44,8 +44,13 @@ bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_ty
     SiteCipher cipher = SiteCipher::withSystemKey();
     const QString keyName = cipher.encryptToText(range->baseUrl);
     SongLocker lock;
-    if (rowExists(db, QStringLiteral("SELECT 1 FROM key_set WHERE key_name = ? LIMIT 1"),
-                  {textValue(keyName)}))
+    // The cipher's random byte is seeded from the clock, so one address enciphered twice
+    // within a millisecond gives the same text. Only a row that repeats the whole range
+    // counts as present; another range of the same server is stored too.
+    if (rowExists(db,
+                  QStringLiteral("SELECT 1 FROM key_set WHERE key_name = ? AND min_n = ? AND max_n = ? "
+                                 "AND key_type = ? LIMIT 1"),
+                  {textValue(keyName), range->minId, range->maxId, key_type}))
         return false;
     return execWrite(
         db, QStringLiteral("INSERT INTO key_set (key_name, min_n, max_n, key_type) VALUES (?, ?, ?, ?)"),

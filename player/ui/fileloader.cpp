@@ -13,6 +13,9 @@
 #include <QMetaType>
 #include <QMutexLocker>
 #include <QRegExp>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 // A batch of loaded songs is stored and handed over after this many rows or
@@ -20,15 +23,49 @@ namespace {
 const int kBatchRows = 200;
 const qint64 kBatchMs = 150;
 
-bool matchesAny(const QStringList& patterns, const QString& path)
+// Compares as a case-insensitive wildcard expression does: unit by unit.
+bool endsWithIgnoringCase(const QString& text, const QString& ending)
 {
-    for (const QString& pattern : patterns) {
-        if (QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(path))
+    const int offset = text.size() - ending.size();
+    if (offset < 0)
+        return false;
+    for (int i = 0; i < ending.size(); ++i) {
+        if (text.at(offset + i).toLower() != ending.at(i).toLower())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QVector<FileLoader::Pattern> FileLoader::compilePatterns(const QStringList& patterns)
+{
+    QVector<Pattern> compiled;
+    compiled.reserve(patterns.size());
+    for (const QString& text : patterns) {
+        Pattern pattern;
+        pattern.regExp = QRegExp(text, Qt::CaseInsensitive, QRegExp::Wildcard);
+        // "*.cue": a star, then no wildcard, set or backslash.
+        const QString rest = text.mid(1);
+        pattern.endingOnly = text.startsWith(QLatin1Char('*')) &&
+                             std::none_of(rest.cbegin(), rest.cend(), [](QChar c) {
+                                 return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') ||
+                                        c == QLatin1Char(']') || c == QLatin1Char('\\');
+                             });
+        if (pattern.endingOnly)
+            pattern.ending = rest;
+        compiled.append(pattern);
+    }
+    return compiled;
+}
+
+bool FileLoader::matchesAny(QVector<Pattern>& patterns, const QString& path)
+{
+    for (Pattern& pattern : patterns) {
+        if (pattern.endingOnly ? endsWithIgnoringCase(path, pattern.ending) : pattern.regExp.exactMatch(path))
             return true;
     }
     return false;
 }
-} // namespace
 
 FileLoader::FileLoader(QObject* parent)
     : QThread(parent), m_settings(PlumoUiSettings::instance())
@@ -147,7 +184,7 @@ void FileLoader::flush()
         emit newPlayListItem(row);
 }
 
-void FileLoader::addFile(const QString& path)
+void FileLoader::addFile(const QString& path, const QFileInfo* known)
 {
     bool useMetaData = true;
     {
@@ -158,14 +195,16 @@ void FileLoader::addFile(const QString& path)
     for (FileInfo* info : list) {
         const QString key = newLocalMusicKey();
         const QString filePath = info->path();
-        const QFileInfo file(filePath);
+        // The folder listing has read the file's size already.
+        const QFileInfo file = known && filePath == path ? *known : QFileInfo(filePath);
+        const qint64 size = file.size();
         const qint64 length = info->length();
         auto* row = new PlayListItem(info);
         row->insert(2, key);
         row->insert(3, key);
         row->insert(0, file.completeBaseName());
         row->insert(4, formatPlayTime(double(length)));
-        row->insert(5, formatFileSize(double(file.size())));
+        row->insert(5, formatFileSize(double(size)));
         row->insert(6, QStringLiteral("System"));
         row->insert(7, QString());
         row->insert(1, QString());
@@ -182,7 +221,7 @@ void FileLoader::addFile(const QString& path)
         row->insert(18, QStringLiteral("1"));
         row->insert(19, QString());
         row->insert(20, QString());
-        row->insert(21, QString::number(file.size()));
+        row->insert(21, QString::number(size));
         // The songs of a folder scan are stored in batches, each one
         // transaction; a batch reaches the list when it is committed.
         if (m_pending.isEmpty())
@@ -207,19 +246,40 @@ void FileLoader::addDirectory(const QString& path)
         QMutexLocker locker(&m_mutex);
         filters = m_filters;
     }
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    // One listing serves the files and the subfolders. It keeps what two
+    // listings would: files (hidden ones too, no symbolic links) whose names
+    // match the filters, then the subfolders that are not hidden (symbolic
+    // links too), each part in name order.
+    // Name filters match as QDir matches them, all of them in one expression.
+    if (filters != m_compiledNameFilters) {
+        m_compiledNameFilters = filters;
+        QStringList alternatives;
+        for (const QString& filter : filters)
+            alternatives << QStringLiteral("(?:%1)").arg(QRegularExpression::wildcardToRegularExpression(filter));
+        m_namePattern = QRegularExpression(alternatives.join(QLatin1Char('|')),
+                                           QRegularExpression::CaseInsensitiveOption);
+        m_namePattern.optimize();
+    }
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     dir.setSorting(QDir::Name);
-    dir.setNameFilters(filters);
-    const QFileInfoList files = dir.entryInfoList();
-    for (const QFileInfo& info : files) {
+    const QFileInfoList entries = dir.entryInfoList();
+    QFileInfoList folders;
+    for (const QFileInfo& info : entries) {
+        if (info.isDir()) {
+            if (!info.isHidden())
+                folders.append(info);
+            continue;
+        }
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        if (!filters.isEmpty() && !m_namePattern.match(info.fileName()).hasMatch())
+            continue;
+        updateFilters();
         if (checkRestrictFilters(info) && checkExcludeFilters(info))
-            addFile(info.absoluteFilePath());
+            addFile(info.absoluteFilePath(), &info);
         if (isStopRequested())
             return;
     }
-    dir.setNameFilters(QStringList());
-    dir.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-    const QFileInfoList folders = dir.entryInfoList();
     for (const QFileInfo& info : folders) {
         addDirectory(info.absoluteFilePath());
         if (isStopRequested())
@@ -227,22 +287,26 @@ void FileLoader::addDirectory(const QString& path)
     }
 }
 
+void FileLoader::updateFilters()
+{
+    QMutexLocker locker(&m_mutex);
+    // The lists are shared copies: unchanged ones compare at once.
+    if (m_restrictPatterns != m_compiledRestrict) {
+        m_compiledRestrict = m_restrictPatterns;
+        m_restrictRegExps = compilePatterns(m_compiledRestrict);
+    }
+    if (m_excludePatterns != m_compiledExclude) {
+        m_compiledExclude = m_excludePatterns;
+        m_excludeRegExps = compilePatterns(m_compiledExclude);
+    }
+}
+
 bool FileLoader::checkRestrictFilters(const QFileInfo& info)
 {
-    QStringList patterns;
-    {
-        QMutexLocker locker(&m_mutex);
-        patterns = m_restrictPatterns;
-    }
-    return patterns.isEmpty() || matchesAny(patterns, info.absoluteFilePath());
+    return m_restrictRegExps.isEmpty() || matchesAny(m_restrictRegExps, info.absoluteFilePath());
 }
 
 bool FileLoader::checkExcludeFilters(const QFileInfo& info)
 {
-    QStringList patterns;
-    {
-        QMutexLocker locker(&m_mutex);
-        patterns = m_excludePatterns;
-    }
-    return patterns.isEmpty() || !matchesAny(patterns, info.absoluteFilePath());
+    return m_excludeRegExps.isEmpty() || !matchesAny(m_excludeRegExps, info.absoluteFilePath());
 }

@@ -4,10 +4,13 @@
 #include <QList>
 #include <QMutex>
 #include <QQueue>
+#include <QRegExp>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 
 class PlayListItem;
 class PlumoUiSettings;
@@ -40,10 +43,13 @@ private:
     // Adds paths to one of the queues (under the lock) and starts the thread
     // when it is not running.
     void enqueue(QQueue<QString>& queue, const QStringList& paths);
-    void addFile(const QString& path);
+    // known: the listing's entry of path, when it came from a folder scan.
+    void addFile(const QString& path, const QFileInfo* known = nullptr);
     // Stores the loaded rows in one transaction, then hands them over.
     void flush();
     void addDirectory(const QString& path);
+    // Takes the current filter patterns and compiles them when they changed.
+    void updateFilters();
     bool checkRestrictFilters(const QFileInfo& info);
     bool checkExcludeFilters(const QFileInfo& info);
     bool isStopRequested();
@@ -59,6 +65,22 @@ private:
     bool m_finished = false;
     bool m_running = false;       // run() has work or is about to start
     QSet<QString> m_visited;      // canonical folders of the current scan
+    // The patterns compiled on the loader thread, and the lists they came from.
+    QStringList m_compiledRestrict;
+    QStringList m_compiledExclude;
+    // A wildcard pattern: "*" and a plain ending is matched as that ending.
+    struct Pattern {
+        QRegExp regExp;
+        QString ending;
+        bool endingOnly = false;
+    };
+    static QVector<Pattern> compilePatterns(const QStringList& patterns);
+    static bool matchesAny(QVector<Pattern>& patterns, const QString& path);
+    QVector<Pattern> m_restrictRegExps;
+    QVector<Pattern> m_excludeRegExps;
+    // The name filters of the folder scan as one expression.
+    QStringList m_compiledNameFilters;
+    QRegularExpression m_namePattern;
     // Rows read and not yet stored nor handed over (loader thread).
     QList<PlayListItem*> m_pending;
     QElapsedTimer m_batchTimer;   // since the first row of the batch

@@ -28,6 +28,7 @@ private slots:
     void fileGivenDirectlyIgnoresTheFolderFilters();
     void fileAlreadyInTheListIsNotAddedAgain();
     void finishStopsAFolderScan();
+    void hiddenFilesButNotHiddenFolders();
 
 private:
     QStringList loadedNames(PlayListModel* model);
@@ -204,6 +205,28 @@ void TestFileLoader::finishStopsAFolderScan()
     QTest::qWait(200);
     QCOMPARE(model->count(), arrived);
     QVERIFY(arrived < 60);
+}
+
+void TestFileLoader::hiddenFilesButNotHiddenFolders()
+{
+    // Hidden files are read, hidden folders and links to files are not; a
+    // folder named like a song is scanned as a folder.
+    const QString root = QDir::currentPath() + QStringLiteral("/hidden");
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/.secret")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/album.wav")));
+    QVERIFY(PlaybackTest::writeWave(root + QStringLiteral("/.dot.wav"), 20));
+    QVERIFY(PlaybackTest::writeWave(root + QStringLiteral("/.secret/s.wav"), 20));
+    QVERIFY(PlaybackTest::writeWave(root + QStringLiteral("/album.wav/t.wav"), 20));
+    QVERIFY(PlaybackTest::writeWave(root + QStringLiteral("/u.WAV"), 20));
+    QVERIFY(QFile::link(root + QStringLiteral("/u.WAV"), root + QStringLiteral("/v.wav")));
+    currentLocalListId = 54;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("hidden"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(root);
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(model->count(), 3);
+    QCOMPARE(loadedNames(model), (QStringList{".dot", "u", "t"}));
 }
 
 QTEST_MAIN(TestFileLoader)

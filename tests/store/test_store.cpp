@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -107,6 +108,7 @@ private slots:
     void songRows();
     void insertIsIdempotentByAddress();
     void localLists();
+    void batchOfManySongs();
     void defaultList();
     void loaderThreadBesideBatch();
     void localMusicKeysAreUnique();
@@ -310,6 +312,48 @@ void TestStore::localLists()
     QVERIFY(!addEntityToFolder(m_db, &record, 1));
     QCOMPARE(scalar("SELECT Album || '|' || status || '|' || filelength FROM local_music_list").toString(),
              QStringLiteral("|saved|0"));
+}
+
+void TestStore::batchOfManySongs()
+{
+    // More rows than one look-up takes: stored songs keep their keys, linked
+    // ones are not linked twice, a repeated address is stored and linked once.
+    std::vector<std::unique_ptr<PlayListItem>> owned;
+    QList<PlayListItem*> batch;
+    for (int i = 0; i < 120; ++i) {
+        owned.push_back(songItem(QStringLiteral("/batch/%1.mp3").arg(i), QStringLiteral("s%1").arg(i),
+                                 QString::number(i + 1)));
+        batch << owned.back().get();
+    }
+    for (int i = 0; i < 15; ++i) {
+        auto earlier = songItem(QStringLiteral("/batch/%1.mp3").arg(i), QStringLiteral("old"),
+                                QString::number(1000 + i));
+        if (i < 10)
+            QCOMPARE(insertLocalMusic(m_db, earlier.get()), earlier->value(PlayListItem::MusicKey));
+        else
+            QVERIFY(addMusicToFolder(m_db, earlier.get(), 1));
+    }
+    auto unnumbered = songItem(QStringLiteral("/batch/x.mp3"), QStringLiteral("x"), QStringLiteral("x"));
+    batch << unnumbered.get() << nullptr << batch.at(20) << batch.at(0);
+    QVERIFY(!addMusicListToFolder(m_db, batch, 1)); // the last is present
+
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 120);
+    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE folderid = 1").toInt(), 120);
+    QCOMPARE(scalar("SELECT count(DISTINCT musickey) FROM folder_music_list WHERE folderid = 1").toInt(), 120);
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list WHERE name = 'old'").toInt(), 15);
+    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE musickey = '1005-/batch/5.mp3'").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE musickey = '6-/batch/5.mp3'").toInt(), 0);
+    QCOMPARE(scalar("SELECT count(*) FROM local_music_list WHERE upload_url = '/batch/x.mp3'").toInt(), 0);
+    // The rows follow the batch's order.
+    QList<PlayListItem*> items = readFolderMusicItems(m_db, 1);
+    QCOMPARE(items.size(), 120);
+    QCOMPARE(items.at(0)->value(PlayListItem::Name), QStringLiteral("old"));
+    QCOMPARE(items.at(15)->value(PlayListItem::Name), QStringLiteral("s15"));
+    QCOMPARE(items.at(119)->value(PlayListItem::Name), QStringLiteral("s119"));
+    qDeleteAll(items);
+
+    auto fresh = songItem(QStringLiteral("/batch/new.mp3"));
+    QVERIFY(addMusicListToFolder(m_db, {batch.at(1), fresh.get()}, 1));
 }
 
 void TestStore::defaultList()
@@ -822,11 +866,15 @@ void TestStore::accounts()
 
 void TestStore::serverRanges()
 {
+    // One server for every range, inserted within the same millisecond or not: the
+    // cipher's clock-seeded random byte may give the same text each time, and every
+    // range must still be stored.
     Entity_Server range;
     range.baseUrl = QStringLiteral("http://media.example:8080/");
+    int row = 0;
     for (int type : {0, 1, 2, 3, 4, 1}) {
-        range.minId = type * 10;
-        range.maxId = type * 10 + 9;
+        range.minId = type * 10 + (row++ == 5 ? 100 : 0);
+        range.maxId = range.minId + 9;
         QVERIFY(insertServerRange(m_db, &range, type));
     }
     QVERIFY(QSqlQuery().exec("INSERT INTO key_set (key_name, min_n, max_n, key_type) VALUES ('x', 1, 2, 7)"));
