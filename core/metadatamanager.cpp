@@ -171,7 +171,8 @@ public:
         do {
             m_fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         } while (m_fd < 0 && errno == EINTR);
-        struct stat st {};
+        struct stat st {
+        };
         if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             ::close(m_fd);
             m_fd = -1;
@@ -232,7 +233,8 @@ private:
         b.data.resize(int(qMin(kBlockSize, m_size - start)));
         qint64 got = 0;
         while (got < b.data.size()) {
-            const ssize_t n = ::pread(m_fd, b.data.data() + got, size_t(b.data.size() - got), off_t(start + got));
+            const ssize_t n =
+                ::pread(m_fd, b.data.data() + got, size_t(b.data.size() - got), off_t(start + got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -387,8 +389,8 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
         // On failure the context is freed (the I/O context is ours).
         if (avformat_open_input(&fmt, name.constData(), demuxer, nullptr) >= 0) {
             int idx = audioStream(fmt, decodable);
-            bool known = idx >= 0 && hasAudioParameters(fmt->streams[idx]) &&
-                         durationMs(fmt, fmt->streams[idx]) > 0;
+            bool known =
+                idx >= 0 && hasAudioParameters(fmt->streams[idx]) && durationMs(fmt, fmt->streams[idx]) > 0;
             // A file opened by its suffix's demuxer shows its parameters in its
             // first frames; if it does not, probing its content tries again
             // with the full analysis.

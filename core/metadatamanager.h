@@ -54,8 +54,8 @@ private:
     const AVInputFormat* demuxerFor(const QString& path, bool* mpegFrames) const;
 
     QList<Format> m_formats;
-    QRegularExpression m_namePattern; // any of nameFilters(), whole name, any case
+    QRegularExpression m_namePattern;                // any of nameFilters(), whole name, any case
     QHash<QString, const AVInputFormat*> m_demuxers; // lower-case suffix -> demuxer
-    QSet<QString> m_mpegSuffixes;                     // "mp3", "mp2", "mpga"
-    QSet<int> m_decodable;                            // codec ids the linked FFmpeg decodes
+    QSet<QString> m_mpegSuffixes;                    // "mp3", "mp2", "mpga"
+    QSet<int> m_decodable;                           // codec ids the linked FFmpeg decodes
 };

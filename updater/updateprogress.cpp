@@ -129,12 +129,13 @@ QByteArray UpdateProgress::fetchDocument(const QString& address, bool* failed) c
     QNetworkReply* reply = manager.get(request);
     new QReplyTimeout(reply, m_options.replyTimeoutMs);
     bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
-        if (received > kMaxDocumentBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, &tooLarge](qint64 received, qint64) {
+                         if (received > kMaxDocumentBytes && !tooLarge) {
+                             tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     if (!reply->isFinished())
         loop.exec();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

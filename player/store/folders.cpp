@@ -259,7 +259,8 @@ bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderI
                         [&linked](const StoreQuery& q) { linked.insert(q.text(0)); }))
         return false;
 
-    static const QString linkSql = QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)");
+    static const QString linkSql =
+        QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)");
     bool result = false;
     for (int i = 0; i < items.size(); ++i) {
         const QString& key = keys.at(i);

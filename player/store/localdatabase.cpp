@@ -16,8 +16,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 // ---- the handle ----------------------------------------------------------

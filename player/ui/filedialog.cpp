@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const char* const kFileDialogKey = "FileDialog";
 const char* const kDefaultFileDialog = "qt_dialog";
 
@@ -127,8 +128,7 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, con
     return instance()->saveFileName(parent, caption, dir, filter, selectedFilter);
 }
 
-template <typename Call>
-auto FileDialog::askDefaultDialog(Call call)
+template <typename Call> auto FileDialog::askDefaultDialog(Call call)
 {
     // The built-in dialog answers for an implementation that does not.
     std::unique_ptr<FileDialog> dialog(defaultDialog());
@@ -181,8 +181,8 @@ void FileDialog::init(QObject* receiver, const char* member, QString* lastDir)
     }
 }
 
-void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* receiver,
-                       const char* member, const QString& caption, const QString& filters)
+void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* receiver, const char* member,
+                       const QString& caption, const QString& filters)
 {
     if (!lastDir)
         qFatal("FileDialog: empty last dir pointer");

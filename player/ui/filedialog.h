@@ -67,8 +67,7 @@ private:
     static void checkFactories();
     static FileDialog* defaultDialog();
     // Runs call on a new built-in dialog and deletes the dialog.
-    template <typename Call>
-    static auto askDefaultDialog(Call call);
+    template <typename Call> static auto askDefaultDialog(Call call);
 
     bool m_initialized = false;
     QString* m_lastDir = nullptr;

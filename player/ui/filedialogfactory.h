@@ -9,12 +9,11 @@ class QTranslator;
 class QWidget;
 
 // What a file-dialog implementation tells about itself.
-struct FileDialogProperties
-{
+struct FileDialogProperties {
     bool hasAbout = false;
-    QString name;       // shown to the user
-    QString shortName;  // the value stored under "FileDialog"
-    bool modal = true;  // answers at once, within the caller's call
+    QString name;      // shown to the user
+    QString shortName; // the value stored under "FileDialog"
+    bool modal = true; // answers at once, within the caller's call
 };
 
 // The factory of a file-dialog implementation; built in, or provided by a

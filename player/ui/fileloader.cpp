@@ -17,7 +17,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 // A batch of loaded songs is stored and handed over after this many rows or
 // this much time, whichever comes first.
 const int kBatchRows = 200;
@@ -46,11 +47,11 @@ QVector<FileLoader::Pattern> FileLoader::compilePatterns(const QStringList& patt
         pattern.regExp = QRegExp(text, Qt::CaseInsensitive, QRegExp::Wildcard);
         // "*.cue": a star, then no wildcard, set or backslash.
         const QString rest = text.mid(1);
-        pattern.endingOnly = text.startsWith(QLatin1Char('*')) &&
-                             std::none_of(rest.cbegin(), rest.cend(), [](QChar c) {
-                                 return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') ||
-                                        c == QLatin1Char(']') || c == QLatin1Char('\\');
-                             });
+        pattern.endingOnly =
+            text.startsWith(QLatin1Char('*')) && std::none_of(rest.cbegin(), rest.cend(), [](QChar c) {
+                return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') ||
+                       c == QLatin1Char(']') || c == QLatin1Char('\\');
+            });
         if (pattern.endingOnly)
             pattern.ending = rest;
         compiled.append(pattern);
@@ -67,8 +68,7 @@ bool FileLoader::matchesAny(QVector<Pattern>& patterns, const QString& path)
     return false;
 }
 
-FileLoader::FileLoader(QObject* parent)
-    : QThread(parent), m_settings(PlumoUiSettings::instance())
+FileLoader::FileLoader(QObject* parent) : QThread(parent), m_settings(PlumoUiSettings::instance())
 {
     qRegisterMetaType<PlayListItem*>("PlayListItem*");
 }
@@ -145,7 +145,8 @@ void FileLoader::run()
         QMutexLocker locker(&m_mutex);
         m_finished = false;
     }
-    forever {
+    forever
+    {
         QString file;
         QString directory;
         {
@@ -255,7 +256,8 @@ void FileLoader::addDirectory(const QString& path)
         m_compiledNameFilters = filters;
         QStringList alternatives;
         for (const QString& filter : filters)
-            alternatives << QStringLiteral("(?:%1)").arg(QRegularExpression::wildcardToRegularExpression(filter));
+            alternatives << QStringLiteral("(?:%1)").arg(
+                QRegularExpression::wildcardToRegularExpression(filter));
         m_namePattern = QRegularExpression(alternatives.join(QLatin1Char('|')),
                                            QRegularExpression::CaseInsensitiveOption);
         m_namePattern.optimize();

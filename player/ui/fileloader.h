@@ -63,8 +63,8 @@ private:
     QStringList m_excludePatterns;
     PlumoUiSettings* m_settings;
     bool m_finished = false;
-    bool m_running = false;       // run() has work or is about to start
-    QSet<QString> m_visited;      // canonical folders of the current scan
+    bool m_running = false;  // run() has work or is about to start
+    QSet<QString> m_visited; // canonical folders of the current scan
     // The patterns compiled on the loader thread, and the lists they came from.
     QStringList m_compiledRestrict;
     QStringList m_compiledExclude;
@@ -83,6 +83,6 @@ private:
     QRegularExpression m_namePattern;
     // Rows read and not yet stored nor handed over (loader thread).
     QList<PlayListItem*> m_pending;
-    QElapsedTimer m_batchTimer;   // since the first row of the batch
+    QElapsedTimer m_batchTimer; // since the first row of the batch
     QMutex m_mutex;
 };

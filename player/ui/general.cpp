@@ -11,7 +11,8 @@
 #include <QSettings>
 #include <QTranslator>
 
-namespace {
+namespace
+{
 const char* const kEnabledPluginsKey = "General/enabled_plugins";
 }
 

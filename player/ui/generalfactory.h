@@ -9,10 +9,9 @@ class QTranslator;
 class QWidget;
 
 // What a general plug-in tells about itself.
-struct GeneralProperties
-{
-    QString name;                   // shown to the user
-    QString shortName;              // names the plug-in in "General/enabled_plugins"
+struct GeneralProperties {
+    QString name;      // shown to the user
+    QString shortName; // names the plug-in in "General/enabled_plugins"
     bool hasAbout = false;
     bool hasSettings = false;
     bool visibilityControl = false;

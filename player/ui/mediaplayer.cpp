@@ -14,7 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
-namespace {
+namespace
+{
 MediaPlayer* s_instance = nullptr;
 
 int toInt(const QString& text)

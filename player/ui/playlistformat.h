@@ -9,8 +9,7 @@ class PlayListItem;
 
 // What a play-list format claims: its short name, file-name patterns
 // (wildcards) and content types.
-struct PlayListFormatProperties
-{
+struct PlayListFormatProperties {
     QString shortName;
     QStringList filters;
     QStringList contentTypes;

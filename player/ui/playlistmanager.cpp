@@ -9,7 +9,8 @@
 
 #include <QTimer>
 
-namespace {
+namespace
+{
 PlayListManager* s_instance = nullptr;
 const int kAutosaveIntervalMs = 5000;
 } // namespace
@@ -254,29 +255,86 @@ void PlayListManager::setShuffle(bool s)
     emit shuffleChanged(true);
 }
 
-#define PLUMO_FORWARD(call)                                                                        \
-    if (m_selected)                                                                                \
+#define PLUMO_FORWARD(call)                                                                                  \
+    if (m_selected)                                                                                          \
         m_selected->call;
 
-void PlayListManager::clear() { PLUMO_FORWARD(clear()) }
-void PlayListManager::clearSelection() { PLUMO_FORWARD(clearSelection()) }
-void PlayListManager::removeSelected() { PLUMO_FORWARD(removeSelected()) }
-void PlayListManager::removeUnselected() { PLUMO_FORWARD(removeUnselected()) }
-void PlayListManager::removeAt(int i) { PLUMO_FORWARD(removeAt(i)) }
-void PlayListManager::removeItem(PlayListItem* item) { PLUMO_FORWARD(removeItem(item)) }
-void PlayListManager::invertSelection() { PLUMO_FORWARD(invertSelection()) }
-void PlayListManager::selectAll() { PLUMO_FORWARD(selectAll()) }
-void PlayListManager::showDetails() { PLUMO_FORWARD(showDetails()) }
-void PlayListManager::add(QStringList paths) { PLUMO_FORWARD(add(paths)) }
-void PlayListManager::randomizeList() { PLUMO_FORWARD(randomizeList()) }
-void PlayListManager::reverseList() { PLUMO_FORWARD(reverseList()) }
-void PlayListManager::sortSelection(int mode) { PLUMO_FORWARD(sortSelection(mode)) }
-void PlayListManager::sort(int mode) { PLUMO_FORWARD(sort(mode)) }
-void PlayListManager::addToQueue() { PLUMO_FORWARD(addToQueue()) }
-void PlayListManager::removeInvalidItems() { PLUMO_FORWARD(removeInvalidItems()) }
-void PlayListManager::removeDuplicates() { PLUMO_FORWARD(removeDuplicates()) }
-void PlayListManager::clearQueue() { PLUMO_FORWARD(clearQueue()) }
-void PlayListManager::stopAfterSelected() { PLUMO_FORWARD(stopAfterSelected()) }
+void PlayListManager::clear()
+{
+    PLUMO_FORWARD(clear())
+}
+void PlayListManager::clearSelection()
+{
+    PLUMO_FORWARD(clearSelection())
+}
+void PlayListManager::removeSelected()
+{
+    PLUMO_FORWARD(removeSelected())
+}
+void PlayListManager::removeUnselected()
+{
+    PLUMO_FORWARD(removeUnselected())
+}
+void PlayListManager::removeAt(int i)
+{
+    PLUMO_FORWARD(removeAt(i))
+}
+void PlayListManager::removeItem(PlayListItem* item)
+{
+    PLUMO_FORWARD(removeItem(item))
+}
+void PlayListManager::invertSelection()
+{
+    PLUMO_FORWARD(invertSelection())
+}
+void PlayListManager::selectAll()
+{
+    PLUMO_FORWARD(selectAll())
+}
+void PlayListManager::showDetails()
+{
+    PLUMO_FORWARD(showDetails())
+}
+void PlayListManager::add(QStringList paths)
+{
+    PLUMO_FORWARD(add(paths))
+}
+void PlayListManager::randomizeList()
+{
+    PLUMO_FORWARD(randomizeList())
+}
+void PlayListManager::reverseList()
+{
+    PLUMO_FORWARD(reverseList())
+}
+void PlayListManager::sortSelection(int mode)
+{
+    PLUMO_FORWARD(sortSelection(mode))
+}
+void PlayListManager::sort(int mode)
+{
+    PLUMO_FORWARD(sort(mode))
+}
+void PlayListManager::addToQueue()
+{
+    PLUMO_FORWARD(addToQueue())
+}
+void PlayListManager::removeInvalidItems()
+{
+    PLUMO_FORWARD(removeInvalidItems())
+}
+void PlayListManager::removeDuplicates()
+{
+    PLUMO_FORWARD(removeDuplicates())
+}
+void PlayListManager::clearQueue()
+{
+    PLUMO_FORWARD(clearQueue())
+}
+void PlayListManager::stopAfterSelected()
+{
+    PLUMO_FORWARD(stopAfterSelected())
+}
 
 #undef PLUMO_FORWARD
 

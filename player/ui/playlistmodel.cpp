@@ -21,7 +21,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The one pseudo-random generator of the play lists; every model reseeds it.
 QRandomGenerator& playListRandom()
@@ -47,14 +48,13 @@ quint32 PlayListModel::nextRandom()
     return playListRandom().generate();
 }
 
-PlayListModel::PlayListModel(const QString& name, QObject* parent)
-    : QObject(parent), m_name(name)
+PlayListModel::PlayListModel(const QString& name, QObject* parent) : QObject(parent), m_name(name)
 {
     playListRandom().seed(quint32(QDateTime::currentSecsSinceEpoch()));
     m_playState = new NormalPlayState(this);
     m_loader = new FileLoader(this);
-    connect(m_loader, &FileLoader::newPlayListItem, this,
-            QOverload<PlayListItem*>::of(&PlayListModel::add), Qt::QueuedConnection);
+    connect(m_loader, &FileLoader::newPlayListItem, this, QOverload<PlayListItem*>::of(&PlayListModel::add),
+            Qt::QueuedConnection);
     connect(m_loader, &QThread::finished, this, &PlayListModel::preparePlayState);
     connect(m_loader, &QThread::finished, this, &PlayListModel::loaderFinished);
 }
@@ -284,7 +284,7 @@ void PlayListModel::dispose(PlayListItem* item)
         delete item;
         break;
     case 1:
-        item->setFlag(2);  // its tag editor deletes it
+        item->setFlag(2); // its tag editor deletes it
         break;
     default:
         break;
@@ -646,8 +646,8 @@ bool PlayListModel::lessByUrl(PlayListItem* a, PlayListItem* b)
 
 bool PlayListModel::lessByFileName(PlayListItem* a, PlayListItem* b)
 {
-    return QString::localeAwareCompare(QFileInfo(a->value(8)).baseName(),
-                                       QFileInfo(b->value(8)).baseName()) < 0;
+    return QString::localeAwareCompare(QFileInfo(a->value(8)).baseName(), QFileInfo(b->value(8)).baseName()) <
+           0;
 }
 
 bool PlayListModel::lessByCreationTime(PlayListItem* a, PlayListItem* b)

@@ -17,7 +17,7 @@ public:
     virtual ~PlayState();
 
 protected:
-    PlayListModel* m_model;  // not owned
+    PlayListModel* m_model; // not owned
 };
 
 // The rows in list order.

@@ -6,8 +6,7 @@
 class QObject;
 
 // One plug-in of a plug-in folder: its root object and its file.
-struct LoadedPlugin
-{
+struct LoadedPlugin {
     QObject* instance = nullptr;
     QString fileName;     // the name in the folder
     QString absolutePath; // the full path of the file

@@ -15,10 +15,10 @@ public:
 
 protected:
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
-    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter, QString* selectedFilter) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter) override;
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
                               const QString& filter, QString* selectedFilter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter, QString* selectedFilter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         QString* selectedFilter) override;
 };

@@ -53,8 +53,7 @@ QPixmap cut(const QPixmap& pix, const QRect& rect)
 }
 
 // One named rectangle of a skin bitmap.
-struct PartRect
-{
+struct PartRect {
     uint id;
     int x, y, w, h;
 };

@@ -10,8 +10,7 @@ class QLabel;
 class QVBoxLayout;
 class QWidget;
 
-struct BoxFrame
-{
+struct BoxFrame {
     QLabel* title = nullptr;
     QLabel* logo = nullptr;
     QLabel* icon = nullptr;

@@ -271,15 +271,17 @@ void TestCoreMeta::contentDecidesOverSuffix_data()
     QVERIFY(QFile::copy(path("tagged.mp3"), path("mpeg.wav")));
     auto encode = [this](const QStringList& codecArgs, const QString& name) {
         QProcess p;
-        p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                                      QStringLiteral("-i"), path("long.wav"),
-                                                      QStringLiteral("-codec:a"), QStringLiteral("libmp3lame")}
-                                              + codecArgs + QStringList{path(name)});
+        p.start(QStringLiteral("ffmpeg"),
+                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                            QStringLiteral("-i"), path("long.wav"), QStringLiteral("-codec:a"),
+                            QStringLiteral("libmp3lame")} +
+                    codecArgs + QStringList{path(name)});
         return p.waitForFinished(60000) && p.exitCode() == 0;
     };
     QVERIFY(encode({QStringLiteral("-q:a"), QStringLiteral("4")}, QStringLiteral("vbr.mp3")));
-    QVERIFY(encode({QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-write_xing"), QStringLiteral("0")},
-                   QStringLiteral("noheader.mp3")));
+    QVERIFY(encode(
+        {QStringLiteral("-b:a"), QStringLiteral("96k"), QStringLiteral("-write_xing"), QStringLiteral("0")},
+        QStringLiteral("noheader.mp3")));
     QFile wav(path("long.wav"));
     QVERIFY(wav.open(QIODevice::ReadOnly));
     const QByteArray samples = wav.readAll();
@@ -322,7 +324,8 @@ void TestCoreMeta::contentDecidesOverSuffix()
     QCOMPARE(list.size(), entries);
     QCOMPARE(MetaDataManager::instance()->isPlayable(path(file)), entries == 1);
     if (entries) {
-        QVERIFY2(qAbs(list.first()->length() - length) <= 1, qPrintable(QString::number(list.first()->length())));
+        QVERIFY2(qAbs(list.first()->length() - length) <= 1,
+                 qPrintable(QString::number(list.first()->length())));
         QCOMPARE(list.first()->metaData(FileInfo::FORMAT), format);
     }
     qDeleteAll(list);

@@ -30,7 +30,8 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
+namespace
+{
 // CPU seconds of the whole process (every thread): on a busy machine the
 // loader's idle-priority thread waits for the CPU, and the wall clock then
 // measures the other programs.
@@ -70,13 +71,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < fileCount; ++i) {
         const QString path = QStringLiteral("%1/song%2.wav").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
         QFile::copy(model, path);
-        PlaybackTest::retag(path, QStringLiteral("Song number %1").arg(i), QStringLiteral("Artist %1").arg(i % 97));
+        PlaybackTest::retag(path, QStringLiteral("Song number %1").arg(i),
+                            QStringLiteral("Artist %1").arg(i % 97));
     }
     std::printf("generated %d tagged files in %.1f s\n", fileCount, timer.elapsed() / 1000.0);
 
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     qint64 bytes = 0;
-    for (const QString& name : files) {  // warm the cache
+    for (const QString& name : files) { // warm the cache
         QFile file(folder + QLatin1Char('/') + name);
         if (file.open(QIODevice::ReadOnly))
             bytes += file.readAll().size();
@@ -113,7 +115,8 @@ int main(int argc, char** argv)
     const double loaderRate = list.count() / loaderSeconds;
     const QList<PlayListItem*> stored = readFolderMusicItems(database, 1);
     const double loaderCpuRate = list.count() / loaderCpu;
-    std::printf("file loader:       %d files in %.2f s = %.0f files/s (CPU %.2f s = %.0f files/s), %d stored in the list\n",
+    std::printf("file loader:       %d files in %.2f s = %.0f files/s (CPU %.2f s = %.0f files/s), %d stored "
+                "in the list\n",
                 list.count(), loaderSeconds, loaderRate, loaderCpu, loaderCpuRate, stored.size());
     qDeleteAll(stored);
     const double ratio = loaderRate / taglibRate;

@@ -13,7 +13,8 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
-namespace PlaybackTest {
+namespace PlaybackTest
+{
 
 bool writeWave(const QString& path, int milliseconds, const QString& title)
 {

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace PlaybackTest {
+namespace PlaybackTest
+{
 
 // Writes a 16-bit stereo 44.1 kHz WAVE file of `milliseconds` of a quiet tone.
 // With a title, the file also gets tags (title, artist, album).

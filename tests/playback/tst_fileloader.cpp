@@ -45,7 +45,7 @@ void TestFileLoader::initTestCase()
     QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/b.wav"), 120, QStringLiteral("Bravo")));
     QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/a.wav"), 120, QStringLiteral("Alpha")));
     QVERIFY(PlaybackTest::writeWave(m_root + QStringLiteral("/sub/c.wav"), 120));
-    QFile junk(m_root + QStringLiteral("/broken.wav"));  // named like audio, but is not
+    QFile junk(m_root + QStringLiteral("/broken.wav")); // named like audio, but is not
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4000, 'x'));
     junk.close();
@@ -93,7 +93,7 @@ void TestFileLoader::folderScan()
     QFETCH(QStringList, expected);
     PlumoUiSettings::instance()->setRestrictFilters(restrict);
     PlumoUiSettings::instance()->setExcludeFilters(exclude);
-    currentLocalListId = 50;  // a list of its own
+    currentLocalListId = 50; // a list of its own
 
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("scan"), &owner);
@@ -132,7 +132,7 @@ void TestFileLoader::rowsCarryTheLoaderKeys()
         QCOMPARE(item->value(15), key);
         keys.insert(key);
     }
-    QCOMPARE(keys.size(), 2);  // never the same key twice
+    QCOMPARE(keys.size(), 2); // never the same key twice
 }
 
 void TestFileLoader::songsAreStoredInTheListOnShow()
@@ -198,7 +198,7 @@ void TestFileLoader::finishStopsAFolderScan()
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("finish"), &owner);
     model->add(big);
-    model->clear();  // stops the loader and waits for it
+    model->clear(); // stops the loader and waits for it
     QVERIFY(!model->isLoaderRunning());
     QCoreApplication::processEvents();
     const int arrived = model->count();

@@ -18,7 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QByteArray kPlayPath = "/loadmp3_JMPath_2015.asp";
 
@@ -170,7 +171,9 @@ void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder()
     QFETCH(bool, in320k);
     QFETCH(bool, in64k);
     QFETCH(QString, quality);
-    const QString name = QStringLiteral("dl-%1.wav").arg(QTest::currentDataTag() ? qHash(QString::fromLatin1(QTest::currentDataTag())) : 0);
+    const QString name =
+        QStringLiteral("dl-%1.wav")
+            .arg(QTest::currentDataTag() ? qHash(QString::fromLatin1(QTest::currentDataTag())) : 0);
     if (in320k)
         QVERIFY(PlaybackTest::writeWave(music320kDir + QLatin1Char('/') + name, 5000));
     if (in64k)
@@ -181,7 +184,8 @@ void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder()
     playList({siteRow(QStringLiteral("/songs/") + name, 9)});
 
     m_player->play();
-    const QString expected = (quality == QLatin1String("320k") ? music320kDir : music64kDir) + QLatin1Char('/') + name;
+    const QString expected =
+        (quality == QLatin1String("320k") ? music320kDir : music64kDir) + QLatin1Char('/') + name;
     QTRY_COMPARE(m_core->url(), expected);
     QCOMPARE(currentSetting->current_music_type, quality);
     QCOMPARE(Plumo::playingType(), quality);

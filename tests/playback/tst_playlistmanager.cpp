@@ -3,9 +3,9 @@
 // that survives a restart through the store's last play list.
 
 #include "entity_music.h"
+#include "entity_setting.h"
 #include "filedialog.h"
 #include "general.h"
-#include "entity_setting.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playbacktestsupport.h"
@@ -19,7 +19,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 PlayListItem* songRow(const QString& name)
 {
@@ -140,7 +141,7 @@ void TestPlayListManager::readsTheListOnShow()
 
 void TestPlayListManager::readsARecentPlayPeriod()
 {
-    currentLocalListId = -2;  // today
+    currentLocalListId = -2; // today
     m_manager = new PlayListManager(nullptr);
     QCOMPARE(currentLocalListId, -2);
     const QStringList rows = urls(m_manager->selectedPlayList());
@@ -305,7 +306,7 @@ void TestPlayListManager::removedCurrentModelIsNeverUsed()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_manager->currentPlayList());
     QCOMPARE(m_manager->currentPlayListIndex(), -1);
-    m_manager->clear();  // acts on the selected model
+    m_manager->clear(); // acts on the selected model
     QCOMPARE(other->count(), 0);
 }
 
@@ -315,10 +316,10 @@ void TestPlayListManager::deletedSelectedModelIsNeverUsed()
     PlayListModel* other = m_manager->createPlayList(QStringLiteral("other"));
     m_manager->selectPlayList(other);
     QCOMPARE(m_manager->selectedPlayList(), other);
-    delete other;  // by someone other than the manager
+    delete other; // by someone other than the manager
     QVERIFY(!m_manager->selectedPlayList());
     QVERIFY(!m_manager->playLists().contains(other));
-    m_manager->clear();  // forwarded to no model
+    m_manager->clear(); // forwarded to no model
     m_manager->sort(1);
     QCOMPARE(m_manager->selectedPlayListIndex(), -1);
 }
@@ -339,7 +340,8 @@ void TestPlayListManager::autosaveFollowsTheOption()
     PlumoUiSettings::instance()->setAutoSavePlayList(true);
 }
 
-namespace {
+namespace
+{
 int g_warnings = 0;
 QtMessageHandler g_previousHandler = nullptr;
 void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -371,7 +373,8 @@ void TestPlayListManager::registriesWorkWithoutAPluginFolder()
     QVERIFY(General::factories().isEmpty());
     QVERIFY(parent.children().isEmpty());
     QCOMPARE(FileDialog::factories().size(), 1);
-    QCOMPARE(QString::fromLatin1(FileDialog::instance()->metaObject()->className()), QStringLiteral("QtFileDialog"));
+    QCOMPARE(QString::fromLatin1(FileDialog::instance()->metaObject()->className()),
+             QStringLiteral("QtFileDialog"));
     qInstallMessageHandler(g_previousHandler);
     QCOMPARE(g_warnings, 0);
 }

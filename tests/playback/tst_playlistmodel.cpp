@@ -15,7 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 PlayListItem* makeItem(const QString& name, const QString& url = QString(), const QString& time = QString())
 {
@@ -90,7 +91,7 @@ void TestPlayListModel::initTestCase()
 void TestPlayListModel::sortAlternatesDirection_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("ascending");  // names in ascending order of the key
+    QTest::addColumn<QStringList>("ascending"); // names in ascending order of the key
 
     QTest::newRow("mode 1 sorts by name") << 1 << QStringList{"alpha", "bravo", "charlie"};
     QTest::newRow("mode 2 sorts by play time as text") << 2 << QStringList{"ten", "nine", "zero"};
@@ -105,7 +106,8 @@ void TestPlayListModel::sortAlternatesDirection()
     auto* model = new PlayListModel(QStringLiteral("sort"), &owner);
     if (mode == 2) {
         // "10:00" before "9:59": the digits compare as text.
-        model->add(QList<PlayListItem*>{makeItem("nine", QString(), "9:59"), makeItem("zero", QString(), "9:60"),
+        model->add(QList<PlayListItem*>{makeItem("nine", QString(), "9:59"),
+                                        makeItem("zero", QString(), "9:60"),
                                         makeItem("ten", QString(), "10:00")});
     } else {
         model->add(QList<PlayListItem*>{makeItem("charlie"), makeItem("alpha"), makeItem("bravo")});
@@ -168,7 +170,8 @@ void TestPlayListModel::reverseList_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("reversed");
     QTest::newRow("empty list") << QStringList() << QStringList();
-    QTest::newRow("five rows keep the middle") << QStringList{"1", "2", "3", "4", "5"} << QStringList{"5", "4", "3", "2", "1"};
+    QTest::newRow("five rows keep the middle")
+        << QStringList{"1", "2", "3", "4", "5"} << QStringList{"5", "4", "3", "2", "1"};
     QTest::newRow("four rows") << QStringList{"1", "2", "3", "4"} << QStringList{"4", "3", "2", "1"};
 }
 
@@ -216,9 +219,12 @@ void TestPlayListModel::moveItems_data()
     QTest::addColumn<int>("to");
     QTest::addColumn<QStringList>("expected");
     const QStringList five{"0", "1", "2", "3", "4"};
-    QTest::newRow("block moves down by one") << QList<int>{1, 2} << 1 << 2 << QStringList{"0", "3", "1", "2", "4"};
-    QTest::newRow("block moves up by one") << QList<int>{2, 3} << 2 << 1 << QStringList{"0", "2", "3", "1", "4"};
-    QTest::newRow("a row whose place would be above the top stays") << QList<int>{2, 3} << 3 << 0 << QStringList{"3", "0", "1", "2", "4"};
+    QTest::newRow("block moves down by one")
+        << QList<int>{1, 2} << 1 << 2 << QStringList{"0", "3", "1", "2", "4"};
+    QTest::newRow("block moves up by one")
+        << QList<int>{2, 3} << 2 << 1 << QStringList{"0", "2", "3", "1", "4"};
+    QTest::newRow("a row whose place would be above the top stays")
+        << QList<int>{2, 3} << 3 << 0 << QStringList{"3", "0", "1", "2", "4"};
     QTest::newRow("a block at the bottom does not move down") << QList<int>{3, 4} << 3 << 4 << five;
     QTest::newRow("from -1 moves nothing") << QList<int>{1} << -1 << 2 << five;
 }
@@ -242,7 +248,8 @@ void TestPlayListModel::removeDuplicates()
 {
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("dups"), &owner);
-    model->add(QList<PlayListItem*>{makeItem("a1", "A"), makeItem("b", "B"), makeItem("a2", "A"), makeItem("a3", "A")});
+    model->add(QList<PlayListItem*>{makeItem("a1", "A"), makeItem("b", "B"), makeItem("a2", "A"),
+                                    makeItem("a3", "A")});
     QSignalSpy counted(model, &PlayListModel::countChanged);
     model->removeDuplicates();
     QCOMPARE(names(model), (QStringList{"a1", "b"}));
@@ -260,10 +267,10 @@ void TestPlayListModel::removeInvalidItems()
 
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("invalid"), &owner);
-    model->add(QList<PlayListItem*>{
-        makeItem("web", "http://127.0.0.1/a.mp3"), makeItem("ftp", "ftp://127.0.0.1/a.mp3"),
-        makeItem("file", wave), makeItem("missing", m_folder + "/missing.wav"),
-        makeItem("text", text.fileName())});
+    model->add(QList<PlayListItem*>{makeItem("web", "http://127.0.0.1/a.mp3"),
+                                    makeItem("ftp", "ftp://127.0.0.1/a.mp3"), makeItem("file", wave),
+                                    makeItem("missing", m_folder + "/missing.wav"),
+                                    makeItem("text", text.fileName())});
     model->removeInvalidItems();
     QCOMPARE(names(model), (QStringList{"web", "file"}));
 }
@@ -349,7 +356,7 @@ void TestPlayListModel::tagUpdaterReadsTagsOrDeletesTheRow()
     QCOMPARE(model->count(), 1);
 
     delete editor1;
-    delete editor2;  // the updater deletes the row the list gave up
+    delete editor2; // the updater deletes the row the list gave up
     QCOMPARE(stays->flag(), 0);
     QCOMPARE(stays->value(0), QStringLiteral("Second title"));
     QTRY_VERIFY(!updater1 && !updater2);
@@ -372,7 +379,7 @@ void TestPlayListModel::entityAtCarriesTheKeys()
     QCOMPARE(music->name, QStringLiteral("song"));
     QCOMPARE(music->upload_url, QStringLiteral("/site/a.mp3"));
     QCOMPARE(music->playtime, QStringLiteral("03:20"));
-    QCOMPARE(music->musictype, 0);  // not a number
+    QCOMPARE(music->musictype, 0); // not a number
     QCOMPARE(music->filelength, 1024);
     QCOMPARE(music->musickey, QStringLiteral("key"));
 }

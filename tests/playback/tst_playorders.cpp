@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 PlayListModel* makeModel(int rows, QObject* parent)
 {
@@ -45,21 +46,30 @@ void TestPlayOrders::normalOrder_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QList<int>>("queue");
     QTest::addColumn<int>("stopRow");
-    QTest::addColumn<QString>("steps");          // n: next(), p: previous()
+    QTest::addColumn<QString>("steps");           // n: next(), p: previous()
     QTest::addColumn<QList<int>>("currentAfter"); // current index after each step
     QTest::addColumn<QString>("answers");         // 1: the step answered true
 
     QTest::newRow("next moves down") << 3 << 0 << QList<int>() << -1 << "nn" << QList<int>{1, 2} << "11";
-    QTest::newRow("next at the last row wraps to the first") << 3 << 2 << QList<int>() << -1 << "n" << QList<int>{0} << "1";
+    QTest::newRow("next at the last row wraps to the first")
+        << 3 << 2 << QList<int>() << -1 << "n" << QList<int>{0} << "1";
     QTest::newRow("previous moves up") << 3 << 2 << QList<int>() << -1 << "pp" << QList<int>{1, 0} << "11";
-    QTest::newRow("previous at the first row wraps to the last") << 3 << 0 << QList<int>() << -1 << "p" << QList<int>{2} << "1";
-    QTest::newRow("one row stays current") << 1 << 0 << QList<int>() << -1 << "np" << QList<int>{0, 0} << "11";
-    QTest::newRow("empty list answers false") << 0 << 0 << QList<int>() << -1 << "np" << QList<int>{0, 0} << "00";
-    QTest::newRow("queued rows go first, in queue order") << 4 << 0 << QList<int>{3, 1} << -1 << "nnn" << QList<int>{3, 1, 2} << "111";
-    QTest::newRow("previous ignores the queue") << 4 << 2 << QList<int>{0} << -1 << "p" << QList<int>{1} << "1";
-    QTest::newRow("stop row on the current row stops once") << 3 << 1 << QList<int>() << 1 << "nn" << QList<int>{1, 2} << "01";
-    QTest::newRow("stop row goes before the queue") << 3 << 1 << QList<int>{0} << 1 << "nn" << QList<int>{1, 0} << "01";
-    QTest::newRow("stop row further down stops when reached") << 3 << 0 << QList<int>() << 1 << "nnn" << QList<int>{1, 1, 2} << "101";
+    QTest::newRow("previous at the first row wraps to the last")
+        << 3 << 0 << QList<int>() << -1 << "p" << QList<int>{2} << "1";
+    QTest::newRow("one row stays current")
+        << 1 << 0 << QList<int>() << -1 << "np" << QList<int>{0, 0} << "11";
+    QTest::newRow("empty list answers false")
+        << 0 << 0 << QList<int>() << -1 << "np" << QList<int>{0, 0} << "00";
+    QTest::newRow("queued rows go first, in queue order")
+        << 4 << 0 << QList<int>{3, 1} << -1 << "nnn" << QList<int>{3, 1, 2} << "111";
+    QTest::newRow("previous ignores the queue")
+        << 4 << 2 << QList<int>{0} << -1 << "p" << QList<int>{1} << "1";
+    QTest::newRow("stop row on the current row stops once")
+        << 3 << 1 << QList<int>() << 1 << "nn" << QList<int>{1, 2} << "01";
+    QTest::newRow("stop row goes before the queue")
+        << 3 << 1 << QList<int>{0} << 1 << "nn" << QList<int>{1, 0} << "01";
+    QTest::newRow("stop row further down stops when reached")
+        << 3 << 0 << QList<int>() << 1 << "nnn" << QList<int>{1, 1, 2} << "101";
 }
 
 void TestPlayOrders::normalOrder()
@@ -134,7 +144,7 @@ void TestPlayOrders::shuffleLookAheadAtTheEndDrawsANewOrder()
     PlayListItem* ahead = model->nextItem();
     QVERIFY(ahead);
     QVERIFY(model->indexOf(ahead) != current);
-    QCOMPARE(model->currentIndex(), current);  // the look-ahead moves nothing
+    QCOMPARE(model->currentIndex(), current); // the look-ahead moves nothing
     QVERIFY(model->next());
     QCOMPARE(model->currentItem(), ahead);
 }
@@ -171,7 +181,7 @@ void TestPlayOrders::nextItemAnswersTheQueueHead()
     QCOMPARE(model->nextItem(), model->item(2));
     QCOMPARE(model->currentIndex(), 0);
     QCOMPARE(model->queueSize(), 1);
-    model->setQueued(model->item(2));  // a second time takes it out again
+    model->setQueued(model->item(2)); // a second time takes it out again
     QVERIFY(model->isEmptyQueue());
     QCOMPARE(model->nextItem(), model->item(1));
 }

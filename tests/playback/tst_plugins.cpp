@@ -22,7 +22,8 @@
 #include <QWidget>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
@@ -101,7 +102,7 @@ void TestPlugins::formatsLoadBesideAJunkFile()
     QCOMPARE(formats.first()->properties().shortName, QStringLiteral("tpl"));
     QCOMPARE(PlayListParser::nameFilters(), QStringList{"*.tpl"});
     QCOMPARE(warningsStartingWith(QStringLiteral("PlayListParser: ")), 1);
-    PlayListParser::formats();  // loaded once
+    PlayListParser::formats(); // loaded once
     QCOMPARE(warningsStartingWith(QStringLiteral("PlayListParser: ")), 1);
 }
 
@@ -147,7 +148,8 @@ void TestPlugins::generalPluginsLoadBesideAJunkFile()
     const QList<GeneralFactory*> factories = General::factories();
     QCOMPARE(factories.size(), 1);
     QCOMPARE(warningsStartingWith(QStringLiteral("General: ")), 1);
-    QVERIFY(General::file(factories.first()).startsWith(QDir::currentPath() + QStringLiteral("/plugins/General/")));
+    QVERIFY(General::file(factories.first())
+                .startsWith(QDir::currentPath() + QStringLiteral("/plugins/General/")));
     QVERIFY(General::isEnabled(factories.first()));
 }
 
@@ -158,7 +160,7 @@ void TestPlugins::generalEnableAndSettings()
     General::create(&parent);
     QPointer<QObject> object = parent.findChild<QObject*>(QStringLiteral("test_general_object"));
     QVERIFY(object);
-    General::create(&parent);  // a second call changes nothing
+    General::create(&parent); // a second call changes nothing
     QCOMPARE(parent.findChildren<QObject*>(QStringLiteral("test_general_object")).size(), 1);
 
     General::setEnabled(factory, false);
@@ -212,11 +214,14 @@ void TestPlugins::fileDialogsLoadBesideAJunkFile()
 
 void TestPlugins::fileDialogChoice_data()
 {
-    QTest::addColumn<QString>("chosen");  // the INI value; "-" removes it
+    QTest::addColumn<QString>("chosen"); // the INI value; "-" removes it
     QTest::addColumn<QString>("className");
-    QTest::newRow("no value gives the built-in dialog") << "-" << "QtFileDialog";
-    QTest::newRow("the plug-in by its short name") << "answering_dialog" << "AnsweringFileDialog";
-    QTest::newRow("an unknown name falls back to the built-in dialog") << "nothing_like_it" << "QtFileDialog";
+    QTest::newRow("no value gives the built-in dialog") << "-"
+                                                        << "QtFileDialog";
+    QTest::newRow("the plug-in by its short name") << "answering_dialog"
+                                                   << "AnsweringFileDialog";
+    QTest::newRow("an unknown name falls back to the built-in dialog") << "nothing_like_it"
+                                                                       << "QtFileDialog";
 }
 
 void TestPlugins::fileDialogChoice()
@@ -245,8 +250,10 @@ void TestPlugins::popupUpdatesTheLastFolder_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QString>("lastDir");
-    QTest::newRow("files: the folder that holds the first") << 4 << QStringList{"/music/a/one.wav", "/music/a/two.wav"} << "/music/a";
-    QTest::newRow("a folder with a trailing slash: its parent") << 3 << QStringList{"/music/folder/"} << "/music";
+    QTest::newRow("files: the folder that holds the first")
+        << 4 << QStringList{"/music/a/one.wav", "/music/a/two.wav"} << "/music/a";
+    QTest::newRow("a folder with a trailing slash: its parent")
+        << 3 << QStringList{"/music/folder/"} << "/music";
     QTest::newRow("cancelled: nothing changes") << 4 << QStringList() << "/start";
 }
 
@@ -298,7 +305,7 @@ void TestPlugins::deletedDialogIsNeverUsed()
     FileDialog::popup(window, 4, &last, &receiver, SLOT(take(QStringList)));
     QPointer<FileDialog> first = FileDialog::instance();
     QCOMPARE(first->parent(), window);
-    delete window;  // takes the dialog with it
+    delete window; // takes the dialog with it
     QVERIFY(!first);
     FileDialog::popup(nullptr, 4, &last, &receiver, SLOT(take(QStringList)));
     QCOMPARE(receiver.received.size(), 2);
@@ -308,17 +315,23 @@ void TestPlugins::deletedDialogIsNeverUsed()
 void TestPlugins::downloaderAnswers_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QStringList>("entries");  // empty: an error is expected
+    QTest::addColumn<QStringList>("entries"); // empty: an error is expected
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("a list claimed by its path") << "/lists/a.tpl" << QStringList{"one.wav", "http://h/two.mp3"} << QString();
-    QTest::newRow("a list claimed by its content type") << "/lists/typed.tpl" << QStringList{"typed.wav"} << QString();
-    QTest::newRow("a relative redirect is followed") << "/lists/moved.tpl" << QStringList{"one.wav", "http://h/two.mp3"} << QString();
-    QTest::newRow("a redirect to the same target is read as it is") << "/lists/self.tpl" << QStringList{"from-redirect.wav"} << QString();
+    QTest::newRow("a list claimed by its path")
+        << "/lists/a.tpl" << QStringList{"one.wav", "http://h/two.mp3"} << QString();
+    QTest::newRow("a list claimed by its content type")
+        << "/lists/typed.tpl" << QStringList{"typed.wav"} << QString();
+    QTest::newRow("a relative redirect is followed")
+        << "/lists/moved.tpl" << QStringList{"one.wav", "http://h/two.mp3"} << QString();
+    QTest::newRow("a redirect to the same target is read as it is")
+        << "/lists/self.tpl" << QStringList{"from-redirect.wav"} << QString();
     QTest::newRow("a redirect loop ends") << "/lists/loop1.tpl" << QStringList() << "Too many redirects";
     QTest::newRow("a missing list is an error") << "/lists/missing.tpl" << QStringList() << "(203)";
-    QTest::newRow("a redirect to a local file is refused") << "/lists/local.tpl" << QStringList() << "Unsupported redirect";
-    QTest::newRow("an endless answer is cut off") << "/lists/huge.tpl" << QStringList() << "Playlist too large";
+    QTest::newRow("a redirect to a local file is refused")
+        << "/lists/local.tpl" << QStringList() << "Unsupported redirect";
+    QTest::newRow("an endless answer is cut off")
+        << "/lists/huge.tpl" << QStringList() << "Playlist too large";
 }
 
 void TestPlugins::downloaderAnswers()
@@ -329,7 +342,8 @@ void TestPlugins::downloaderAnswers()
 
     m_site.setReply("/lists/a.tpl", "# list\none.wav\nhttp://h/two.mp3\n", 200, "text/plain");
     m_site.setReply("/lists/typed.tpl", "typed.wav\n", 200, "audio/x-plumo-test-list");
-    const auto redirect = [this](const char* path, const char* location, const QByteArray& body = QByteArray()) {
+    const auto redirect = [this](const char* path, const char* location,
+                                 const QByteArray& body = QByteArray()) {
         StandInSite::Route route;
         route.status = 302;
         route.headers << StandInSite::Header("Location", location);
@@ -348,7 +362,8 @@ void TestPlugins::downloaderAnswers()
     local.write("secret.wav\n");
     local.close();
     redirect("/lists/local.tpl", QUrl::fromLocalFile(local.fileName()).toEncoded().constData());
-    m_site.setReply("/lists/huge.tpl", QByteArray(PlayListDownloader::MaxListBytes + 1, 'x'), 200, "text/plain");
+    m_site.setReply("/lists/huge.tpl", QByteArray(PlayListDownloader::MaxListBytes + 1, 'x'), 200,
+                    "text/plain");
 
     PlayListDownloader downloader;
     QSignalSpy done(&downloader, &PlayListDownloader::done);
@@ -360,7 +375,8 @@ void TestPlugins::downloaderAnswers()
         QCOMPARE(done.first().first().toStringList(), entries);
     } else {
         QCOMPARE(done.count(), 0);
-        QVERIFY2(failed.first().first().toString().contains(error), qPrintable(failed.first().first().toString()));
+        QVERIFY2(failed.first().first().toString().contains(error),
+                 qPrintable(failed.first().first().toString()));
     }
     QVERIFY(m_site.requestCount() <= 12);
     m_site.clearRequests();

@@ -339,9 +339,11 @@ void TestStore::batchOfManySongs()
 
     QCOMPARE(scalar("SELECT count(*) FROM local_music_list").toInt(), 120);
     QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE folderid = 1").toInt(), 120);
-    QCOMPARE(scalar("SELECT count(DISTINCT musickey) FROM folder_music_list WHERE folderid = 1").toInt(), 120);
+    QCOMPARE(scalar("SELECT count(DISTINCT musickey) FROM folder_music_list WHERE folderid = 1").toInt(),
+             120);
     QCOMPARE(scalar("SELECT count(*) FROM local_music_list WHERE name = 'old'").toInt(), 15);
-    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE musickey = '1005-/batch/5.mp3'").toInt(), 1);
+    QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE musickey = '1005-/batch/5.mp3'").toInt(),
+             1);
     QCOMPARE(scalar("SELECT count(*) FROM folder_music_list WHERE musickey = '6-/batch/5.mp3'").toInt(), 0);
     QCOMPARE(scalar("SELECT count(*) FROM local_music_list WHERE upload_url = '/batch/x.mp3'").toInt(), 0);
     // The rows follow the batch's order.

@@ -16,7 +16,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const int kMaxHeaderBytes = 64 * 1024;
 const qint64 kMaxBodyBytes = 64 * 1024 * 1024;
 const int kTrickleTickMs = 50;
@@ -24,19 +25,32 @@ const int kTrickleTickMs = 50;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 416: return "Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -245,13 +259,14 @@ private:
                 } else if (parseRange(range, total, &a, &b)) {
                     status = 206;
                     body = all.mid(int(a), int(b - a + 1));
-                    headers.append(StandInSite::Header(
-                        "Content-Range", "bytes " + QByteArray::number(a) + '-' + QByteArray::number(b) + '/' +
-                                             QByteArray::number(total)));
+                    headers.append(StandInSite::Header("Content-Range", "bytes " + QByteArray::number(a) +
+                                                                            '-' + QByteArray::number(b) +
+                                                                            '/' + QByteArray::number(total)));
                 } else {
                     status = 416;
                     body.clear();
-                    headers.append(StandInSite::Header("Content-Range", "bytes */" + QByteArray::number(total)));
+                    headers.append(
+                        StandInSite::Header("Content-Range", "bytes */" + QByteArray::number(total)));
                 }
             }
         }
@@ -343,10 +358,22 @@ StandInSite::~StandInSite()
     delete m_thread;
 }
 
-bool StandInSite::isListening() const { return m_port != 0; }
-quint16 StandInSite::port() const { return m_port; }
-QString StandInSite::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-QUrl StandInSite::url(const QString& pathAndQuery) const { return QUrl(baseUrl() + pathAndQuery); }
+bool StandInSite::isListening() const
+{
+    return m_port != 0;
+}
+quint16 StandInSite::port() const
+{
+    return m_port;
+}
+QString StandInSite::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+QUrl StandInSite::url(const QString& pathAndQuery) const
+{
+    return QUrl(baseUrl() + pathAndQuery);
+}
 
 void StandInSite::setRoute(const QByteArray& method, const QByteArray& path, const Route& route)
 {
@@ -477,7 +504,8 @@ bool StandInSite::waitForRequests(int n, int timeoutMs, const QByteArray& path) 
     while (requestCount(path) < n) {
         if (deadline.hasExpired())
             return false;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }

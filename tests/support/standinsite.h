@@ -34,24 +34,24 @@ public:
     using Header = QPair<QByteArray, QByteArray>;
 
     enum class Fault {
-        None,          // answer normally
-        NeverAnswer,   // read the request, send nothing, keep the connection open
-        CloseMidBody,  // send the headers and half the body (or `closeAfterBytes`), then close.
-                       // Qt's client does not always report this as an error: compare the
-                       // bytes received with Content-Length.
-        Trickle,       // send the body at `trickleBytesPerSecond`
+        None,         // answer normally
+        NeverAnswer,  // read the request, send nothing, keep the connection open
+        CloseMidBody, // send the headers and half the body (or `closeAfterBytes`), then close.
+                      // Qt's client does not always report this as an error: compare the
+                      // bytes received with Content-Length.
+        Trickle,      // send the body at `trickleBytesPerSecond`
     };
 
     struct Route {
         int status = 200;
-        QList<Header> headers;             // extra headers (Content-Length is always set)
+        QList<Header> headers; // extra headers (Content-Length is always set)
         QByteArray contentType = "text/xml; charset=utf-8";
         QByteArray body;
-        QString filePath;                  // when set: serve this file, honouring Range and HEAD
+        QString filePath; // when set: serve this file, honouring Range and HEAD
         Fault fault = Fault::None;
-        qint64 closeAfterBytes = -1;       // CloseMidBody: body bytes sent before closing (-1: half)
-        int trickleBytesPerSecond = 0;     // Trickle: rate
-        int delayMs = 0;                   // wait before answering
+        qint64 closeAfterBytes = -1;   // CloseMidBody: body bytes sent before closing (-1: half)
+        int trickleBytesPerSecond = 0; // Trickle: rate
+        int delayMs = 0;               // wait before answering
     };
 
     struct Request {
@@ -65,12 +65,12 @@ public:
     };
 
     explicit StandInSite(quint16 port = 0); // starts listening (0: a free port); check isListening()
-    ~StandInSite() override;  // stops the thread, closes every connection
+    ~StandInSite() override;                // stops the thread, closes every connection
 
     bool isListening() const;
     quint16 port() const;
     QString host() const { return QStringLiteral("127.0.0.1"); }
-    QString baseUrl() const;                  // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
     QUrl url(const QString& pathAndQuery) const;
 
     // Routes are matched on method and path (no query). Method "*" matches any.
@@ -87,8 +87,8 @@ public:
     void clearRoutes();
 
     // Unknown paths answer 404 with a short body.
-    QList<Request> requests() const;                          // all, in arrival order
-    QList<Request> requests(const QByteArray& path) const;    // those for one path
+    QList<Request> requests() const;                       // all, in arrival order
+    QList<Request> requests(const QByteArray& path) const; // those for one path
     int requestCount(const QByteArray& path = QByteArray()) const;
     void clearRequests();
     // Waits (bounded) until at least `n` requests for `path` (any when empty) arrived,
@@ -106,7 +106,7 @@ private:
     QList<Request> m_requests;
     QList<QPair<QByteArray, QByteArray>> m_routeKeys; // (method, path) in m_routes order
     QList<Route> m_routes;
-    QList<QPair<QByteArray, QString>> m_folders;      // (url prefix, directory)
+    QList<QPair<QByteArray, QString>> m_folders; // (url prefix, directory)
     quint16 m_port = 0;
 
     bool findRoute(const QByteArray& method, const QByteArray& path, Route* out) const;

@@ -10,7 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 struct Result {
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -90,10 +91,14 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("contentRange");
         QTest::newRow("whole file") << QByteArray() << 200 << 0 << 1000 << QByteArray();
-        QTest::newRow("closed range") << QByteArray("bytes=10-19") << 206 << 10 << 10 << QByteArray("bytes 10-19/1000");
-        QTest::newRow("open range") << QByteArray("bytes=990-") << 206 << 990 << 10 << QByteArray("bytes 990-999/1000");
-        QTest::newRow("suffix range") << QByteArray("bytes=-5") << 206 << 995 << 5 << QByteArray("bytes 995-999/1000");
-        QTest::newRow("past the end") << QByteArray("bytes=1000-") << 416 << 0 << 0 << QByteArray("bytes */1000");
+        QTest::newRow("closed range")
+            << QByteArray("bytes=10-19") << 206 << 10 << 10 << QByteArray("bytes 10-19/1000");
+        QTest::newRow("open range") << QByteArray("bytes=990-") << 206 << 990 << 10
+                                    << QByteArray("bytes 990-999/1000");
+        QTest::newRow("suffix range")
+            << QByteArray("bytes=-5") << 206 << 995 << 5 << QByteArray("bytes 995-999/1000");
+        QTest::newRow("past the end")
+            << QByteArray("bytes=1000-") << 416 << 0 << 0 << QByteArray("bytes */1000");
     }
 
     void ranges()

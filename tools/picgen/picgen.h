@@ -13,9 +13,9 @@
 // it. Each state is written as "<name><state>"; an empty state list gives one
 // picture named "<name>". Every state of a family has the same size.
 struct PictureEntry {
-    QString name;          // resource alias without leading ":/", e.g. "sysButton/close"
-    QSize size;            // pixels
-    QStringList states;    // e.g. {"", "_hover", "_pressed"}; empty: one picture
+    QString name;       // resource alias without leading ":/", e.g. "sysButton/close"
+    QSize size;         // pixels
+    QStringList states; // e.g. {"", "_hover", "_pressed"}; empty: one picture
     // Paints one state into a transparent image of `size`.
     std::function<void(QPainter& p, const QRect& r, const QString& state)> paint;
     QString format = QStringLiteral("png"); // file format written ("png", "bmp")
@@ -46,6 +46,6 @@ private:
 };
 
 // The tables, one source file each.
-void drawKitPictures(PictureSink& sink);  // window kit, style sheet and window pictures
-void drawDefaultSkin(PictureSink& sink);  // the classic skin under ":/default"
+void drawKitPictures(PictureSink& sink);     // window kit, style sheet and window pictures
+void drawDefaultSkin(PictureSink& sink);     // the classic skin under ":/default"
 void drawUpdaterPictures(PictureSink& sink); // the updater window

@@ -31,7 +31,8 @@ protected:
 private:
     static QStringList files()
     {
-        return QString::fromLocal8Bit(qgetenv("PLUMO_TEST_DIALOG_FILES")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        return QString::fromLocal8Bit(qgetenv("PLUMO_TEST_DIALOG_FILES"))
+            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
 };
 
