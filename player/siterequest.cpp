@@ -1,6 +1,7 @@
 #include "siterequest.h"
 
 #include "qreplytimeout.h"
+#include "sitecall.h"
 
 #include <QAtomicInt>
 #include <QEventLoop>
@@ -32,6 +33,11 @@ QNetworkRequest formRequest(const QUrl& url)
 template <typename Send>
 bool runBlocking(const QUrl& url, Send send, const std::function<void(QNetworkReply*)>& read)
 {
+    // Windows hand their requests to SiteCall; waiting here would spin a nested
+    // event loop on the GUI thread.
+    Q_ASSERT_X(!isGuiThread(), "siteGet/sitePost", "blocking site request on the GUI thread");
+    if (isGuiThread())
+        qCWarning(lcSite, "a blocking site request runs on the GUI thread");
     QEventLoop loop;
     QNetworkAccessManager manager;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);

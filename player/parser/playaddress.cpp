@@ -107,12 +107,20 @@ QString descramblePlayPathHq(const QString& text)
 
 QString getActualPlayUrl(const QString& path, int musicId)
 {
+    const bool high = choseHighQuality();
+    const QString address =
+        getActualPlayUrl(path, musicId, high, currentUser ? currentUser->HYname : QString());
+    if (!address.isEmpty() && currentSetting)
+        currentSetting->current_music_type = high ? QStringLiteral("320k") : QStringLiteral("64k");
+    return address;
+}
+
+QString getActualPlayUrl(const QString& path, int musicId, bool high, const QString& accountName)
+{
     const QString escaped = escapedPath(path);
     ensureMainTables();
 
-    const bool high = choseHighQuality();
-    const QString account = currentUser ? currentUser->HYname : QString();
-    const QString request = playPathRequest(high, false, account);
+    const QString request = playPathRequest(high, false, accountName);
     qCDebug(lcSite) << "url:" << request;
 
     QByteArray body;
@@ -125,9 +133,12 @@ QString getActualPlayUrl(const QString& path, int musicId)
     QString base;
     if (!findServer(high ? ServerKeyHqPlay : ServerKey64Play, musicId, &base))
         return QString();
-    if (currentSetting)
-        currentSetting->current_music_type = high ? QStringLiteral("320k") : QStringLiteral("64k");
     return withSuffix(base + escaped, answer, high);
+}
+
+bool playsHighQuality()
+{
+    return choseHighQuality();
 }
 
 QString getActualDownloadUrl(const QString& path, int quality, int musicId, const QString& accountName)

@@ -10,6 +10,12 @@
 // quality the member chose, sets `current_music_type` to the quality used.
 // Empty when the site did not answer or no server holds the id.
 QString getActualPlayUrl(const QString& path, int musicId);
+// The same for any thread: `high` is the quality chosen ("320k") and `accountName`
+// the signed-in member's name, both read on the GUI thread by the caller; touches no
+// global record.
+QString getActualPlayUrl(const QString& path, int musicId, bool high, const QString& accountName);
+// True when the member chose "320k" for playing (GUI thread).
+bool playsHighQuality();
 
 // Download address (download threads). `quality` 1 is "320k", anything else
 // "64k". `accountName` is the signed-in member's name, read on the GUI thread

@@ -1,6 +1,7 @@
 #include "mediaplayer.h"
 
 #include "entity_setting.h"
+#include "entity_user.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playaddress.h"
@@ -77,7 +78,7 @@ PlayListModel* MediaPlayer::currentList() const
 
 void MediaPlayer::play(qint64 offset)
 {
-    const quint64 generation = ++m_playGeneration;
+    m_playPath.cancel();
     emit signal_playMusic(QString());
     PlayListModel* list = currentList();
     if (list)
@@ -91,11 +92,9 @@ void MediaPlayer::play(qint64 offset)
     PlayListItem* row = list->currentItem();
     if (!row)
         return;
-    const QString url = row->value(8);
-    const int musicId = toInt(row->value(3));
-    const QString name = row->value(0);
-    const QString playTime = row->value(4);
-    const int type = toInt(row->value(18));
+    const QString url = row->value(PlayListItem::UploadUrl);
+    const int musicId = toInt(row->value(PlayListItem::MusicId));
+    const int type = toInt(row->value(PlayListItem::MusicType));
 
     if (url.isEmpty()) {
         m_nextUrl.clear();
@@ -106,59 +105,63 @@ void MediaPlayer::play(qint64 offset)
         return;
     }
 
-    QString address;
-    QString extra;
-    qint64 fileSize = 0;
-    const auto setMusicType = [](const QString& quality) {
-        if (currentSetting)
-            currentSetting->current_music_type = quality;
-    };
     if (type != 0) {
-        address = url;
-        setMusicType(url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k"));
-    } else {
-        const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-        const QFileInfo local(url);
-        fileSize = local.isFile() ? local.size() : 0;
-        const QString path320 = QStringLiteral("%0/%1").arg(music320kDir, fileName);
-        const QString path64 = QStringLiteral("%0/%1").arg(music64kDir, fileName);
-        if (!fileName.isEmpty() && QFileInfo(path320).isFile()) {
-            address = path320;
-            setMusicType(QStringLiteral("320k"));
-        } else if (!fileName.isEmpty() && QFileInfo(path64).isFile()) {
-            address = path64;
-            setMusicType(QStringLiteral("64k"));
-        } else {
-            // The request runs a local event loop: the user may start or stop
-            // something else meanwhile, and then this answer is stale.
-            QPointer<MediaPlayer> alive(this);
-            address = getActualPlayUrl(url, musicId);
-            if (!alive || generation != m_playGeneration) {
-                qCDebug(lcPlayback, "MediaPlayer: dropped a stale play address");
-                return;
-            }
-            extra = getPlayServerUrl(url, musicId);
+        startCore(row, url, QString(), 0, offset,
+                  url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k"));
+        return;
+    }
+    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    const QFileInfo local(url);
+    const qint64 fileSize = local.isFile() ? local.size() : 0;
+    const QString path320 = QStringLiteral("%0/%1").arg(music320kDir, fileName);
+    const QString path64 = QStringLiteral("%0/%1").arg(music64kDir, fileName);
+    if (!fileName.isEmpty() && QFileInfo(path320).isFile()) {
+        startCore(row, path320, QString(), fileSize, offset, QStringLiteral("320k"));
+        return;
+    }
+    if (!fileName.isEmpty() && QFileInfo(path64).isFile()) {
+        startCore(row, path64, QString(), fileSize, offset, QStringLiteral("64k"));
+        return;
+    }
+
+    // The play address comes from the site: the answer arrives later, when the
+    // user may have started or stopped something else; SiteCall drops it then.
+    const bool high = playsHighQuality();
+    const QString account = currentUser ? currentUser->HYname : QString();
+    m_playPath.run(
+        this, [url, musicId, high, account] { return getActualPlayUrl(url, musicId, high, account); },
+        [this, row, url, musicId, fileSize, offset, high](const QString& address) {
             if (address.isEmpty()) {
                 emit signal_problems();
                 return;
             }
             // The list may have changed while the address was asked for.
-            if (!currentList() || currentList()->indexOf(row) < 0)
+            if (!currentList() || currentList()->indexOf(row) < 0) {
+                qCDebug(lcPlayback, "MediaPlayer: dropped a play address for a row that left the list");
                 return;
-        }
-    }
+            }
+            startCore(row, address, getPlayServerUrl(url, musicId), fileSize, offset,
+                      high ? QStringLiteral("320k") : QStringLiteral("64k"));
+        });
+}
 
+void MediaPlayer::startCore(PlayListItem* row, const QString& address, const QString& extra, qint64 fileSize,
+                            qint64 offset, const QString& quality)
+{
+    if (currentSetting)
+        currentSetting->current_music_type = quality;
     addRecentPlay(database, row);
     if (currentSetting)
         Plumo::setPlayingType(currentSetting->current_music_type);
-    m_core->setMetaData(name, playTime, type, extra);
+    m_core->setMetaData(row->value(PlayListItem::Name), row->value(PlayListItem::PlayTime),
+                        toInt(row->value(PlayListItem::MusicType)), extra);
     m_core->fileSize = fileSize;
     m_core->play(address, false, offset);
 }
 
 void MediaPlayer::stop()
 {
-    ++m_playGeneration;
+    m_playPath.cancel();
     m_core->stop();
     m_nextUrl.clear();
     m_skips = 0;

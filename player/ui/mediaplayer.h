@@ -1,10 +1,12 @@
 #pragma once
 
 #include "plumo.h"
+#include "sitecall.h"
 
 #include <QObject>
 #include <QString>
 
+class PlayListItem;
 class PlayListManager;
 class PlayListModel;
 class PlumoUiSettings;
@@ -24,6 +26,8 @@ public:
     PlayListManager* playListManager() const;
     bool isRepeatable() const;
     bool isNoPlaylistAdvance() const;
+    // True while a play-path answer is outstanding (it may be dropped when it comes).
+    bool isAskingForAddress() const { return m_playPath.busy(); }
 
 signals:
     void repeatableChanged(bool enabled);
@@ -48,6 +52,8 @@ private slots:
 
 private:
     PlayListModel* currentList() const;
+    void startCore(PlayListItem* row, const QString& address, const QString& extra, qint64 fileSize,
+                   qint64 offset, const QString& quality);
 
     PlumoUiSettings* m_settings = nullptr;
     PlayListManager* m_manager = nullptr;
@@ -56,7 +62,6 @@ private:
     bool m_noPlaylistAdvance = false;
     int m_skips = 0;
     QString m_nextUrl;
-    // Counts play() and stop() calls, so that an answer of the play-path service
-    // that arrives after a newer play() or stop() is dropped.
-    quint64 m_playGeneration = 0;
+    // The play-path request; play() and stop() drop an answer still outstanding.
+    SiteCall m_playPath;
 };

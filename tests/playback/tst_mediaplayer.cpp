@@ -71,6 +71,7 @@ private slots:
     void siteSongAsksThePlayPathService();
     void noAddressGivesSignalProblems();
     void fileThatFailsIsSkipped();
+    void staleAddressIsDropped_data();
     void staleAddressIsDropped();
     void playWhilePausedResumes();
 
@@ -198,7 +199,7 @@ void TestMediaPlayer::siteSongAsksThePlayPathService()
     playList({siteRow(QStringLiteral("/songs/site.wav"), 7)});
     QSignalSpy problems(m_player, &MediaPlayer::signal_problems);
     m_player->play();
-    QCOMPARE(m_site.requestCount(kPlayPath), 1);
+    QTRY_COMPARE(m_site.requestCount(kPlayPath), 1);
     QCOMPARE(m_site.requests(kPlayPath).first().method, QByteArray("POST"));
     QTRY_COMPARE(m_core->url(), m_site.baseUrl() + QStringLiteral("/media/songs/site.wav"));
     QCOMPARE(m_core->mextra(), m_site.baseUrl() + QStringLiteral("/media/songs/site.wav"));
@@ -214,6 +215,7 @@ void TestMediaPlayer::noAddressGivesSignalProblems()
     const QString urlBefore = m_core->url();
     QSignalSpy problems(m_player, &MediaPlayer::signal_problems);
     m_player->play();
+    QVERIFY(problems.wait(5000));
     QCOMPARE(problems.count(), 1);
     QCOMPARE(m_core->url(), urlBefore);
     QCOMPARE(m_core->state(), Plumo::Stopped);
@@ -231,24 +233,43 @@ void TestMediaPlayer::fileThatFailsIsSkipped()
     QTRY_COMPARE(m_core->state(), Plumo::Playing);
 }
 
+void TestMediaPlayer::staleAddressIsDropped_data()
+{
+    QTest::addColumn<bool>("replay");
+    QTest::newRow("stop while the address is asked for") << false;
+    QTest::newRow("a newer play while the address is asked for") << true;
+}
+
 void TestMediaPlayer::staleAddressIsDropped()
 {
+    QFETCH(bool, replay);
     StandInSite::Route slow;
     slow.body = "<newPlayPath></newPlayPath><backValue>1</backValue>";
     slow.contentType = "text/html";
     slow.delayMs = 600;
     m_site.setRoute("*", kPlayPath, slow);
-    playList({siteRow(QStringLiteral("/songs/stale.wav"), 8)});
+    const QString song = m_folder + QStringLiteral("/newer.wav");
+    QVERIFY(PlaybackTest::writeWave(song, 5000));
+    PlayListModel* list = playList({siteRow(QStringLiteral("/songs/stale.wav"), 8), localRow(song)});
     const QString urlBefore = m_core->url();
 
-    // The user stops while the address is being asked for.
-    QTimer::singleShot(100, m_player, &MediaPlayer::stop);
-    m_player->play();
+    m_player->play(); // returns at once: the answer comes later
+    QTRY_COMPARE(m_site.requestCount(kPlayPath), 1);
+    if (replay) {
+        list->setCurrent(1);
+        m_player->play();
+        QTRY_COMPARE(m_core->url(), song);
+    } else {
+        m_player->stop();
+    }
+    // The slow answer arrives and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player->isAskingForAddress(), 5000);
     m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 200, "text/html");
 
     QCOMPARE(m_site.requestCount(kPlayPath), 1);
-    QCOMPARE(m_core->url(), urlBefore);
-    QCOMPARE(m_core->state(), Plumo::Stopped);
+    QCOMPARE(m_core->url(), replay ? song : urlBefore);
+    if (!replay)
+        QCOMPARE(m_core->state(), Plumo::Stopped);
     QVERIFY(!recentPlayHolds(QStringLiteral("/songs/stale.wav")));
 }
 

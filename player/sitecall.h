@@ -1,0 +1,86 @@
+#pragma once
+
+// Site requests from windows: the request runs on the global thread pool, and its
+// typed result comes back to a handler on the owner's (GUI) thread through a
+// QFutureWatcher<T>. No window ever waits for the site in a nested event loop.
+//
+//     class Panel : public QWidget {
+//         SiteCall m_vote;                  // one per request kind
+//         void voteUp(int musicId) {
+//             const QString name = currentUser->name;      // read on the GUI thread
+//             m_vote.run(this, [=] { return parser_vote::vote(musicId, name); },
+//                        [this](Entity_Result r) { showVote(r); });
+//         }
+//     };
+//
+// Rules the helper keeps:
+//  - the job runs on a pool thread: it captures values, never the owner or a widget;
+//  - the handler runs on the owner's thread, only while the owner lives;
+//  - a newer run() of the same SiteCall, or cancel(), drops the older answer;
+//  - a result that is dropped is handed to `discard` (the default does nothing), so a
+//    job that returns owned pointers can free them.
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// True on the thread of a QGuiApplication (the thread that paints windows).
+bool isGuiThread();
+
+class SiteCall
+{
+public:
+    SiteCall() = default;
+    SiteCall(const SiteCall&) = delete;
+    SiteCall& operator=(const SiteCall&) = delete;
+    ~SiteCall() { cancel(); }
+
+    // Starts `job` on the pool; `handler(result)` runs later on `owner`'s thread
+    // unless a newer run()/cancel() came first or `owner` is gone.
+    template <typename Job, typename Handler> void run(QObject* owner, Job job, Handler handler)
+    {
+        using T = std::invoke_result_t<Job>;
+        run<Job, Handler>(owner, std::move(job), std::move(handler), [](T&) {});
+    }
+
+    template <typename Job, typename Handler, typename Discard>
+    void run(QObject* owner, Job job, Handler handler, Discard discard)
+    {
+        using T = std::invoke_result_t<Job>;
+        static_assert(!std::is_void_v<T>, "a site call returns its result");
+        const quint64 generation = ++*m_generation;
+        auto current = m_generation;
+        ++*m_pending;
+        auto pending = m_pending;
+        auto* watcher = new QFutureWatcher<T>(owner);
+        QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
+                         [watcher, current, pending, generation, handler = std::move(handler),
+                          discard = std::move(discard)]() mutable {
+                             watcher->deleteLater();
+                             --*pending;
+                             T result = watcher->future().result();
+                             if (*current != generation) {
+                                 discard(result);
+                                 return;
+                             }
+                             handler(std::move(result));
+                         });
+        watcher->setFuture(QtConcurrent::run(std::move(job)));
+    }
+
+    // Drops the answer of every run still outstanding.
+    void cancel() { ++*m_generation; }
+    // True while a run has not come back yet (its answer may be dropped).
+    bool busy() const { return *m_pending > 0; }
+
+private:
+    std::shared_ptr<quint64> m_generation = std::make_shared<quint64>(0);
+    std::shared_ptr<int> m_pending = std::make_shared<int>(0);
+};
