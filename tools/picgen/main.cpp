@@ -18,5 +18,13 @@ int main(int argc, char* argv[])
     drawKitPictures(sink);
     drawDefaultSkin(sink);
     drawUpdaterPictures(sink);
+    drawMainWindowPictures(sink);
+    drawPlayerPanelPictures(sink);
+    drawPortalPictures(sink);
+    drawMemberPictures(sink);
+    drawMusicPagePictures(sink);
+    drawDownloadsPictures(sink);
+    drawRadioPictures(sink);
+    drawPreferencesPictures(sink);
     return sink.finish() ? 0 : 1;
 }

@@ -1,0 +1,7 @@
+// Pictures of the music library page.
+#include "picgen.h"
+
+void drawMusicPagePictures(PictureSink& sink)
+{
+    Q_UNUSED(sink)
+}

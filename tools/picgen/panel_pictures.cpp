@@ -1,0 +1,7 @@
+// Pictures of the player panel.
+#include "picgen.h"
+
+void drawPlayerPanelPictures(PictureSink& sink)
+{
+    Q_UNUSED(sink)
+}

@@ -1,0 +1,7 @@
+// Pictures of the options, equaliser and skin dialogs.
+#include "picgen.h"
+
+void drawPreferencesPictures(PictureSink& sink)
+{
+    Q_UNUSED(sink)
+}

@@ -1,0 +1,7 @@
+// Pictures of the radio page.
+#include "picgen.h"
+
+void drawRadioPictures(PictureSink& sink)
+{
+    Q_UNUSED(sink)
+}
