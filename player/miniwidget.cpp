@@ -146,6 +146,7 @@ MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
 
     m_timeLabel = new QLabel(QStringLiteral("00:00"), this);
     m_timeLabel->setFixedSize(35, 25);
+    m_timeLabel->setStyleSheet(QStringLiteral("font-size:11px;"));
     m_timeLabel->move(32, 3);
 
     m_scroller = new TextScroller(QStringLiteral("#000000"), this);
