@@ -1,7 +1,7 @@
 #include "miniwidget.h"
 
 #include "dock.h"
-#include "downloaddialog.h"
+#include "download_dialog.h"
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_result.h"
