@@ -1,3 +1,8 @@
 #include "m_radio_widget3.h"
 
-M_Radio_Widget3::M_Radio_Widget3(QWidget* parent) : QWidget(parent) {}
+#include "radiomanager.h"
+
+M_Radio_Widget3::M_Radio_Widget3(QWidget* parent) : QWidget(parent)
+{
+    new RadioManager(this);
+}

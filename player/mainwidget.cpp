@@ -601,7 +601,9 @@ void MainWidget::clickMini()
 {
     hide();
     if (m_mini) {
-        disconnect(m_mini, nullptr, nullptr, nullptr);
+        // Its signals no longer reach the window (the docking set still hears
+        // that it goes).
+        disconnect(m_mini, nullptr, this, nullptr);
         m_mini->close();
         // The old bar goes now: a hidden bar must not keep reacting to the core.
         m_mini->deleteLater();
