@@ -54,22 +54,25 @@ void setUpPlayer(StandInSite& site)
 
 namespace
 {
-void answerModal(bool accept, QString* seen, int triesLeft)
+int g_answerGeneration = 0;
+
+void answerModal(bool accept, std::shared_ptr<QString> seen, int triesLeft, int generation)
 {
-    QTimer::singleShot(10, [accept, seen, triesLeft] {
+    QTimer::singleShot(10, [accept, seen, triesLeft, generation] {
+        if (generation != g_answerGeneration)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {
             if (triesLeft > 0)
-                answerModal(accept, seen, triesLeft - 1);
+                answerModal(accept, seen, triesLeft - 1, generation);
             return;
         }
-        if (seen)
-            *seen = QString::fromLatin1(modal->metaObject()->className());
+        *seen = QString::fromLatin1(modal->metaObject()->className());
         if (auto* box = qobject_cast<MsgBox*>(modal)) {
             if (accept)
                 box->okButton()->click();
             else
-                box->cancelButton()->click();
+                box->reject(); // as its close button, which every box shows
             return;
         }
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -84,13 +87,22 @@ void answerModal(bool accept, QString* seen, int triesLeft)
 }
 } // namespace
 
-void answerNextModal(bool accept, QString* seen)
+std::shared_ptr<QString> answerNextModal(bool accept)
 {
-    answerModal(accept, seen, 500);
+    auto seen = std::make_shared<QString>();
+    answerModal(accept, seen, 500, g_answerGeneration);
+    return seen;
+}
+
+void settleQuitRequest()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 void closeStrayWindows()
 {
+    ++g_answerGeneration;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w != popupNotifier && w != messageBox)
             w->hide();

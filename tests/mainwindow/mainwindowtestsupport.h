@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class StandInSite;
 
@@ -18,12 +19,16 @@ namespace MainWindowTest
 void setUpPlayer(StandInSite& site);
 
 // Answers the next modal dialog that opens (a message box) with OK or Cancel,
-// from a timer, while the caller runs exec(); gives up after 5 s. `seen` (when given) gets the
-// dialog's class name.
-void answerNextModal(bool accept, QString* seen = nullptr);
+// from a timer, while the caller runs exec(); gives up after 5 s or at the next
+// closeStrayWindows(). The result gets the dialog's class name once answered.
+std::shared_ptr<QString> answerNextModal(bool accept);
 
-// Deletes the windows left over by a test (menus, dialogs, mini bars).
+// Hides the windows left over by a test and drops the answers still waiting.
 void closeStrayWindows();
+
+// After the window's exit path asked the application to quit (no main loop
+// runs in a test): lets the quit request pass, so that later modal loops run.
+void settleQuitRequest();
 
 // The test's own folder (PLUMO_TEST_WORKDIR, else the current folder).
 QString workDir();

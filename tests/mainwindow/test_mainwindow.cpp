@@ -165,6 +165,8 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     closeStrayWindows();
+    if (m_window && m_window->isExiting())
+        settleQuitRequest();
     delete m_window;
     m_window = nullptr;
     // Let the window's background jobs end before the next window starts its own.
@@ -600,13 +602,12 @@ void TestMainWindow::listMenuWithoutCurrentItem()
     MainLeftMiddleWidget* panel = m_window->leftWidget()->middleWidget();
     FolderManager::instance()->clearSelectionAndCurrent();
     QVERIFY(panel->menuTargetId().isEmpty());
-    QString seen;
-    answerNextModal(false, &seen);
+    const auto seen = answerNextModal(false);
     panel->action_Rename_Clicked();
     panel->action_ClearList_Clicked();
     panel->action_DeleteList_Clicked();
     QTest::qWait(100);
-    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QVERIFY2(seen->isEmpty(), qPrintable(*seen));
     QVERIFY(!panel->listDialog());
     // The menu holds the list commands in their order.
     const QStringList texts = actionTexts(panel->listView()->menu());
