@@ -1,5 +1,7 @@
 #include "mainrightmiddlewidget.h"
 
+#include "download_dialog.h"
+#include "downloadbatch_dialog.h"
 #include "duridapi.h"
 #include "entity_music.h"
 #include "entity_result.h"
@@ -145,12 +147,12 @@ SigninDialog* MainRightMiddleWidget::signinDialog() const
     return m_signinDialog;
 }
 
-QDialog* MainRightMiddleWidget::downloadDialog() const
+DownloadDialog* MainRightMiddleWidget::downloadDialog() const
 {
     return m_downloadDialog;
 }
 
-QDialog* MainRightMiddleWidget::batchDownloadDialog() const
+DownloadBatchDialog* MainRightMiddleWidget::batchDownloadDialog() const
 {
     return m_batchDownloadDialog;
 }
@@ -610,10 +612,22 @@ void MainRightMiddleWidget::tellWindowLogIned(const QString& userName)
 
 void MainRightMiddleWidget::openBatchDownloadDialog(const QString& musicList)
 {
-    Q_UNUSED(musicList)
+    // The earlier batch dialog stays open beside the new one.
+    auto* dialog = new DownloadBatchDialog(this);
+    m_batchDownloadDialog = dialog;
+    connectDownloadSignalsToWindow(dialog);
+    dialog->setMusicList(musicList);
+    dialog->show();
 }
 
 void MainRightMiddleWidget::openDownloadDialog(Entity_Music* music)
 {
-    delete music;
+    if (m_downloadDialog)
+        m_downloadDialog->close();
+    auto* dialog = new DownloadDialog(this);
+    m_downloadDialog = dialog;
+    connectDownloadSignalsToWindow(dialog);
+    dialog->setMusic(music); // the dialog owns the record
+    centreOnDesktop(dialog);
+    dialog->exec();
 }

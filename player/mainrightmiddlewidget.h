@@ -28,7 +28,6 @@ class DownloadBatchDialog;
 class DownloadDialog;
 class Entity_Music;
 class Entity_Result;
-class QDialog;
 class QEvent;
 class QPoint;
 class QWebFrame;
@@ -78,8 +77,8 @@ public:
 
     // The last dialogs the portal opened (null before the first).
     SigninDialog* signinDialog() const;
-    QDialog* downloadDialog() const;
-    QDialog* batchDownloadDialog() const;
+    DownloadDialog* downloadDialog() const;
+    DownloadBatchDialog* batchDownloadDialog() const;
 
 signals:
     void transferCollectMusic(QString);
@@ -138,9 +137,9 @@ private:
     QWebView* m_view;
     DuridApi* m_api;
     QWebFrame* m_mainFrame;
-    QPointer<QDialog> m_batchDownloadDialog;
+    QPointer<DownloadBatchDialog> m_batchDownloadDialog;
     QPointer<SigninDialog> m_signinDialog;
-    QPointer<QDialog> m_downloadDialog;
+    QPointer<DownloadDialog> m_downloadDialog;
     std::unique_ptr<Entity_Result> m_collectResult; // reply of the last song-list collect
     QString m_pendingFolderId;                      // folder id of the running collect
     SiteCall m_collectCall;

@@ -2,6 +2,8 @@
 // bridge's requests and their handlers, the member data given only to the
 // site's own pages, sign-ins and member updates stored, the song-list collect,
 // the page openers, and a picture of the portal showing the home page.
+#include "download_dialog.h"
+#include "downloadbatch_dialog.h"
 #include "duridapi.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDesktopWidget>
 #include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
@@ -80,6 +83,8 @@ private slots:
     void downloadWithoutMemberOpensSignInOnly_data();
     void downloadWithoutMemberOpensSignInOnly();
     void loadUserWithoutNameOpensSignIn();
+    void singleDownloadOffersTheLastSong();
+    void batchDownloadsLeaveEarlierDialogsOpen();
     void singleDownloadWithBrokenJsonShowsFailure();
     void signInReloadsTheMemberIndex();
     void contextMenuHoldsTheThreeEditingActions();
@@ -733,6 +738,52 @@ void TestPortal::loadUserWithoutNameOpensSignIn()
     answerNextDialog();
     QCOMPARE(run(*m_portal, "api.signal_loadUser('')").toString(), QString());
     QVERIFY(m_portal->signinDialog() != nullptr);
+}
+
+void TestPortal::singleDownloadOffersTheLastSong()
+{
+    currentUser->HYname = QStringLiteral("member");
+    QWidget* seen = nullptr;
+    QPoint seenAt;
+    QTimer::singleShot(0, [&] {
+        seen = QApplication::activeModalWidget();
+        if (seen) {
+            seenAt = seen->pos();
+            seen->close();
+        }
+    });
+    run(*m_portal, QStringLiteral("api.addMusicSingleDownload(songJson([1001, 1002]))"));
+    QVERIFY(m_portal->downloadDialog() != nullptr);
+    QCOMPARE(seen, static_cast<QWidget*>(m_portal->downloadDialog()));
+    QCOMPARE(m_portal->downloadDialog()->parent(), m_portal.get());
+    const QRect desktop = QApplication::desktop()->geometry();
+    QCOMPARE(seenAt, QPoint((desktop.width() - seen->width()) / 2, (desktop.height() - seen->height()) / 2));
+    // A second request closes the first dialog.
+    DownloadDialog* first = m_portal->downloadDialog();
+    answerNextDialog();
+    run(*m_portal, QStringLiteral("api.addMusicSingleDownload(songJson([1003]))"));
+    QVERIFY(m_portal->downloadDialog() != first);
+    QVERIFY(!first->isVisible());
+    // An empty text offers nothing.
+    DownloadDialog* last = m_portal->downloadDialog();
+    m_portal->slot_addMusicSingleDownload(QString());
+    QCOMPARE(m_portal->downloadDialog(), last);
+}
+
+void TestPortal::batchDownloadsLeaveEarlierDialogsOpen()
+{
+    currentUser->HYname = QStringLiteral("member");
+    run(*m_portal, QStringLiteral("downloadSongs([1001, 1002])"));
+    DownloadBatchDialog* first = m_portal->batchDownloadDialog();
+    QVERIFY(first != nullptr);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+    run(*m_portal, QStringLiteral("downloadSongs([1003])"));
+    DownloadBatchDialog* second = m_portal->batchDownloadDialog();
+    QVERIFY(second != first);
+    QVERIFY(first->isVisible());
+    QVERIFY(second->isVisible());
+    QCOMPARE(m_portal->findChildren<DownloadBatchDialog*>().size(), 2);
 }
 
 void TestPortal::singleDownloadWithBrokenJsonShowsFailure()
