@@ -60,6 +60,8 @@ private slots:
     void linksFollowedInTheView();
     void pagesHandSongsAndStationsOn_data();
     void pagesHandSongsAndStationsOn();
+    void everyForwardingRequestKeepsItsText_data();
+    void everyForwardingRequestKeepsItsText();
     void memberDataOnlyForSitePages_data();
     void memberDataOnlyForSitePages();
     void unservedLoadersAnswerEmpty();
@@ -333,6 +335,36 @@ void TestPortal::pagesHandSongsAndStationsOn()
     element.evaluateJavaScript(QStringLiteral("this.click()"));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().toString(), expected);
+}
+
+void TestPortal::everyForwardingRequestKeepsItsText_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("transfer");
+    QTest::newRow("addMusic") << "addMusic" << QByteArray(SIGNAL(transferAddMusic(QString)));
+    QTest::newRow("addMusicWithFolder")
+        << "addMusicWithFolder" << QByteArray(SIGNAL(transferAddMusicWithFolder(QString)));
+    QTest::newRow("appendMusicToList")
+        << "appendMusicToList" << QByteArray(SIGNAL(transferAppenMusic(QString)));
+    QTest::newRow("appendMusicToListWidthFolder")
+        << "appendMusicToListWidthFolder" << QByteArray(SIGNAL(transferAppenMusicWidhFolder(QString)));
+    QTest::newRow("addRadio") << "addRadio" << QByteArray(SIGNAL(transferAddRadio(QString)));
+    QTest::newRow("addCollectMusic") << "addCollectMusic"
+                                     << QByteArray(SIGNAL(transferCollectMusic(QString)));
+    QTest::newRow("addCollectRadio") << "addCollectRadio"
+                                     << QByteArray(SIGNAL(transferCollectRadio(QString)));
+    QTest::newRow("addGuangZhuAuthor")
+        << "addGuangZhuAuthor" << QByteArray(SIGNAL(transferCollectZuoZhe(QString)));
+}
+
+void TestPortal::everyForwardingRequestKeepsItsText()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, transfer);
+    QSignalSpy spy(m_portal.get(), transfer.constData());
+    run(*m_portal, QStringLiteral("api.%1('{\"a\":\"列表\"},{\"a\":\"%2F1\"}')").arg(request));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toString(), QStringLiteral("{\"a\":\"列表\"},{\"a\":\"%2F1\"}"));
 }
 
 // ---- member data ------------------------------------------------------------------
