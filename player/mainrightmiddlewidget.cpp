@@ -7,7 +7,9 @@
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "ancestor.h"
 #include "globals.h"
+#include "mainwidget.h"
 #include "localdatabase.h"
 #include "pagejson.h"
 #include "parser_collect_action.h"
@@ -597,17 +599,29 @@ void MainRightMiddleWidget::handleCollectMusicZJ(Entity_Result* result)
 
 void MainRightMiddleWidget::connectSigninDialogToWindow(SigninDialog* dialog)
 {
-    Q_UNUSED(dialog)
+    MainWidget* window = ancestorOf<MainWidget>(this);
+    if (!window)
+        return;
+    connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
+    connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
 }
 
-void MainRightMiddleWidget::connectDownloadSignalsToWindow(QObject* dialog)
+template <typename Dialog>
+void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)
 {
-    Q_UNUSED(dialog)
+    MainWidget* window = ancestorOf<MainWidget>(this);
+    if (!window)
+        return;
+    connect(dialog, &Dialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
+    connect(dialog, &Dialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
+    connect(dialog, &Dialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
+    connect(dialog, &Dialog::signal_ChangeToDownloadTab, window, &MainWidget::slot_ChangeToDownloadTab);
 }
 
 void MainRightMiddleWidget::tellWindowLogIned(const QString& userName)
 {
-    Q_UNUSED(userName)
+    if (MainWidget* window = ancestorOf<MainWidget>(this))
+        window->slot_logIned(userName);
 }
 
 void MainRightMiddleWidget::openBatchDownloadDialog(const QString& musicList)

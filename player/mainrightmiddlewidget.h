@@ -126,10 +126,10 @@ private:
     void runSigninGate();
     void handleCollectMusicZJ(Entity_Result* result);
 
-    // The main window and the download dialogs belong to other areas; the portal
-    // reaches them only through these.
+    // The main window (the first MainWidget above the portal) and the download
+    // dialogs belong to other areas; the portal reaches them only through these.
     void connectSigninDialogToWindow(SigninDialog* dialog);
-    void connectDownloadSignalsToWindow(QObject* dialog);
+    template <typename Dialog> void connectDownloadSignalsToWindow(Dialog* dialog);
     void tellWindowLogIned(const QString& userName);
     void openBatchDownloadDialog(const QString& musicList);
     void openDownloadDialog(Entity_Music* music);
