@@ -114,7 +114,9 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
     connect(m_api, &DuridApi::addCollectRadio, this, &MainRightMiddleWidget::slot_addCollectRadio);
     connect(m_api, &DuridApi::addGuangZhuAuthor, this, &MainRightMiddleWidget::slot_addGuangZhuAuthor);
     connect(m_api, &DuridApi::signal_updateUser, this, &MainRightMiddleWidget::slot_updateUser);
-    connect(m_api, &DuridApi::signal_loginUser, this, &MainRightMiddleWidget::slot_loginUser);
+    // A sign-in reported by the page on show counts only on the site's own pages;
+    // the main window hands over the QQ sign-in of the sign-in dialog's page directly.
+    connect(m_api, &DuridApi::signal_loginUser, this, &MainRightMiddleWidget::loginUserFromPage);
     // The page waits for these answers: the connections must be direct.
     connect(m_api, &DuridApi::signal_loadUser, this, &MainRightMiddleWidget::slot_loadUser,
             Qt::DirectConnection);
@@ -467,12 +469,17 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString musicList)
 
 // ---- The site's sign-in and member updates ----------------------------------------------
 
-void MainRightMiddleWidget::slot_loginUser(QString json)
+void MainRightMiddleWidget::loginUserFromPage(QString json)
 {
     if (!pageIsOnSiteHost()) {
         qCDebug(lcPortal) << "sign-in from a page outside the site ignored";
         return;
     }
+    slot_loginUser(json);
+}
+
+void MainRightMiddleWidget::slot_loginUser(QString json)
+{
     if (!currentUser || !currentSetting)
         return;
     QJsonArray members;

@@ -115,6 +115,7 @@ public slots:
 
 private slots:
     void attachWindowObject();
+    void loginUserFromPage(QString json);
     void loadFinished(bool ok);
 
 private:

@@ -490,6 +490,11 @@ void TestPortal::signInFromAnotherHostChangesNothing()
     QCOMPARE(currentSetting->currentuser_name, QString());
     QVERIFY(storedAccounts().isEmpty());
     QCOMPARE(readSettingValue(database, QStringLiteral("currentuser_name")), QString());
+    // The QQ sign-in of the sign-in dialog's page reaches the portal through the
+    // main window, whatever page the portal shows.
+    m_portal->slot_loginUser(QStringLiteral("{\"a0\":\"qq%E4%BC%9A%E5%91%98\",\"a\":\"pw\"}"));
+    QCOMPARE(currentUser->HYname, QStringLiteral("qq会员"));
+    QCOMPARE(storedPassword(), QStringLiteral("pw"));
 }
 
 void TestPortal::memberUpdateStoresThePassword()
@@ -904,9 +909,20 @@ void TestPortal::showsTheSampleHomePage()
     QTest::qWait(200);
     const QString shot = QDir(m_root).filePath(QStringLiteral("portal-home.png"));
     QVERIFY(portal.grab().save(shot));
+    // PLUMO_SHOT_DIR keeps pictures of the sample site's main pages for a person to look at.
     const QString keep = qEnvironmentVariable("PLUMO_SHOT_DIR");
-    if (!keep.isEmpty())
-        portal.grab().save(QDir(keep).filePath(QStringLiteral("portal-home.png")));
+    if (keep.isEmpty())
+        return;
+    portal.grab().save(QDir(keep).filePath(QStringLiteral("portal-home.png")));
+    const QStringList others = {"/txt/list1.htm", "/txt/dianTai/index.htm", "/txt/dianTai/7.htm", "/index.asp",
+                                "/AQset.asp"};
+    for (const QString& path : others) {
+        QVERIFY(load(portal, m_site.url(path)));
+        QTest::qWait(200);
+        QString name = path.mid(1);
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        portal.grab().save(QDir(keep).filePath(QStringLiteral("portal-%1.png").arg(name)));
+    }
 }
 
 QTEST_MAIN(TestPortal)

@@ -344,12 +344,12 @@ QList<QPair<QString, QByteArray>> pages()
                                            "  page('member', '<div class=\"card\"><h2>会员登录</h2><div "
                                            "class=\"body\">%1</div></div>');\n"
                                            "}")
-                                .arg(QLatin1String(kSignInForm))));
+                                .arg(QString::fromUtf8(kSignInForm))));
     files << qMakePair(QStringLiteral("HY_logon_qq.asp"),
                        html(QStringLiteral("QQ 登录"),
                             QStringLiteral("page('member', '<div class=\"card\"><h2>QQ 账号登录</h2>"
                                            "<div class=\"body\">%1</div></div>');")
-                                .arg(QLatin1String(kSignInForm))));
+                                .arg(QString::fromUtf8(kSignInForm))));
     files << qMakePair(
         QStringLiteral("HY_exitLogon.asp"),
         html(QStringLiteral("退出登录"),
