@@ -1,5 +1,6 @@
 #include "mainrightmiddlewidget.h"
 
+#include "ancestor.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
 #include "duridapi.h"
@@ -7,10 +8,9 @@
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
-#include "ancestor.h"
 #include "globals.h"
-#include "mainwidget.h"
 #include "localdatabase.h"
+#include "mainwidget.h"
 #include "pagejson.h"
 #include "parser_collect_action.h"
 #include "popupwidget.h"
@@ -613,8 +613,7 @@ void MainRightMiddleWidget::connectSigninDialogToWindow(SigninDialog* dialog)
     connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
 }
 
-template <typename Dialog>
-void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)
+template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)
 {
     MainWidget* window = ancestorOf<MainWidget>(this);
     if (!window)

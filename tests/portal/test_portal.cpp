@@ -914,8 +914,8 @@ void TestPortal::showsTheSampleHomePage()
     if (keep.isEmpty())
         return;
     portal.grab().save(QDir(keep).filePath(QStringLiteral("portal-home.png")));
-    const QStringList others = {"/txt/list1.htm", "/txt/dianTai/index.htm", "/txt/dianTai/7.htm", "/index.asp",
-                                "/AQset.asp"};
+    const QStringList others = {"/txt/list1.htm", "/txt/dianTai/index.htm", "/txt/dianTai/7.htm",
+                                "/index.asp", "/AQset.asp"};
     for (const QString& path : others) {
         QVERIFY(load(portal, m_site.url(path)));
         QTest::qWait(200);
