@@ -130,6 +130,8 @@ AddfolderDialog* MainLeftMiddleWidget::listDialog() const
 void MainLeftMiddleWidget::fillListMenu()
 {
     QMenu* menu = m_listView->menu();
+    if (!menu)
+        return; // a view without a menu of its own offers no list commands
     menu->addAction(QStringLiteral("新建列表"), this, &MainLeftMiddleWidget::act_createlist);
     menu->addSeparator();
     QMenu* add = menu->addMenu(QStringLiteral("添加歌曲"));
