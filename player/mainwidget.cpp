@@ -688,6 +688,8 @@ void MainWidget::stopBackgroundWork()
         for (PlayListModel* model : lists->playLists()) {
             for (FileLoader* loader : model->findChildren<FileLoader*>())
                 loader->finish();
+            // The rows the loaders stored and handed over join their lists now.
+            QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
         }
     }
     // Answers still outstanding are dropped; the jobs themselves get a bounded wait.
