@@ -2,7 +2,7 @@
 
 #include "equalizer.h"
 #include "nullsink.h"
-#include "qtsink.h"
+#include "qtsinkloader.h"
 #include "streambuffer.h"
 #include "track.h"
 #include "visual.h"
@@ -165,8 +165,8 @@ void Engine::run()
 {
     const quint64 session = m_opt.session;
     if (m_opt.useDevice) {
-        auto* qt = new QtSink;
-        if (qt->open(RATE, CHANNELS))
+        AudioSink* qt = newQtSink();
+        if (qt && qt->open(RATE, CHANNELS))
             m_sink = qt;
         else
             delete qt;

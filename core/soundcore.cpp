@@ -3,7 +3,7 @@
 #include "engine.h"
 #include "fetcher.h"
 #include "metadatamanager.h"
-#include "qtsink.h"
+#include "qtsinkloader.h"
 #include "streambuffer.h"
 #include "visual.h"
 
@@ -151,7 +151,7 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
     options.eq = m_eq;
     // Asked here so that the audio back end is set up on this thread.
     options.useDevice = qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1") &&
-                        PlumoCore::QtSink::deviceAvailable();
+                        PlumoCore::qtAudioDeviceAvailable();
     options.speed = nullSpeed();
     options.nullFailAfterMs = qEnvironmentVariableIntValue("PLUMO_NULL_AUDIO_FAIL_MS");
 

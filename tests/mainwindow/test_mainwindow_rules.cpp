@@ -1,10 +1,13 @@
 // The decisions of the main window that need no window: the network card, the
 // computer id, the version description, the retry rule, the background
 // pictures and opacities, the cache trim and the protected lists.
+#include "ffmpegruntime.h"
 #include "mainleftmiddlewidget.h"
 #include "mainleftwidget.h"
 #include "mainwidget.h"
+#include "metadatamanager.h"
 #include "miniwidget.h"
+#include "qtsinkloader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -64,6 +67,7 @@ private slots:
     void cacheTrim();
     void protectedLists_data();
     void protectedLists();
+    void coreLibrariesOnFirstUse();
 };
 
 void TestMainWindowRules::networkCard_data()
@@ -326,6 +330,16 @@ void TestMainWindowRules::protectedLists()
     QFETCH(QString, id);
     QFETCH(bool, isProtected);
     QCOMPARE(MainLeftMiddleWidget::isProtectedList(id), isProtected);
+}
+
+void TestMainWindowRules::coreLibrariesOnFirstUse()
+{
+    // The decoder libraries are not part of the start: the first use loads them.
+    QVERIFY(!PlumoCore::ffmpegLoaded());
+    QVERIFY(MetaDataManager::instance()->nameFilters().contains(QStringLiteral("*.mp3")));
+    QVERIFY(PlumoCore::ffmpegLoaded());
+    // The device output is a module of its own, found beside the program or in the build.
+    QVERIFY(PlumoCore::qtSinkModuleAvailable());
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowRules)
