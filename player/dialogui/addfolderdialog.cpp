@@ -14,8 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AddfolderDialog::AddfolderDialog(QWidget* parent)
-    : DropShadowDialog(parent)
+AddfolderDialog::AddfolderDialog(QWidget* parent) : DropShadowDialog(parent)
 {
     resize(370, 275);
     initTitleBar();

@@ -168,5 +168,6 @@ void Popup_MusicDetail_Widget::mouseMoveEvent(QMouseEvent*) {}
 void Popup_MusicDetail_Widget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/sysButton/small_block1")));
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2),
+                       QPixmap(QStringLiteral(":/sysButton/small_block1")));
 }

@@ -33,9 +33,7 @@ int digits(int n)
 }
 } // namespace
 
-FolderListView::FolderListView(QWidget* parent)
-    : QWidget(parent)
-    , m_skin(Skin::instance())
+FolderListView::FolderListView(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
 {
     m_icon = QPixmap(QStringLiteral(":/main/m_music")).copy(0, 0, 16, 16);
     m_menu = new QMenu(this);
@@ -178,7 +176,8 @@ void FolderListView::autoscroll()
         return;
     const int count = m_model->count();
     const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1 && ((m_scrollDirection == 1 && s.top == 0) || (m_scrollDirection == 2 && s.bottom == count - 1)))
+    if (s.count() > 1 &&
+        ((m_scrollDirection == 1 && s.top == 0) || (m_scrollDirection == 2 && s.bottom == count - 1)))
         return;
     if (m_scrollDirection == 2) {
         const int target = qMin(m_first + m_rows, count - 1);

@@ -9,8 +9,7 @@
 
 FolderManager* FolderManager::s_instance = nullptr;
 
-FolderManager::FolderManager(QObject* parent)
-    : QObject(parent)
+FolderManager::FolderManager(QObject* parent) : QObject(parent)
 {
     if (s_instance)
         qFatal("FolderManager: only one instance is allowed");

@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-FoldersModel::FoldersModel(const QString& name, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_name(name)
-{
-}
+FoldersModel::FoldersModel(const QString& name, QObject* parent) : QAbstractListModel(parent), m_name(name) {}
 
 FoldersModel::~FoldersModel()
 {

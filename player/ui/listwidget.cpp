@@ -51,9 +51,7 @@ int digits(int n)
 }
 } // namespace
 
-ListWidget::ListWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_skin(Skin::instance())
+ListWidget::ListWidget(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
 {
     m_hoverFrame = new QLabel(this);
     m_hoverFrame->setPixmap(QPixmap(QStringLiteral(":/dialogui/sq_frame20")));
@@ -77,6 +75,11 @@ ListWidget::ListWidget(QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &ListWidget::autoscroll);
+}
+
+PlayListModel* ListWidget::model() const
+{
+    return m_model;
 }
 
 ListWidget::~ListWidget()
@@ -170,7 +173,8 @@ void ListWidget::setModel(PlayListModel* selected, PlayListModel* previous)
     recenterCurrent();
     updateList();
     if (m_model) {
-        connect(m_model, &PlayListModel::currentChanged, this, &ListWidget::recenterCurrent, Qt::UniqueConnection);
+        connect(m_model, &PlayListModel::currentChanged, this, &ListWidget::recenterCurrent,
+                Qt::UniqueConnection);
         connect(m_model, &PlayListModel::listChanged, this, &ListWidget::updateList, Qt::UniqueConnection);
         connect(m_model, &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange,
                 Qt::UniqueConnection);
@@ -274,7 +278,8 @@ void ListWidget::autoscroll()
         return;
     const int count = m_model->count();
     const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1 && ((s.top == 0 && m_dragDirection == 1) || (s.bottom == count - 1 && m_dragDirection == 2)))
+    if (s.count() > 1 &&
+        ((s.top == 0 && m_dragDirection == 1) || (s.bottom == count - 1 && m_dragDirection == 2)))
         return;
     if (m_dragDirection == 2) {
         // Never past the last row: the block stops there.
@@ -549,8 +554,9 @@ void ListWidget::paintEvent(QPaintEvent*)
             band(i);
             if (isOnlineRow(row)) {
                 painter.drawPixmap(200, b - 20,
-                                   QPixmap(currentLeftTab == 1 ? QStringLiteral(":/sysButton/collect_move")
-                                                               : QStringLiteral(":/sysButton/small_collect")));
+                                   QPixmap(currentLeftTab == 1
+                                               ? QStringLiteral(":/sysButton/collect_move")
+                                               : QStringLiteral(":/sysButton/small_collect")));
                 painter.drawPixmap(220, b - 20, QPixmap(QStringLiteral(":/sysButton/small_download")));
             } else {
                 painter.drawPixmap(220, b - 20, QPixmap(QStringLiteral(":/sysButton/small_folder")));

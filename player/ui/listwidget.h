@@ -42,7 +42,7 @@ public:
     enum RowButton { NoButton = -1, FirstButton = 0, SecondButton = 1, ThirdButton = 2 };
     static RowButton buttonAt(int x);
 
-    PlayListModel* model() const { return m_model; }
+    PlayListModel* model() const;
     int firstRow() const { return m_first; }
     int visibleRows() const { return m_rows; }
     // The model row at a height, or -1.

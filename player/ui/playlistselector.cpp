@@ -18,9 +18,7 @@ const char* const PlayListSelector::kSeparatorKey = "Skinned/pl_separator";
 const char* const PlayListSelector::kShowCreateButtonKey = "Skinned/pl_show_create_button";
 
 PlayListSelector::PlayListSelector(PlayListManager* manager, QWidget* parent)
-    : QWidget(parent)
-    , m_manager(manager)
-    , m_skin(Skin::instance())
+    : QWidget(parent), m_manager(manager), m_skin(Skin::instance())
 {
     connect(m_manager, &PlayListManager::playListsChanged, this, &PlayListSelector::updateTabs);
     connect(m_skin, &Skin::skinChanged, this, &PlayListSelector::updateSkin);
@@ -29,7 +27,8 @@ PlayListSelector::PlayListSelector(PlayListManager* manager, QWidget* parent)
     m_menu = new QMenu(this);
     if (parent) {
         connect(m_menu->addAction(tr("&Load")), SIGNAL(triggered(bool)), parent, SIGNAL(loadPlaylist()));
-        connect(m_menu->addAction(tr("&Save As...")), SIGNAL(triggered(bool)), parent, SIGNAL(savePlaylist()));
+        connect(m_menu->addAction(tr("&Save As...")), SIGNAL(triggered(bool)), parent,
+                SIGNAL(savePlaylist()));
     }
     m_menu->addSeparator();
     connect(m_menu->addAction(tr("Rename")), &QAction::triggered, this, &PlayListSelector::renamePlaylist);
@@ -61,7 +60,8 @@ void PlayListSelector::applySettings()
         settings.value(QLatin1String(ListWidget::kFontKey), QApplication::font().toString()).toString());
     delete m_metrics;
     m_metrics = new QFontMetrics(m_font);
-    m_separator = QLatin1Char(' ') + settings.value(QLatin1String(kSeparatorKey), QStringLiteral("|")).toString() +
+    m_separator = QLatin1Char(' ') +
+                  settings.value(QLatin1String(kSeparatorKey), QStringLiteral("|")).toString() +
                   QLatin1Char(' ');
     m_showCreateButton = settings.value(QLatin1String(kShowCreateButtonKey), false).toBool();
     m_createText = QStringLiteral("[+]");
@@ -76,9 +76,9 @@ void PlayListSelector::updateTabs()
     m_extraRects.clear();
     const QStringList names = m_manager->playListNames();
     for (const QString& name : names) {
-        const int x = m_rects.isEmpty()
-                          ? 9
-                          : m_rects.last().x() + m_rects.last().width() + m_metrics->horizontalAdvance(m_separator);
+        const int x = m_rects.isEmpty() ? 9
+                                        : m_rects.last().x() + m_rects.last().width() +
+                                              m_metrics->horizontalAdvance(m_separator);
         m_rects << QRect(x, 0, m_metrics->horizontalAdvance(name), m_metrics->ascent());
     }
     if (m_showCreateButton) {
@@ -319,8 +319,8 @@ void PlayListSelector::renamePlaylist()
     if (!selected)
         return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Rename Playlist"), tr("Playlist name:"), QLineEdit::Normal,
-                                               selected->name(), &ok);
+    const QString name = QInputDialog::getText(this, tr("Rename Playlist"), tr("Playlist name:"),
+                                               QLineEdit::Normal, selected->name(), &ok);
     if (ok)
         selected->setName(name);
 }

@@ -14,9 +14,7 @@ const uint kKnobPressed = 32; // the same, pressed
 const uint kCursor = 19;      // the skin's cursor of the play-list slider
 } // namespace
 
-PlayListSlider::PlayListSlider(QWidget* parent)
-    : QWidget(parent)
-    , m_skin(Skin::instance())
+PlayListSlider::PlayListSlider(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
 {
     connect(m_skin, &Skin::skinChanged, this, &PlayListSlider::updateSkin);
     setCursor(m_skin->getCursor(kCursor));

@@ -31,8 +31,7 @@ void toast(const QString& text)
 }
 } // namespace
 
-PlayListTitleBar::PlayListTitleBar(QWidget* parent)
-    : PixmapWidget(parent)
+PlayListTitleBar::PlayListTitleBar(QWidget* parent) : PixmapWidget(parent)
 {
     titleLabel = new QLabel(this);
     titleLabel->setObjectName(QStringLiteral("lblFolderTitle"));
@@ -181,8 +180,10 @@ QMenu* PlayListTitleBar::buildMenu_Live()
             &PlayListTitleBar::act_createlist);
     menu->addSeparator();
     QMenu* add = menu->addMenu(QStringLiteral("添加歌曲"));
-    connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &PlayListTitleBar::act_addFile);
-    connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &PlayListTitleBar::act_addDir);
+    connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this,
+            &PlayListTitleBar::act_addFile);
+    connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this,
+            &PlayListTitleBar::act_addDir);
     QMenu* sort = menu->addMenu(QStringLiteral("排序"));
     auto* group = new QActionGroup(sort);
     group->setExclusive(true);
@@ -246,7 +247,8 @@ void PlayListTitleBar::openNameDialog(const QString& id, const QString& oldName,
     if (QObject* page = parent())
         connect(nameDialog, SIGNAL(bntOKclicked(QString, QString, QString)), page, pageSlot);
     const QRect desktop = QApplication::desktop()->geometry();
-    nameDialog->move((desktop.width() - nameDialog->width()) / 2, (desktop.height() - nameDialog->height()) / 2);
+    nameDialog->move((desktop.width() - nameDialog->width()) / 2,
+                     (desktop.height() - nameDialog->height()) / 2);
     nameDialog->exec();
 }
 
@@ -276,14 +278,16 @@ void PlayListTitleBar::act_Collect_Create()
 
 void PlayListTitleBar::act_Collect_Rename()
 {
-    openNameDialog(QString::number(folderID), folderName, SLOT(act_Collect_Create(QString, QString, QString)));
+    openNameDialog(QString::number(folderID), folderName,
+                   SLOT(act_Collect_Create(QString, QString, QString)));
 }
 
 bool PlayListTitleBar::askQuestion(const QString& text)
 {
     if (!messageBox)
         return false;
-    messageBox->setInfo(QStringLiteral("问题"), text, QPixmap(QStringLiteral(":/sysButton/attention")), false);
+    messageBox->setInfo(QStringLiteral("问题"), text, QPixmap(QStringLiteral(":/sysButton/attention")),
+                        false);
     return messageBox->exec() == QDialog::Accepted;
 }
 
