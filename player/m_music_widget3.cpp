@@ -1175,7 +1175,7 @@ void M_Music_Widget3::GetCollectFolderMusicData(int folderId)
         songList->cloudFolderId = -1;
         titleBar->folderID = -1;
     }
-    if (cloudFolderName == QLatin1String("默认歌单"))
+    if (cloudFolderName == QStringLiteral("默认歌单"))
         titleBar->folderID = -2;
     loadingBox->show();
     cloudFolderId = folderId;

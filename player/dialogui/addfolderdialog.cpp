@@ -90,7 +90,7 @@ QString AddfolderDialog::refusal(const QString& name, int leftTab, bool renameMo
     if (name.isEmpty())
         return QStringLiteral("请输入名称。");
     if (leftTab == 1)
-        return name == QLatin1String("默认歌单") ? QStringLiteral("请输入名称不能为默认歌单。") : QString();
+        return name == QStringLiteral("默认歌单") ? QStringLiteral("请输入名称不能为默认歌单。") : QString();
     if (!renameMode && findFolderIdByName(database, name) > 0)
         return QStringLiteral("输入的名称已经存在，请重新输入。");
     return QString();

@@ -344,7 +344,7 @@ void FolderListView::paintEvent(QPaintEvent*)
         painter.drawText(x, b - 5, title);
         if (current && current->name() == title)
             painter.drawPixmap(0, b - 15, m_icon);
-        if (title == QLatin1String("最近播放"))
+        if (title == QStringLiteral("最近播放"))
             painter.drawPixmap(1, b - 16, QPixmap(QStringLiteral(":/main/m_recent")));
     }
 }

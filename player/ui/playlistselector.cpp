@@ -25,11 +25,12 @@ PlayListSelector::PlayListSelector(PlayListManager* manager, QWidget* parent)
     loadColors();
     applySettings();
     m_menu = new QMenu(this);
-    if (parent) {
-        connect(m_menu->addAction(tr("&Load")), SIGNAL(triggered(bool)), parent, SIGNAL(loadPlaylist()));
-        connect(m_menu->addAction(tr("&Save As...")), SIGNAL(triggered(bool)), parent,
-                SIGNAL(savePlaylist()));
-    }
+    QAction* load = m_menu->addAction(tr("&Load"));
+    QAction* save = m_menu->addAction(tr("&Save As..."));
+    if (parent && parent->metaObject()->indexOfSignal("loadPlaylist()") >= 0)
+        connect(load, SIGNAL(triggered(bool)), parent, SIGNAL(loadPlaylist()));
+    if (parent && parent->metaObject()->indexOfSignal("savePlaylist()") >= 0)
+        connect(save, SIGNAL(triggered(bool)), parent, SIGNAL(savePlaylist()));
     m_menu->addSeparator();
     connect(m_menu->addAction(tr("Rename")), &QAction::triggered, this, &PlayListSelector::renamePlaylist);
     QAction* remove = m_menu->addAction(tr("&Delete"));

@@ -381,6 +381,6 @@ void PlayListTitleBar::setCollectFolderName(int id)
                 folderName = folder->folder_name;
         }
     }
-    if (folderName == QLatin1String("默认歌单"))
+    if (folderName == QStringLiteral("默认歌单"))
         folderID = -2;
 }

@@ -416,8 +416,8 @@ void TestFolders::viewWheel()
     view.setModel(&model);
     QSignalSpy position(&view, &FolderListView::positionChanged);
     auto wheel = [&view](int delta) {
-        QWheelEvent e(QPointF(10, 10), QPointF(view.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(10, 10), QPointF(view.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &e);
     };
     wheel(-120);
@@ -437,9 +437,11 @@ void TestFolders::viewDragMovesTheBlock()
     view.show();
     view.setModel(&model);
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 1 * 26 + 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(30, 3 * 26 + 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 3 * 26 + 10), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&view, &move); // the hover step
-    QMouseEvent move2(QEvent::MouseMove, QPointF(30, 3 * 26 + 12), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move2(QEvent::MouseMove, QPointF(30, 3 * 26 + 12), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&view, &move2);
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 3 * 26 + 12));
     QCOMPARE(names(&model), QStringList({"L0", "L2", "L3", "L1", "L4", "L5"}));
