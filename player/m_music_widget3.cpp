@@ -30,13 +30,10 @@
 #include "siterequest.h"
 #include "skin.h"
 
-#if __has_include("mainwidget.h")
 #include "mainleftmiddlewidget.h"
 #include "mainlefttopwidget.h"
 #include "mainleftwidget.h"
 #include "mainwidget.h"
-#define PLUMO_MAIN_WINDOW 1
-#endif
 #if __has_include("register_dialog.h")
 #include "register_dialog.h"
 #define PLUMO_REGISTER_DIALOG 1
@@ -218,13 +215,8 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
             &M_Music_Widget3::slot_DeleteCollect_Clicked);
     // The main window is looked up when the uploader is clicked.
     connect(songList, &ListWidget::signal_ClickAuthor, this, [this](QString homeID, QString uploader) {
-#ifdef PLUMO_MAIN_WINDOW
         if (MainWidget* window = mainWindow())
             window->slot_ClickAuthor(homeID, uploader);
-#else
-        Q_UNUSED(homeID)
-        Q_UNUSED(uploader)
-#endif
     });
     connect(songList, &ListWidget::signal_Act_CreateInternetList, this,
             &M_Music_Widget3::slot_Act_CreateInternetList);
@@ -570,6 +562,16 @@ void M_Music_Widget3::slot_ListCountChange()
         showListView();
 }
 
+AddfolderDialog* M_Music_Widget3::nameDialog() const
+{
+    return listNameDialog;
+}
+
+SigninDialog* M_Music_Widget3::lastSigninDialog() const
+{
+    return signinDialog;
+}
+
 ListWidget* M_Music_Widget3::listWidget() const
 {
     return songList;
@@ -641,40 +643,26 @@ void M_Music_Widget3::handleLoadDefaultMusic()
 
 MainWidget* M_Music_Widget3::mainWindow() const
 {
-#ifdef PLUMO_MAIN_WINDOW
     return ancestorOf<MainWidget>(this);
-#else
-    return nullptr;
-#endif
 }
 
 MainLeftWidget* M_Music_Widget3::leftColumn() const
 {
-#ifdef PLUMO_MAIN_WINDOW
     return ancestorOf<MainLeftWidget>(this);
-#else
-    return nullptr;
-#endif
 }
 
 MainLeftMiddleWidget* M_Music_Widget3::leftPanel() const
 {
-#ifdef PLUMO_MAIN_WINDOW
     return ancestorOf<MainLeftMiddleWidget>(this);
-#else
-    return nullptr;
-#endif
 }
 
 void M_Music_Widget3::replayFromLeftColumn()
 {
-#ifdef PLUMO_MAIN_WINDOW
     if (MainLeftWidget* left = leftColumn()) {
         if (left->topWidget())
             left->topWidget()->slot_playMusic(QString());
         left->replay();
     }
-#endif
 }
 
 void M_Music_Widget3::item_Clicked(int musicID)
@@ -694,12 +682,10 @@ void M_Music_Widget3::openSigninDialog()
     retire(signinDialog);
     signinDialog = new SigninDialog(this);
     connect(signinDialog, &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-#ifdef PLUMO_MAIN_WINDOW
     if (MainWidget* window = mainWindow()) {
         connect(signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
         connect(signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
     }
-#endif
     centreOnDesktop(signinDialog);
     signinDialog->exec();
 }
@@ -716,7 +702,6 @@ void M_Music_Widget3::register_button_Click()
     retire(registerDialog);
     registerDialog = new Register_Dialog(this);
     connect(registerDialog, &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-#ifdef PLUMO_MAIN_WINDOW
     if (MainWidget* window = mainWindow()) {
         connect(registerDialog, &Register_Dialog::bntUpdateIcon_Click, window,
                 &MainWidget::slot_uploadUserIcon);
@@ -724,7 +709,6 @@ void M_Music_Widget3::register_button_Click()
                 &MainWidget::slot_updateUserInfo);
         connect(registerDialog, &Register_Dialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
     }
-#endif
     centreOnDesktop(registerDialog);
     registerDialog->exec();
 #endif
@@ -732,12 +716,8 @@ void M_Music_Widget3::register_button_Click()
 
 void M_Music_Widget3::Logined(QString userName)
 {
-#ifdef PLUMO_MAIN_WINDOW
     if (MainWidget* window = mainWindow())
         window->slot_logIned(userName);
-#else
-    Q_UNUSED(userName)
-#endif
 }
 
 void M_Music_Widget3::handleLogined()
@@ -876,12 +856,10 @@ void M_Music_Widget3::showDefaultLocalList()
         folders->setCurrent(defaultEntry);
     else
         currentLocalListId = 1;
-#ifdef PLUMO_MAIN_WINDOW
     if (MainLeftMiddleWidget* panel = leftPanel()) {
         panel->bnt_GridItemList_Clicked();
         return;
     }
-#endif
     // Without the list panel (a page on its own) the page shows the list itself.
     currentLeftTab = 0;
     showLocalList(defaultEntry ? defaultEntry->name() : QStringLiteral("默认列表"));
@@ -892,12 +870,10 @@ void M_Music_Widget3::handOverPrologue(bool withFolder)
     if (currentLeftTab == 0)
         return;
     if (withFolder) {
-#ifdef PLUMO_MAIN_WINDOW
         if (MainLeftMiddleWidget* panel = leftPanel()) {
             panel->showMusicPage(1);
             return;
         }
-#endif
         currentLeftTab = 0;
         return;
     }
@@ -963,12 +939,10 @@ void M_Music_Widget3::addMustToPlay(QString musicList, bool withFolder)
                     folders->clearSelectionAndCurrent();
                     folders->setSelected(row, true);
                     folders->setCurrent(entries.at(row));
-#ifdef PLUMO_MAIN_WINDOW
                     if (MainLeftMiddleWidget* panel = leftPanel()) {
                         panel->bnt_GridItemList_Clicked();
                         break;
                     }
-#endif
                     showLocalList(entries.at(row)->name());
                     break;
                 }
@@ -1854,7 +1828,6 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
         return;
     retire(downloadDialog);
     downloadDialog = new DownloadDialog(this);
-#ifdef PLUMO_MAIN_WINDOW
     if (MainWidget* window = mainWindow()) {
         connect(downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
         connect(downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
@@ -1862,7 +1835,6 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
         connect(downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
                 &MainWidget::slot_ChangeToDownloadTab);
     }
-#endif
     downloadDialog->setMusic(music);
     centreOnDesktop(downloadDialog);
     downloadDialog->exec();
@@ -1874,7 +1846,6 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         return;
     retire(downloadBatchDialog);
     downloadBatchDialog = new DownloadBatchDialog(this);
-#ifdef PLUMO_MAIN_WINDOW
     if (MainWidget* window = mainWindow()) {
         connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
         connect(downloadBatchDialog, &DownloadBatchDialog::signal_BuyJinBi, window,
@@ -1882,7 +1853,6 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChangeUser, window,
                 &MainWidget::slot_ChangeUser);
     }
-#endif
     downloadBatchDialog->setMusicList(QStringLiteral("part"));
     downloadBatchDialog->show();
 }

@@ -90,8 +90,8 @@ public:
     int nextCloudPage() const { return cloudPage; }
     int cloudPages() const { return cloudPageCount; }
     int cloudRecords() const { return cloudRecordCount; }
-    AddfolderDialog* nameDialog() const { return listNameDialog; }
-    SigninDialog* lastSigninDialog() const { return signinDialog; }
+    AddfolderDialog* nameDialog() const;
+    SigninDialog* lastSigninDialog() const;
 
     // The cloud state, for the folder commands and the tests.
     int shownCloudFolderId() const { return cloudFolderId; }
