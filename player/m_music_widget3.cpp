@@ -551,7 +551,6 @@ void M_Music_Widget3::showCollectView()
         setTitle(cloudFolderName);
         songList->cloudFolderId = -1;
     } else {
-        loadingBox->show();
         requestCollectFolders();
     }
 }
@@ -668,7 +667,6 @@ void M_Music_Widget3::replayFromLeftColumn()
 void M_Music_Widget3::item_Clicked(int musicID)
 {
     if (currentLeftTab == 1 && musicID == -1) {
-        loadingBox->show();
         requestCollectFolderMusic();
         return;
     }
@@ -1081,6 +1079,8 @@ void M_Music_Widget3::requestCollectFolders()
                 qDeleteAll(*dropped.folders);
             delete dropped.folders;
         });
+    // After the start: the cover hides itself when the page gets a child.
+    loadingBox->show();
 }
 
 void M_Music_Widget3::handleGetCollectFolderData(FolderListAnswer answer, const QString& member)
@@ -1115,7 +1115,6 @@ void M_Music_Widget3::handleGetCollectFolderData(FolderListAnswer answer, const 
         return;
     }
     if (cloudFolderId == -1) {
-        loadingBox->show();
         requestCollectFolderMusic();
         return;
     }
@@ -1151,7 +1150,6 @@ void M_Music_Widget3::GetCollectFolderMusicData(int folderId)
     }
     if (cloudFolderName == QStringLiteral("默认歌单"))
         titleBar->folderID = -2;
-    loadingBox->show();
     cloudFolderId = folderId;
     requestCollectFolderMusic();
 }
@@ -1187,6 +1185,7 @@ void M_Music_Widget3::requestCollectFolderMusic()
             handleGetCollectFolderMusicData(answer, member, folder, page);
         },
         [](SongPageAnswer& dropped) { freeSongs(dropped.songs); });
+    loadingBox->show();
 }
 
 void M_Music_Widget3::handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member,
