@@ -1236,6 +1236,7 @@ void M_Music_Widget3::handleGetCollectFolderMusicData(SongPageAnswer answer, con
 
     if (!onShow)
         return; // another tab is on show: the songs wait in cloudSongs
+    showListView();
     if (cloudPage == 2 || cloudPageCount == 1) {
         songList->paintSuspended = true;
         playListManager->readPlayLists(cloudPageSongs);

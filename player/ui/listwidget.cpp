@@ -164,6 +164,7 @@ void ListWidget::setModel(PlayListModel* selected, PlayListModel* previous)
     if (m_model && m_model != selected)
         disconnect(m_model, nullptr, this, nullptr);
     QCoreApplication::processEvents();
+    hideHoverFrame();
     m_model = selected;
     m_first = 0;
     m_scrolling = false;
@@ -251,6 +252,7 @@ void ListWidget::scroll(int first)
         return;
     m_first = first;
     m_scrolling = true;
+    hideHoverFrame();
     updateList();
 }
 
@@ -506,6 +508,7 @@ void ListWidget::wheelEvent(QWheelEvent* e)
         return;
     m_first = qBound(0, m_first - delta / 40, count - m_rows);
     m_scrolling = false;
+    hideHoverFrame();
     updateList();
 }
 
