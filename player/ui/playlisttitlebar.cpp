@@ -310,20 +310,29 @@ void PlayListTitleBar::action_DeleteList_Clicked()
     FolderItem* entry = folders ? folders->currentItem() : nullptr;
     if (!entry)
         return;
-    if (entry->id() == QLatin1String("1") || entry->id() == QLatin1String("-1")) {
+    const QString id = entry->id();
+    if (id == QLatin1String("1") || id == QLatin1String("-1")) {
         toast(QStringLiteral("默认列表和最近播放列表不能删除."));
         return;
     }
     if (!askQuestion(QStringLiteral("你真的要删除该歌曲列表?")))
         return;
-    // The list deleted is the entry on show; only its entry leaves the sidebar.
-    if (!deleteFolder(database, entry->id().toInt())) {
+    // The list asked about is deleted, and only its entry leaves the sidebar,
+    // whatever else is selected there.
+    if (!deleteFolder(database, id.toInt())) {
         toast(QStringLiteral("删除列表失败."));
         return;
     }
-    folders->clearSelection();
-    folders->setSelected(folders->indexOf(entry), true);
-    folders->removeSelected();
+    int row = -1;
+    for (int r = 0; r < folders->count(); ++r) {
+        if (folders->item(r)->id() == id)
+            row = r;
+    }
+    if (row >= 0) {
+        folders->clearSelection();
+        folders->setSelected(row, true);
+        folders->removeSelected();
+    }
     PlayListManager::instance()->readPlayLists();
 }
 

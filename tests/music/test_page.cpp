@@ -26,10 +26,12 @@
 #include "standinsite.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -208,6 +210,8 @@ private slots:
     void cloudCreateKeepsTheSelectedFolder();
     void cloudFolderDeleteAndClear();
     void cloudEditsWithoutAnswer();
+    void collectMenu();
+    void dropOnTheHint();
 
     void renderViews();
 
@@ -1208,6 +1212,43 @@ void TestPage::cloudEditsWithoutAnswer()
     QTRY_VERIFY(!m_page->isRequestRunning());
     QCOMPARE(toastText(), QStringLiteral("名称重复"));
     QCOMPARE(cloudFolderList->first()->folder_name, QStringLiteral("House"));
+}
+
+void TestPage::collectMenu()
+{
+    signIn(QStringLiteral("member"));
+    if (cloudFolderList)
+        qDeleteAll(*cloudFolderList);
+    delete cloudFolderList;
+    cloudFolderList = nullptr;
+    std::unique_ptr<QMenu> bare(m_page->buildCollectMenu(5, false));
+    QCOMPARE(bare->actions().size(), 2);
+    QVERIFY(!bare->actions().first()->isEnabled());
+    QCOMPARE(bare->actions().first()->text(), QStringLiteral("添加云收藏"));
+    setCloudFolders({{7, QStringLiteral("默认歌单")}, {12, QStringLiteral("House")}});
+    std::unique_ptr<QMenu> full(m_page->buildCollectMenu(5, false));
+    QCOMPARE(full->actions().size(), 4);
+    QCOMPARE(full->actions().at(3)->text(), QStringLiteral("House"));
+}
+
+void TestPage::dropOnTheHint()
+{
+    resetStore();
+    const int empty = makeFolder(QStringLiteral("Drop"));
+    auto* entry = new FolderItem;
+    entry->insert(FolderItem::Id, QString::number(empty));
+    entry->insert(FolderItem::Name, QStringLiteral("Drop"));
+    folders()->add(entry);
+    showLocal(empty);
+    QVERIFY(!m_page->emptyListPanelWidget()->isHidden());
+    QMimeData data;
+    data.setText(QStringLiteral("no urls"));
+    QDropEvent drop(QPointF(50, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // straight to the page (no drag is running in the test)
+    static_cast<QObject*>(m_page)->event(&drop);
+    QVERIFY(m_page->emptyListPanelWidget()->isHidden());
+    QVERIFY(!m_page->listWidget()->isHidden());
+    QCOMPARE(shown()->count(), 0);
 }
 
 void TestPage::renderViews()

@@ -132,6 +132,7 @@ private slots:
     void listPagingRow();
     void listLetsGoOfThePreviousModel();
     void listNumbersAndElision();
+    void listOpensTheCardOnTheTitle();
     void listContextMenus_data();
     void listContextMenus();
     void listContextMenuNeedsASelection();
@@ -445,6 +446,32 @@ void TestWidgets::listNumbersAndElision()
     QCOMPARE(view.shownTitles().first(), QStringLiteral("1. a"));
     QVERIFY(view.shownTitles().at(1).startsWith(QLatin1String("2. xx")));
     QVERIFY(view.shownTitles().at(1).endsWith(QChar(0x2026)));
+}
+
+void TestWidgets::listOpensTheCardOnTheTitle()
+{
+    ListWidget view;
+    view.resize(300, 26 * 4);
+    view.show();
+    auto* model = new PlayListModel(QStringLiteral("value"), &view);
+    model->add(onlineRow(1, QStringLiteral("a")));
+    model->add(onlineRow(2, QStringLiteral("b")));
+    view.setModel(model);
+    auto tip = [&view](int x, int y) {
+        QHelpEvent e(QEvent::ToolTip, QPoint(x, y), view.mapToGlobal(QPoint(x, y)));
+        QApplication::sendEvent(&view, &e);
+    };
+    tip(250, 10); // over the buttons: no card
+    QVERIFY(view.detailCard()->songUrl().isEmpty());
+    tip(100, 10);
+    QCOMPARE(view.detailCard()->songUrl(), model->item(0)->url());
+    QTRY_VERIFY(view.detailCard()->isVisible());
+    hover(&view, 120, 12); // the same song: the card stays
+    QVERIFY(view.detailCard()->isVisible());
+    hover(&view, 120, 26 + 12); // marks the next row
+    hover(&view, 121, 26 + 12); // and moves over it: the card goes
+    QVERIFY(!view.detailCard()->isVisible());
+    QVERIFY(view.detailCard()->songUrl().isEmpty());
 }
 
 void TestWidgets::listContextMenus_data()
