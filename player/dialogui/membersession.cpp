@@ -8,6 +8,11 @@
 namespace
 {
 
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // Writes name, password (enciphered by the store, or empty) and autologin of
 // the mirror to the setting row.
 void saveLogin(const QString& name, const QString& storedPassword, int autologin)
@@ -16,7 +21,15 @@ void saveLogin(const QString& name, const QString& storedPassword, int autologin
     row.currentuser_name = name;
     row.password = storedPassword;
     row.autologin = autologin;
-    saveLoginSettings(database, &row);
+    if (!storedPassword.isEmpty()) {
+        saveLoginSettings(database, &row);
+        return;
+    }
+    // No password at all: not even an enciphered empty text.
+    execSql(
+        database,
+        QStringLiteral("UPDATE setting SET currentuser_name = ?, password = ?, autologin = ?, skin_name = ?"),
+        {nonNull(name), QStringLiteral(""), autologin, nonNull(row.skin_name)});
 }
 
 void rememberAccount(const QString& name, const QString& password, bool keepPassword)
@@ -66,6 +79,6 @@ void forgetSignedInMember(const QString& name)
         saveLogin(member, QString(), 0);
         return;
     }
-    updateSettingText(database, QStringLiteral("password"), QString());
+    updateSettingText(database, QStringLiteral("password"), QString(""));
     updateSettingFlag(database, QStringLiteral("autologin"), 0);
 }
