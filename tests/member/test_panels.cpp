@@ -31,9 +31,10 @@ void deactivate(QWidget* panel)
     QApplication::sendEvent(panel, &event);
 }
 
-const QByteArray kVoteReply = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<plants><PLANT><tuiJian>8</tuiJian>"
-                              "<Ding>42</Ding><Cai>3</Cai><tingCount>9001</tingCount><downCount>77</downCount>"
-                              "</PLANT></plants>";
+const QByteArray kVoteReply =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<plants><PLANT><tuiJian>8</tuiJian>"
+    "<Ding>42</Ding><Cai>3</Cai><tingCount>9001</tingCount><downCount>77</downCount>"
+    "</PLANT></plants>";
 
 void serveVotes(StandInSite& site, const QByteArray& body, int status = 200, int delayMs = 0)
 {
@@ -115,13 +116,26 @@ void TestPanels::memberInfo_data()
     QTest::addColumn<QString>("coinText");
     QTest::addColumn<QSize>("avatarSize");
 
-    QTest::newRow("VIP member, picture cached") << "dj" << "1" << "120" << "cached" << "已是VIP会员" << true << "120个"
-                                               << QSize(121, 121);
-    QTest::newRow("member, picture still to fetch") << "dj" << "0" << "5" << "remote" << "不是VIP会员" << false << "5个"
-                                                    << QSize(50, 50);
-    QTest::newRow("member without picture, empty coins") << "dj" << "2" << "" << "" << "不是VIP会员" << false << "个"
-                                                         << QSize(120, 120);
-    QTest::newRow("nobody signed in") << "" << "1" << "9" << "" << "" << false << "" << QSize(121, 121);
+    QTest::newRow("VIP member, picture cached") << "dj"
+                                                << "1"
+                                                << "120"
+                                                << "cached"
+                                                << "已是VIP会员" << true << "120个" << QSize(121, 121);
+    QTest::newRow("member, picture still to fetch") << "dj"
+                                                    << "0"
+                                                    << "5"
+                                                    << "remote"
+                                                    << "不是VIP会员" << false << "5个" << QSize(50, 50);
+    QTest::newRow("member without picture, empty coins") << "dj"
+                                                         << "2"
+                                                         << ""
+                                                         << ""
+                                                         << "不是VIP会员" << false << "个" << QSize(120, 120);
+    QTest::newRow("nobody signed in") << ""
+                                      << "1"
+                                      << "9"
+                                      << ""
+                                      << "" << false << "" << QSize(121, 121);
 }
 
 void TestPanels::memberInfo()
@@ -176,9 +190,12 @@ void TestPanels::memberInfoActions_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("signal");
-    QTest::newRow("recharge") << "充DJ币升VIP" << "ChongJi";
-    QTest::newRow("buy gold coins") << "购买金币" << "BuyJinBi";
-    QTest::newRow("member centre") << "个人中心" << "UserCenter";
+    QTest::newRow("recharge") << "充DJ币升VIP"
+                              << "ChongJi";
+    QTest::newRow("buy gold coins") << "购买金币"
+                                    << "BuyJinBi";
+    QTest::newRow("member centre") << "个人中心"
+                                   << "UserCenter";
 }
 
 void TestPanels::memberInfoActions()
@@ -189,8 +206,10 @@ void TestPanels::memberInfoActions()
     Userinfo_Dialog panel;
     panel.refresh();
     QStringList heard;
-    connect(&panel, &Userinfo_Dialog::signal_ChongJi, [&] { heard << "ChongJi" << QString::number(panel.isVisible()); });
-    connect(&panel, &Userinfo_Dialog::signal_BuyJinBi, [&] { heard << "BuyJinBi" << QString::number(panel.isVisible()); });
+    connect(&panel, &Userinfo_Dialog::signal_ChongJi,
+            [&] { heard << "ChongJi" << QString::number(panel.isVisible()); });
+    connect(&panel, &Userinfo_Dialog::signal_BuyJinBi,
+            [&] { heard << "BuyJinBi" << QString::number(panel.isVisible()); });
     connect(&panel, &Userinfo_Dialog::signal_UserCenter,
             [&] { heard << "UserCenter" << QString::number(panel.isVisible()); });
     panel.show();
@@ -245,7 +264,7 @@ void TestPanels::panelPaintsItsFrame()
     Dingcai_Dialog votes;
     votes.show();
     const QImage image = votes.grab().toImage();
-    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);                         // the border stays transparent
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // the border stays transparent
     QCOMPARE(qAlpha(image.pixel(votes.width() - 1, votes.height() / 2)), 0);
     QVERIFY(qAlpha(image.pixel(votes.width() / 2, votes.height() - 8)) > 200); // the panel
 }
@@ -256,11 +275,16 @@ void TestPanels::vipTitle_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("title");
-    QTest::newRow("ten days left") << "2026-03-25" << "你的VIP会员还剩下 10 天";
-    QTest::newRow("ends today") << "2026-03-15" << "你的VIP会员还剩下 0 天";
-    QTest::newRow("ended two weeks ago") << "2026-03-01" << "你的VIP会员还剩下 -14 天";
-    QTest::newRow("no date") << "" << "你的VIP会员到期日期未知";
-    QTest::newRow("not a date") << "31.01.2027" << "你的VIP会员到期日期未知";
+    QTest::newRow("ten days left") << "2026-03-25"
+                                   << "你的VIP会员还剩下 10 天";
+    QTest::newRow("ends today") << "2026-03-15"
+                                << "你的VIP会员还剩下 0 天";
+    QTest::newRow("ended two weeks ago") << "2026-03-01"
+                                         << "你的VIP会员还剩下 -14 天";
+    QTest::newRow("no date") << ""
+                             << "你的VIP会员到期日期未知";
+    QTest::newRow("not a date") << "31.01.2027"
+                                << "你的VIP会员到期日期未知";
 }
 
 void TestPanels::vipTitle()
@@ -439,7 +463,8 @@ void TestPanels::trackInfo()
 {
     Musicinfo_Dialog panel;
     QCOMPARE(panel.titleLabel()->text(), QStringLiteral("test"));
-    for (QLabel* value : {panel.uploaderLabel(), panel.durationLabel(), panel.sizeLabel(), panel.formatLabel()})
+    for (QLabel* value :
+         {panel.uploaderLabel(), panel.durationLabel(), panel.sizeLabel(), panel.formatLabel()})
         QCOMPARE(value->text(), QStringLiteral("aaa"));
     QStringList captions;
     for (QLabel* label : panel.findChildren<QLabel*>())

@@ -74,13 +74,26 @@ void TestRegister::formChecks_data()
     QTest::addColumn<QString>("toast");
     QTest::addColumn<int>("fault");
 
-    QTest::newRow("blank name") << "   " << "pw" << "pw" << "请输入用户名。" << int(Register_Dialog::NameField);
-    QTest::newRow("blank password") << "dj" << "  " << "  " << "请输入密码。" << int(Register_Dialog::PasswordField);
+    QTest::newRow("blank name") << "   "
+                                << "pw"
+                                << "pw"
+                                << "请输入用户名。" << int(Register_Dialog::NameField);
+    QTest::newRow("blank password") << "dj"
+                                    << "  "
+                                    << "  "
+                                    << "请输入密码。" << int(Register_Dialog::PasswordField);
     QTest::newRow("confirmation with a trailing blank")
-        << "dj" << "pw" << "pw " << "密码不配对。" << int(Register_Dialog::ConfirmationField);
-    QTest::newRow("name with blanks around it") << " dj " << "pw" << "pw" << "" << int(Register_Dialog::NoField);
-    QTest::newRow("20-character name") << QString(20, QLatin1Char('n')) << "pw" << "pw" << ""
-                                       << int(Register_Dialog::NoField);
+        << "dj"
+        << "pw"
+        << "pw "
+        << "密码不配对。" << int(Register_Dialog::ConfirmationField);
+    QTest::newRow("name with blanks around it") << " dj "
+                                                << "pw"
+                                                << "pw"
+                                                << "" << int(Register_Dialog::NoField);
+    QTest::newRow("20-character name") << QString(20, QLatin1Char('n')) << "pw"
+                                       << "pw"
+                                       << "" << int(Register_Dialog::NoField);
 }
 
 void TestRegister::formChecks()
@@ -114,9 +127,12 @@ void TestRegister::registration_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<bool>("registered");
-    QTest::newRow("accepted") << "ok" << "" << true;
-    QTest::newRow("refused") << "refused" << "会员名已存在" << false;
-    QTest::newRow("no reply") << "500" << "注册失败，可能是网络问题，请稍后再试..." << false;
+    QTest::newRow("accepted") << "ok"
+                              << "" << true;
+    QTest::newRow("refused") << "refused"
+                             << "会员名已存在" << false;
+    QTest::newRow("no reply") << "500"
+                              << "注册失败，可能是网络问题，请稍后再试..." << false;
 }
 
 void TestRegister::registration()
@@ -140,7 +156,8 @@ void TestRegister::registration()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRegistering(), 5000);
 
     QCOMPARE(m_fixture.site.requests("/HY_reg.asp").size(), 1);
-    QCOMPARE(m_fixture.site.requests("/HY_reg.asp").first().rawQuery, QByteArray("HYname=%20dj%261%20&HYpwd=p%3Dw%23"));
+    QCOMPARE(m_fixture.site.requests("/HY_reg.asp").first().rawQuery,
+             QByteArray("HYname=%20dj%261%20&HYpwd=p%3Dw%23"));
     QVERIFY(dialog.isVisible());
     QCOMPARE(logined.size(), registered ? 1 : 0);
     QCOMPARE(dialog.overlayPanel()->isVisible(), registered);
@@ -155,7 +172,8 @@ void TestRegister::registration()
     QCOMPARE(currentUser->HYpwd, QStringLiteral("p=w#"));
     QCOMPARE(readSettingValue(database, "currentuser_name"), QStringLiteral(" dj&1 "));
     QCOMPARE(readSettingValue(database, "autologin").toInt(), 1);
-    QCOMPARE(SiteCipher::withSystemKey().decryptText(readSettingValue(database, "password")), QStringLiteral("p=w#"));
+    QCOMPARE(SiteCipher::withSystemKey().decryptText(readSettingValue(database, "password")),
+             QStringLiteral("p=w#"));
 
     // The welcome page never shows the password's characters.
     bool sawMask = false;
@@ -184,8 +202,10 @@ void TestRegister::welcomePageButtons()
     serveRegistration(m_fixture.site, signInReply("", "", "1", "ok"));
     Register_Dialog dialog;
     QStringList order;
-    connect(&dialog, &Register_Dialog::bntUpdateIcon_Click, [&] { order << "icon:" + QString::number(dialog.isVisible()); });
-    connect(&dialog, &Register_Dialog::bntUpdateInfo_Click, [&] { order << "info:" + QString::number(dialog.isVisible()); });
+    connect(&dialog, &Register_Dialog::bntUpdateIcon_Click,
+            [&] { order << "icon:" + QString::number(dialog.isVisible()); });
+    connect(&dialog, &Register_Dialog::bntUpdateInfo_Click,
+            [&] { order << "info:" + QString::number(dialog.isVisible()); });
     dialog.show();
     fill(dialog, QStringLiteral("dj"), QStringLiteral("pw"), QStringLiteral("pw"));
     QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
@@ -219,9 +239,10 @@ void TestRegister::buttonDisabledWhileWaiting()
 
 void TestRegister::qqPage()
 {
-    m_fixture.site.setReply("/HY_logon_qq.asp",
-                            "<html><script>function go(){ api.signal_loginUser('{\"a0\":\"q\"}'); }</script></html>",
-                            200, "text/html; charset=utf-8");
+    m_fixture.site.setReply(
+        "/HY_logon_qq.asp",
+        "<html><script>function go(){ api.signal_loginUser('{\"a0\":\"q\"}'); }</script></html>", 200,
+        "text/html; charset=utf-8");
     Register_Dialog dialog;
     QSignalSpy qq(&dialog, &Register_Dialog::signal_userQQLogin);
     dialog.show();
@@ -249,8 +270,8 @@ void TestRegister::dialogLooks()
     QStringList texts;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         texts << label->text();
-    for (const char* expected : {"注册新会员", "会员名:", "密码:", "确认密码:", "小于15个字符", "长度为4-16位", "确认一次密码",
-                                 "使用合作网站登录："})
+    for (const char* expected : {"注册新会员", "会员名:", "密码:", "确认密码:", "小于15个字符",
+                                 "长度为4-16位", "确认一次密码", "使用合作网站登录："})
         QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
 }
 
