@@ -56,10 +56,10 @@ QString Aboutus_Dialog::noticeText()
 
 QStringList Aboutus_Dialog::contactTexts()
 {
-    return {siteConfigValue(QStringLiteral("about/qq1"), QStringLiteral("客服QQ：800000001")),
-            siteConfigValue(QStringLiteral("about/tel"), QStringLiteral("电话：400-000-0000")),
-            siteConfigValue(QStringLiteral("about/qq2"), QStringLiteral("客服QQ：800000002")),
-            siteConfigValue(QStringLiteral("about/email"), QStringLiteral("service@plumo.example"))};
+    return {siteConfigValue(QStringLiteral("about/qq1"), QStringLiteral("800000001")),
+            siteConfigValue(QStringLiteral("about/tel"), QStringLiteral("400-000-0000")),
+            siteConfigValue(QStringLiteral("about/qq2"), QStringLiteral("800000002")),
+            siteConfigValue(QStringLiteral("about/email"), QStringLiteral("kf@plumo.example"))};
 }
 
 Aboutus_Dialog::Aboutus_Dialog(QWidget* parent) : DropShadowDialog(parent)

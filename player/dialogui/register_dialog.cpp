@@ -81,13 +81,13 @@ namespace
 QHBoxLayout* fieldRow(const QString& caption, QLineEdit* field, const QString& hint)
 {
     auto* row = new QHBoxLayout;
+    row->setSpacing(0);
     row->addSpacing(50);
-    auto* captionLabel = new QLabel(caption);
-    captionLabel->setFixedWidth(50);
-    row->addWidget(captionLabel, 0, Qt::AlignLeft);
+    row->addWidget(formCaption(caption), 0, Qt::AlignLeft);
     row->addSpacing(5);
     row->addWidget(field, 0, Qt::AlignLeft);
     auto* hintLabel = new QLabel(hint);
+    hintLabel->setContentsMargins(5, 0, 0, 0);
     hintLabel->setStyleSheet(QStringLiteral("color:#a9a9a9;"));
     row->addWidget(hintLabel, 0, Qt::AlignLeft);
     row->addStretch();

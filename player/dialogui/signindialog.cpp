@@ -106,10 +106,9 @@ void SigninDialog::initLoginForm()
     m_nameBox->setView(m_accountList);
 
     auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(0);
     nameRow->addSpacing(50);
-    auto* nameCaption = new QLabel(QStringLiteral("会员名:"));
-    nameCaption->setFixedWidth(50);
-    nameRow->addWidget(nameCaption, 0, Qt::AlignLeft);
+    nameRow->addWidget(formCaption(QStringLiteral("会员名:")), 0, Qt::AlignLeft);
     nameRow->addSpacing(5);
     nameRow->addWidget(m_nameBox, 0, Qt::AlignLeft);
     nameRow->addStretch();
@@ -145,10 +144,9 @@ void SigninDialog::initLoginForm()
     connect(m_forgetButton, &QPushButton::clicked, this, &SigninDialog::slot_ForgetPwd);
 
     auto* passwordRow = new QHBoxLayout;
+    passwordRow->setSpacing(0);
     passwordRow->addSpacing(50);
-    auto* passwordCaption = new QLabel(QStringLiteral("密码:"));
-    passwordCaption->setFixedWidth(50);
-    passwordRow->addWidget(passwordCaption, 0, Qt::AlignLeft);
+    passwordRow->addWidget(formCaption(QStringLiteral("密码:")), 0, Qt::AlignLeft);
     passwordRow->addSpacing(5);
     passwordRow->addWidget(m_passwordField, 0, Qt::AlignLeft);
     passwordRow->addSpacing(5);

@@ -46,6 +46,13 @@ void paintSkinBand(QWidget* dialog)
     painter.drawRect(QRect(6, kSkinBandBottom, w - 12, h - kSkinBandBottom - 6));
 }
 
+QLabel* formCaption(const QString& text, int width)
+{
+    auto* label = new QLabel(text);
+    label->setFixedWidth(qMax(width, label->fontMetrics().horizontalAdvance(text) + 2));
+    return label;
+}
+
 SkinnedTitleRow buildSkinnedTitleRow(QDialog* dialog, const QString& title, int titleHeight,
                                      const QMargins& margins, bool closeTakesFocus)
 {

@@ -45,6 +45,10 @@ void paintSkinBand(QWidget* dialog);
 // The lower edge of the band, the same in every skinned dialog.
 constexpr int kSkinBandBottom = 35;
 
+// A form caption of the dialogs: fixed at `width`, or wider when the text needs
+// it in the font in use (a caption is never cut).
+QLabel* formCaption(const QString& text, int width = 50);
+
 struct SkinnedTitleRow {
     QHBoxLayout* layout = nullptr;
     QLabel* title = nullptr;

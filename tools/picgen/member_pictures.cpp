@@ -185,22 +185,28 @@ void paintActionButton(QPainter& p, const QRect& r, const QString& state, const 
     p.drawText(QRectF(r), Qt::AlignCenter, text);
 }
 
-// The QQ partner button, 120 x 27: a white pill with a penguin-like badge.
+// A blue disc with a white "Q": the QQ partner's badge.
+void paintQBadge(QPainter& p, const QPointF& c, qreal radius)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(18, 150, 219));
+    p.drawEllipse(c, radius, radius);
+    QFont f = p.font();
+    f.setPixelSize(int(radius * 1.5));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(c.x() - radius, c.y() - radius, radius * 2, radius * 2), Qt::AlignCenter,
+               QStringLiteral("Q"));
+}
+
+// The QQ partner button, 120 x 27: a white pill with the badge and its text.
 void paintQqLogin(QPainter& p, const QRect& r)
 {
     p.setPen(QPen(kEdge, 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const QPointF c(r.left() + 16, r.center().y() + 0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 30, 36));
-    p.drawEllipse(c, 7, 9);
-    p.setBrush(Qt::white);
-    p.drawEllipse(c + QPointF(0, 2.5), 4.5, 5.5);
-    p.setBrush(kGold);
-    p.drawEllipse(c + QPointF(0, -3.2), 2.2, 1.3);
-    p.setBrush(kRed);
-    p.drawRect(QRectF(c.x() - 6, c.y() - 1.5, 12, 1.8));
+    paintQBadge(p, QPointF(r.left() + 15, r.center().y() + 0.5), 9);
     QFont f = p.font();
     f.setPixelSize(12);
     f.setBold(true);
@@ -240,22 +246,21 @@ void paintLoadingFrame(QPainter& p, const QRect& r, int frame)
     }
 }
 
-// The partner service's mark: a red speech bubble with an eye-like swirl.
+// The microblog partner's mark: an orange speech bubble with three dots.
 void paintPartnerMark(QPainter& p, const QRect& r)
 {
     const QRectF f = QRectF(r).adjusted(2, 4, -2, -6);
     QPainterPath bubble;
-    bubble.addEllipse(f);
-    bubble.moveTo(f.left() + f.width() * 0.25, f.bottom() - 3);
+    bubble.addRoundedRect(f, 8, 8);
+    bubble.moveTo(f.left() + f.width() * 0.25, f.bottom() - 1);
     bubble.lineTo(f.left() + f.width() * 0.18, r.bottom() - 1);
-    bubble.lineTo(f.left() + f.width() * 0.42, f.bottom() - 2);
+    bubble.lineTo(f.left() + f.width() * 0.45, f.bottom() - 1);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(225, 40, 40));
+    p.setBrush(QColor(245, 130, 32));
     p.drawPath(bubble);
     p.setBrush(Qt::white);
-    p.drawEllipse(f.center(), f.width() * 0.24, f.height() * 0.22);
-    p.setBrush(QColor(30, 30, 30));
-    p.drawEllipse(f.center() + QPointF(1, 0.5), f.width() * 0.11, f.height() * 0.11);
+    for (int k = -1; k <= 1; ++k)
+        p.drawEllipse(f.center() + QPointF(k * f.width() * 0.24, 0), 2.6, 2.6);
 }
 
 // The big member placeholder of the info panel.
@@ -346,7 +351,7 @@ void paintNewsLogo(QPainter& p, const QRect& r)
 {
     paintPlum(p, QRectF(r.left() + 1, r.top() + 1, 22, 22));
     QFont f = p.font();
-    f.setPixelSize(15);
+    f.setPixelSize(13);
     f.setBold(true);
     p.setFont(f);
     p.setPen(kTeal);
@@ -382,12 +387,7 @@ void paintContactIcon(QPainter& p, const QRect& r, const QString& kind)
     const QPointF c = f.center();
     p.setPen(Qt::NoPen);
     if (kind == QLatin1String("qq")) {
-        p.setBrush(QColor(30, 30, 36));
-        p.drawEllipse(c, 5.5, 7);
-        p.setBrush(Qt::white);
-        p.drawEllipse(c + QPointF(0, 2), 3.5, 4.2);
-        p.setBrush(kRed);
-        p.drawRect(QRectF(c.x() - 4.5, c.y() - 1.2, 9, 1.5));
+        paintQBadge(p, c, 7);
     } else if (kind == QLatin1String("tel")) {
         p.setBrush(kGreen);
         p.drawEllipse(f);
