@@ -1,11 +1,13 @@
 #include "signindialog.h"
 
 #include "accountitem.h"
+#include "ancestor.h"
 #include "duridapi.h"
 #include "entity_user.h"
 #include "globals.h"
 #include "loadingwidget.h"
 #include "localdatabase.h"
+#include "mainwidget.h"
 #include "membersession.h"
 #include "msgbox.h"
 #include "partnerstrip.h"
@@ -345,6 +347,10 @@ void SigninDialog::openRegistration()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &Register_Dialog::signal_userLogined, this, &SigninDialog::signal_userLogined);
     connect(dialog, &Register_Dialog::signal_userQQLogin, this, &SigninDialog::signal_userQQLogin);
+    if (MainWidget* window = ancestorOf<MainWidget>(dialog)) {
+        connect(dialog, &Register_Dialog::bntUpdateIcon_Click, window, &MainWidget::slot_uploadUserIcon);
+        connect(dialog, &Register_Dialog::bntUpdateInfo_Click, window, &MainWidget::slot_updateUserInfo);
+    }
     const QRect desktop = QApplication::desktop()->geometry();
     dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
     dialog->exec();
