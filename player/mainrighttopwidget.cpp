@@ -177,6 +177,8 @@ MainRightTopWidget::MainRightTopWidget(MainRightWidget* parent) : QWidget(parent
     layout->addWidget(m_minimiseButton, 0, Qt::AlignTop);
     layout->addWidget(m_closeButton, 0, Qt::AlignTop);
     setLayout(layout);
+    // A thin bar: the 40-pixel avatar and VIP button may reach over its edges.
+    setFixedHeight(35);
     resize(609, 35);
 
     if (currentSetting && currentSetting->autologin == 1)

@@ -6,6 +6,7 @@
 #include "comment_dialog.h"
 #include "dingcai_dialog.h"
 #include "loadingwidget.h"
+#include "mainrighttopwidget.h"
 #include "membertestsupport.h"
 #include "musicinfo_dialog.h"
 #include "news_dialog.h"
@@ -22,6 +23,7 @@
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
+#include <QThreadPool>
 #include <QWebView>
 
 namespace
@@ -110,6 +112,28 @@ int main(int argc, char* argv[])
     currentSetting->skin_name = outDir + QStringLiteral("/thumbnail_skin.jpg");
     currentSetting->version = 8;
     insertUser(database, QStringLiteral("dj小明"), QStringLiteral("pw"));
+
+    // The user bar on a skin's dark ground, signed out and signed in.
+    auto saveBar = [](MainRightTopWidget* bar, const QString& name) {
+        bar->show();
+        QCoreApplication::processEvents();
+        QImage out(bar->size(), QImage::Format_ARGB32);
+        out.fill(QColor(34, 62, 84));
+        bar->render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+        out.save(QStringLiteral("%1/%2.png").arg(outDir, name));
+        std::printf("%s %dx%d\n", qPrintable(name), bar->width(), bar->height());
+    };
+    {
+        MainRightTopWidget bar(nullptr);
+        saveBar(&bar, QStringLiteral("userbar_signed_out"));
+        *currentUser = Entity_User();
+        currentUser->HYname = QStringLiteral("dj小明");
+        currentUser->HYVIP = QStringLiteral("1");
+        bar.showLoggedIn(currentUser->HYname);
+        saveBar(&bar, QStringLiteral("userbar_signed_in"));
+        *currentUser = Entity_User();
+        QThreadPool::globalInstance()->waitForDone(5000);
+    }
 
     SigninDialog signin;
     save(&signin, QStringLiteral("signin"));
