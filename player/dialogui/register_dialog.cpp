@@ -249,6 +249,8 @@ void Register_Dialog::showWelcomePage(const QString& name, const QString& passwo
     if (m_overlay->layout())
         return;
     m_overlay->setStyleSheet(QStringLiteral("background-color:white;"));
+    // The dialog's width as it is now (its layout may have widened it).
+    m_overlay->setFixedSize(width(), height() - 41);
 
     auto* picture = new ImageView;
     picture->setImage(QStringLiteral(":/sysButton/user"), 100, 100);
@@ -308,14 +310,21 @@ void Register_Dialog::showWelcomePage(const QString& name, const QString& passwo
     top->addLayout(textColumn);
     top->addStretch();
 
+    // The notice is one line across the page: drawn at 12 pixels, the size the
+    // page was laid out for, so that it fits whatever the desktop's font.
+    QFont noticeFont = font();
+    noticeFont.setPixelSize(12);
     auto* notice = new QHBoxLayout;
     notice->setContentsMargins(20, 0, 0, 0);
     notice->setSpacing(0);
-    notice->addWidget(new QLabel(QStringLiteral("温馨提示: ")), 0, Qt::AlignLeft);
+    auto* tip = new QLabel(QStringLiteral("温馨提示: "));
     auto* gift = new QLabel(QStringLiteral("每天登录 Plumo免费赠 20 DJ币"));
     gift->setStyleSheet(QStringLiteral("color:#ff6000"));
-    notice->addWidget(gift, 0, Qt::AlignLeft);
-    notice->addWidget(new QLabel(QStringLiteral("，还有更多活动等你参与！")), 0, Qt::AlignLeft);
+    auto* more = new QLabel(QStringLiteral("，还有更多活动等你参与！"));
+    for (QLabel* label : {tip, gift, more}) {
+        label->setFont(noticeFont);
+        notice->addWidget(label, 0, Qt::AlignLeft);
+    }
     notice->addStretch();
 
     auto* layout = new QVBoxLayout;

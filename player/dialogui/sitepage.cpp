@@ -1,37 +1,16 @@
 #include "sitepage.h"
 
-#include "siteconfig.h"
+#include "portalsites.h"
 
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebSettings>
 #include <QWebView>
 
-const char* const kIgnoredLinkHostKey = "web/ignored_link_host";
-
-namespace
-{
-const SiteHost kAllHosts[] = {
-    SiteHost::Xml,        SiteHost::UpdateBackup, SiteHost::Affiliate, SiteHost::Member,  SiteHost::Song,
-    SiteHost::Collection, SiteHost::Counter,      SiteHost::Image,     SiteHost::Comment, SiteHost::Feedback};
-} // namespace
-
 bool isSiteHostUrl(const QUrl& url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return false;
-    if (!url.userInfo().isEmpty())
-        return false;
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
-    for (SiteHost kind : kAllHosts) {
-        const QUrl base(siteHostBase(kind));
-        if (base.host().compare(url.host(), Qt::CaseInsensitive) == 0 && base.port(80) == port)
-            return true;
-    }
-    return false;
+    // One rule for every web view of the player: the portal's.
+    return url.isValid() && url.userInfo().isEmpty() && isPortalSiteAddress(url);
 }
 
 QUrl framePageUrl(QWebFrame* frame)
@@ -54,15 +33,14 @@ QString percentDecoded(const QString& text)
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
-QString ignoredLinkHost()
-{
-    return siteConfigValue(QLatin1String(kIgnoredLinkHostKey), QStringLiteral("ad.telecom-operator.invalid"));
-}
-
 bool isIgnoredLink(const QUrl& url)
 {
-    const QString host = ignoredLinkHost();
-    return !host.isEmpty() && url.toString().contains(host);
+    const QString text = url.toString();
+    for (const QString& host : portalOperatorHosts()) {
+        if (text.contains(host))
+            return true;
+    }
+    return false;
 }
 
 void setupSiteWebView(QWebView* view, bool plugins, bool delegateLinks)

@@ -11,8 +11,8 @@
 class QWebFrame;
 class QWebView;
 
-// True when `url` is an http(s) address on one of the configured site hosts
-// (host and port as in the site configuration).
+// True when `url` is an http(s) address on one of the site hosts (the portal's
+// rule, portalsites.h), without user information.
 bool isSiteHostUrl(const QUrl& url);
 
 // The address of the document shown in `frame`: its URL, or for a page given
@@ -27,11 +27,9 @@ bool isTrustedSitePage(QWebFrame* frame);
 // back unchanged.
 QString percentDecoded(const QString& text);
 
-// Configuration key of the outside operator's host whose links the web dialogs
-// ignore, and its value ("" never matches).
-extern const char* const kIgnoredLinkHostKey;
-QString ignoredLinkHost();
-// True when a link to `url` is to be ignored (its text contains that host).
+// True when a link to `url` is to be ignored: its text contains one of the
+// outside operator's hosts of the configuration ("operator/hosts", see
+// portalsites.h).
 bool isIgnoredLink(const QUrl& url);
 
 // The web settings and policies of the dialogs' views: no context menu,

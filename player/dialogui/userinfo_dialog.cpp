@@ -34,6 +34,8 @@ Userinfo_Dialog::Userinfo_Dialog(QWidget* parent) : QWidget(parent)
 {
     initPopupPanel(this);
     resize(353, 253);
+    // The panel's texts at 12 pixels, the size its fixed buttons were made for.
+    setStyleSheet(QStringLiteral("QLabel, QPushButton { font-size: 12px; }"));
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(20, 10, 20, 0);

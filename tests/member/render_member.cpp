@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
@@ -144,6 +146,26 @@ int main(int argc, char* argv[])
 
     Register_Dialog reg;
     save(&reg, QStringLiteral("register"));
+    fixture.site.setReply("/HY_reg.asp", membertest::signInReply("", "", "1", "ok"));
+    reg.nameField()->setText(QStringLiteral("dj小明"));
+    reg.passwordField()->setText(QStringLiteral("secret"));
+    reg.confirmationField()->setText(QStringLiteral("secret"));
+    reg.bntRegister_Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!reg.overlayPanel()->isVisible() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    save(&reg, QStringLiteral("register_welcome"));
+
+    fixture.site.setReply("/HY_logon_qq.asp",
+                          "<html><body><h3>QQ</h3><p>partner sign-in page</p></body></html>", 200,
+                          "text/html; charset=utf-8");
+    SigninDialog qq;
+    qq.bntQQ_Click();
+    clock.restart();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    save(&qq, QStringLiteral("signin_qq"));
 
     LoadingWidget loading;
     loading.resize(400, 240);

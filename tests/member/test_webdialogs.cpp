@@ -5,6 +5,7 @@
 #include "comment_dialog.h"
 #include "membertestsupport.h"
 #include "news_dialog.h"
+#include "portalsites.h"
 #include "pushbutton.h"
 #include "share_dialog.h"
 #include "sitepage.h"
@@ -210,7 +211,7 @@ void TestWebDialogs::siteHosts_data()
     QTest::addColumn<bool>("trusted");
     const QString base = m_fixture.site.baseUrl();
     QTest::newRow("the stand-in site") << base + "/index.asp" << true;
-    QTest::newRow("another port") << "http://127.0.0.1:1/index.asp" << false;
+    QTest::newRow("https on a site host") << "https://127.0.0.1/index.asp" << true;
     QTest::newRow("another host") << QString(base).replace("127.0.0.1", "localhost") + "/x" << false;
     QTest::newRow("a file") << "file:///etc/hosts" << false;
     QTest::newRow("user information") << QString(base).replace("//", "//me@") + "/x" << false;
@@ -315,7 +316,7 @@ void TestWebDialogs::commentHandsOverSongs()
 
 void TestWebDialogs::commentLinks()
 {
-    setSiteConfigValue(QLatin1String(kIgnoredLinkHostKey), QStringLiteral("ads.operator.invalid"));
+    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
     Comment_Dialog dialog(1);
     QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
     QVERIFY(waitLoaded(dialog.webView(), loaded));
@@ -331,7 +332,7 @@ void TestWebDialogs::commentLinks()
     QVERIFY(loaded.wait(5000));
     QCOMPARE(dialog.webView()->url().path(), QStringLiteral("/other.asp"));
     QCOMPARE(ask(dialog.webView(), "typeof api"), QStringLiteral("object"));
-    setSiteConfigValue(QLatin1String(kIgnoredLinkHostKey), QString());
+    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
 }
 
 // ---- share ---------------------------------------------------------------------------------------
@@ -376,9 +377,9 @@ void TestWebDialogs::newsLinks()
 {
     QFETCH(QString, url);
     QFETCH(int, action);
-    setSiteConfigValue(QLatin1String(kIgnoredLinkHostKey), QStringLiteral("ads.operator.invalid"));
+    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
     QCOMPARE(int(News_Dialog::linkAction(QUrl(url))), action);
-    setSiteConfigValue(QLatin1String(kIgnoredLinkHostKey), QString());
+    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
 }
 
 void TestWebDialogs::newsAnswers_data()
