@@ -1080,13 +1080,13 @@ void TestPanel::networkNotice()
 void TestPanel::networkNoticeAfterTwoProblems()
 {
     setSiteConfigValue(QLatin1String(MainLeftTopWidget::kProbeHostKey), QStringLiteral("127.0.0.1"));
-    m_panel->networkTimer()->setInterval(400);
+    m_panel->networkTimer()->setInterval(1000);
     ModalAnswerer answerer;
     emit m_player->signal_problems();
     QVERIFY(m_panel->networkTimer()->isActive());
-    QTRY_VERIFY(m_panel->networkTimer()->remainingTime() < 300);
+    QTRY_VERIFY(m_panel->networkTimer()->remainingTime() < 800);
     emit m_player->signal_problems(); // the second problem starts the wait again
-    QVERIFY(m_panel->networkTimer()->remainingTime() > 300);
+    QVERIFY(m_panel->networkTimer()->remainingTime() > 800);
     QTRY_COMPARE(answerer.count(), 1);
     QCOMPARE(answerer.classes(), QStringList{QStringLiteral("Alert_Dialog")});
     QVERIFY(!m_panel->networkTimer()->isActive()); // no second notice can follow
