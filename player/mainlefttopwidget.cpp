@@ -1,15 +1,18 @@
 #include "mainlefttopwidget.h"
 
 #include "alert_dialog.h"
+#include "ancestor.h"
 #include "comment_dialog.h"
 #include "dingcai_dialog.h"
 #include "download_dialog.h"
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "eq_dialog.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainvisual.h"
+#include "mainwidget.h"
 #include "mediaplayer.h"
 #include "parser_collect_action.h"
 #include "parser_collect_folder.h"
@@ -390,6 +393,16 @@ QWidget* MainLeftTopWidget::votePanel() const
     return m_votePanel;
 }
 
+Alert_Dialog* MainLeftTopWidget::lastNotice() const
+{
+    return m_notice;
+}
+
+SigninDialog* MainLeftTopWidget::lastSigninDialog() const
+{
+    return m_signinDialog;
+}
+
 // ---- decisions -------------------------------------------------------------------
 
 qint64 MainLeftTopWidget::playTimeSeconds(const QString& text)
@@ -509,25 +522,9 @@ bool MainLeftTopWidget::isLocalPlayback() const
     return !m_core || m_core->cacheFile().isEmpty();
 }
 
-QObject* MainLeftTopWidget::mainWindow() const
+MainWidget* MainLeftTopWidget::mainWindow() const
 {
-    for (QObject* up = parent(); up; up = up->parent()) {
-        if (up->inherits("MainWidget"))
-            return up;
-    }
-    return nullptr;
-}
-
-void MainLeftTopWidget::connectToWindow(QObject* sender, const char* signal, const char* slot)
-{
-    QObject* window = mainWindow();
-    if (!window || !sender)
-        return;
-    if (window->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot + 1)) < 0) {
-        qCDebug(lcPanel, "the main window has no slot %s", slot + 1);
-        return;
-    }
-    connect(sender, signal, window, slot);
+    return ancestorOf<MainWidget>(this);
 }
 
 // ---- the core and the media player ----------------------------------------------
@@ -880,8 +877,10 @@ void MainLeftTopWidget::showSigninPrompt()
     auto* dialog = new SigninDialog(this);
     m_signinDialog = dialog;
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
-    connectToWindow(dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
-    connectToWindow(dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    if (MainWidget* window = mainWindow()) {
+        connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
+        connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+    }
     runDialog(dialog);
 }
 
@@ -893,8 +892,10 @@ void MainLeftTopWidget::showNotice(const QString& text, bool offerRecharge)
     notice->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")),
                     false);
     if (offerRecharge) {
-        connectToWindow(notice, SIGNAL(chongDJBi()), SLOT(slot_ChongJi()));
-        connectToWindow(notice, SIGNAL(chongJinBi()), SLOT(slot_BuyJinBi()));
+        if (MainWidget* window = mainWindow()) {
+            connect(notice, &Alert_Dialog::chongDJBi, window, &MainWidget::slot_ChongJi);
+            connect(notice, &Alert_Dialog::chongJinBi, window, &MainWidget::slot_BuyJinBi);
+        }
     }
     runDialog(notice);
 }
@@ -916,7 +917,8 @@ void MainLeftTopWidget::openCommentDialog(int musicId)
 {
     auto* dialog = new Comment_Dialog(musicId, this);
     m_commentDialog = dialog;
-    connectToWindow(dialog, SIGNAL(transferAddMusic(QString)), SLOT(addMusic(QString)));
+    if (MainWidget* window = mainWindow())
+        connect(dialog, &Comment_Dialog::transferAddMusic, window, &MainWidget::addMusic);
     runDialog(dialog);
 }
 
@@ -937,10 +939,13 @@ void MainLeftTopWidget::openDownloadDialog()
     retire(m_downloadDialog, false);
     auto* dialog = new DownloadDialog(this);
     m_downloadDialog = dialog;
-    connectToWindow(dialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
-    connectToWindow(dialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
-    connectToWindow(dialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
-    connectToWindow(dialog, SIGNAL(signal_ChangeToDownloadTab()), SLOT(slot_ChangeToDownloadTab()));
+    if (MainWidget* window = mainWindow()) {
+        connect(dialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
+        connect(dialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
+        connect(dialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
+        connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
+                &MainWidget::slot_ChangeToDownloadTab);
+    }
     dialog->setMusic(music);
     runDialog(dialog);
 }
@@ -948,8 +953,9 @@ void MainLeftTopWidget::openDownloadDialog()
 void MainLeftTopWidget::openEqDialog()
 {
     retire(m_eqDialog, false);
-    // The equaliser dialog of the preferences is opened here once it exists.
-    qCDebug(lcPanel, "no equaliser dialog in this build");
+    auto* dialog = new EQ_Dialog(this);
+    m_eqDialog = dialog;
+    runDialog(dialog);
 }
 
 // ---- site actions ----------------------------------------------------------------
@@ -1188,8 +1194,8 @@ void MainLeftTopWidget::bntDownload_Click()
 
 void MainLeftTopWidget::Logined(QString name)
 {
-    if (QObject* window = mainWindow())
-        QMetaObject::invokeMethod(window, "slot_logIned", Q_ARG(QString, name));
+    if (MainWidget* window = mainWindow())
+        window->slot_logIned(name);
 }
 
 // ---- network check ---------------------------------------------------------------

@@ -27,6 +27,7 @@ class Alert_Dialog;
 class Entity_Result;
 class MediaPlayer;
 class MainVisual;
+class MainWidget;
 class PlayListItem;
 class PushButton;
 class QEvent;
@@ -121,8 +122,8 @@ public:
     bool listenReported() const { return m_listenReported; }
     qint64 fileSize() const { return m_fileSize; }
     qint64 downloadedBytes() const { return m_downloadedBytes; }
-    Alert_Dialog* lastNotice() const { return m_notice; }
-    SigninDialog* lastSigninDialog() const { return m_signinDialog; }
+    Alert_Dialog* lastNotice() const;
+    SigninDialog* lastSigninDialog() const;
     QWidget* lastCommentDialog() const { return m_commentDialog; }
     QWidget* lastShareDialog() const { return m_shareDialog; }
     QWidget* lastDownloadDialog() const { return m_downloadDialog; }
@@ -219,8 +220,7 @@ private:
     void openEqDialog();
 
     // The main window the panel sits in, and its slots.
-    QObject* mainWindow() const;
-    void connectToWindow(QObject* sender, const char* signal, const char* slot);
+    MainWidget* mainWindow() const;
 
     QTimer* m_networkTimer = nullptr;
     qint64 m_tickCount = 0;

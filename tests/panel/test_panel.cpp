@@ -10,6 +10,7 @@
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "eq_dialog.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainlefttopwidget.h"
@@ -944,9 +945,11 @@ void TestPanel::commentShareAndDownloadOpenTheirDialogs()
     signIn(QStringLiteral("dj"), QStringLiteral("0"));
     QTest::mouseClick(m_panel->downloadButton(), Qt::LeftButton);
     QVERIFY(qobject_cast<DownloadDialog*>(m_panel->lastDownloadDialog()));
+    QTest::mouseClick(m_panel->eqButton(), Qt::LeftButton);
+    QVERIFY(qobject_cast<EQ_Dialog*>(m_panel->lastEqDialog()));
     QCOMPARE(answerer.classes(),
              QStringList({QStringLiteral("Comment_Dialog"), QStringLiteral("Share_Dialog"),
-                          QStringLiteral("DownloadDialog")}));
+                          QStringLiteral("DownloadDialog"), QStringLiteral("EQ_Dialog")}));
     // A second comment closes the first one's dialog.
     QPointer<QWidget> first = comment;
     QTest::mouseClick(m_panel->commentButton(), Qt::LeftButton);
