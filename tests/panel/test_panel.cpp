@@ -332,14 +332,18 @@ void TestPanel::followsTheCore_data()
     QTest::addColumn<bool>("spinner");
     QTest::addColumn<bool>("timeShown");
     QTest::addColumn<QString>("toast");
+    QTest::addColumn<bool>("spectrumRuns");
     const QString play = QStringLiteral(":/sysButton/player_play");
     const QString pause = QStringLiteral(":/sysButton/player_pause");
-    QTest::newRow("buffering") << Reach::Buffering << Plumo::Buffering << play << true << false << QString();
-    QTest::newRow("playing") << Reach::Playing << Plumo::Playing << pause << false << true << QString();
-    QTest::newRow("paused") << Reach::Paused << Plumo::Paused << play << false << true << QString();
-    QTest::newRow("stopped") << Reach::Stopped << Plumo::Stopped << play << false << false << QString();
+    QTest::newRow("buffering") << Reach::Buffering << Plumo::Buffering << play << true << false << QString()
+                               << false;
+    QTest::newRow("playing") << Reach::Playing << Plumo::Playing << pause << false << true << QString()
+                             << true;
+    QTest::newRow("paused") << Reach::Paused << Plumo::Paused << play << false << true << QString() << false;
+    QTest::newRow("stopped") << Reach::Stopped << Plumo::Stopped << play << false << false << QString()
+                             << false;
     QTest::newRow("missing file") << Reach::NormalError << Plumo::Stopped << play << false << false
-                                  << QStringLiteral("本地文件不存在，无法播放：\r\n %1/missing.wav");
+                                  << QStringLiteral("本地文件不存在，无法播放：\r\n %1/missing.wav") << false;
 }
 
 void TestPanel::followsTheCore()
@@ -350,6 +354,7 @@ void TestPanel::followsTheCore()
     QFETCH(bool, spinner);
     QFETCH(bool, timeShown);
     QFETCH(QString, toast);
+    QFETCH(bool, spectrumRuns);
 
     switch (reach) {
     case Reach::Buffering:
@@ -383,6 +388,9 @@ void TestPanel::followsTheCore()
     QCOMPARE(m_panel->spinner()->isVisible(), spinner);
     QCOMPARE(m_panel->spinner()->isAnimated(), spinner);
     QCOMPARE(m_panel->timeDisplay()->needToShowTime(), timeShown);
+    // The spectrum is always there and draws only while something plays.
+    QVERIFY(m_panel->spectrum()->isVisible());
+    QCOMPARE(m_panel->spectrum()->isRunning(), spectrumRuns);
     if (reach == Reach::Playing) {
         // The vote bars show 3 and 1 of 4, the time runs, the slider knows the length.
         QCOMPARE(m_panel->dingBar()->maximum(), 4);

@@ -410,9 +410,9 @@ QList<PictureEntry> panelTable()
     t << PictureEntry{QStringLiteral("sysButton/player_share"), QSize(22, 22), pressable, paintShare};
     t << PictureEntry{QStringLiteral("sysButton/player_collect"), QSize(22, 22), pressable, paintCollect};
     t << PictureEntry{QStringLiteral("sysButton/player_download"), QSize(22, 22), pressable, paintDownload};
-    t << PictureEntry{QStringLiteral("sysButton/player_ding"), QSize(34, 26), pressable,
+    t << PictureEntry{QStringLiteral("sysButton/player_ding"), QSize(34, 25), pressable,
                       [](QPainter& p, const QRect& r, const QString& s) { paintThumb(p, r, s, true); }};
-    t << PictureEntry{QStringLiteral("sysButton/player_cai"), QSize(34, 26), pressable,
+    t << PictureEntry{QStringLiteral("sysButton/player_cai"), QSize(34, 25), pressable,
                       [](QPainter& p, const QRect& r, const QString& s) { paintThumb(p, r, s, false); }};
     // Position slider (310 wide) and volume slider (75 high): grooves drawn as
     // border images, the passed part in teal, round handles.
