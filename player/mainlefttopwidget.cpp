@@ -237,12 +237,12 @@ MainLeftTopWidget::~MainLeftTopWidget()
 
 void MainLeftTopWidget::buildButtons()
 {
-    struct Spec {
+    struct Entry {
         PushButton** button;
         const char* picture;
         const char* toolTip;
     };
-    const Spec specs[] = {
+    const Entry entries[] = {
         {&m_bntComment, ":/sysButton/player_comment", nullptr},
         {&m_bntShare, ":/sysButton/player_share", nullptr},
         {&m_bntLowMusic, ":/sysButton/player_low", nullptr},
@@ -258,7 +258,7 @@ void MainLeftTopWidget::buildButtons()
         {&m_bntDing, ":/sysButton/player_ding", nullptr},
         {&m_bntCai, ":/sysButton/player_cai", nullptr},
     };
-    for (const Spec& s : specs) {
+    for (const Entry& s : entries) {
         *s.button = new PushButton;
         if (s.picture)
             (*s.button)->setPicName(QLatin1String(s.picture));
