@@ -1,24 +1,33 @@
-// The music page in the whole main window: a page's songs handed over through
-// the window reach the default list, are stored, become current and are asked
-// to play (the play-path request of the first song); signing in through the
-// window loads the cloud collection, and signing out returns the page to its
-// sign-in panel and drops the collection.
+// The music page in the whole main window, on the sample site: songs handed
+// over by a sample-site page in the portal reach the default list, are stored,
+// become current and play; signing in through the window loads the cloud
+// collection, and signing out returns the page to its sign-in panel and drops
+// the collection.
 
 #include "globals.h"
 #include "m_music_widget3.h"
 #include "mainleftmiddlewidget.h"
 #include "mainleftwidget.h"
+#include "mainrightmiddlewidget.h"
+#include "mainrightwidget.h"
 #include "mainwidget.h"
 #include "musictestsupport.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "plumoresources.h"
+#include "samplesite.h"
+#include "sitecipher.h"
 #include "siteconfig.h"
 #include "siterequest.h"
+#include "soundcore.h"
 #include "standinsite.h"
 #include "startup.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <QtTest>
 
 using namespace musictest;
@@ -29,10 +38,12 @@ class TestWindow : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void handedOverSongsPlay();
+    void songsOfASampleSitePagePlay();
     void signInAndOutThroughTheWindow();
 
 private:
+    QVariant runInPortal(const QString& script);
+
     StandInSite* m_site = nullptr;
     MainWidget* m_window = nullptr;
 };
@@ -42,10 +53,11 @@ void TestWindow::initTestCase()
     initPlumoResources();
     m_site = new StandInSite;
     QVERIFY(m_site->isListening());
+    SampleSite::serve(*m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
     loadSiteConfig();
     pointAllSiteHostsAt(m_site->host(), m_site->port());
+    SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
-    m_site->setReply("/xml/morenPlayList.xml", songPageXml(901, 1, -1, 0));
     initGlobals();
     m_window = new MainWidget(nullptr);
     m_window->showWidget();
@@ -58,21 +70,45 @@ void TestWindow::cleanupTestCase()
     delete m_window;
 }
 
-void TestWindow::handedOverSongsPlay()
+QVariant TestWindow::runInPortal(const QString& script)
+{
+    return m_window->rightWidget()->middleWidget()->webView()->page()->mainFrame()->evaluateJavaScript(
+        script);
+}
+
+void TestWindow::songsOfASampleSitePagePlay()
 {
     M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    QTRY_VERIFY_WITH_TIMEOUT(runInPortal(QStringLiteral("typeof window.api !== 'undefined' && typeof SONGS "
+                                                        "!== 'undefined'"))
+                                 .toBool(),
+                             10000);
     QTRY_VERIFY(!page->isRequestRunning());
-    m_site->clearRequests();
-    m_window->addMusic(
-        QStringLiteral("{\"a\":\"4711\",\"b\":\"%E5%A4%9C\",\"c\":\"/mp3/4711.mp3\",\"d\":\"03:00\"},"
-                       "{\"a\":\"4712\",\"b\":\"Two\",\"c\":\"/mp3/4712.mp3\"}"));
-    QCOMPARE(toastText(), QStringLiteral("音乐成功添加"));
+    // two songs that the default list (filled from the site at first start) lacks
+    QList<SampleSite::Song> fresh;
+    for (const SampleSite::Song& song : SampleSite::songs()) {
+        if (!isUrlInFolder(database, 1, song.path()))
+            fresh << song;
+    }
+    QVERIFY(fresh.size() >= 2);
+    const SampleSite::Song first = fresh.at(0);
+    const SampleSite::Song second = fresh.at(1);
+    runInPortal(QStringLiteral("playSongs([%1, %2])").arg(first.id).arg(second.id));
+    QTRY_COMPARE(toastText(), QStringLiteral("音乐成功添加"));
     PlayListModel* shown = PlayListManager::instance()->selectedPlayList();
+    QCOMPARE(currentLeftTab, 0);
+    QCOMPARE(currentLocalListId, 1);
     QCOMPARE(PlayListManager::instance()->currentPlayList(), shown);
-    QCOMPARE(shown->currentItem()->value(PlayListItem::Name), QStringLiteral("夜"));
-    QVERIFY(isUrlInFolder(database, 1, QStringLiteral("/mp3/4711.mp3")));
-    // the player asks the site where the first song plays
-    QVERIFY(m_site->waitForRequests(1, 5000, "/loadmp3_JMPath_2015.asp"));
+    QCOMPARE(shown->currentItem()->value(PlayListItem::Name), first.name);
+    QVERIFY(isUrlInFolder(database, 1, first.path()));
+    QVERIFY(isUrlInFolder(database, 1, second.path()));
+    // it plays (on the null sink)
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Plumo::Playing, 10000);
+
+    // handed over again: nothing new, the first plays again
+    runInPortal(QStringLiteral("playSongs([%1])").arg(first.id));
+    QTRY_COMPARE(toastText(), QStringLiteral("音乐开始播放."));
+    QCOMPARE(shown->currentItem()->value(PlayListItem::Name), first.name);
 }
 
 void TestWindow::signInAndOutThroughTheWindow()
@@ -80,17 +116,22 @@ void TestWindow::signInAndOutThroughTheWindow()
     M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
     m_window->leftWidget()->middleWidget()->collectButton()->click();
     QVERIFY(!page->loginPanelWidget()->isHidden());
-    m_site->setReply("/box_load_folder.asp", folderListXml({{12, QStringLiteral("House")}}));
-    m_site->setReply("/box_load_DJ.asp", songPageXml(1, 3, 1, 3));
-    signIn(QStringLiteral("member"));
-    m_window->slot_logIned(QStringLiteral("member"));
+    const SampleSite::Member member = SampleSite::member();
+    signIn(member.name);
+    m_window->slot_logIned(member.name);
     QTRY_VERIFY(cloudFolderList);
     QTRY_VERIFY(!page->isRequestRunning());
-    QCOMPARE(PlayListManager::instance()->selectedPlayList()->count(), 3);
-    QCOMPARE(PlayListManager::instance()->selectedPlayList()->item(0)->value(PlayListItem::Name),
-             QStringLiteral("Song 1"));
+    QCOMPARE(cloudFolderList->size(), SampleSite::folders().size());
+    QVERIFY(PlayListManager::instance()->selectedPlayList()->count() > 0);
     QVERIFY(page->loginPanelWidget()->isHidden());
-    m_window->slot_logOut(QStringLiteral("member"));
+
+    // a folder of the member
+    const SampleSite::Folder folder = SampleSite::folders().at(0);
+    page->GetCollectFolderMusicData(folder.id);
+    QTRY_VERIFY(!page->isRequestRunning());
+    QCOMPARE(page->shownCloudFolderName(), folder.name);
+
+    m_window->slot_logOut(member.name);
     QVERIFY(!cloudFolderList);
     QVERIFY(!page->loginPanelWidget()->isHidden());
     QVERIFY(!page->loadedCloudSongs());
