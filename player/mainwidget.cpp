@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -171,6 +172,26 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
 
     if (currentSetting->pid.isEmpty())
         startPcIdUpload();
+
+    // Answers that came while the window was being built (a pane that handles
+    // events in its constructor lets them in) are handled from the event loop.
+    m_built = true;
+    if (!m_untilBuilt.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const QList<std::function<void()>> pending = m_untilBuilt;
+            m_untilBuilt.clear();
+            for (const auto& handle : pending)
+                handle();
+        });
+    }
+}
+
+void MainWidget::whenBuilt(std::function<void()> handle)
+{
+    if (m_built)
+        handle();
+    else
+        m_untilBuilt.append(std::move(handle));
 }
 
 MainWidget::~MainWidget()
@@ -295,7 +316,7 @@ void MainWidget::startInitData()
             parser_server().get(url);
             return true;
         },
-        [this](bool) { handleInitData(); });
+        [this](bool) { whenBuilt([this] { handleInitData(); }); });
 }
 
 void MainWidget::handleInitData()
@@ -327,11 +348,13 @@ void MainWidget::startVersionAttempt()
             return a;
         },
         [this](Attempt a) {
-            m_versionRequestFailed = !a.ok;
-            m_serverVersion = a.version;
-            if (a.ok)
-                m_versionFailures = 0;
-            handleStartDownloadSystemVersion();
+            whenBuilt([this, a] {
+                m_versionRequestFailed = !a.ok;
+                m_serverVersion = a.version;
+                if (a.ok)
+                    m_versionFailures = 0;
+                handleStartDownloadSystemVersion();
+            });
         });
 }
 
@@ -386,12 +409,15 @@ void MainWidget::startPcIdUpload()
     m_pcIdCall.run(
         this, [address] { return parser_collect_action().get(address); },
         [this](Entity_Result* reply) {
-            if (reply && reply->backValue == QLatin1String("1")) {
-                updateSettingText(database, QStringLiteral("pid"), m_pcIdCandidate);
-                currentSetting->pid = m_pcIdCandidate;
-            }
+            const bool accepted = reply && reply->backValue == QLatin1String("1");
             delete reply;
-            handleUploadPCMAC();
+            whenBuilt([this, accepted] {
+                if (accepted) {
+                    updateSettingText(database, QStringLiteral("pid"), m_pcIdCandidate);
+                    currentSetting->pid = m_pcIdCandidate;
+                }
+                handleUploadPCMAC();
+            });
         },
         [](Entity_Result* reply) { delete reply; });
 }

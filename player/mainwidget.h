@@ -162,6 +162,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs `handle` now, or once the constructor has finished.
+    void whenBuilt(std::function<void()> handle);
     void startInitData();
     void startVersionAttempt();
     void startPcIdUpload();
@@ -189,5 +191,7 @@ private:
     int m_versionAttempts = 0;
     bool m_chainDone = false;
     bool m_exiting = false;
+    bool m_built = false;
+    QList<std::function<void()>> m_untilBuilt;
     qreal m_paintedOpacity = 1.0;
 };
