@@ -111,6 +111,9 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     startInitData();
 
     setMinimumSize(1000, 660);
+    // The window opens at its minimum size, whatever the panes' font metrics
+    // would suggest.
+    resize(minimumSize());
     setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
     new ActionManager(this);
