@@ -294,8 +294,11 @@ void MainLeftMiddleWidget::action_ClearList_Clicked()
                         QPixmap(QStringLiteral(":/sysButton/attention")), false);
     if (messageBox->exec() != QDialog::Accepted)
         return;
+    // The list asked about, even if another list became current while the
+    // question was open; the song view is emptied only when it still shows it.
     clearFolder(database, listId);
-    if (PlayListModel* model = PlayListManager::instance()->selectedPlayList())
+    PlayListModel* model = PlayListManager::instance()->selectedPlayList();
+    if (model && currentLocalListId == listId)
         model->clear();
 }
 

@@ -10,10 +10,13 @@
 #include "databaselocation.h"
 #include "dock.h"
 #include "entity_eqpreset.h"
+#include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "folderitem.h"
 #include "folderlistview.h"
 #include "foldermanager.h"
+#include "foldersmodel.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "m_music_widget3.h"
@@ -126,6 +129,8 @@ private slots:
     void musicPanelTabs();
     void musicPanelSlider();
     void listMenuWithoutCurrentItem();
+    void listMenuActsOnCheckedList_data();
+    void listMenuActsOnCheckedList();
     void headerMenu();
     void miniOpacity_data();
     void miniOpacity();
@@ -619,6 +624,75 @@ void TestMainWindow::listMenuWithoutCurrentItem()
              (QStringList{"新建列表", "-", "添加歌曲", "排序", "-", "重命名列表", "清空列表", "删除列表"}));
     QMenu* sort = findAction(panel->listView()->menu(), "排序")->menu();
     QCOMPARE(actionTexts(sort), (QStringList{"按歌曲名称排序", "按歌曲时间排序", "按歌曲大小排序"}));
+}
+
+void TestMainWindow::listMenuActsOnCheckedList_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("clear") << false;
+    QTest::newRow("delete") << true;
+}
+
+void TestMainWindow::listMenuActsOnCheckedList()
+{
+    QFETCH(bool, deleting);
+    // Two lists of the user's own, two songs each.
+    int ids[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        Entity_Folder folder;
+        folder.folder_name = QStringLiteral("checked %1 %2").arg(k).arg(deleting);
+        ids[k] = insertFolder(database, &folder);
+        QVERIFY(ids[k] > 1);
+        QList<PlayListItem*> songs;
+        for (int i = 0; i < 2; ++i) {
+            PlayListItem* song = songItem(QStringLiteral("/x/%1-%2-%3.mp3").arg(k).arg(i).arg(deleting), "s");
+            song->insert(PlayListItem::MusicKey, newLocalMusicKey());
+            songs << song;
+        }
+        QVERIFY(addMusicListToFolder(database, songs, ids[k]));
+        qDeleteAll(songs);
+    }
+    delete m_window;
+    m_window = new MainWidget(nullptr);
+    m_window->showWidget();
+    MainLeftMiddleWidget* panel = m_window->leftWidget()->middleWidget();
+    FoldersModel* lists = FolderManager::instance()->selectedPlayList();
+    auto rowOf = [lists](int id) {
+        for (int row = 0; row < lists->count(); ++row) {
+            if (lists->item(row)->id() == QString::number(id))
+                return row;
+        }
+        return -1;
+    };
+    QVERIFY(rowOf(ids[0]) >= 0 && rowOf(ids[1]) >= 0);
+    lists->setCurrent(rowOf(ids[0]));
+    QCOMPARE(panel->menuTargetId(), QString::number(ids[0]));
+
+    // While the question is open, the other list becomes current; the answer
+    // still goes to the list the menu checked.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<MsgBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = true;
+        lists->setCurrent(rowOf(ids[1]));
+        box->okButton()->click();
+    });
+    if (deleting)
+        panel->action_DeleteList_Clicked();
+    else
+        panel->action_ClearList_Clicked();
+    QVERIFY(asked);
+
+    QList<PlayListItem*> first = readFolderMusicItems(database, ids[0]);
+    QList<PlayListItem*> second = readFolderMusicItems(database, ids[1]);
+    QCOMPARE(first.size(), 0);
+    QCOMPARE(second.size(), 2);
+    qDeleteAll(first);
+    qDeleteAll(second);
+    QCOMPARE(findFolderIdByName(database, QStringLiteral("checked 0 %1").arg(deleting)) > 0, !deleting);
+    QCOMPARE(findFolderIdByName(database, QStringLiteral("checked 1 %1").arg(deleting)), ids[1]);
 }
 
 void TestMainWindow::headerMenu()
