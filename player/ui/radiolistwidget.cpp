@@ -39,6 +39,9 @@ const QString kNoStation = QStringLiteral("-1");
 const int kRetryFailedFetchSecs = 60;
 // Suffix of a picture still being fetched.
 const QString kPartSuffix = QStringLiteral(".part");
+// Where a plain row's name and favourites text start.
+const int kNameX = 50;
+const int kLikeTextX = 150;
 
 bool inside(int v, int low, int high)
 {
@@ -272,7 +275,9 @@ void RadioListWidget::updateList()
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i) == kNoStation)
             continue;
-        const int room = width() - m_smallMetrics->horizontalAdvance(m_likeTexts.value(i)) - 97;
+        // The favourites text starts at x 150: a name never runs into it.
+        const int room = qMin(width() - m_smallMetrics->horizontalAdvance(m_likeTexts.value(i)) - 97,
+                              kLikeTextX - kNameX - 6);
         m_names[i] = m_smallMetrics->elidedText(m_names.at(i), Qt::ElideRight, room);
     }
     hideHoverFrame();
@@ -512,7 +517,7 @@ void RadioListWidget::paintEvent(QPaintEvent*)
                                               QStringLiteral(":/sysButton/dj"));
         painter.drawPixmap(QRect(2, y - 38, 39, 39), picture);
         painter.drawText(x0, y - 15, name);
-        painter.drawText(150, y - 15, m_likeTexts.value(s));
+        painter.drawText(kLikeTextX, y - 15, m_likeTexts.value(s));
         painter.drawPixmap(215, y - 28, QPixmap(QStringLiteral(":/sysButton/small_collect")));
         painter.drawPixmap(235, y - 28, QPixmap(QStringLiteral(":/sysButton/down_delete")));
     }

@@ -126,7 +126,8 @@ void TestRadioList::makeList(int n, int height)
     m_model = std::make_unique<RadioModel>(QStringLiteral("value"), nullptr);
     QList<RadioItem*> items;
     for (int i = 1; i <= n; ++i)
-        items << RadioTest::station(i, QStringLiteral("电台%1").arg(i), QStringLiteral("none/%1.png").arg(i), i);
+        items << RadioTest::station(i, QStringLiteral("电台%1").arg(i), QStringLiteral("none/%1.png").arg(i),
+                                    i);
     items << RadioItem::makeAddStationItem();
     m_model->add(items);
     newList(height);
@@ -168,29 +169,31 @@ void TestRadioList::hitAreas_data()
     QTest::addColumn<int>("area");
     const int t = 10;
     QTest::newRow("play, top left corner") << 196 << t - 7 << true << false << int(RadioListWidget::PlayArea);
-    QTest::newRow("play, bottom right corner") << 225 << t + 22 << true << false << int(RadioListWidget::PlayArea);
+    QTest::newRow("play, bottom right corner")
+        << 225 << t + 22 << true << false << int(RadioListWidget::PlayArea);
     QTest::newRow("next") << 226 << t << true << false << int(RadioListWidget::NextArea);
     QTest::newRow("next, right edge") << 255 << t << true << false << int(RadioListWidget::NextArea);
     QTest::newRow("past next") << 256 << t << true << false << int(RadioListWidget::NoArea);
     QTest::newRow("above play") << 200 << t - 8 << true << false << int(RadioListWidget::NoArea);
     QTest::newRow("dislike") << 86 << t + 46 << true << false << int(RadioListWidget::DislikeArea);
     QTest::newRow("share") << 112 << t + 70 << true << false << int(RadioListWidget::ShareArea);
-    QTest::newRow("share's right edge on a selecting press") << 135 << t + 50 << true << true
-                                                           << int(RadioListWidget::ShareArea);
-    QTest::newRow("share's left edge is not on a selecting press") << 112 << t + 50 << true << true
-                                                                   << int(RadioListWidget::NoArea);
+    QTest::newRow("share's right edge on a selecting press")
+        << 135 << t + 50 << true << true << int(RadioListWidget::ShareArea);
+    QTest::newRow("share's left edge is not on a selecting press")
+        << 112 << t + 50 << true << true << int(RadioListWidget::NoArea);
     QTest::newRow("collect") << 138 << t + 50 << true << false << int(RadioListWidget::CollectArea);
     QTest::newRow("download") << 183 << t + 50 << true << false << int(RadioListWidget::DownloadArea);
     QTest::newRow("below the row buttons") << 100 << t + 71 << true << false << int(RadioListWidget::NoArea);
     QTest::newRow("large picture") << 0 << t - 10 << true << false << int(RadioListWidget::LargePictureArea);
-    QTest::newRow("large picture, bottom right") << 79 << t + 69 << true << false
-                                                 << int(RadioListWidget::LargePictureArea);
+    QTest::newRow("large picture, bottom right")
+        << 79 << t + 69 << true << false << int(RadioListWidget::LargePictureArea);
     QTest::newRow("favourite") << 215 << t - 4 << false << false << int(RadioListWidget::FavouriteArea);
     QTest::newRow("delete") << 254 << t + 20 << false << false << int(RadioListWidget::DeleteArea);
     QTest::newRow("below delete") << 240 << t + 21 << false << false << int(RadioListWidget::NoArea);
     QTest::newRow("small picture") << 39 << t + 29 << false << false << int(RadioListWidget::PictureArea);
     QTest::newRow("name") << 100 << t + 10 << false << false << int(RadioListWidget::NoArea);
-    QTest::newRow("plain row has no play button") << 200 << t << false << false << int(RadioListWidget::NoArea);
+    QTest::newRow("plain row has no play button")
+        << 200 << t << false << false << int(RadioListWidget::NoArea);
 }
 
 void TestRadioList::hitAreas()
@@ -208,18 +211,30 @@ void TestRadioList::pictureCacheNames_data()
     QTest::addColumn<bool>("station");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("file"); // below the folder; "" for none
-    QTest::newRow("station picture") << true << "Pic120/7.jpg" << "7.jpg";
-    QTest::newRow("station picture without a folder") << true << "7.jpg" << "7.jpg";
-    QTest::newRow("address ending in a slash") << true << "zz/" << "";
-    QTest::newRow("address ending in a dot") << true << "zz/." << "";
-    QTest::newRow("address ending in two dots") << true << "zz/.." << "";
-    QTest::newRow("empty address") << true << "" << "";
-    QTest::newRow("two dots alone") << true << ".." << "";
-    QTest::newRow("member picture") << false << "12" << "12.jpg";
-    QTest::newRow("no member picture") << false << "0" << "";
-    QTest::newRow("empty home id") << false << "" << "";
-    QTest::newRow("home id with a path") << false << "../12" << "";
-    QTest::newRow("home id with letters") << false << "12a" << "";
+    QTest::newRow("station picture") << true << "Pic120/7.jpg"
+                                     << "7.jpg";
+    QTest::newRow("station picture without a folder") << true << "7.jpg"
+                                                      << "7.jpg";
+    QTest::newRow("address ending in a slash") << true << "zz/"
+                                               << "";
+    QTest::newRow("address ending in a dot") << true << "zz/."
+                                             << "";
+    QTest::newRow("address ending in two dots") << true << "zz/.."
+                                                << "";
+    QTest::newRow("empty address") << true << ""
+                                   << "";
+    QTest::newRow("two dots alone") << true << ".."
+                                    << "";
+    QTest::newRow("member picture") << false << "12"
+                                    << "12.jpg";
+    QTest::newRow("no member picture") << false << "0"
+                                       << "";
+    QTest::newRow("empty home id") << false << ""
+                                   << "";
+    QTest::newRow("home id with a path") << false << "../12"
+                                         << "";
+    QTest::newRow("home id with letters") << false << "12a"
+                                          << "";
     QTest::newRow("home id in other digits") << false << QStringLiteral("١٢") << "";
 }
 
@@ -229,7 +244,8 @@ void TestRadioList::pictureCacheNames()
     QFETCH(QString, text);
     QFETCH(QString, file);
     const QString folder = station ? imageCacheZhuoZheDir : imageCache120Dir;
-    const QString got = station ? RadioListWidget::stationPictureFile(text) : RadioListWidget::memberPictureFile(text);
+    const QString got =
+        station ? RadioListWidget::stationPictureFile(text) : RadioListWidget::memberPictureFile(text);
     QCOMPARE(got, file.isEmpty() ? QString() : folder + QLatin1Char('/') + file);
 }
 
@@ -344,15 +360,18 @@ void TestRadioList::pressesEmitTheirSignals_data()
     QTest::newRow("next") << true << QPoint(240, 5) << QByteArray(SIGNAL(signal_Next_Click(int))) << false;
     QTest::newRow("dislike") << true << QPoint(95, 55) << QByteArray(SIGNAL(signal_BreakHeart_Clicked(int)))
                              << true;
-    QTest::newRow("share") << true << QPoint(120, 55) << QByteArray(SIGNAL(signal_Share_Clicked(int))) << false;
+    QTest::newRow("share") << true << QPoint(120, 55) << QByteArray(SIGNAL(signal_Share_Clicked(int)))
+                           << false;
     QTest::newRow("collect") << true << QPoint(145, 55) << QByteArray(SIGNAL(signal_Collect_Clicked(int)))
                              << false;
     QTest::newRow("download") << true << QPoint(170, 55) << QByteArray(SIGNAL(signal_Download_Clicked(int)))
                               << false;
-    QTest::newRow("large picture") << true << QPoint(40, 30) << QByteArray(SIGNAL(signal_AuthorImage_Click(int)))
-                                   << false;
-    QTest::newRow("favourite") << false << QPoint(220, 5) << QByteArray(SIGNAL(signal_Heart_Click(int))) << true;
-    QTest::newRow("delete") << false << QPoint(240, 5) << QByteArray(SIGNAL(signal_Delete_Click(int))) << true;
+    QTest::newRow("large picture") << true << QPoint(40, 30)
+                                   << QByteArray(SIGNAL(signal_AuthorImage_Click(int))) << false;
+    QTest::newRow("favourite") << false << QPoint(220, 5) << QByteArray(SIGNAL(signal_Heart_Click(int)))
+                               << true;
+    QTest::newRow("delete") << false << QPoint(240, 5) << QByteArray(SIGNAL(signal_Delete_Click(int)))
+                            << true;
     QTest::newRow("picture") << false << QPoint(20, 5) << QByteArray(SIGNAL(signal_RadioImage_Click(int)))
                              << true;
 }
@@ -537,7 +556,8 @@ void TestRadioList::droppedFilesAddNothing()
 {
     makeList(2);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3")), QUrl(QStringLiteral("http://x.invalid/b"))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3")), QUrl(QStringLiteral("http://x.invalid/b"))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_list, &enter);
     QVERIFY(enter.isAccepted());

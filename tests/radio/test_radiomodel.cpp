@@ -27,7 +27,8 @@ struct SignalLog {
         QObject::connect(model, &RadioModel::listChanged, [this] { names << QStringLiteral("list"); });
         QObject::connect(model, &RadioModel::currentChanged, [this] { names << QStringLiteral("current"); });
         QObject::connect(model, &RadioModel::countChanged, [this] { names << QStringLiteral("count"); });
-        QObject::connect(model, &RadioModel::itemAdded, [this](RadioItem*) { names << QStringLiteral("added"); });
+        QObject::connect(model, &RadioModel::itemAdded,
+                         [this](RadioItem*) { names << QStringLiteral("added"); });
     }
 };
 
@@ -36,7 +37,8 @@ void fill(RadioModel& model, int n)
 {
     QList<RadioItem*> items;
     for (int i = 1; i <= n; ++i)
-        items << RadioTest::station(i, QStringLiteral("S%1").arg(i), QStringLiteral("Pic120/%1.jpg").arg(i), 10 * i);
+        items << RadioTest::station(i, QStringLiteral("S%1").arg(i), QStringLiteral("Pic120/%1.jpg").arg(i),
+                                    10 * i);
     model.add(items);
 }
 
@@ -60,7 +62,8 @@ QList<Entity_Radio*> records(int n)
 {
     QList<Entity_Radio*> list;
     for (int i = 1; i <= n; ++i)
-        list << RadioTest::record(100 + i, QStringLiteral("R%1").arg(i), QStringLiteral("zz/%1.jpg").arg(i), i);
+        list << RadioTest::record(100 + i, QStringLiteral("R%1").arg(i), QStringLiteral("zz/%1.jpg").arg(i),
+                                  i);
     return list;
 }
 
@@ -182,7 +185,8 @@ void TestRadioModel::addSignals()
     model.add(RadioTest::station(1, QStringLiteral("one")));
     QCOMPARE(log.names, QStringList({"added", "list", "count"}));
     log.names.clear();
-    model.add(QList<RadioItem*>{RadioTest::station(2, QStringLiteral("two")), RadioTest::station(3, "three")});
+    model.add(
+        QList<RadioItem*>{RadioTest::station(2, QStringLiteral("two")), RadioTest::station(3, "three")});
     QCOMPARE(log.names, QStringList({"added", "added", "list", "count"}));
     // Adding does not make an item current.
     QVERIFY(!model.currentItem());
@@ -196,7 +200,8 @@ void TestRadioModel::removeAt_data()
     QTest::addColumn<int>("currentRow");
     QTest::addColumn<QString>("currentId"); // "" for no current item
     QTest::addColumn<bool>("currentSelected");
-    QTest::newRow("current row 0: the next one moves in, current and selected") << 4 << 0 << 0 << 0 << "2" << true;
+    QTest::newRow("current row 0: the next one moves in, current and selected")
+        << 4 << 0 << 0 << 0 << "2" << true;
     QTest::newRow("current row 2: row 1 becomes current and selected") << 4 << 2 << 2 << 1 << "2" << true;
     QTest::newRow("a row below the current one") << 4 << 1 << 3 << 1 << "2" << true;
     QTest::newRow("a row above the current one") << 4 << 2 << 0 << 1 << "3" << true;
@@ -235,11 +240,14 @@ void TestRadioModel::removeBySelection_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("selectedAfter"); // rows
     QTest::addColumn<int>("currentRow");
-    QTest::newRow("nothing selected: nothing removed") << true << "" << 2 << "1,2,3,4,5" << "" << 2;
-    QTest::newRow("rows 1 and 3: the last removed row is selected after")
-        << true << "1,3" << 4 << "1,3,5" << "2" << 2;
-    QTest::newRow("the last rows: the mark goes back to the new end") << true << "3,4" << 0 << "1,2,3" << "2" << 0;
-    QTest::newRow("removing the unselected rows") << false << "0,4" << 4 << "1,5" << "0,1" << 1;
+    QTest::newRow("nothing selected: nothing removed") << true << "" << 2 << "1,2,3,4,5"
+                                                       << "" << 2;
+    QTest::newRow("rows 1 and 3: the last removed row is selected after") << true << "1,3" << 4 << "1,3,5"
+                                                                          << "2" << 2;
+    QTest::newRow("the last rows: the mark goes back to the new end") << true << "3,4" << 0 << "1,2,3"
+                                                                      << "2" << 0;
+    QTest::newRow("removing the unselected rows") << false << "0,4" << 4 << "1,5"
+                                                  << "0,1" << 1;
 }
 
 void TestRadioModel::removeBySelection()
@@ -336,8 +344,8 @@ void TestRadioModel::textsOfRows()
     fill(model, 3);
     model.add(RadioItem::makeAddStationItem());
     QCOMPARE(model.getNames(2, 10), QStringList({"S3", "-1"}));
-    QCOMPARE(model.getLikeTexts(1, 10),
-             QStringList({QStringLiteral("20人喜欢"), QStringLiteral("30人喜欢"), QStringLiteral("-1人喜欢")}));
+    QCOMPARE(model.getLikeTexts(1, 10), QStringList({QStringLiteral("20人喜欢"), QStringLiteral("30人喜欢"),
+                                                     QStringLiteral("-1人喜欢")}));
     QCOMPARE(model.getImageUrls(0, 2), QStringList({"Pic120/1.jpg", "Pic120/2.jpg"}));
     QCOMPARE(model.getNames(4, 3), QStringList());
 }
