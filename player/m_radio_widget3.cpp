@@ -28,16 +28,12 @@
 #include "radiolistwidget.h"
 #include "radiomanager.h"
 #include "radiomodel.h"
+#include "register_dialog.h"
 #include "share_dialog.h"
 #include "signindialog.h"
 #include "skin.h"
 #include "soundcore.h"
 #include "utilities.h"
-
-#if __has_include("register_dialog.h")
-#include "register_dialog.h"
-#define PLUMO_HAS_REGISTER_DIALOG 1
-#endif
 
 #include "ancestor.h"
 
@@ -558,7 +554,6 @@ void M_Radio_Widget3::register_button_Click()
 {
     retire(m_signinDialog);
     retire(m_registerDialog);
-#ifdef PLUMO_HAS_REGISTER_DIALOG
     auto* dialog = new Register_Dialog(this);
     m_registerDialog = dialog;
     connect(dialog, &Register_Dialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
@@ -569,7 +564,6 @@ void M_Radio_Widget3::register_button_Click()
     }
     centreOnDesktop(dialog);
     dialog->exec();
-#endif
 }
 
 // ---- Station actions -------------------------------------------------------------

@@ -42,6 +42,7 @@ const QString kPartSuffix = QStringLiteral(".part");
 // Where a plain row's name and favourites text start.
 const int kNameX = 50;
 const int kLikeTextX = 150;
+const int kFavouriteX = 215;
 
 bool inside(int v, int low, int high)
 {
@@ -236,6 +237,13 @@ void RadioListWidget::adjustPlayingRow(int row)
         --m_playingRow;
 }
 
+int RadioListWidget::likeTextX(const QString& text) const
+{
+    // At x 150, or further left when a long count would run into the
+    // favourite button at x 215.
+    return qMin(kLikeTextX, kFavouriteX - 4 - m_smallMetrics->horizontalAdvance(text));
+}
+
 bool RadioListWidget::isHoverFrameShown() const
 {
     return !m_hoverFrame->isHidden();
@@ -275,9 +283,9 @@ void RadioListWidget::updateList()
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i) == kNoStation)
             continue;
-        // The favourites text starts at x 150: a name never runs into it.
+        // A name never runs into the favourites text.
         const int room = qMin(width() - m_smallMetrics->horizontalAdvance(m_likeTexts.value(i)) - 97,
-                              kLikeTextX - kNameX - 6);
+                              likeTextX(m_likeTexts.value(i)) - kNameX - 6);
         m_names[i] = m_smallMetrics->elidedText(m_names.at(i), Qt::ElideRight, room);
     }
     hideHoverFrame();
@@ -517,8 +525,8 @@ void RadioListWidget::paintEvent(QPaintEvent*)
                                               QStringLiteral(":/sysButton/dj"));
         painter.drawPixmap(QRect(2, y - 38, 39, 39), picture);
         painter.drawText(x0, y - 15, name);
-        painter.drawText(kLikeTextX, y - 15, m_likeTexts.value(s));
-        painter.drawPixmap(215, y - 28, QPixmap(QStringLiteral(":/sysButton/small_collect")));
+        painter.drawText(likeTextX(m_likeTexts.value(s)), y - 15, m_likeTexts.value(s));
+        painter.drawPixmap(kFavouriteX, y - 28, QPixmap(QStringLiteral(":/sysButton/small_collect")));
         painter.drawPixmap(235, y - 28, QPixmap(QStringLiteral(":/sysButton/down_delete")));
     }
 }

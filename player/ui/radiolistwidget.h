@@ -135,6 +135,8 @@ private:
     // Emits the signal of the first area hit by a left press on `row`.
     void testAreas(int row, const QPoint& pos, bool selectingPress);
     void hideHoverFrame();
+    // Where a plain row's favourites text starts.
+    int likeTextX(const QString& text) const;
     // The picture of a cache file, or `fallback` while it is missing (and then
     // fetched from `address`).
     QPixmap cachedPicture(const QString& file, const QString& address, const QString& fallback);
