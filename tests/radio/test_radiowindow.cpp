@@ -30,6 +30,7 @@
 #include "standinsite.h"
 #include "startup.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QUrlQuery>
@@ -108,6 +109,12 @@ void TestRadioWindow::stationOfASampleSitePagePlays()
     QCOMPARE(radio->count(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Plumo::Playing, 10000);
     QVERIFY(radioExists(database, 8));
+    // PLUMO_SHOT_DIR keeps a picture of the window with the radio page.
+    const QString keep = qEnvironmentVariable("PLUMO_SHOT_DIR");
+    if (!keep.isEmpty()) {
+        QTest::qWait(500);
+        m_window->grab().save(QDir(keep).filePath(QStringLiteral("radio-window.png")));
+    }
 }
 
 void TestRadioWindow::picturesAndTheAddButtonOpenTheirPages_data()
