@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -43,6 +44,11 @@ const QString kPartSuffix = QStringLiteral(".part");
 const int kNameX = 50;
 const int kLikeTextX = 150;
 const int kFavouriteX = 215;
+
+// The largest side of a cached picture that is decoded: the pictures are drawn
+// at 80 pixels at most, and a file from the site that declares a huge size
+// would cost a great deal of memory and time to decode.
+const int kMaxPictureSide = 4096;
 
 bool inside(int v, int low, int high)
 {
@@ -375,7 +381,7 @@ QPixmap RadioListWidget::cachedPicture(const QString& file, const QString& addre
     if (FileUtils::exists(file)) {
         QPixmap picture;
         if (!QPixmapCache::find(file, &picture)) {
-            picture.load(file);
+            picture = readCachedPicture(file);
             if (!picture.isNull())
                 QPixmapCache::insert(file, picture);
         }
@@ -427,6 +433,15 @@ void RadioListWidget::finishFetch(const QString& file, bool whole)
     }
     QFile::remove(part);
     m_failedFetches.insert(file, QDateTime::currentDateTimeUtc());
+}
+
+QPixmap RadioListWidget::readCachedPicture(const QString& file)
+{
+    QImageReader reader(file);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)
+        return QPixmap();
+    return QPixmap::fromImage(reader.read());
 }
 
 // ---- Painting ------------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     // The cache file of a member's 120-pixel picture: "<id>.jpg" in the
     // 120-pixel folder; empty when the home id is "0", empty, or not all digits.
     static QString memberPictureFile(const QString& homeId);
+    // A cached picture, read only when the size it declares is a sane one;
+    // null when it is missing, broken or declares a huge size.
+    static QPixmap readCachedPicture(const QString& file);
 
     RadioModel* model() const { return m_model; }
     int rowAt(int y) const;

@@ -12,8 +12,11 @@
 #include "radiotestsupport.h"
 #include "standinsite.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
@@ -37,6 +40,38 @@ QByteArray pngBytes(const QColor& colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    chunk += type + data;
+    QByteArray crc;
+    QDataStream(&crc, QIODevice::WriteOnly) << crc32(type + data);
+    return chunk + crc;
+}
+
+// A small PNG file that declares 20000 x 20000 pixels.
+QByteArray hugePngHeader()
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << quint32(20000) << quint32(20000) << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", QByteArray(64, '\0')) + pngChunk("IEND", QByteArray());
 }
 
 } // namespace
@@ -68,6 +103,7 @@ private slots:
     void stationPictureIsFetchedOnceAndRenamedWhenWhole();
     void failedPictureIsNotKeptNorAskedAgainAtOnce();
     void droppedFilesAddNothing();
+    void hugePictureIsNotDecoded();
 
 private:
     // A list view of `n` stations (the add-station item last), ten rows high.
@@ -564,6 +600,34 @@ void TestRadioList::droppedFilesAddNothing()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_list, &drop);
     QCOMPARE(model()->count(), 3);
+}
+
+void TestRadioList::hugePictureIsNotDecoded()
+{
+    const QString file = imageCacheZhuoZheDir + QStringLiteral("/huge.png");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(hugePngHeader());
+    out.close();
+    QCOMPARE(QImageReader(file).size(), QSize(20000, 20000));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(RadioListWidget::readCachedPicture(file).isNull());
+    QVERIFY(clock.elapsed() < 1000);
+    // Drawn as a station without a picture, and not fetched again.
+    m_model = std::make_unique<RadioModel>(QStringLiteral("value"), nullptr);
+    m_model->add(RadioTest::station(66, QStringLiteral("大图"), QStringLiteral("Pic120/huge.png"), 1));
+    newList();
+    paint();
+    QCOMPARE(m_list->runningFetches(), 0);
+    QCOMPARE(m_site.requestCount(), 0);
+    // A sane picture reads.
+    const QString small = imageCacheZhuoZheDir + QStringLiteral("/small.png");
+    QFile smallFile(small);
+    QVERIFY(smallFile.open(QIODevice::WriteOnly));
+    smallFile.write(pngBytes(Qt::blue));
+    smallFile.close();
+    QCOMPARE(RadioListWidget::readCachedPicture(small).size(), QSize(40, 40));
 }
 
 QTEST_MAIN(TestRadioList)
