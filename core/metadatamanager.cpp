@@ -1,5 +1,6 @@
 #include "metadatamanager.h"
 
+#include "cachedfile.h"
 #include "fileinfo.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@
 #include <taglib/tag.h>
 #include <taglib/tiostream.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -154,105 +151,10 @@ void MetaDataManager::prepareForAnotherThread()
     instance();
 }
 
+using PlumoCore::CachedFile;
+
 namespace
 {
-
-// A local file read through one descriptor. The blocks last read are kept: the
-// demuxer and the tag reader mostly ask for the same few kilobytes at the head
-// and the tail of the file, in many small reads and seeks, and each of those
-// costs a copy here instead of a system call.
-class CachedFile
-{
-public:
-    explicit CachedFile(const QByteArray& encodedPath)
-    {
-        // Non-blocking, so that a FIFO never holds the caller; reads of a
-        // regular file are not affected.
-        do {
-            m_fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        } while (m_fd < 0 && errno == EINTR);
-        struct stat st {
-        };
-        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if (m_fd >= 0)
-            m_size = st.st_size;
-    }
-    ~CachedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CachedFile(const CachedFile&) = delete;
-    CachedFile& operator=(const CachedFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    qint64 size() const { return m_size; }
-
-    // Copies up to `length` bytes from `pos`: answers the count, 0 at the end
-    // of the file, -1 on a read error.
-    qint64 read(qint64 pos, char* data, qint64 length)
-    {
-        if (m_fd < 0 || pos < 0 || length < 0)
-            return -1;
-        qint64 done = 0;
-        while (done < length && pos + done < m_size) {
-            const qint64 at = pos + done;
-            const Block* block = blockAt(at);
-            if (!block)
-                return done ? done : -1;
-            const qint64 n = qMin(length - done, block->start + qint64(block->data.size()) - at);
-            if (n <= 0)
-                break; // the file became shorter
-            std::memcpy(data + done, block->data.constData() + (at - block->start), size_t(n));
-            done += n;
-        }
-        return done;
-    }
-
-private:
-    static constexpr qint64 kBlockSize = 64 * 1024;
-    static constexpr int kBlocks = 4;
-    struct Block {
-        qint64 start = -1;
-        QByteArray data;
-    };
-
-    const Block* blockAt(qint64 pos)
-    {
-        const qint64 start = pos - pos % kBlockSize;
-        for (const Block& b : m_blocks) {
-            if (b.start == start)
-                return &b;
-        }
-        Block& b = m_blocks[m_next];
-        m_next = (m_next + 1) % kBlocks;
-        b.start = -1;
-        b.data.resize(int(qMin(kBlockSize, m_size - start)));
-        qint64 got = 0;
-        while (got < b.data.size()) {
-            const ssize_t n =
-                ::pread(m_fd, b.data.data() + got, size_t(b.data.size() - got), off_t(start + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        if (got <= 0)
-            return nullptr;
-        b.data.resize(int(got));
-        b.start = start;
-        return &b;
-    }
-
-    int m_fd = -1;
-    qint64 m_size = 0;
-    Block m_blocks[kBlocks];
-    int m_next = 0;
-};
 
 // The tag reader's view of a CachedFile; nothing is ever written.
 class TagStream : public TagLib::IOStream

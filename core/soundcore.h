@@ -54,6 +54,7 @@
 namespace PlumoCore
 {
 class Engine;
+struct EngineOptions;
 class Fetcher;
 struct StreamBuffer;
 } // namespace PlumoCore
@@ -136,6 +137,19 @@ private:
         QString extra;
         qint64 fileSize = 0;
     };
+
+    // The steps of play(url, ...).
+    bool queueNext(const QString& url);
+    // Ends the running session and starts a new one in Buffering; false when a
+    // listener of that state change started another play meanwhile.
+    bool beginSession(const QString& url, qint64 offset);
+    PlumoCore::EngineOptions engineOptions(qint64 offset) const;
+    // Sets up the fetch (or the cached copy) of a site song, or checks the
+    // local file; false, with the outcome reported from the event loop, when
+    // the song cannot be played.
+    bool prepareSiteSong(const QString& url, PlumoCore::EngineOptions* options, bool* cached);
+    bool prepareLocalFile(const QString& url, PlumoCore::EngineOptions* options);
+    void startSession(const PlumoCore::EngineOptions& options, bool cached);
 
     void setState(Plumo::State state, bool force = false);
     void shutdownSession();
