@@ -1,5 +1,6 @@
 #include "metadatamanager.h"
 
+#include "audioformat.h"
 #include "cachedfile.h"
 #include "fileinfo.h"
 
@@ -301,6 +302,15 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             if (!known && avformat_find_stream_info(fmt, nullptr) >= 0) {
                 idx = audioStream(fmt, decodable);
                 known = idx >= 0 && hasAudioParameters(fmt->streams[idx]);
+            }
+            if (known) {
+                // A file the output cannot take is not offered at all.
+                const AVCodecParameters* par = fmt->streams[idx]->codecpar;
+                const QString unplayable = PlumoCore::unplayableFormat(par->sample_rate, par->ch_layout);
+                if (!unplayable.isEmpty()) {
+                    qCDebug(plumoCore) << "the output cannot take" << unplayable;
+                    known = false;
+                }
             }
             if (known) {
                 ok = true;

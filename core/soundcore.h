@@ -32,7 +32,12 @@
 //   once, the visuals are cleared, the state stays.
 //   A site song whose output runs dry goes Buffering (with bufferingProgress)
 //   until 32 KiB more have come, then Playing again.
-//   Missing or unplayable file: NormalError, mErrorName() = the path.
+//   Missing or unplayable file (no audio decodes from it, or the output cannot
+//   take its format: a sample rate outside 4 kHz..768 kHz, channels that do not
+//   mix down to stereo): NormalError before Playing, mErrorName() = the path.
+//   A packet that does not decode mid-song is skipped; its time passes in
+//   silence. Whatever a file declares, each step of decoding hands out a
+//   bounded piece of audio.
 //   Site song that cannot be fetched (HTTP error, connection error, 15 s without
 //   data): signal_downloadProblems(), then Stopped. When it fails after playback
 //   began, what was fetched plays first.
