@@ -1,6 +1,7 @@
 // The player core playing for real on its null sink: local files, errors,
 // seeking, pausing, the sample feed, volume and the equaliser, gapless next.
 
+#include "scopedenv.h"
 #include "soundcore.h"
 #include "testaudio.h"
 #include "track.h"
@@ -231,7 +232,7 @@ void TestSoundCore::seekMovesAndClamps()
 {
     QFETCH(qint64, target);
     QFETCH(qint64, expected);
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
@@ -252,12 +253,11 @@ void TestSoundCore::seekMovesAndClamps()
     QVERIFY(waitForState(core, Plumo::Stopped, 5000));
     QCOMPARE(rec.events.count(QStringLiteral("finished")), 1);
     Visual::remove(&visual);
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
 }
 
 void TestSoundCore::pauseToggles()
 {
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     SoundCore core;
     Recorder rec(&core);
     core.play(wav2s(), false, -1);
@@ -280,7 +280,6 @@ void TestSoundCore::pauseToggles()
     QTRY_VERIFY_WITH_TIMEOUT(core.elapsed() > 1000, 3000);
     QCOMPARE(rec.events.mid(0, 5), (QStringList{"Buffering", "meta:", "Playing", "Paused", "Playing"}));
     core.stop();
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
 }
 
 void TestSoundCore::startsAtAnOffset()
@@ -443,7 +442,7 @@ void TestSoundCore::gaplessNext()
 {
     QFETCH(bool, inLastSamples);
     // At real-time pace, so that a busy machine still queues B while A plays.
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
@@ -470,7 +469,6 @@ void TestSoundCore::gaplessNext()
         QCOMPARE(core.mname(), QStringLiteral("A")); // changes only when B starts
     }
     QVERIFY(waitForState(core, Plumo::Stopped, 5000));
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
     QTRY_COMPARE(rec.events.size(), 8);
     Visual::remove(&visual);
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
@@ -482,13 +480,12 @@ void TestSoundCore::gaplessNext()
 
 void TestSoundCore::deviceFailureAsksToReplay()
 {
-    qputenv("PLUMO_NULL_AUDIO_FAIL_MS", "500");
+    const ScopedEnv failAfter("PLUMO_NULL_AUDIO_FAIL_MS", "500");
     SoundCore core;
     Recorder rec(&core);
     connect(&core, &SoundCore::signal_paused_replay, this, [&]() { rec.events << QStringLiteral("replay"); });
     core.play(wav2s(), false, -1);
     QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("replay")), 10000);
-    qunsetenv("PLUMO_NULL_AUDIO_FAIL_MS");
     QTest::qWait(200);
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:", "Playing", "Stopped", "replay"}));
     QVERIFY(rec.elapsed.last() >= 400 && rec.elapsed.last() < 1000);
