@@ -25,6 +25,7 @@ private slots:
     void folderScan();
     void rowsCarryTheLoaderKeys();
     void songsAreStoredInTheListOnShow();
+    void scanKeepsTheListItWasQueuedFor();
     void fileGivenDirectlyIgnoresTheFolderFilters();
     void fileAlreadyInTheListIsNotAddedAgain();
     void finishStopsAFolderScan();
@@ -152,6 +153,33 @@ void TestFileLoader::songsAreStoredInTheListOnShow()
     qDeleteAll(stored);
     for (PlayListItem* item : model->items())
         QVERIFY2(urls.contains(item->value(8)), qPrintable(item->value(8)));
+}
+
+void TestFileLoader::scanKeepsTheListItWasQueuedFor()
+{
+    // The user shows another list while a folder scan runs: the rest of the
+    // scan still goes to the list on show when it was queued.
+    const QString folder = QDir::currentPath() + QStringLiteral("/switch");
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(
+            PlaybackTest::writeWave(folder + QStringLiteral("/%1.wav").arg(i, 2, 10, QLatin1Char('0')), 20));
+    currentLocalListId = 55;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("switch"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(folder);
+    currentLocalListId = 56;
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(model->count(), 40);
+    const QList<PlayListItem*> queuedFor = readFolderMusicItems(database, 55);
+    const QList<PlayListItem*> shownLater = readFolderMusicItems(database, 56);
+    const int inQueuedFor = queuedFor.size();
+    const int inShownLater = shownLater.size();
+    qDeleteAll(queuedFor);
+    qDeleteAll(shownLater);
+    QCOMPARE(inQueuedFor, 40);
+    QCOMPARE(inShownLater, 0);
 }
 
 void TestFileLoader::fileGivenDirectlyIgnoresTheFolderFilters()
