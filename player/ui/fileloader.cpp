@@ -132,7 +132,10 @@ void FileLoader::finish()
         m_files.clear();
         m_directories.clear();
     }
-    wait();
+    // A receiver connected directly to newPlayListItem runs on this thread:
+    // there the scan ends once the receiver returns, and nothing is waited for.
+    if (QThread::currentThread() != this)
+        wait();
 }
 
 bool FileLoader::isStopRequested()

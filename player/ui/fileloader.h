@@ -29,7 +29,8 @@ public:
     void loadFiles(const QStringList& paths);
     void loadDirectory(const QString& path);
     // Drops what is queued, ends a folder scan after the current file and waits
-    // for the thread to end.
+    // for the thread to end (called on the loader's own thread, by a receiver
+    // connected directly, it only asks).
     void finish();
 
 signals:

@@ -2,6 +2,7 @@
 // file the core cannot play and a symbolic-link loop. Rows reach the model and
 // every song is stored in the local list on show.
 
+#include "fileloader.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playbacktestsupport.h"
@@ -218,21 +219,41 @@ void TestFileLoader::fileAlreadyInTheListIsNotAddedAgain()
 
 void TestFileLoader::finishStopsAFolderScan()
 {
+    // More files than one batch of rows (200), so that the scan is surely
+    // still going when the first rows are handed over.
     const QString big = QDir::currentPath() + QStringLiteral("/big");
     QVERIFY(QDir().mkpath(big));
-    for (int i = 0; i < 60; ++i)
+    const int files = 260;
+    for (int i = 0; i < files; ++i)
         QVERIFY(PlaybackTest::writeWave(big + QStringLiteral("/%1.wav").arg(i, 3, 10, QLatin1Char('0')), 20));
     currentLocalListId = 53;
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("finish"), &owner);
+    auto* loader = model->findChild<FileLoader*>();
+    QVERIFY(loader);
+
+    // finish() while the scan runs: the first rows handed over ask for it.
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    const QMetaObject::Connection stopper = connect(
+        loader, &FileLoader::newPlayListItem, loader, [loader]() { loader->finish(); }, Qt::DirectConnection);
     model->add(big);
-    model->clear(); // stops the loader and waits for it
-    QVERIFY(!model->isLoaderRunning());
-    QCoreApplication::processEvents();
+    QVERIFY(finished.wait(10000));
+    disconnect(stopper);
+    QTRY_VERIFY(model->count() > 0);
     const int arrived = model->count();
     QTest::qWait(200);
     QCOMPARE(model->count(), arrived);
-    QVERIFY(arrived < 60);
+    QVERIFY2(arrived <= 200, qPrintable(QString::number(arrived)));
+
+    // From the GUI thread: clear() stops the loader and waits for it; nothing
+    // arrives after it.
+    model->add(big);
+    model->clear();
+    QVERIFY(!model->isLoaderRunning());
+    QCoreApplication::processEvents();
+    const int afterClear = model->count();
+    QTest::qWait(200);
+    QCOMPARE(model->count(), afterClear);
 }
 
 void TestFileLoader::hiddenFilesButNotHiddenFolders()
