@@ -137,8 +137,8 @@ bool Engine::writeOut(const float* samples, int frames)
         pcm[2 * i] = static_cast<qint16>(std::lrint(l * 32767.0f));
         pcm[2 * i + 1] = static_cast<qint16>(std::lrint(r * 32767.0f));
     }
-    feedVisuals(pcm.data(), static_cast<qint64>(pcm.size() * sizeof(qint16)), CHANNELS);
-
+    // The visuals see each part as the output takes it: in step with what
+    // plays, whatever the size of the piece.
     qint64 done = 0;
     while (done < frames) {
         if (m_stop || m_seekMs.load() >= 0)
@@ -149,7 +149,10 @@ bool Engine::writeOut(const float* samples, int frames)
         }
         if (m_sink->hasFailed())
             return false;
-        done += m_sink->write(pcm.data() + done * CHANNELS, frames - done);
+        const qint64 taken = m_sink->write(pcm.data() + done * CHANNELS, frames - done);
+        if (taken > 0)
+            feedVisuals(pcm.data() + done * CHANNELS, taken * CHANNELS * qint64(sizeof(qint16)), CHANNELS);
+        done += taken;
         reportPosition();
         if (done < frames) {
             m_sink->poll();

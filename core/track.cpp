@@ -325,13 +325,12 @@ bool Track::acceptFrame()
     return m_frameOffset < f->nb_samples;
 }
 
-void Track::convertSlice(std::vector<float>& out)
+void Track::convertSlice(std::vector<float>& out, int budget)
 {
     AVFrame* f = m_frame;
-    // Input samples whose output fills at most half a piece: the resampler
+    // Input samples whose output fills at most half the budget: the resampler
     // may add what it held back from before.
-    const int room =
-        static_cast<int>(qMax<int64_t>(1, int64_t(MAX_PIECE_FRAMES / 2) * f->sample_rate / OUT_RATE));
+    const int room = static_cast<int>(qMax<int64_t>(1, int64_t(budget / 2) * f->sample_rate / OUT_RATE));
     const int count = qMin(room, f->nb_samples - m_frameOffset);
     const auto format = static_cast<AVSampleFormat>(f->format);
     const int bytes = av_get_bytes_per_sample(format);
@@ -345,7 +344,7 @@ void Track::convertSlice(std::vector<float>& out)
         m_planes.assign(1, f->extended_data[0] + static_cast<size_t>(m_frameOffset) * bytes * channels);
     }
     m_frameOffset += count;
-    const int maxOut = qMin(swr_get_out_samples(m_swr, count), MAX_PIECE_FRAMES);
+    const int maxOut = qMin(swr_get_out_samples(m_swr, count), budget);
     if (maxOut > 0) {
         const size_t at = out.size();
         out.resize(at + static_cast<size_t>(maxOut) * 2);
@@ -381,26 +380,30 @@ bool Track::decode(std::vector<float>& out)
         m_primed.clear();
         return true;
     }
+    const size_t start = out.size();
+    auto used = [&out, start]() { return static_cast<int>((out.size() - start) / 2); };
+    // A local file fills the piece; a site song hands out each frame at once,
+    // so that a wait for more of the song never holds decoded audio back.
+    const bool fill = !m_stream;
     int failures = 0;
     for (;;) {
+        const int budget = MAX_PIECE_FRAMES - used();
+        if (used() > 0 && (!fill || budget < MIN_SLICE_FRAMES))
+            return true;
         if (m_silenceFrames > 0 && (m_frameReady || m_ended)) {
             // The time of the packets skipped before this audio.
-            const qint64 n = qMin<qint64>(m_silenceFrames, MAX_PIECE_FRAMES);
+            const qint64 n = qMin<qint64>(m_silenceFrames, budget);
             out.insert(out.end(), static_cast<size_t>(n) * 2, 0.0f);
             m_silenceFrames -= n;
-            return true;
+            continue;
         }
         if (m_frameReady) {
-            const size_t before = out.size();
-            convertSlice(out);
-            if (out.size() > before)
-                return true;
+            convertSlice(out, budget);
             continue;
         }
         if (m_ended) {
-            const size_t before = out.size();
             flushResampler(out);
-            return out.size() > before;
+            return used() > 0;
         }
         switch (nextFrame()) {
         case Next::Frame:

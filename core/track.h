@@ -39,6 +39,8 @@ public:
     // The most frames one decode() hands out, whatever the file declares: a
     // decoded frame that converts to more is converted in slices.
     static constexpr int MAX_PIECE_FRAMES = 8192;
+    // A local file's piece is handed out once less than this is left of it.
+    static constexpr int MIN_SLICE_FRAMES = 2048;
     // Packets that fail in a row within one decode() before it returns (with
     // nothing), so that the caller can look for a stop or a seek.
     static constexpr int MAX_FAILURES_PER_CALL = 64;
@@ -82,8 +84,8 @@ private:
     // frame is to be dropped (before a seek target, or a format the output
     // cannot take).
     bool acceptFrame();
-    // Converts the next slice of m_frame.
-    void convertSlice(std::vector<float>& out);
+    // Converts the next slice of m_frame, at most `budget` frames.
+    void convertSlice(std::vector<float>& out, int budget);
     // What the resampler still holds at the end of the track.
     void flushResampler(std::vector<float>& out);
 
