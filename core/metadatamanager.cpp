@@ -374,9 +374,6 @@ bool startsWithMpegFrames(CachedFile& file)
         start += 10 + ((qint64(head[6]) << 21) | (head[7] << 14) | (head[8] << 7) | head[9]) +
                  ((head[5] & 0x10) ? 10 : 0);
     }
-    QByteArray window(int(kSearch) + 3, '\0');
-    const qint64 n = file.read(start, window.data(), window.size());
-    const auto* w = reinterpret_cast<const unsigned char*>(window.constData());
     auto headerAt = [&file](qint64 pos, quint32* h) {
         unsigned char b[4];
         if (file.read(pos, reinterpret_cast<char*>(b), 4) != 4)
@@ -384,24 +381,32 @@ bool startsWithMpegFrames(CachedFile& file)
         *h = (quint32(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
         return true;
     };
-    for (qint64 i = 0; i + 4 <= n; ++i) {
-        if (w[i] != 0xff)
-            continue;
-        const quint32 first = (quint32(w[i]) << 24) | (w[i + 1] << 16) | (w[i + 2] << 8) | w[i + 3];
-        if (!mpegFrameLength(first))
-            continue;
-        qint64 at = start + i;
-        int frames = 0;
-        quint32 h = 0;
-        while (frames < kRun && headerAt(at, &h) && (h & 0xFFFE0C00u) == (first & 0xFFFE0C00u)) {
-            const int length = mpegFrameLength(h);
-            if (!length)
-                break;
-            at += length;
-            ++frames;
+    // Read a little at a time: the first frame is usually within a few bytes.
+    const qint64 kChunk = 4096;
+    unsigned char w[kChunk + 3];
+    for (qint64 offset = 0; offset < kSearch; offset += kChunk) {
+        const qint64 n = file.read(start + offset, reinterpret_cast<char*>(w), kChunk + 3);
+        for (qint64 i = 0; i < kChunk && i + 4 <= n; ++i) {
+            if (w[i] != 0xff)
+                continue;
+            const quint32 first = (quint32(w[i]) << 24) | (w[i + 1] << 16) | (w[i + 2] << 8) | w[i + 3];
+            if (!mpegFrameLength(first))
+                continue;
+            qint64 at = start + offset + i;
+            int frames = 0;
+            quint32 h = 0;
+            while (frames < kRun && headerAt(at, &h) && (h & 0xFFFE0C00u) == (first & 0xFFFE0C00u)) {
+                const int length = mpegFrameLength(h);
+                if (!length)
+                    break;
+                at += length;
+                ++frames;
+            }
+            if (frames == kRun)
+                return true;
         }
-        if (frames == kRun)
-            return true;
+        if (n < kChunk + 3)
+            break;
     }
     return false;
 }
