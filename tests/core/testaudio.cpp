@@ -39,6 +39,38 @@ bool writeSineWav(const QString& path, double seconds, double frequency, double 
     return out.status() == QDataStream::Ok;
 }
 
+bool writeToneSequence(const QString& path, const QList<QPair<double, double>>& tones, double amplitude,
+                       int rate)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    quint32 frames = 0;
+    for (const auto& tone : tones)
+        frames += static_cast<quint32>(tone.second * rate);
+    const quint32 dataBytes = frames * 4;
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    double phase = 0;
+    for (const auto& tone : tones) {
+        const quint32 n = static_cast<quint32>(tone.second * rate);
+        const double step = 2.0 * M_PI * tone.first / rate;
+        for (quint32 i = 0; i < n; ++i) {
+            const qint16 s = static_cast<qint16>(std::lrint(amplitude * std::sin(phase) * 32767.0));
+            out << s << s;
+            phase = std::fmod(phase + step, 2.0 * M_PI);
+        }
+    }
+    return out.status() == QDataStream::Ok;
+}
+
 bool encodeMp3(const QString& wav, const QString& mp3, int kbps, const QString& title, const QString& album)
 {
     QStringList args{QStringLiteral("-v"),
