@@ -20,6 +20,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include "corelog.h"
@@ -270,8 +271,15 @@ bool hasAudioParameters(const AVStream* st)
 // false when no decodable audio is found. The stream analysis, which reads and
 // decodes the first packets, runs only when the header leaves the codec's
 // parameters or the length unknown.
+// What the first of a run of MPEG audio frames at the start of a file says.
+struct MpegStart {
+    int rate = 0;
+    int channels = 0;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+};
+
 bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer,
-               const QSet<int>& decodable, qint64* lengthMs, QString* formatName)
+               const QSet<int>& decodable, const MpegStart* mpeg, qint64* lengthMs, QString* formatName)
 {
     const int ioSize = 4 * 1024;
     const int64_t kAnalyzedBytes = 128 * 1024;
@@ -294,6 +302,20 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             int idx = audioStream(fmt, decodable);
             bool known =
                 idx >= 0 && hasAudioParameters(fmt->streams[idx]) && durationMs(fmt, fmt->streams[idx]) > 0;
+            // MPEG audio: the demuxer leaves the rate and the channels to the
+            // analysis, which decodes; the first frame's header (read before)
+            // tells them, and a Xing or Info header the length.
+            bool fromHeader = false;
+            // (The demuxer's stream has no parameters yet, so it is not "best".)
+            if (!known && mpeg && mpeg->rate > 0 && decodable.contains(mpeg->codec)) {
+                for (unsigned i = 0; i < fmt->nb_streams && !known; ++i) {
+                    const AVStream* st = fmt->streams[i];
+                    if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && durationMs(fmt, st) > 0) {
+                        idx = static_cast<int>(i);
+                        known = fromHeader = true;
+                    }
+                }
+            }
             // A file opened by its suffix's demuxer shows its parameters in its
             // first frames; if it does not, probing its content tries again
             // with the full analysis.
@@ -306,7 +328,14 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             if (known) {
                 // A file the output cannot take is not offered at all.
                 const AVCodecParameters* par = fmt->streams[idx]->codecpar;
-                const QString unplayable = PlumoCore::unplayableFormat(par->sample_rate, par->ch_layout);
+                AVChannelLayout layout{};
+                if (fromHeader)
+                    av_channel_layout_default(&layout, mpeg->channels);
+                else
+                    av_channel_layout_copy(&layout, &par->ch_layout);
+                const QString unplayable =
+                    PlumoCore::unplayableFormat(fromHeader ? mpeg->rate : par->sample_rate, layout);
+                av_channel_layout_uninit(&layout);
                 if (!unplayable.isEmpty()) {
                     qCDebug(plumoCore) << "the output cannot take" << unplayable;
                     known = false;
@@ -363,7 +392,7 @@ int mpegFrameLength(quint32 h)
 // True when, after its ID3v2 tags, the file starts (within 64 KiB) with a run
 // of MPEG audio frames of one version, layer and rate, each header where the
 // frame before it ends. Text, other formats and noise do not.
-bool startsWithMpegFrames(CachedFile& file)
+bool startsWithMpegFrames(CachedFile& file, MpegStart* found)
 {
     const int kRun = 5;
     const qint64 kSearch = 64 * 1024;
@@ -402,8 +431,15 @@ bool startsWithMpegFrames(CachedFile& file)
                 at += length;
                 ++frames;
             }
-            if (frames == kRun)
+            if (frames == kRun) {
+                const int version = (first >> 19) & 3;
+                const int layer = (first >> 17) & 3;
+                static const int rates[3] = {44100, 48000, 32000};
+                found->rate = rates[(first >> 10) & 3] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+                found->channels = ((first >> 6) & 3) == 3 ? 1 : 2;
+                found->codec = layer == 3 ? AV_CODEC_ID_MP1 : layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP3;
                 return true;
+            }
         }
         if (n < kChunk + 3)
             break;
@@ -414,13 +450,13 @@ bool startsWithMpegFrames(CachedFile& file)
 // The demuxer the suffix names when it accepts the file, else whatever probing
 // the content finds (a file with a wrong suffix still plays).
 bool probe(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer, const QSet<int>& decodable,
-           qint64* lengthMs, QString* formatName)
+           const MpegStart* mpeg, qint64* lengthMs, QString* formatName)
 {
     if (!file.isOpen())
         return false;
-    if (demuxer && probeWith(file, name, demuxer, decodable, lengthMs, formatName))
+    if (demuxer && probeWith(file, name, demuxer, decodable, mpeg, lengthMs, formatName))
         return true;
-    return probeWith(file, name, nullptr, decodable, lengthMs, formatName);
+    return probeWith(file, name, nullptr, decodable, nullptr, lengthMs, formatName);
 }
 
 } // namespace
@@ -442,9 +478,10 @@ bool MetaDataManager::isPlayable(const QString& path) const
     CachedFile file(encoded);
     bool mpegFrames = false;
     const AVInputFormat* demuxer = demuxerFor(path, &mpegFrames);
-    if (mpegFrames && !startsWithMpegFrames(file))
+    MpegStart mpeg;
+    if (mpegFrames && !startsWithMpegFrames(file, &mpeg))
         demuxer = nullptr;
-    return probe(file, encoded, demuxer, m_decodable, nullptr, nullptr);
+    return probe(file, encoded, demuxer, m_decodable, mpegFrames ? &mpeg : nullptr, nullptr, nullptr);
 }
 
 QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMetaData) const
@@ -473,9 +510,10 @@ QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMe
     QString formatName;
     bool mpegFrames = false;
     const AVInputFormat* demuxer = demuxerFor(local, &mpegFrames);
-    if (mpegFrames && !startsWithMpegFrames(file))
+    MpegStart mpeg;
+    if (mpegFrames && !startsWithMpegFrames(file, &mpeg))
         demuxer = nullptr;
-    if (!probe(file, encoded, demuxer, m_decodable, &ms, &formatName)) {
+    if (!probe(file, encoded, demuxer, m_decodable, mpegFrames ? &mpeg : nullptr, &ms, &formatName)) {
         qCDebug(plumoCore) << "not playable:" << local;
         return list;
     }
