@@ -10,6 +10,7 @@
 #include "playlistmodel.h"
 #include "plumouisettings.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -51,6 +52,20 @@ void TestFileLoader::initTestCase()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4000, 'x'));
     junk.close();
+    // A real WAV header declaring 1 Hz: 4 KB of samples would be 1000 s.
+    QFile slow(m_root + QStringLiteral("/implausible.wav"));
+    QVERIFY(slow.open(QIODevice::WriteOnly));
+    QDataStream header(&slow);
+    header.setByteOrder(QDataStream::LittleEndian);
+    header.writeRawData("RIFF", 4);
+    header << quint32(36 + 4000);
+    header.writeRawData("WAVEfmt ", 8);
+    header << quint32(16) << quint16(1) << quint16(2) << quint32(1) << quint32(4) << quint16(4)
+           << quint16(16);
+    header.writeRawData("data", 4);
+    header << quint32(4000);
+    slow.write(QByteArray(4000, '\x10'));
+    slow.close();
     QFile text(m_root + QStringLiteral("/readme.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no music here");
@@ -80,6 +95,7 @@ void TestFileLoader::folderScan_data()
     QTest::addColumn<QString>("exclude");
     QTest::addColumn<QStringList>("expected");
 
+    // broken.wav and implausible.wav are named like songs but are refused.
     QTest::newRow("files by name, then the subfolder; the loop ends")
         << QString() << QStringLiteral("*.cue") << QStringList{"a", "b", "c"};
     QTest::newRow("an exclude pattern drops matching files")
