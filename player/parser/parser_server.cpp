@@ -51,7 +51,7 @@ void parser_server::get(const QString& url)
     currentSection = 0;
 
     bool ok = false;
-    const QByteArray body = siteGetBytes(url, &ok);
+    const QByteArray body = siteGetBytes(url, &ok, SiteReply::ServerList);
     if (!ok)
         return;
 

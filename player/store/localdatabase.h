@@ -85,8 +85,14 @@ QDate storeToday();
 // Tests fix "today"; an invalid date returns to the clock.
 void setStoreToday(const QDate& day);
 // A new key for a local file: 17 digits from the local time to the
-// millisecond, unique within the process even for many keys in one millisecond.
+// millisecond, unique within the process even for many keys in one
+// millisecond, and above every key the store held when it was opened (many
+// songs stored at once push the keys ahead of the clock, and a run started
+// soon after must not reuse them).
 QString newLocalMusicKey();
+// Raises the floor of newLocalMusicKey() to `key`; openDatabase calls it with
+// the highest key stored.
+void noteStoredMusicKey(qint64 key);
 
 // ---- Song rows -----------------------------------------------------------
 QString insertLocalMusic(LocalDatabase* db, const PlayListItem* item);

@@ -106,6 +106,12 @@ QRecursiveMutex& StoreConnection::songLock()
     return lock;
 }
 
+QMutex& StoreConnection::handleLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void StoreConnection::prepare(QSqlDatabase& connection)
 {
     connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
@@ -126,7 +132,12 @@ QSqlQuery* StoreConnection::acquire(const LocalDatabase* db, const QString& sql,
     if (!c.isOpen())
         return nullptr;
     StatementCache* cache = nullptr;
-    if (QThread::currentThread() == db->m_ownerThread)
+    bool owner = false;
+    {
+        QMutexLocker state(&handleLock());
+        owner = QThread::currentThread() == db->m_ownerThread;
+    }
+    if (owner)
         cache = ownerCache();
     else if (g_threadConnection.hasLocalData())
         cache = &g_threadConnection.localData()->cache;
@@ -169,10 +180,17 @@ void StoreConnection::release(QSqlQuery* query, void* cacheToken)
 
 QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
 {
-    if (!db || !db->m_open.load())
+    if (!db)
         return QSqlDatabase();
-    if (QThread::currentThread() == db->m_ownerThread)
-        return db->connection;
+    QString filePath;
+    {
+        QMutexLocker state(&handleLock());
+        if (!db->m_open.load())
+            return QSqlDatabase();
+        if (QThread::currentThread() == db->m_ownerThread)
+            return db->connection;
+        filePath = db->m_filePath;
+    }
 
     if (!g_threadConnection.hasLocalData())
         g_threadConnection.setLocalData(new ThreadConnection);
@@ -187,7 +205,7 @@ QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
         tc->generation = generation;
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), tc->name);
         prepare(c);
-        c.setDatabaseName(db->m_filePath);
+        c.setDatabaseName(filePath);
         if (!c.open())
             qCWarning(lcStore) << "a worker thread could not open the database:" << c.lastError().text();
         t_depth = 0;

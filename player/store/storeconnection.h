@@ -5,6 +5,7 @@
 // bound values, and serialises writers with the song lock.
 
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -33,6 +34,9 @@ public:
     // The process-wide recursive lock that every writer takes before it
     // writes, and holds through check-then-write steps and whole batches.
     static QRecursiveMutex& songLock();
+    // The lock under which a handle is opened or closed and under which every
+    // thread reads the handle to find its connection.
+    static QMutex& handleLock();
 
     // Options set on every connection before it opens.
     static void prepare(QSqlDatabase& connection);

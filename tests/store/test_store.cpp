@@ -145,7 +145,6 @@ void TestStore::initTestCase()
 {
     SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
     m_root = QDir::currentPath();
-    qunsetenv("PUBLIC");
     currentSetting = new Entity_Setting;
 }
 
@@ -160,6 +159,8 @@ void TestStore::init()
     const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
     QDir().mkpath(dir);
     QDir::setCurrent(dir);
+    // A database of its own for every case.
+    qputenv("PUBLIC", QFile::encodeName(dir));
     m_db = new LocalDatabase;
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), false);

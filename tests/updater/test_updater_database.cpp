@@ -1,10 +1,12 @@
 // The updater's database functions: the shared location, the installed
 // version, and update statements confined to the player's database.
 #include "databaselocation.h"
+#include "localdatabase.h"
 #include "updaterdatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace
@@ -60,6 +62,8 @@ private slots:
     void confinedStatements_data();
     void confinedStatements();
     void failedStatementDoesNotStopTheRest();
+    void findsThePlayersDatabase_data();
+    void findsThePlayersDatabase();
 
 private:
     QByteArray m_public;
@@ -79,7 +83,7 @@ void TestUpdaterDatabase::location_data()
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<bool>("opened");
     QTest::newRow("PUBLIC set: plumo folder under it") << "-" << true << true;
-    QTest::newRow("PUBLIC empty: working directory") << "" << true << true;
+    QTest::newRow("PUBLIC empty: the user's data folder") << "" << true << true;
     QTest::newRow("missing file is not created") << "-" << false << false;
 }
 
@@ -91,7 +95,8 @@ void TestUpdaterDatabase::location()
     if (publicValue != QLatin1String("-"))
         qputenv("PUBLIC", publicValue.toUtf8());
     const QString expected = publicValue.isEmpty()
-                                 ? QDir::currentPath() + QStringLiteral("/my.db.sqlite")
+                                 ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/plumo/my.db.sqlite")
                                  : QString::fromUtf8(m_public) + QStringLiteral("/plumo/my.db.sqlite");
     QCOMPARE(QFileInfo(databaseFilePath()).absoluteFilePath(), expected);
     QFile::remove(expected);
@@ -198,6 +203,50 @@ void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
     });
+}
+
+void TestUpdaterDatabase::findsThePlayersDatabase_data()
+{
+    QTest::addColumn<bool>("publicSet");
+    QTest::newRow("PUBLIC unset: under the user's data folder") << false;
+    QTest::newRow("PUBLIC set: under it") << true;
+}
+
+// The player makes its database from one working directory; the updater,
+// started from another, opens the same file and reads its version.
+void TestUpdaterDatabase::findsThePlayersDatabase()
+{
+    QFETCH(bool, publicSet);
+    const QString start = QDir::currentPath();
+    const QString dataHome = start + QStringLiteral("/data-home");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    if (!publicSet)
+        qunsetenv("PUBLIC");
+    QDir().mkpath(start + QStringLiteral("/player"));
+    QDir().mkpath(start + QStringLiteral("/updater"));
+
+    QDir::setCurrent(start + QStringLiteral("/player"));
+    {
+        LocalDatabase player;
+        QVERIFY(openDatabase(&player));
+        QCOMPARE(createSchema(&player), false);
+        QVERIFY(updateSettingFlag(&player, QStringLiteral("version"), 21));
+        player.connection.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    const QString made = databaseFilePath();
+    QVERIFY(QFileInfo::exists(made));
+
+    QDir::setCurrent(start + QStringLiteral("/updater"));
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QCOMPARE(QFileInfo(handle->databaseName()).absoluteFilePath(), QFileInfo(made).absoluteFilePath());
+        QCOMPARE(readInstalledVersion(handle), 21);
+    });
+    QDir::setCurrent(start);
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(
+        QFileInfo(made).absoluteFilePath().startsWith(publicSet ? QString::fromUtf8(m_public) : dataHome));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterDatabase)
