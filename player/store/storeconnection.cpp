@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcStore, "plumo.store")
 
 namespace
@@ -429,32 +431,25 @@ void Transaction::rollback()
     StoreConnection::rollback(m_db);
 }
 
-const SongColumn kSongColumns[20] = {
-    {"musicid", 3},       {"name", 0},       {"playtime", 4},  {"filesize", 5},   {"uploadhy", 6},
-    {"downdjbi", 7},      {"TuiJian", 1},    {"status", 10},   {"upload_url", 8}, {"local_url", 11},
-    {"local_folder", 12}, {"format", 13},    {"Album", 14},    {"musickey", 15},  {"ding", 16},
-    {"cai", 17},          {"musictype", 18}, {"HYhomeID", 19}, {"sortkey", 20},   {"filelength", 21},
-};
-
-QString songColumnList()
+QString songColumnList(const QString& prefix)
 {
     QStringList names;
-    for (const SongColumn& c : kSongColumns)
-        names << QLatin1String(c.column);
+    for (const PlayListItem::SongField& f : PlayListItem::songFields())
+        names << prefix + QLatin1String(f.column);
     return names.join(QLatin1String(", "));
 }
 
 PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position)
 {
     // Keys 0..21 in ascending order, appended at the end of the map.
-    QString values[22];
+    QString values[PlayListItem::FileLength + 1];
     int i = firstColumn;
-    for (const SongColumn& c : kSongColumns)
-        values[c.key] = q.text(i++);
+    for (const PlayListItem::SongField& f : PlayListItem::songFields())
+        values[f.key] = q.text(i++);
     values[PlayListItem::RowNumber] = QString::number(position);
     values[PlayListItem::TagPath] = values[PlayListItem::UploadUrl];
     auto* item = new PlayListItem;
-    for (int key = 0; key < 22; ++key)
+    for (int key = 0; key <= PlayListItem::FileLength; ++key)
         item->insert(item->constEnd(), key, values[key]);
     return item;
 }
@@ -477,12 +472,11 @@ SongRow itemWriterRow(const PlayListItem* item, bool* ok)
     const qint64 musictype = parseInteger(item->value(PlayListItem::MusicType), &typeOk);
     if (ok)
         *ok = idOk && typeOk;
-    for (const SongColumn& c : kSongColumns) {
-        const QString column = QLatin1String(c.column);
-        if (c.key == PlayListItem::FileLength)
+    for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
+        if (f.key == PlayListItem::FileLength)
             continue; // keeps its column default 0
-        row.columns << column;
-        switch (c.key) {
+        row.columns << QLatin1String(f.column);
+        switch (f.key) {
         case PlayListItem::MusicId:
             row.values << QVariant(musicid);
             break;
@@ -496,7 +490,7 @@ SongRow itemWriterRow(const PlayListItem* item, bool* ok)
             row.values << QVariant(QStringLiteral(""));
             break;
         default:
-            row.values << textValue(item->value(c.key));
+            row.values << textValue(item->value(f.key));
             break;
         }
     }
@@ -512,34 +506,11 @@ void SongRow::set(const QString& column, const QVariant& value)
 
 SongRow recordRow(const Entity_Music* m, const QString& status)
 {
-    SongRow row;
-    row.columns =
-        QStringList{QStringLiteral("musicid"),   QStringLiteral("name"),         QStringLiteral("playtime"),
-                    QStringLiteral("filesize"),  QStringLiteral("uploadhy"),     QStringLiteral("downdjbi"),
-                    QStringLiteral("TuiJian"),   QStringLiteral("status"),       QStringLiteral("upload_url"),
-                    QStringLiteral("local_url"), QStringLiteral("local_folder"), QStringLiteral("format"),
-                    QStringLiteral("musickey"),  QStringLiteral("ding"),         QStringLiteral("cai"),
-                    QStringLiteral("HYhomeID"),  QStringLiteral("musictype"),    QStringLiteral("Album"),
-                    QStringLiteral("sortkey")};
-    row.values = QVariantList{m->musicid,
-                              textValue(m->name),
-                              textValue(m->playtime),
-                              textValue(m->filesize),
-                              textValue(m->uploadhy),
-                              textValue(m->downdjbi),
-                              textValue(m->TuiJian),
-                              textValue(status),
-                              textValue(m->upload_url),
-                              textValue(m->local_url),
-                              textValue(m->local_folder),
-                              textValue(m->format),
-                              textValue(m->musickey),
-                              textValue(m->ding),
-                              textValue(m->cai),
-                              textValue(m->HYhomeID),
-                              m->musictype,
-                              QStringLiteral("Quenta"),
-                              QStringLiteral("")};
+    // Through the song row, so that a record is stored as its row would be.
+    const std::unique_ptr<PlayListItem> item(PlayListItem::fromMusic(*m));
+    SongRow row = itemWriterRow(item.get(), nullptr);
+    row.set(QStringLiteral("status"), textValue(status));
+    row.set(QStringLiteral("Album"), QStringLiteral("Quenta"));
     return row;
 }
 

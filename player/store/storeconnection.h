@@ -148,15 +148,10 @@ private:
     bool m_active = false;
 };
 
-// The columns of the six song tables that the item readers and writers use,
-// and the item key of each.
-struct SongColumn {
-    const char* column;
-    int key;
-};
-extern const SongColumn kSongColumns[20];
-// "musicid, name, ..." in kSongColumns order.
-QString songColumnList();
+// The columns of the six song tables that the item readers and writers use
+// are PlayListItem::songFields(), each with its key.
+// "musicid, name, ..." in that order, each name after `prefix` (a table alias).
+QString songColumnList(const QString& prefix = QString());
 // A new item from a row selected with songColumnList(); key 2 := `position`,
 // key 9 := upload_url.
 PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position);
