@@ -335,7 +335,8 @@ void UpdateProgress::errorDownloadedFiles()
         startDownload();
 }
 
-void UpdateProgress::updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs)
+void UpdateProgress::updateProgressX(QString url, qint64 total, qint64 received, qint64 runBytes,
+                                     qint64 elapsedMs)
 {
     Q_UNUSED(url);
     Q_UNUSED(runBytes);
@@ -344,7 +345,7 @@ void UpdateProgress::updateProgressX(QString url, long total, long received, lon
         m_form->_totalSize->setText(UpdateDescription::megabyteText(total));
     m_form->_receiveSize->setText(UpdateDescription::megabyteText(received));
     if (total > 0)
-        m_form->_progressBar->setValue(int(qint64(received) * 100 / total));
+        m_form->_progressBar->setValue(int(received * 100 / total));
 }
 
 void UpdateProgress::DownloadedFiles(QString url, bool error)

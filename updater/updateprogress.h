@@ -51,7 +51,7 @@ public slots:
     void handleDownloadVersion();
     void DownloadedFiles(QString url, bool error);
     void errorDownloadedFiles();
-    void updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs);
+    void updateProgressX(QString url, qint64 total, qint64 received, qint64 runBytes, qint64 elapsedMs);
     void slotStartProgram();
     void slotRestart();
 
