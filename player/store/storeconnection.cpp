@@ -17,8 +17,6 @@
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcStore, "plumo.store")
-
 namespace
 {
 

@@ -4,7 +4,6 @@
 // player/store). It hands each thread its connection, runs statements with
 // bound values, and serialises writers with the song lock.
 
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QSqlDatabase>
@@ -13,11 +12,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "storelog.h"
+
 class Entity_Music;
 class LocalDatabase;
 class PlayListItem;
-
-Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 class StoreConnection
 {
