@@ -1,0 +1,85 @@
+#pragma once
+
+#include "selectionrange.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class FolderItem;
+
+// The local lists in display order, with a current entry (the list the music
+// page shows: making an entry current sets currentLocalListId), a selection
+// and hover marks. Owns its entries.
+class FoldersModel : public QObject
+{
+    Q_OBJECT
+public:
+    FoldersModel(const QString& name, QObject* parent = nullptr);
+    ~FoldersModel() override;
+
+    QString name() const;
+    void setName(const QString& name);
+
+    int count() const;
+    QList<FolderItem*> items() const;
+    FolderItem* item(int row) const;
+    int indexOf(FolderItem* item) const;
+
+    FolderItem* currentItem() const;
+    int currentIndex() const;
+    bool setCurrent(int row);
+    bool setCurrent(FolderItem* item);
+
+    QStringList getTitles(int first, int count) const;
+
+    bool isSelected(int row) const;
+    void setSelected(int row, bool selected);
+    bool isHovered(int row) const;
+    void setHovered(int row, bool hovered);
+    void clearHovered();
+    bool containsName(const QString& name) const;
+    void notifyListChanged();
+
+    QList<int> selectedIndexes() const;
+    QList<FolderItem*> selectedItems() const;
+    int previousSelected(int row) const;
+    int nextSelected(int row) const;
+    int selectionTop(int row) const;
+    int selectionBottom(int row) const;
+    const SelectionRange& getSelection(int row);
+
+    void moveItem(int from, int to);
+    void moveItems(int from, int to);
+
+signals:
+    void listChanged();
+    void currentChanged();
+    void itemAdded(FolderItem* item);
+    void nameChanged(QString name);
+    void countChanged();
+
+public slots:
+    void add(FolderItem* item);
+    void add(QList<FolderItem*> items);
+    void clear();
+    void clearSelection();
+    void clearSelectionAndCurrent();
+    void removeSelected();
+    void removeUnselected();
+    void removeAt(int row);
+    void removeItem(FolderItem* item);
+    void invertSelection();
+    void selectAll();
+
+private:
+    void removeSelection(bool removeSelectedEntries);
+    void syncCurrentItem();
+
+    QList<FolderItem*> m_items;
+    FolderItem* m_currentItem = nullptr;
+    int m_currentRow = 0;
+    SelectionRange m_selection;
+    QString m_name;
+};
