@@ -47,7 +47,8 @@ QNetworkRequest formRequest(const QUrl& url)
 // Sends the request through a manager and event loop local to the call and waits
 // until the reply finished or the time-out closed it.
 template <typename Send>
-bool runBlocking(const QUrl& url, SiteReply kind, Send send, const std::function<void(QNetworkReply*)>& read)
+bool runBlocking(const QUrl& url, SiteReply kind, int timeoutMs, Send send,
+                 const std::function<void(QNetworkReply*)>& read)
 {
     // Windows hand their requests to SiteCall; waiting here would spin a nested
     // event loop on the GUI thread.
@@ -59,7 +60,7 @@ bool runBlocking(const QUrl& url, SiteReply kind, Send send, const std::function
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
 
     QNetworkReply* reply = send(manager, formRequest(url));
-    new QReplyTimeout(reply, siteReplyTimeoutMs());
+    new QReplyTimeout(reply, timeoutMs);
     limitReplySize(reply, siteReplyLimit(kind));
     if (!reply->isFinished())
         loop.exec();
@@ -126,9 +127,14 @@ void setSiteReplyTimeoutMs(int ms)
 
 bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind)
 {
+    return siteGet(url, read, kind, siteReplyTimeoutMs());
+}
+
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind, int timeoutMs)
+{
     const QUrl target = QUrl::fromEncoded(url.toUtf8());
     return runBlocking(
-        target, kind,
+        target, kind, timeoutMs,
         [](QNetworkAccessManager& manager, const QNetworkRequest& request) { return manager.get(request); },
         [&read](QNetworkReply* reply) {
             if (read)
@@ -150,7 +156,7 @@ bool sitePost(const QString& url, QByteArray* body, SiteReply kind)
 {
     const QUrl target = QUrl::fromEncoded(QUrl(url, QUrl::TolerantMode).toEncoded());
     return runBlocking(
-        target, kind,
+        target, kind, siteReplyTimeoutMs(),
         [](QNetworkAccessManager& manager, const QNetworkRequest& request) {
             return manager.post(request, QByteArray());
         },

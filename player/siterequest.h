@@ -70,6 +70,8 @@ bool replyTooLarge(const QNetworkReply* reply);
 // larger than the bound of `kind` is abandoned and counts as failed.
 bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read,
              SiteReply kind = SiteReply::List);
+// The same with a reply time-out of its own (the updater's document fetches).
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind, int timeoutMs);
 // The same, reading the whole body; `ok` tells whether the request succeeded.
 QByteArray siteGetBytes(const QString& url, bool* ok = nullptr, SiteReply kind = SiteReply::List);
 

@@ -27,11 +27,11 @@
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_radio.h"
+#include "entity_server.h"
 #include "entity_skin.h"
 
 class PlayListItem;
 class Entity_Setting;
-class Entity_Server;
 class QThread;
 
 class LocalDatabase
@@ -174,6 +174,11 @@ bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* setting);
 const QStringList& settingColumns();
 
 // ---- Server range table --------------------------------------------------
+// Every stored range in row order, its address deciphered (empty when it
+// does not decipher), with its key type as stored.
+QList<StoredServerRange> readServerRanges(LocalDatabase* db);
+// Replaces the five media-server lists by the stored ranges (servertables.h,
+// where it is defined: the lists are not the store's).
 void loadServerTables(LocalDatabase* db);
 bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type);
 bool deleteServerRange(LocalDatabase* db, const QString& baseUrl);

@@ -4,6 +4,7 @@
 #include "localdatabase.h"
 #include "updaterdatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -62,6 +63,8 @@ private slots:
     void confinedStatements_data();
     void confinedStatements();
     void failedStatementDoesNotStopTheRest();
+    void statementBudget_data();
+    void statementBudget();
     void findsThePlayersDatabase_data();
     void findsThePlayersDatabase();
 
@@ -202,6 +205,47 @@ void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
         QVERIFY(q.exec(QStringLiteral("select n from log")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
+    });
+}
+
+void TestUpdaterDatabase::statementBudget_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("timeMs");
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<bool>("runs");
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+    QTest::newRow("a recursive query that never ends: over its time")
+        << endless << 300 << qint64(1000000000000) << false;
+    QTest::newRow("a recursive query that never ends: over its steps")
+        << endless << 60000 << qint64(2000000) << false;
+    QTest::newRow("an ordinary statement within the budget")
+        << "update setting set version=9" << 300 << qint64(2000000) << true;
+}
+
+// A statement over its time or step budget is interrupted and fails like any
+// failing statement; the connection stays usable.
+void TestUpdaterDatabase::statementBudget()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, timeMs);
+    QFETCH(qint64, steps);
+    QFETCH(bool, runs);
+    createPlayerDatabase(databaseFilePath(), 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        StatementBudget budget;
+        budget.timeMs = timeMs;
+        budget.steps = steps;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        QCOMPARE(runConfinedStatement(handle, statement, &error, budget), runs);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(error.contains(QLatin1String("budget")), !runs);
+        QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("10")));
+        QCOMPARE(readInstalledVersion(handle), 10);
     });
 }
 
