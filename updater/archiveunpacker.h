@@ -18,10 +18,10 @@
 // space of the target less a margin) is not unpacked at all; an entry that
 // inflates beyond what it declared is damaged. Lengths are 64-bit throughout.
 struct UnpackResult {
-    int entries = 0;    // entries found in the archive
-    int written = 0;    // files written and folders created
-    int skipped = 0;    // entries refused as unsafe
-    bool whole = false; // the archive had entries and every safe one was written
+    int entries = 0;       // entries found in the archive
+    int written = 0;       // files written and folders created
+    int skipped = 0;       // entries refused as unsafe
+    bool whole = false;    // the archive had entries and every safe one was written
     bool tooLarge = false; // refused whole: its declared contents are beyond the bounds
 };
 

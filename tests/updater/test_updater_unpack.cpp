@@ -56,8 +56,7 @@ void TestUpdaterUnpack::entries_data()
     QTest::newRow("backslash climb ..\\evil") << "..\\evil" << QByteArray("x") << 0 << false << "";
     QTest::newRow("symbolic link") << "link" << QByteArray("../outside/target") << 0 << true << "";
     QTest::newRow("folder that links outside") << "out/x" << QByteArray("x") << 0 << false << "";
-    QTest::newRow("new folder below a link outside")
-        << "out/made/x" << QByteArray("x") << 0 << false << "";
+    QTest::newRow("new folder below a link outside") << "out/made/x" << QByteArray("x") << 0 << false << "";
     QTest::newRow("folder entry below a link outside") << "out/made/" << QByteArray() << 0 << false << "";
     QTest::newRow("deep new folders below a link outside")
         << "out/a/b/c/x" << QByteArray("x") << 0 << false << "";
