@@ -11,10 +11,10 @@ namespace
 {
 
 // Decodes what the reader holds when its declared size is acceptable.
-QImage decode(QImageReader& reader, const QString& what)
+QImage decode(QImageReader& reader, const QString& what, const PictureBounds& bounds = PictureBounds())
 {
     const QSize size = reader.size();
-    if (!pictureSizeAcceptable(size)) {
+    if (!pictureSizeAcceptable(size, bounds)) {
         if (size.isValid())
             qCWarning(lcPicture) << "picture" << what << "declares" << size << "; not read";
         return QImage();
@@ -23,18 +23,18 @@ QImage decode(QImageReader& reader, const QString& what)
     if (!reader.read(&image))
         return QImage();
     // A decoder that ignored its header must not hand out more either.
-    return pictureSizeAcceptable(image.size()) ? image : QImage();
+    return pictureSizeAcceptable(image.size(), bounds) ? image : QImage();
 }
 
 } // namespace
 
-bool pictureSizeAcceptable(const QSize& size)
+bool pictureSizeAcceptable(const QSize& size, const PictureBounds& bounds)
 {
     if (!size.isValid() || size.isEmpty())
         return false;
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    if (size.width() > bounds.maxSide || size.height() > bounds.maxSide)
         return false;
-    return qint64(size.width()) * size.height() <= kMaxPicturePixels;
+    return qint64(size.width()) * size.height() <= bounds.maxPixels;
 }
 
 QSize declaredPictureSize(const QString& path)
@@ -67,6 +67,17 @@ QImage readPicture(const QString& path, const char* format)
 {
     QImageReader reader(path, format);
     return decode(reader, path);
+}
+
+QImage readPicture(const QString& path, const PictureBounds& bounds)
+{
+    QImageReader reader(path);
+    return decode(reader, path, bounds);
+}
+
+QPixmap readPixmap(const QString& path, const PictureBounds& bounds)
+{
+    return QPixmap::fromImage(readPicture(path, bounds));
 }
 
 QImage readPicture(const QByteArray& data, const char* format)

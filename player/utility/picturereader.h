@@ -24,8 +24,15 @@ class QIODevice;
 constexpr int kMaxPictureSide = 16384;
 constexpr qint64 kMaxPicturePixels = 48LL * 1000 * 1000;
 
+// Bounds of a kind of picture that is drawn small (station pictures, avatars)
+// may be tighter than the defaults.
+struct PictureBounds {
+    int maxSide = kMaxPictureSide;
+    qint64 maxPixels = kMaxPicturePixels;
+};
+
 // Whether a declared size is within the bounds (an invalid size is not).
-bool pictureSizeAcceptable(const QSize& size);
+bool pictureSizeAcceptable(const QSize& size, const PictureBounds& bounds = PictureBounds());
 
 // The declared size of the picture (invalid when it cannot be read), without
 // decoding it.
@@ -42,6 +49,9 @@ bool pictureFileTooLarge(const QString& path);
 QImage readPicture(const QString& path, const char* format = nullptr);
 QImage readPicture(const QByteArray& data, const char* format = nullptr);
 QImage readPicture(QIODevice* device, const char* format = nullptr);
+// The same within other bounds.
+QImage readPicture(const QString& path, const PictureBounds& bounds);
 // The same as a pixmap (GUI thread only).
 QPixmap readPixmap(const QString& path, const char* format = nullptr);
+QPixmap readPixmap(const QString& path, const PictureBounds& bounds);
 QPixmap readPixmap(const QByteArray& data, const char* format = nullptr);
