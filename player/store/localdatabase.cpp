@@ -183,8 +183,9 @@ void restoreFromBackup(const QString& file, const QString& backup)
         qCWarning(lcStore) << "the backup could not be restored";
 }
 
-// The highest local music key stored in any song table: keys of at most 17
-// digits (the form newLocalMusicKey gives); 0 when there is none.
+// The highest local music key stored in any song table; 0 when there is none.
+// Only keys of 17 digits (the form newLocalMusicKey gives) can be above the
+// clock; the index on musickey finds the highest of them without a scan.
 qint64 highestStoredMusicKey(const QSqlDatabase& connection)
 {
     static const char* const tables[] = {"local_music_list",    "folder_music_list", "default_music_list",
@@ -194,11 +195,12 @@ qint64 highestStoredMusicKey(const QSqlDatabase& connection)
     for (const char* table : tables) {
         QSqlQuery q(connection);
         const QString sql =
-            QStringLiteral("SELECT max(CAST(musickey AS INTEGER)) FROM %1 WHERE "
-                           "length(musickey) BETWEEN 1 AND 17 AND musickey NOT GLOB '*[^0-9]*'")
+            QStringLiteral("SELECT musickey FROM %1 WHERE musickey BETWEEN '10000000000000000' AND "
+                           "'99999999999999999' AND length(musickey) = 17 AND musickey NOT GLOB '*[^0-9]*' "
+                           "ORDER BY musickey DESC LIMIT 1")
                 .arg(QLatin1String(table));
         if (q.exec(sql) && q.next())
-            highest = qMax(highest, q.value(0).toLongLong());
+            highest = qMax(highest, q.value(0).toString().toLongLong());
     }
     return highest;
 }
