@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
+#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -125,6 +126,8 @@ PLUMO_FORWARD(util, void, av_channel_layout_default, (AVChannelLayout * ch_layou
               (ch_layout, nb_channels))
 PLUMO_FORWARD(util, int, av_channel_layout_copy, (AVChannelLayout * dst, const AVChannelLayout* src),
               (dst, src))
+PLUMO_FORWARD(util, int, av_get_bytes_per_sample, (enum AVSampleFormat sample_fmt), (sample_fmt))
+PLUMO_FORWARD(util, int, av_sample_fmt_is_planar, (enum AVSampleFormat sample_fmt), (sample_fmt))
 PLUMO_FORWARD(util, int, av_strerror, (int errnum, char* errbuf, size_t errbuf_size),
               (errnum, errbuf, errbuf_size))
 
@@ -169,6 +172,7 @@ PLUMO_FORWARD(format, int, av_find_best_stream,
               (AVFormatContext * ic, enum AVMediaType type, int wanted_stream_nb, int related_stream,
                const AVCodec** decoder_ret, int flags),
               (ic, type, wanted_stream_nb, related_stream, decoder_ret, flags))
+PLUMO_FORWARD(format, int, avio_feof, (AVIOContext * s), (s))
 PLUMO_FORWARD(format, void, avio_context_free, (AVIOContext * *s), (s))
 PLUMO_FORWARD(format, AVIOContext*, avio_alloc_context,
               (unsigned char* buffer, int buffer_size, int write_flag, void* opaque,

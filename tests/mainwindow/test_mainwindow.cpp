@@ -39,6 +39,8 @@
 #include "playlistslider.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
+#include "radiomanager.h"
+#include "radiomodel.h"
 #include "soundcore.h"
 #include "standinsite.h"
 #include "textscroller.h"
@@ -397,8 +399,8 @@ void TestMainWindow::exitWrites_data()
                                   << "1";
     QTest::newRow("cloud: newest songs") << 1 << 1 << "1"
                                          << "-1";
-    QTest::newRow("radio: first station") << 2 << 1 << "2"
-                                          << "0";
+    QTest::newRow("radio: the station list's current row") << 2 << 1 << "2"
+                                                           << "radio";
     QTest::newRow("downloads: id kept") << 3 << 1 << "3"
                                         << "keep";
 }
@@ -428,6 +430,8 @@ void TestMainWindow::exitWrites()
     QVERIFY(!m_window->isVisible());
     QVERIFY(QFileInfo::exists(databaseBackupPath()));
     QCOMPARE(readSettingValue(database, QStringLiteral("lasttab")), lasttab);
+    if (lasttabId == QLatin1String("radio"))
+        lasttabId = QString::number(RadioManager::instance()->selectedPlayList()->currentIndex());
     QCOMPARE(readSettingValue(database, QStringLiteral("lasttab_id")), lasttabId);
     QCOMPARE(readSettingValue(database, QStringLiteral("lasttab_musicid")), QStringLiteral("2"));
     const QList<PlayListItem*> saved = readLastPlayList(database);
