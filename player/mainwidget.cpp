@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -434,9 +435,29 @@ void MainWidget::paintEvent(QPaintEvent* event)
     DropShadowWidget::paintEvent(event);
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    const QPixmap picture(m_background);
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), picture);
+    // The picture is decoded at the size it is painted, once per picture and
+    // size: no full-size copy is kept and no paint scales it again.
+    const QSize target(width() - 2, height() - 2);
+    if (m_scaledFrom != m_background || m_scaledBackground.size() != target) {
+        m_scaledFrom = m_background;
+        m_scaledBackground = QPixmap();
+        QImageReader reader(m_background);
+        const QSize source = reader.size();
+        if (source.isValid() && !target.isEmpty()) {
+            reader.setScaledSize(target);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                m_scaledBackground = QPixmap::fromImage(image);
+        } else if (!target.isEmpty()) {
+            // A format that cannot tell its size before reading.
+            const QImage image(m_background);
+            if (!image.isNull())
+                m_scaledBackground =
+                    QPixmap::fromImage(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+    if (!m_scaledBackground.isNull())
+        painter.drawPixmap(1, 1, m_scaledBackground);
     const qreal opacity = windowOpacityFor(currentSetting->opacity);
     if (!qFuzzyCompare(opacity, m_paintedOpacity) || !qFuzzyCompare(windowOpacity(), opacity)) {
         m_paintedOpacity = opacity;

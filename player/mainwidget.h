@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QNetworkInterface>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -176,6 +177,8 @@ private:
     MainRightWidget* m_right = nullptr;
     DownloadManager* m_downloads = nullptr;
     QString m_background;
+    QString m_scaledFrom;       // the picture m_scaledBackground was made from
+    QPixmap m_scaledBackground; // the picture at the size it is painted
     QSplitter* m_splitter = nullptr;
     QPointer<MiniWidget> m_mini;
     int m_serverVersion = 0;
