@@ -148,9 +148,6 @@ QListWidget* ChangeSkin_Dialog::tileList(const QSize& iconSize, int spacing)
     list->setAutoScroll(false);
     list->setContentsMargins(0, 0, 0, 0);
     list->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
-    // Keyboard focus only by a click: a list that takes the focus otherwise
-    // makes its first tile current, which would choose that skin.
-    list->setFocusPolicy(Qt::ClickFocus);
     return list;
 }
 
@@ -216,6 +213,7 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget* parent) : QWidget(parent)
         tile->setSizeHint(QSize(21, 21));
         colorList->insertItem(i, tile);
     }
+    colorList->setCurrentIndex(QModelIndex());
 
     // Transparency.
     skinSlider = new QSlider(Qt::Horizontal);
@@ -280,6 +278,10 @@ void ChangeSkin_Dialog::loadPictureList()
         tile->setSizeHint(QSize(69, 41));
         picList->insertItem(i, tile);
     }
+    // No tile is current until one is clicked: a list without a current tile
+    // would make its first one current when it takes the focus, which would
+    // choose that skin.
+    picList->setCurrentIndex(QModelIndex());
 }
 
 // ---- choices -----------------------------------------------------------------

@@ -76,6 +76,8 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     selectedIsSystem = 1;
     applying = false;
     resize(640, 500);
+    // Laid out for a 12-pixel font.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
 
     // Title row.
     logoLabel = new QLabel;
@@ -122,10 +124,9 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     presetView->setSpacing(5);
     presetView->setAutoScroll(false);
     presetView->setContentsMargins(0, 0, 0, 0);
-    presetView->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
-    // Keyboard focus only by a click: a view that takes the focus otherwise
-    // makes its first tile current, which would switch the equaliser on.
-    presetView->setFocusPolicy(Qt::ClickFocus);
+    presetView->setStyleSheet(
+        QStringLiteral("QListWidget { background-color:transparent; border:0; margin-top:5px; } "
+                       "QListWidget::item:selected { background:transparent; color:#6ebe0a; }"));
     connect(presetView, &QListWidget::currentRowChanged, this, &EQ_Dialog::selectedEQ);
 
     presetList = readEqPresetList(database);
@@ -142,6 +143,11 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
             selectedIsSystem = p->is_system_eq;
         }
     }
+
+    // No tile is current until one is clicked: a view without a current tile
+    // would make its first one current when it takes the focus, which would
+    // switch the equaliser on.
+    presetView->setCurrentIndex(QModelIndex());
 
     auto* separator = new QLabel;
     separator->setFixedSize(600, 1);
@@ -196,6 +202,7 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     m_bntReset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
     connect(m_bntReset, &QPushButton::clicked, this, &EQ_Dialog::bntEQReset_Click);
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(5);
     buttonRow->addSpacing(10);
     buttonRow->addWidget(m_bntSave);
     buttonRow->addWidget(m_bntDelete);
@@ -216,6 +223,7 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     rightColumn->addSpacing(10);
 
     auto* sliderRow = new QHBoxLayout;
+    sliderRow->setSpacing(0);
     sliderRow->addSpacing(20);
     sliderRow->addWidget(preampBox);
     sliderRow->addSpacing(10);
