@@ -8,7 +8,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class AddfolderDialog;
+class QJsonObject;
+class QMenu;
+class QUrl;
+class MainLeftMiddleWidget;
+class MainLeftWidget;
+class MainWidget;
 class DownloadBatchDialog;
 class DownloadDialog;
 class Entity_Folder;
@@ -45,12 +53,45 @@ public:
     // The cloud folder menu of the collect and move icons and of a handed-over song.
     void showCollectMenu(int musicId, int x, int y);
     // Removes one song from the shown local list and from the store.
-    void removeLocalSong(PlayListItem* item);
+    bool removeLocalSong(PlayListItem* item);
 
     // Helpers nothing in the program calls.
     static QString formatTime(int seconds);
     void drawCenteredPixmap(QWidget* widget, QPainter* painter, int x, int y, QPixmap pixmap);
     PlayListItem* currentPlayingItem() const;
+
+    // The cloud folder menu (the caller owns it): a disabled title, then one
+    // entry per cloud folder whose choice "<folder id>_<music id>" goes to
+    // slot_MoveCollect (move) or slot_AddCollect.
+    QMenu* buildCollectMenu(int musicId, bool move);
+
+    // The song JSON that site pages hand over: "[%0]" around the text, read as
+    // Latin-1 bytes. Elements in order (a non-object reads as an empty object);
+    // false when the text does not parse as a JSON array.
+    static bool readSongJson(const QString& text, QList<QJsonObject>* elements);
+    // One song object as a record: "a" musicid, "b" name, "c" upload_url,
+    // "d" playtime, "e" filesize, "f" uploadhy, "h" HYhomeID percent-decoded
+    // (UTF-8), "g" TuiJian, "i" ding, "j" cai as they are; musickey the music id.
+    static Entity_Music songFromJson(const QJsonObject& object);
+    // The play-list row made for a handed-over song.
+    static PlayListItem* itemFromHandOver(const Entity_Music& song);
+    // The list name of the with-folder form, cut from the raw text.
+    static QString folderNameOf(const QString& text);
+
+    // Opens the folder of a local file (the system's URL opener; tests replace it).
+    static std::function<bool(const QUrl&)> openUrl;
+
+    // The panels, for the tests.
+    QWidget* loginPanelWidget() const { return loginPanel; }
+    QWidget* emptyListPanelWidget() const { return emptyListPanel; }
+    QLightBoxWidget* loadingOverlay() const { return loadingBox; }
+    PlayListSlider* sliderWidget() const { return slider; }
+    QList<Entity_Music*>* loadedCloudSongs() const { return cloudSongs; }
+    int nextCloudPage() const { return cloudPage; }
+    int cloudPages() const { return cloudPageCount; }
+    int cloudRecords() const { return cloudRecordCount; }
+    AddfolderDialog* nameDialog() const;
+    SigninDialog* lastSigninDialog() const;
 
     // The cloud state, for the folder commands and the tests.
     int shownCloudFolderId() const { return cloudFolderId; }
@@ -135,10 +176,49 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct FolderListAnswer;
+    struct SongPageAnswer;
+
     void updatePositions();
     void createEmptyListPanel();
     void createLoginPanel();
     void showListView();
+    void showLoginView();
+    void setTitle(const QString& name);
+    void setTitle(int count, const QString& name);
+
+    // Where the page sits.
+    MainWidget* mainWindow() const;
+    MainLeftWidget* leftColumn() const;
+    MainLeftMiddleWidget* leftPanel() const;
+    void replayFromLeftColumn();
+
+    // Songs handed over.
+    void handOverPrologue(bool withFolder);
+    void showDefaultLocalList();
+    int handOverTarget(); // the local list songs go to (never a recently played range)
+    QList<PlayListItem*> storeSongs(const QList<PlayListItem*>& items, int folderId, bool* allStored);
+
+    // The sign-in gate: true when a member is signed in; otherwise opens the
+    // sign-in dialog and returns false.
+    bool passSigninGate();
+    void openSigninDialog();
+    void openListNameDialog(const QString& renameId, const QString& renameName, bool cloud);
+
+    // Cloud requests; each supersedes the one outstanding.
+    QString memberName() const;
+    bool isCurrentMember(const QString& name) const;
+    void requestCollectFolders();
+    void handleGetCollectFolderData(FolderListAnswer answer, const QString& member);
+    void requestCollectFolderMusic();
+    void handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member, int folder, int page);
+    void startCollectAction(const QString& url, std::function<void(Entity_Result*)> handler,
+                            const QString& failureText);
+    void addCollectRecords(const QList<Entity_Music*>& sent, int folderId);
+    void removeCloudRows(const QList<int>& musicIds, bool fromCloudSongs);
+    QList<Entity_Music*> recordsOfMusicId(int musicId) const;
+    void dropCloudSongs();
+    void clearCloudPageSongs();
 
     PlayListManager* playListManager = nullptr;
     int cloudFolderId = -1;
@@ -169,6 +249,9 @@ private:
     int cloudPageCount = 1;
     int cloudPage = 1;
     int cloudRecordCount = 0;
+
+    // Records of the songs the last add request sent (owned).
+    QList<Entity_Music*> sentCollectMusic;
 
     // Site requests: the default list at first start, and the cloud requests
     // (one outstanding at a time).

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -56,7 +57,7 @@ private:
     bool m_scrolling = false;
     int m_pressedRow = -1;
     QMenu* m_menu = nullptr;
-    FoldersModel* m_model = nullptr;
+    QPointer<FoldersModel> m_model;
     int m_rows = 0;
     int m_first = 0;
     QStringList m_titles;

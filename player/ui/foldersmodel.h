@@ -2,8 +2,8 @@
 
 #include "selectionrange.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +12,17 @@ class FolderItem;
 // The local lists in display order, with a current entry (the list the music
 // page shows: making an entry current sets currentLocalListId), a selection
 // and hover marks. Owns its entries.
-class FoldersModel : public QObject
+//
+// Besides its own change signals it is a list model (one column: the name for
+// Qt::DisplayRole, the id text for IdRole, the song count for CountRole), so
+// that a Qt view can show it too.
+class FoldersModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    FoldersModel(const QString& name, QObject* parent = nullptr);
+    enum Role { IdRole = Qt::UserRole + 1, CountRole, SelectedRole, CurrentRole };
+
+    explicit FoldersModel(const QString& name, QObject* parent = nullptr);
     ~FoldersModel() override;
 
     QString name() const;
@@ -53,6 +59,11 @@ public:
     void moveItem(int from, int to);
     void moveItems(int from, int to);
 
+    // The list model.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
 signals:
     void listChanged();
     void currentChanged();
@@ -75,7 +86,12 @@ public slots:
 
 private:
     void removeSelection(bool removeSelectedEntries);
-    void syncCurrentItem();
+    void takeOutAt(int row); // out of the list and deleted, current row adjusted
+    void itemFromCurrentRow();
+    void rowFromCurrentItem();
+    void rowsChanged(int first, int last);
+    void allRowsChanged();
+    bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
 
     QList<FolderItem*> m_items;
     FolderItem* m_currentItem = nullptr;
