@@ -127,6 +127,17 @@ bool ChangeSkin_Dialog::copyOwnPicture(const QString& source, const QString& fol
     return true;
 }
 
+QString ChangeSkin_Dialog::ownSkinName(const QDateTime& now, const QStringList& taken)
+{
+    QDateTime at = now;
+    for (;;) {
+        const QString name = QStringLiteral("local_") + at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!taken.contains(name))
+            return name;
+        at = at.addSecs(1);
+    }
+}
+
 bool ChangeSkin_Dialog::isInFolder(const QString& path, const QString& folder)
 {
     if (path.isEmpty() || folder.isEmpty())
@@ -154,6 +165,8 @@ QListWidget* ChangeSkin_Dialog::tileList(const QSize& iconSize, int spacing)
 ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget* parent) : QWidget(parent)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    // Laid out for a 12-pixel font.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
     setAttribute(Qt::WA_TranslucentBackground);
     // Each opener builds a new chooser and closes the one before.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -328,9 +341,13 @@ bool ChangeSkin_Dialog::addOwnPictureFile(const QString& file)
             popupNotifier->showToast(QStringLiteral("无法读取该图片，请选择其他图片。"));
         return false;
     }
-    const QString name = QStringLiteral("local_") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    insertSkin(database, name, copies.thumbnail);
+    QStringList names;
+    QList<Entity_Skin*>* rows = readSkinList(database);
+    for (const Entity_Skin* row : *rows)
+        names << row->skin_name;
+    qDeleteAll(*rows);
+    delete rows;
+    insertSkin(database, ownSkinName(QDateTime::currentDateTime(), names), copies.thumbnail);
     // The new picture is the skin now; its tile comes with the next chooser.
     if (markedItem) {
         markedItem->setIcon(QIcon());

@@ -10,9 +10,11 @@
 // saved into backgroundDir under a name made from its content: a full-size copy
 // and a "thumbnail_" copy, whose path is the skin's path.
 
+#include <QDateTime>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Entity_Skin;
@@ -55,6 +57,10 @@ public:
     // Reads the picture at `source` and saves its two scaled copies; false
     // (nothing written) when it cannot be read or decoded.
     static bool copyOwnPicture(const QString& source, const QString& folder, OwnPicture* copies);
+    // The name of an own picture's row: "local_" and the date and time of
+    // adding ("yyyy-MM-dd hh:mm:ss"), a second later for each name already
+    // taken, so that deleting one row by its name deletes no other.
+    static QString ownSkinName(const QDateTime& now, const QStringList& taken);
     // Whether `path` is a file directly inside `folder`.
     static bool isInFolder(const QString& path, const QString& folder);
 

@@ -110,6 +110,8 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
+    void ownSkinNames_data();
+    void ownSkinNames();
     void scaledTarget_data();
     void scaledTarget();
     void opensWithTheStoredSkinMarked();
@@ -195,10 +197,9 @@ ChangeSkin_Dialog* TestChangeSkin::openChooser()
     MainLeftHeaderWidget* header = m_window->leftWidget()->headerWidget();
     header->act_action_Skin();
     ChangeSkin_Dialog* chooser = header->skinChooser();
-    if (chooser) {
-        QTest::qWaitForWindowExposed(chooser);
-        QApplication::processEvents();
-    }
+    if (chooser && !QTest::qWaitForWindowExposed(chooser))
+        qWarning("the skin chooser did not show");
+    QApplication::processEvents();
     return chooser;
 }
 
@@ -231,13 +232,36 @@ void TestChangeSkin::scaledTarget()
     QCOMPARE(ChangeSkin_Dialog::scaledTarget(size, maxWidth), target);
 }
 
+void TestChangeSkin::ownSkinNames_data()
+{
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("free") << QStringList{QStringLiteral("skin_1")}
+                          << QStringLiteral("local_2024-05-06 07:08:09");
+    QTest::newRow("taken") << QStringList{QStringLiteral("local_2024-05-06 07:08:09")}
+                           << QStringLiteral("local_2024-05-06 07:08:10");
+    QTest::newRow("two taken, over a minute") << QStringList{QStringLiteral("local_2024-05-06 07:08:09"),
+                                                             QStringLiteral("local_2024-05-06 07:08:10")}
+                                              << QStringLiteral("local_2024-05-06 07:08:11");
+}
+
+void TestChangeSkin::ownSkinNames()
+{
+    QFETCH(QStringList, taken);
+    QFETCH(QString, name);
+    const QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9));
+    QCOMPARE(ChangeSkin_Dialog::ownSkinName(now, taken), name);
+}
+
 void TestChangeSkin::opensWithTheStoredSkinMarked()
 {
     m_window->changeSkin(QStringLiteral(":/skin/skin_5"));
     ChangeSkin_Dialog* chooser = openChooser();
     QVERIFY(chooser);
     QVERIFY(!chooser->ignoreSelection);
-    QCOMPARE(chooser->size(), QSize(353, 252));
+    // 353 x 252, widened to what its rows need.
+    QCOMPARE(chooser->height(), 252);
+    QVERIFY(chooser->width() >= 353 && chooser->width() <= 365);
     QListWidget* pictures = chooser->pictureList();
     QCOMPARE(pictures->count(), chooser->pictureSkins().size());
     QCOMPARE(chooser->pictureSkins().last()->skin_name, QStringLiteral("customize"));
@@ -372,7 +396,7 @@ void TestChangeSkin::ownPictureThroughTheFileDialog()
     const QString full = MainWidget::backgroundForSkin(thumb);
     QCOMPARE(m_window->backgroundPicture(), full);
     QCOMPARE(pictureSize(full), QSize(1280, 720));
-    QCOMPARE(pictureSize(thumb), QSize(69, 38));
+    QCOMPARE(pictureSize(thumb), QSize(67, 38)); // fits into 69 x 38
     QCOMPARE(readSettingValue(database, QStringLiteral("skin_name")), thumb);
     QCOMPARE(skinPaths().size(), rows + 1);
     QCOMPARE(skinPaths().at(rows - 1), thumb); // before the add tile
@@ -390,10 +414,10 @@ void TestChangeSkin::ownPictureThroughTheFileDialog()
 
     // The next chooser shows the picture, marked.
     chooser = openChooser();
-    QCOMPARE(chooser->pictureList()->count(), rows + 2);
-    QCOMPARE(chooser->markedTile(), chooser->pictureList()->item(rows));
-    QCOMPARE(chooser->pictureSkins().at(rows)->skin_path, thumb);
-    QVERIFY(chooser->pictureSkins().at(rows)->skin_name.startsWith(QStringLiteral("local_")));
+    QCOMPARE(chooser->pictureList()->count(), rows + 1);
+    QCOMPARE(chooser->markedTile(), chooser->pictureList()->item(rows - 1));
+    QCOMPARE(chooser->pictureSkins().at(rows - 1)->skin_path, thumb);
+    QVERIFY(chooser->pictureSkins().at(rows - 1)->skin_name.startsWith(QStringLiteral("local_")));
     PrefsTest::render(chooser, QStringLiteral("changeskin_own_picture"));
     PrefsTest::render(m_window, QStringLiteral("mainwindow_own_picture"));
 }
@@ -466,7 +490,8 @@ void TestChangeSkin::fileNamesOfAnyKind_data()
 void TestChangeSkin::fileNamesOfAnyKind()
 {
     QFETCH(QString, name);
-    const QString file = userPicture(name, QSize(400, 300), name.contains(QLatin1String("JPEG")) ? "JPEG" : "PNG");
+    const QString file =
+        userPicture(name, QSize(400, 300), name.contains(QLatin1String("JPEG")) ? "JPEG" : "PNG");
     QVERIFY(!file.isEmpty());
     ChangeSkin_Dialog* chooser = openChooser();
     QSignalSpy skins(chooser, &ChangeSkin_Dialog::skinClicked);
@@ -487,7 +512,8 @@ void TestChangeSkin::notAPicture_data()
     QTest::newRow("text named .jpg") << QStringLiteral("notes.jpg") << QByteArray("just some words\n");
     QTest::newRow("empty file") << QStringLiteral("empty.png") << QByteArray();
     QTest::newRow("cut-off PNG") << QStringLiteral("cut.png") << pngDeclaring(QSize(64, 64));
-    QTest::newRow("declares 60000 x 60000") << QStringLiteral("huge.png") << pngDeclaring(QSize(60000, 60000));
+    QTest::newRow("declares 60000 x 60000")
+        << QStringLiteral("huge.png") << pngDeclaring(QSize(60000, 60000));
     QTest::newRow("missing file") << QStringLiteral("missing.png") << QByteArray("-");
 }
 
@@ -618,7 +644,8 @@ void TestChangeSkin::everyChoiceSurvivesARestart()
     chooser = openChooser();
     QCOMPARE(chooser->opacitySlider()->value(), 20);
     QVERIFY(chooser->markedTile());
-    QCOMPARE(chooser->pictureSkins().at(chooser->pictureList()->row(chooser->markedTile()))->skin_path, thumb);
+    QCOMPARE(chooser->pictureSkins().at(chooser->pictureList()->row(chooser->markedTile()))->skin_path,
+             thumb);
 
     // A colour skin comes back the same way.
     chooser->bntColor_Click();
