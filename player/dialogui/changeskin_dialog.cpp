@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcPrefs, "plumo.prefs")
 
 namespace
 {
@@ -267,7 +270,7 @@ ChangeSkin_Dialog::~ChangeSkin_Dialog()
 
 void ChangeSkin_Dialog::loadPictureList()
 {
-    disconnect(picList, nullptr, nullptr, nullptr);
+    disconnect(picList, nullptr, this, nullptr);
     picList->clear();
     markedItem = nullptr;
     connect(picList, &QListWidget::currentRowChanged, this, &ChangeSkin_Dialog::selectedSkin);
@@ -336,7 +339,7 @@ bool ChangeSkin_Dialog::addOwnPictureFile(const QString& file)
 {
     OwnPicture copies;
     if (!copyOwnPicture(file, backgroundDir, &copies)) {
-        qWarning() << "own skin picture not usable:" << QFileInfo(file).fileName();
+        qCWarning(lcPrefs) << "own skin picture not usable:" << QFileInfo(file).fileName();
         if (popupNotifier)
             popupNotifier->showToast(QStringLiteral("无法读取该图片，请选择其他图片。"));
         return false;
@@ -374,7 +377,7 @@ void ChangeSkin_Dialog::prgbarOpacy_ValueChanged()
 
 void ChangeSkin_Dialog::on_picList_customContextMenuRequested(QPoint pos)
 {
-    qDebug() << "e:on_picList_customContextMenuRequested";
+    qCDebug(lcPrefs) << "e:on_picList_customContextMenuRequested";
     if (!selectedName.contains(QLatin1String("local_")) || !picList->itemAt(pos))
         return;
     QMenu menu(this);
@@ -439,7 +442,7 @@ bool ChangeSkin_Dialog::eventFilter(QObject* watched, QEvent* event)
 void ChangeSkin_Dialog::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
-        qDebug() << "RightButton";
+        qCDebug(lcPrefs) << "RightButton";
     QWidget::mousePressEvent(event);
 }
 

@@ -20,7 +20,9 @@
 #include "visual.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -133,6 +135,7 @@ private slots:
     void slidersSendAtOnce();
     void newPresetFromASystemPreset_data();
     void newPresetFromASystemPreset();
+    void emptyNameIsRefused();
     void ownPresetIsSaved();
     void deleteRefusesSystemPresets_data();
     void deleteRefusesSystemPresets();
@@ -360,7 +363,7 @@ void TestEqDialog::newPresetFromASystemPreset_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toast"); // empty: the preset is added
     QTest::newRow("new name") << kMine << QString();
-    QTest::newRow("empty name") << QString() << QStringLiteral("请输入定义均衡器的名称.");
+    QTest::newRow("empty name, refused by the name dialog") << QString() << QStringLiteral("请输入名称。");
     QTest::newRow("name of a system preset")
         << QStringLiteral("摇滚") << QStringLiteral("输入均衡器名称已经存在，请输入其他名称.");
     QTest::newRow("name of an own preset")
@@ -383,8 +386,10 @@ void TestEqDialog::newPresetFromASystemPreset()
     const int tiles = d.presetTiles()->count();
 
     ModalAnswerer answerer([&](QWidget* w) {
-        if (auto* names = qobject_cast<AddfolderDialog*>(w))
-            emit names->bntOKclicked(QString(), name, QStringLiteral("add"));
+        if (auto* names = qobject_cast<AddfolderDialog*>(w)) {
+            names->edit()->setText(name);
+            QTest::mouseClick(names->okButton(), Qt::LeftButton);
+        }
         return true;
     });
     QTest::mouseClick(d.saveButton(), Qt::LeftButton);
@@ -422,6 +427,16 @@ void TestEqDialog::newPresetFromASystemPreset()
     QCOMPARE(p->surround, 70);
     QCOMPARE(p->is_system_eq, 0);
     QCOMPARE(d.presets().last()->name, name);
+}
+
+void TestEqDialog::emptyNameIsRefused()
+{
+    EQ_Dialog d;
+    const int tiles = d.presetTiles()->count();
+    d.addFolder(QString(), QString(), QStringLiteral("add"));
+    QCOMPARE(PrefsTest::toastText(), QStringLiteral("请输入定义均衡器的名称."));
+    QCOMPARE(d.presetTiles()->count(), tiles);
+    QVERIFY(!eqPresetExists(database, QString()));
 }
 
 void TestEqDialog::ownPresetIsSaved()
