@@ -4,6 +4,7 @@
 #include "fileutils.h"
 #include "globals.h"
 #include "mediaplayer.h"
+#include "picturereader.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -48,7 +48,7 @@ const int kFavouriteX = 215;
 // The largest side of a cached picture that is decoded: the pictures are drawn
 // at 80 pixels at most, and a file from the site that declares a huge size
 // would cost a great deal of memory and time to decode.
-const int kMaxPictureSide = 4096;
+const int kMaxStationPictureSide = 4096;
 
 bool inside(int v, int low, int high)
 {
@@ -437,11 +437,9 @@ void RadioListWidget::finishFetch(const QString& file, bool whole)
 
 QPixmap RadioListWidget::readCachedPicture(const QString& file)
 {
-    QImageReader reader(file);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide)
-        return QPixmap();
-    return QPixmap::fromImage(reader.read());
+    PictureBounds bounds;
+    bounds.maxSide = kMaxStationPictureSide;
+    return readPixmap(file, bounds);
 }
 
 // ---- Painting ------------------------------------------------------------------
