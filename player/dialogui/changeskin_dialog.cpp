@@ -4,10 +4,10 @@
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainwidget.h"
+#include "picturereader.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QCursor>
 #include <QDateTime>
@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -42,23 +41,15 @@ const int kThumbnailWidth = 69;
 const char* const kMark = ":/dialogui/skin_selected";
 const char* const kFallbackSkin = ":/skin/skin_3";
 
-// The largest picture file read, and the largest picture decoded.
+// The largest picture file read.
 const qint64 kMaxPictureBytes = 64 * 1024 * 1024;
-const qint64 kMaxPicturePixels = qint64(16384) * 16384;
 
-// Decodes a picture from outside, after checking its declared size: a null
-// image for anything that is not a picture of a sane size.
-QImage decodeOutsidePicture(const QByteArray& bytes)
+// A tile's picture: resources as they are, files through the picture reader.
+QPixmap tilePixmap(const QString& path)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty() ||
-        qint64(declared.width()) * qint64(declared.height()) > kMaxPicturePixels)
-        return QImage();
-    return reader.read();
+    if (path.startsWith(QLatin1String(":/")))
+        return QPixmap(path);
+    return readPixmap(path);
 }
 
 bool saveScaled(const QImage& image, int maxWidth, const QString& path)
@@ -117,7 +108,7 @@ bool ChangeSkin_Dialog::copyOwnPicture(const QString& source, const QString& fol
     file.close();
     if (bytes.size() > kMaxPictureBytes)
         return false;
-    const QImage image = decodeOutsidePicture(bytes);
+    const QImage image = readPicture(bytes);
     if (image.isNull())
         return false;
     const OwnPicture paths = ownPicturePaths(folder, QFileInfo(source).fileName(), bytes);
@@ -290,7 +281,7 @@ void ChangeSkin_Dialog::loadPictureList()
             tile->setIcon(QIcon(QString::fromLatin1(kMark)));
             markedItem = tile;
         }
-        tile->setBackground(QBrush(QPixmap(tilePicture(skin->skin_name, skin->skin_path))));
+        tile->setBackground(QBrush(tilePixmap(tilePicture(skin->skin_name, skin->skin_path))));
         tile->setSizeHint(QSize(69, 41));
         picList->insertItem(i, tile);
     }
