@@ -64,6 +64,14 @@ void PictureSink::addFile(const QString& alias, const QByteArray& data)
     m_files << file;
 }
 
+QImage PictureSink::image(const QString& alias) const
+{
+    const int i = m_aliases.indexOf(alias);
+    if (i < 0)
+        return QImage();
+    return QImage(m_outDir + QLatin1Char('/') + m_files.at(i));
+}
+
 bool PictureSink::finish()
 {
     QSaveFile f(m_outDir + QStringLiteral("/pictures.qrc"));

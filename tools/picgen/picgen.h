@@ -33,6 +33,9 @@ public:
     void addImage(const QString& alias, const QImage& image, const QString& format = QStringLiteral("png"));
     // Adds a file with the given bytes (texts of the default skin, for example).
     void addFile(const QString& alias, const QByteArray& data);
+    // A picture added before under `alias`, read back from its file (null when
+    // there is none), so that one table can reuse another's picture.
+    QImage image(const QString& alias) const;
 
     // Writes "pictures.qrc"; returns false on any write error.
     bool finish();
