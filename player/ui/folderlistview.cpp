@@ -149,7 +149,6 @@ void FolderListView::setModel(FoldersModel* selected, FoldersModel* previous)
         disconnect(previous, nullptr, this, nullptr);
     if (m_model && m_model != selected)
         disconnect(m_model, nullptr, this, nullptr);
-    QApplication::processEvents();
     m_model = selected;
     m_first = 0;
     m_scrolling = false;

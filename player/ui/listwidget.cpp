@@ -163,7 +163,6 @@ void ListWidget::setModel(PlayListModel* selected, PlayListModel* previous)
     // The model shown until now is let go too, whoever replaces it.
     if (m_model && m_model != selected)
         disconnect(m_model, nullptr, this, nullptr);
-    QCoreApplication::processEvents();
     hideHoverFrame();
     m_model = selected;
     m_first = 0;
