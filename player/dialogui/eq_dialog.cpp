@@ -1,6 +1,7 @@
 #include "eq_dialog.h"
 
 #include "addfolderdialog.h"
+#include "desktopcentre.h"
 #include "entity_eqpreset.h"
 #include "entity_setting.h"
 #include "eqsettings.h"
@@ -12,7 +13,6 @@
 #include "soundcore.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -389,8 +389,7 @@ void EQ_Dialog::bntEQSave_Click()
     auto* dialog = new AddfolderDialog(this);
     nameDialog = dialog;
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &EQ_Dialog::addFolder);
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 
