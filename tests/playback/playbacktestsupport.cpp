@@ -82,23 +82,4 @@ bool installTestPlugins(const QString& root)
     return true;
 }
 
-bool openTestStore()
-{
-    if (!currentSetting)
-        currentSetting = new Entity_Setting;
-    currentSetting->playmode = 1;
-    currentSetting->playing_music_type = QStringLiteral("64k");
-    currentSetting->current_music_type = QStringLiteral("64k");
-    currentSetting->lasttab = 0;
-    currentSetting->lasttab_id = 1;
-    currentSetting->lasttab_musicid = 0;
-    currentLocalListId = 1;
-    if (!database)
-        database = new LocalDatabase;
-    if (!openDatabase(database))
-        return false;
-    createSchema(database);
-    return database->isOpen();
-}
-
 } // namespace PlaybackTest

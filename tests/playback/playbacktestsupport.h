@@ -3,6 +3,8 @@
 // Helpers of the playback tests: short audio files made on the spot, the test
 // plug-ins copied into a plug-in folder of the test's own, and a fresh store.
 
+#include "playertestsupport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,6 @@ bool installTestPlugins(const QString& root);
 
 // Opens the store in the test's folder, creates its schema and the settings
 // mirror (play mode 1, list 1 on show).
-bool openTestStore();
+using PlayerTest::openTestStore;
 
 } // namespace PlaybackTest
