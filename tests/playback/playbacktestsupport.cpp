@@ -3,6 +3,8 @@
 #include "entity_setting.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "servertables.h"
+#include "standinsite.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -56,6 +58,19 @@ bool retag(const QString& path, const QString& title, const QString& artist)
     ref.tag()->setArtist(TagLib::String(artist.toStdString(), TagLib::String::UTF8));
     ref.tag()->setAlbum(TagLib::String("Generated", TagLib::String::UTF8));
     return ref.save();
+}
+
+void serveMediaFrom(const StandInSite& site, int maxId)
+{
+    ServerTables tables;
+    for (int i = 0; i < ServerKeyTypeCount; ++i) {
+        auto* server = new Entity_Server;
+        server->minId = 1;
+        server->maxId = maxId;
+        server->baseUrl = site.baseUrl() + QStringLiteral("/media");
+        tables[size_t(i)] = new QList<Entity_Server*>{server};
+    }
+    replaceServerTables(tables);
 }
 
 bool installTestPlugins(const QString& root)

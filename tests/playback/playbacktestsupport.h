@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class StandInSite;
+
 namespace PlaybackTest
 {
 
@@ -21,6 +23,10 @@ bool retag(const QString& path, const QString& title, const QString& artist);
 // "FileDialogs"), adds one file that is not a plug-in to each folder and points
 // the player core's plug-in root at `root`.
 bool installTestPlugins(const QString& root);
+
+// Points the media servers of every kind of song at "<site>/media", for the
+// music ids 1 to `maxId`.
+void serveMediaFrom(const StandInSite& site, int maxId);
 
 // Opens the store in the test's folder, creates its schema and the settings
 // mirror (play mode 1, list 1 on show).
