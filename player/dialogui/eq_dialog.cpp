@@ -10,6 +10,7 @@
 #include "mainwidget.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
+#include "skinnedframe.h"
 #include "soundcore.h"
 
 #include <QApplication>
@@ -80,23 +81,12 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
 
     // Title row.
-    logoLabel = new QLabel;
-    logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    logoLabel->setFixedSize(16, 16);
-    logoLabel->setScaledContents(true);
-    titleLabel = new QLabel(QStringLiteral("均衡器"));
-    titleLabel->setFixedHeight(25);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    bntTitleClose = new PushButton;
-    bntTitleClose->setPicName(QStringLiteral(":/sysButton/close"));
-    connect(bntTitleClose, &QPushButton::clicked, this, &QWidget::close);
-    titleLayout = new QHBoxLayout;
-    titleLayout->addWidget(logoLabel, 0, Qt::AlignVCenter);
-    titleLayout->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    titleLayout->addStretch();
-    titleLayout->addWidget(bntTitleClose, 0, Qt::AlignTop);
-    titleLayout->setSpacing(5);
-    titleLayout->setContentsMargins(10, 0, 5, 0);
+    const SkinnedTitleRow row =
+        buildSkinnedTitleRow(this, QStringLiteral("均衡器"), 25, QMargins(10, 0, 5, 0), true);
+    logoLabel = row.logo;
+    titleLabel = row.title;
+    bntTitleClose = row.close;
+    titleLayout = row.layout;
 
     bodyLayout = new QVBoxLayout;
     bodyLayout->setContentsMargins(10, 10, 10, 10);

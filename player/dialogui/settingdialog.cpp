@@ -9,6 +9,7 @@
 #include "pushbutton.h"
 #include "siteconfig.h"
 #include "siterequest.h"
+#include "skinnedframe.h"
 #include "storagefolders.h"
 
 #include <QButtonGroup>
@@ -212,23 +213,12 @@ SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
                        "QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; }"));
 
     // Title row.
-    logoLabel = new QLabel;
-    logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    logoLabel->setFixedSize(16, 16);
-    logoLabel->setScaledContents(true);
-    titleLabel = new QLabel(QStringLiteral("设置选项"));
-    titleLabel->setFixedHeight(25);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    bntTitleClose = new PushButton;
-    bntTitleClose->setPicName(QStringLiteral(":/sysButton/close"));
-    connect(bntTitleClose, &QPushButton::clicked, this, &QWidget::close);
-    titleLayout = new QHBoxLayout;
-    titleLayout->addWidget(logoLabel, 0, Qt::AlignVCenter);
-    titleLayout->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    titleLayout->addStretch();
-    titleLayout->addWidget(bntTitleClose, 0, Qt::AlignTop);
-    titleLayout->setSpacing(5);
-    titleLayout->setContentsMargins(10, 0, 5, 0);
+    const SkinnedTitleRow row =
+        buildSkinnedTitleRow(this, QStringLiteral("设置选项"), 25, QMargins(10, 0, 5, 0), true);
+    logoLabel = row.logo;
+    titleLabel = row.title;
+    bntTitleClose = row.close;
+    titleLayout = row.layout;
 
     // Pages.
     tabWidget = new QTabWidget;
