@@ -7,7 +7,6 @@
 #include "eqsettings.h"
 #include "globals.h"
 #include "localdatabase.h"
-#include "mainwidget.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "skinnedframe.h"
@@ -17,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -450,11 +448,5 @@ void EQ_Dialog::bntEQDelete_Click()
 void EQ_Dialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPixmap skin(MainWidget::backgroundForSkin(currentSetting->skin_name));
-    if (!skin.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), skin);
-    painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
+    paintSkinBand(this);
 }

@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -589,11 +588,5 @@ void SettingDialog::handleStartDownloadSystemVersion()
 void SettingDialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPixmap skin(MainWidget::backgroundForSkin(currentSetting->skin_name));
-    if (!skin.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), skin);
-    painter.drawRect(QRect(6, 65, width() - 12, height() - 71));
+    paintSkinBand(this, 65);
 }
