@@ -101,6 +101,21 @@ inline bool storeSongs(int folderId, const QList<PlayListItem*>& rows)
     return ok;
 }
 
+// Replaces the program-wide list of cloud folders.
+inline void setCloudFolders(const QList<QPair<int, QString>>& folders)
+{
+    if (!cloudFolderList)
+        cloudFolderList = new QList<Entity_Folder*>;
+    qDeleteAll(*cloudFolderList);
+    cloudFolderList->clear();
+    for (const auto& f : folders) {
+        auto* folder = new Entity_Folder;
+        folder->id = f.first;
+        folder->folder_name = f.second;
+        cloudFolderList->append(folder);
+    }
+}
+
 inline int makeFolder(const QString& name)
 {
     Entity_Folder folder;
