@@ -2,7 +2,7 @@
 
 #include "equalizer.h"
 #include "nullsink.h"
-#include "qtsink.h"
+#include "qtsinkloader.h"
 #include "samplefeed.h"
 #include "streambuffer.h"
 #include "track.h"
@@ -312,8 +312,8 @@ bool Engine::Loop::drainStep()
 void Engine::openSink()
 {
     if (m_opt.useDevice) {
-        auto* qt = new QtSink;
-        if (qt->open(RATE, CHANNELS))
+        AudioSink* qt = newQtSink();
+        if (qt && qt->open(RATE, CHANNELS))
             m_sink = qt;
         else
             delete qt;

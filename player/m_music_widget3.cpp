@@ -626,8 +626,12 @@ void M_Music_Widget3::handleLoadDefaultMusic()
 {
     // The songs went to the default list; the list on show is read again only
     // while a local list is on show.
-    if (currentLeftTab == 0)
+    if (currentLeftTab == 0) {
         playListManager->readPlayLists();
+        // The count in the title follows the songs that just arrived.
+        if (currentLocalListId == 1)
+            setTitle(QStringLiteral("默认列表"));
+    }
 }
 
 // ---- Where the page sits ----------------------------------------------------

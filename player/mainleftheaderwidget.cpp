@@ -153,6 +153,8 @@ void MainLeftHeaderWidget::act_action_Skin()
     connect(m_skinChooser, &ChangeSkin_Dialog::skinColorClicked, this,
             &MainLeftHeaderWidget::changeColorSkin);
     connect(m_skinChooser, &ChangeSkin_Dialog::skinOpacity, this, &MainLeftHeaderWidget::changeSkinOpacity);
+    // Under the header strip (the chooser is a window of its own).
+    m_skinChooser->move(mapToGlobal(QPoint(0, height())));
     m_skinChooser->ignoreSelection = true;
     m_skinChooser->show();
     m_skinChooser->ignoreSelection = false;

@@ -130,6 +130,8 @@ AddfolderDialog* MainLeftMiddleWidget::listDialog() const
 void MainLeftMiddleWidget::fillListMenu()
 {
     QMenu* menu = m_listView->menu();
+    if (!menu)
+        return; // a view without a menu of its own offers no list commands
     menu->addAction(QStringLiteral("新建列表"), this, &MainLeftMiddleWidget::act_createlist);
     menu->addSeparator();
     QMenu* add = menu->addMenu(QStringLiteral("添加歌曲"));
@@ -292,8 +294,11 @@ void MainLeftMiddleWidget::action_ClearList_Clicked()
                         QPixmap(QStringLiteral(":/sysButton/attention")), false);
     if (messageBox->exec() != QDialog::Accepted)
         return;
+    // The list asked about, even if another list became current while the
+    // question was open; the song view is emptied only when it still shows it.
     clearFolder(database, listId);
-    if (PlayListModel* model = PlayListManager::instance()->selectedPlayList())
+    PlayListModel* model = PlayListManager::instance()->selectedPlayList();
+    if (model && currentLocalListId == listId)
         model->clear();
 }
 

@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -55,6 +56,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -110,6 +112,9 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     startInitData();
 
     setMinimumSize(1000, 660);
+    // The window opens at its minimum size, whatever the panes' font metrics
+    // would suggest.
+    resize(minimumSize());
     setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
     new ActionManager(this);
@@ -171,6 +176,26 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
 
     if (currentSetting->pid.isEmpty())
         startPcIdUpload();
+
+    // Answers that came while the window was being built (a pane that handles
+    // events in its constructor lets them in) are handled from the event loop.
+    m_built = true;
+    if (!m_untilBuilt.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const QList<std::function<void()>> pending = m_untilBuilt;
+            m_untilBuilt.clear();
+            for (const auto& handle : pending)
+                handle();
+        });
+    }
+}
+
+void MainWidget::whenBuilt(std::function<void()> handle)
+{
+    if (m_built)
+        handle();
+    else
+        m_untilBuilt.append(std::move(handle));
 }
 
 MainWidget::~MainWidget()
@@ -295,7 +320,7 @@ void MainWidget::startInitData()
             parser_server().get(url);
             return true;
         },
-        [this](bool) { handleInitData(); });
+        [this](bool) { whenBuilt([this] { handleInitData(); }); });
 }
 
 void MainWidget::handleInitData()
@@ -327,11 +352,13 @@ void MainWidget::startVersionAttempt()
             return a;
         },
         [this](Attempt a) {
-            m_versionRequestFailed = !a.ok;
-            m_serverVersion = a.version;
-            if (a.ok)
-                m_versionFailures = 0;
-            handleStartDownloadSystemVersion();
+            whenBuilt([this, a] {
+                m_versionRequestFailed = !a.ok;
+                m_serverVersion = a.version;
+                if (a.ok)
+                    m_versionFailures = 0;
+                handleStartDownloadSystemVersion();
+            });
         });
 }
 
@@ -386,12 +413,15 @@ void MainWidget::startPcIdUpload()
     m_pcIdCall.run(
         this, [address] { return parser_collect_action().get(address); },
         [this](Entity_Result* reply) {
-            if (reply && reply->backValue == QLatin1String("1")) {
-                updateSettingText(database, QStringLiteral("pid"), m_pcIdCandidate);
-                currentSetting->pid = m_pcIdCandidate;
-            }
+            const bool accepted = reply && reply->backValue == QLatin1String("1");
             delete reply;
-            handleUploadPCMAC();
+            whenBuilt([this, accepted] {
+                if (accepted) {
+                    updateSettingText(database, QStringLiteral("pid"), m_pcIdCandidate);
+                    currentSetting->pid = m_pcIdCandidate;
+                }
+                handleUploadPCMAC();
+            });
         },
         [](Entity_Result* reply) { delete reply; });
 }
@@ -405,9 +435,29 @@ void MainWidget::paintEvent(QPaintEvent* event)
     DropShadowWidget::paintEvent(event);
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    const QPixmap picture(m_background);
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), picture);
+    // The picture is decoded at the size it is painted, once per picture and
+    // size: no full-size copy is kept and no paint scales it again.
+    const QSize target(width() - 2, height() - 2);
+    if (m_scaledFrom != m_background || m_scaledBackground.size() != target) {
+        m_scaledFrom = m_background;
+        m_scaledBackground = QPixmap();
+        QImageReader reader(m_background);
+        const QSize source = reader.size();
+        if (source.isValid() && !target.isEmpty()) {
+            reader.setScaledSize(target);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                m_scaledBackground = QPixmap::fromImage(image);
+        } else if (!target.isEmpty()) {
+            // A format that cannot tell its size before reading.
+            const QImage image(m_background);
+            if (!image.isNull())
+                m_scaledBackground =
+                    QPixmap::fromImage(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+    if (!m_scaledBackground.isNull())
+        painter.drawPixmap(1, 1, m_scaledBackground);
     const qreal opacity = windowOpacityFor(currentSetting->opacity);
     if (!qFuzzyCompare(opacity, m_paintedOpacity) || !qFuzzyCompare(windowOpacity(), opacity)) {
         m_paintedOpacity = opacity;
@@ -601,7 +651,9 @@ void MainWidget::clickMini()
 {
     hide();
     if (m_mini) {
-        disconnect(m_mini, nullptr, nullptr, nullptr);
+        // Its signals no longer reach the window (the docking set still hears
+        // that it goes).
+        disconnect(m_mini, nullptr, this, nullptr);
         m_mini->close();
         // The old bar goes now: a hidden bar must not keep reacting to the core.
         m_mini->deleteLater();
@@ -686,6 +738,8 @@ void MainWidget::stopBackgroundWork()
         for (PlayListModel* model : lists->playLists()) {
             for (FileLoader* loader : model->findChildren<FileLoader*>())
                 loader->finish();
+            // The rows the loaders stored and handed over join their lists now.
+            QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
         }
     }
     // Answers still outstanding are dropped; the jobs themselves get a bounded wait.

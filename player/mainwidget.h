@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QNetworkInterface>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -162,6 +163,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs `handle` now, or once the constructor has finished.
+    void whenBuilt(std::function<void()> handle);
     void startInitData();
     void startVersionAttempt();
     void startPcIdUpload();
@@ -174,6 +177,8 @@ private:
     MainRightWidget* m_right = nullptr;
     DownloadManager* m_downloads = nullptr;
     QString m_background;
+    QString m_scaledFrom;       // the picture m_scaledBackground was made from
+    QPixmap m_scaledBackground; // the picture at the size it is painted
     QSplitter* m_splitter = nullptr;
     QPointer<MiniWidget> m_mini;
     int m_serverVersion = 0;
@@ -189,5 +194,7 @@ private:
     int m_versionAttempts = 0;
     bool m_chainDone = false;
     bool m_exiting = false;
+    bool m_built = false;
+    QList<std::function<void()>> m_untilBuilt;
     qreal m_paintedOpacity = 1.0;
 };

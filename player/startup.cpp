@@ -74,9 +74,24 @@ void onTerminationSignal(int)
     Q_UNUSED(written)
 }
 
-void exitOnTerminationSignals(MainWidget* window)
+// Installed before anything is built, so that a signal that comes early is
+// kept in the pipe and handled once the window exists.
+void catchTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void exitOnTerminationSignals(MainWidget* window)
+{
+    if (g_signalPipe[0] < 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
@@ -86,13 +101,6 @@ void exitOnTerminationSignals(MainWidget* window)
         notifier->setEnabled(false);
         window->clickExitApp();
     });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace
@@ -108,6 +116,7 @@ int runPlumo(int argc, char* argv[])
     // The program ends only through the window's exit path, never because the
     // last visible window (a dialog, the mini bar) closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    catchTerminationSignals();
     initPlumoResources();
     loadSiteConfig();
 

@@ -37,8 +37,37 @@ Dock* Dock::instance()
     return dockInstance;
 }
 
+void Dock::track(QWidget* w)
+{
+    connect(w, &QObject::destroyed, this, &Dock::forgetWindow, Qt::UniqueConnection);
+}
+
+void Dock::forgetWindow(QObject* window)
+{
+    for (int i = m_windows.size() - 1; i >= 0; --i) {
+        if (m_windows.at(i) != window)
+            continue;
+        m_windows.removeAt(i);
+        m_docked.removeAt(i);
+        if (i < m_offsets.size())
+            m_offsets.removeAt(i);
+    }
+    if (m_mainWidget == window)
+        m_mainWidget = m_windows.value(0, nullptr);
+}
+
 void Dock::setMainWidget(QWidget* w)
 {
+    // A window that was registered before (the main window again after the mini
+    // bar) moves to the front instead of being listed twice.
+    const int known = m_windows.indexOf(w);
+    if (known >= 0) {
+        m_windows.removeAt(known);
+        m_docked.removeAt(known);
+        if (known < m_offsets.size())
+            m_offsets.removeAt(known);
+    }
+    track(w);
     m_mainWidget = w;
     m_windows.prepend(w);
     m_docked.prepend(false);
@@ -47,6 +76,7 @@ void Dock::setMainWidget(QWidget* w)
 
 void Dock::addWindow(QWidget* w)
 {
+    track(w);
     m_windows.append(w);
     m_docked.append(false);
     m_offsets.append(QPoint());

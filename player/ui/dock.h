@@ -39,7 +39,12 @@ public:
     QList<QWidget*> windows() const { return m_windows; }
     bool isDocked(QWidget* w) const;
 
+private slots:
+    // A registered window that is destroyed leaves the set.
+    void forgetWindow(QObject* window);
+
 private:
+    void track(QWidget* w);
     void recordOffsets();
     void shiftBelow(QWidget* w, int dy, QList<QWidget*>& moved);
 

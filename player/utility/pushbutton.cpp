@@ -17,6 +17,7 @@ void PushButton::setPicName(const QString& name)
     QPixmap pixmap;
     pixmap.load(name);
     setFixedSize(pixmap.size());
+    update(); // a new picture shows at once, not at the next hover
 }
 
 void PushButton::setSelected(bool selected)

@@ -14,6 +14,7 @@ private slots:
     void statePictures();
     void sizeFollowsThePicture_data();
     void sizeFollowsThePicture();
+    void newPictureShowsAtOnce();
     void missingStatePictureDrawsNothing();
     void kitPictureFamily();
 
@@ -53,6 +54,7 @@ void TestPushButton::initTestCase()
     writePicture(family("btn_pressed"), kPressed);
     writePicture(family("btn_selected"), kSelected);
     writePicture(family("half"), kNormal, QSize(30, 12));
+    writePicture(family("other"), kHover); // the same size as "btn"
 }
 
 void TestPushButton::statePictures_data()
@@ -118,6 +120,34 @@ void TestPushButton::statePictures()
     QCOMPARE(clicked.count(), clicks);
     if (clicks)
         QCOMPARE(clicked.first().first().toBool(), false);
+}
+
+namespace
+{
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+void TestPushButton::newPictureShowsAtOnce()
+{
+    // A shown button whose picture changes (play becomes pause) repaints without
+    // waiting for the mouse to pass over it.
+    PushButton button;
+    button.setPicName(family("btn"));
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    PaintCounter counter;
+    button.installEventFilter(&counter);
+    button.setPicName(family("other"));
+    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(shownColor(button), kHover);
 }
 
 void TestPushButton::sizeFollowsThePicture_data()

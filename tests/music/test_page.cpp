@@ -292,6 +292,7 @@ void TestPage::firstStartLoadsTheDefaultList()
     // for once, stored in the default list and shown.
     QTRY_COMPARE(storedNames(1), QStringList({"Song 901", "Song 902"}));
     QTRY_COMPARE(rowNames(shown()), QStringList({"Song 901", "Song 902"}));
+    QCOMPARE(m_page->titleBarWidget()->titleLabel->text(), QStringLiteral("共 2 首歌曲 - 默认列表"));
     QCOMPARE(m_defaultListRequests, 1);
     m_site->clearRequests();
 

@@ -90,7 +90,7 @@ void paintPlate(QPainter& p, const QRect& r, const QString& state, bool light)
     p.fillPath(plate, light ? QColor(255, 255, 255, alpha) : QColor(0, 0, 0, alpha / 2));
 }
 
-// ---- header window buttons (27 x 22) --------------------------------------------
+// ---- header shrink-back button (28 x 22) ----------------------------------------
 
 void paintShrinkBack(QPainter& p, const QRect& r, const QString& state)
 {
@@ -107,36 +107,6 @@ void paintShrinkBack(QPainter& p, const QRect& r, const QString& state)
                QPointF(wide.right() - 2, wide.center().y()));
     p.drawLine(QPointF(wide.right() - 4.5, wide.center().y() + 2.5),
                QPointF(wide.right() - 2, wide.center().y()));
-}
-
-void paintMenuGlyph(QPainter& p, const QRect& r, const QString& state)
-{
-    paintPlate(p, r, state, true);
-    p.setPen(QPen(glyphColor(state), 1.6, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = QRectF(r).center();
-    for (int k = -1; k <= 1; ++k)
-        p.drawLine(c + QPointF(-6, k * 4), c + QPointF(6, k * 4));
-}
-
-void paintMinimiseGlyph(QPainter& p, const QRect& r, const QString& state)
-{
-    paintPlate(p, r, state, true);
-    p.setPen(QPen(glyphColor(state), 1.8, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = QRectF(r).center();
-    p.drawLine(c + QPointF(-6, 3), c + QPointF(6, 3));
-}
-
-void paintCloseGlyph(QPainter& p, const QRect& r, const QString& state)
-{
-    if (isHover(state) || isPressed(state)) {
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        p.fillPath(plate, isHover(state) ? kRed : kRedDark);
-    }
-    p.setPen(QPen(isHover(state) || isPressed(state) ? Qt::white : kGlyph, 1.8, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = QRectF(r).center();
-    p.drawLine(c + QPointF(-4.5, -4.5), c + QPointF(4.5, 4.5));
-    p.drawLine(c + QPointF(-4.5, 4.5), c + QPointF(4.5, -4.5));
 }
 
 // ---- bottom bar -------------------------------------------------------------------
@@ -647,12 +617,9 @@ QList<PictureEntry> frameTable()
     auto single = [](auto f) { return [f](QPainter& p, const QRect& r, const QString&) { f(p, r); }; };
     QList<PictureEntry> t;
 
-    // Header window buttons.
-    t << PictureEntry{QStringLiteral("sysButton/shink2_button"), QSize(27, 22), pressable, paintShrinkBack};
-    t << PictureEntry{QStringLiteral("sysButton/menu_button"), QSize(27, 22), pressable, paintMenuGlyph};
-    t << PictureEntry{QStringLiteral("sysButton/minimun_button"), QSize(27, 22), pressable,
-                      paintMinimiseGlyph};
-    t << PictureEntry{QStringLiteral("sysButton/close_button"), QSize(27, 22), pressable, paintCloseGlyph};
+    // Header: the shrink-back button (the menu, minimise and close pictures are
+    // the user bar's, which shows the same buttons).
+    t << PictureEntry{QStringLiteral("sysButton/shink2_button"), QSize(28, 22), pressable, paintShrinkBack};
 
     // Bottom bar.
     t << PictureEntry{QStringLiteral("sysButton/bottom_middle"), QSize(8, 28), {}, single(paintBottomMiddle)};

@@ -455,11 +455,7 @@ QList<PictureEntry> memberTable()
 
     // The pop-up panels.
     t << PictureEntry{QStringLiteral("dialogui/big_user"), QSize(121, 121), {}, single(paintBigMember)};
-    t << PictureEntry{
-        QStringLiteral("dialogui/changeskin_bg"),
-        QSize(353, 253),
-        {},
-        [](QPainter& p, const QRect& r, const QString&) { paintPopupFrame(p, r, r.width() - 60); }};
+    // ":/dialogui/changeskin_bg", the panels' background, is the skin chooser's picture.
     t << PictureEntry{QStringLiteral("sysButton/dingcai_block"),
                       QSize(185, 73),
                       {},

@@ -134,25 +134,6 @@ void paintHoverFrame(QPainter& p, const QRect& r)
     p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
-// ---- song card (294 x 125) ---------------------------------------------------
-
-// A light card with a soft border and a small pointer notch at its top left.
-void paintCard(QPainter& p, const QRect& r)
-{
-    const QRectF body = QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5);
-    QPainterPath card;
-    card.addRoundedRect(body, 6, 6);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    g.setColorAt(0, QColor(252, 252, 250));
-    g.setColorAt(1, QColor(236, 238, 240));
-    p.fillPath(card, g);
-    p.setPen(QPen(QColor(170, 176, 182), 1));
-    p.drawPath(card);
-    // a thin orange rule under the title area
-    p.setPen(QPen(QColor(255, 180, 0, 160), 1));
-    p.drawLine(QPointF(24, 66.5), QPointF(r.width() - 20, 66.5));
-}
-
 // ---- sidebar icons (16 x 16) ---------------------------------------------------
 
 // A note: the list on show.
@@ -433,7 +414,7 @@ void drawMusicPagePictures(PictureSink& sink)
     t << PictureEntry{QStringLiteral("sysButton/small_folder"), QSize(18, 18), {}, single(paintFolder)};
     t << PictureEntry{QStringLiteral("sysButton/hq"), QSize(17, 11), {}, single(paintHq)};
     t << PictureEntry{QStringLiteral("dialogui/sq_frame20"), QSize(20, 20), {}, single(paintHoverFrame)};
-    t << PictureEntry{QStringLiteral("sysButton/small_block1"), QSize(294, 125), {}, single(paintCard)};
+    // ":/sysButton/small_block1", the card's background, is drawn with the member panels.
     t << PictureEntry{QStringLiteral("main/m_music"), QSize(16, 16), {}, single(paintListNote)};
     t << PictureEntry{QStringLiteral("main/m_recent"), QSize(16, 16), {}, single(paintRecent)};
     t << PictureEntry{QStringLiteral("sysButton/header_menu"),

@@ -3,8 +3,8 @@
 // Draws the main window offscreen into PNG files so that a person can look at
 // it: the expanded and shrunk views, every picture skin and a colour skin, the
 // mini bar (picture and colour skin, volume box open), the header's and the
-// mini bar's menus, and sheets of the window's pictures. The site is a
-// stand-in on 127.0.0.1 serving SITE_DIR (the sample pages) when given.
+// mini bar's menus, and sheets of the window's pictures. The site is the
+// sample site served by the stand-in on 127.0.0.1, or the files of SITE_DIR.
 // Everything the player stores goes to a temporary folder.
 #include "entity_setting.h"
 #include "globals.h"
@@ -13,6 +13,8 @@
 #include "mainwidget.h"
 #include "miniwidget.h"
 #include "plumoresources.h"
+#include "samplesite.h"
+#include "sitecipher.h"
 #include "siteconfig.h"
 #include "standinsite.h"
 #include "startup.h"
@@ -152,15 +154,19 @@ int main(int argc, char* argv[])
     app.setStyleSheet(applicationStyleSheet());
 
     StandInSite site;
-    if (argc > 2)
-        site.setFolder("/", QString::fromLocal8Bit(argv[2]));
     loadSiteConfig();
+    if (argc > 2) {
+        site.setFolder("/", QString::fromLocal8Bit(argv[2]));
+    } else {
+        SampleSite::serve(site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
+        SiteCipher::setSystemKey(SampleSite::kCipherKey);
+    }
     pointAllSiteHostsAt(site.host(), site.port());
 
     initGlobals();
     auto* window = new MainWidget(nullptr);
     window->showWidget();
-    settle(800);
+    settle(2500); // the portal's start page and its pictures
     save(onDesk(window), QStringLiteral("mainwindow_expanded"));
 
     for (int i = 1; i <= 8; ++i) {

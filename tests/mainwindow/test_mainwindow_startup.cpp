@@ -1,0 +1,229 @@
+// The program as a whole: Plumo started as a process against a stand-in site
+// (start-up order, second start, the exit path on a termination signal, a
+// restart after it), and in process the exit while a file loader runs and the
+// restore of the last position.
+#include "../playback/playbacktestsupport.h"
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "mainwidget.h"
+#include "mainwindowtestsupport.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "standinsite.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace MainWindowTest;
+
+namespace
+{
+
+// One folder per simulated machine: its PUBLIC, HOME and configuration.
+struct Machine {
+    QString root;
+    QString publicDir() const { return root + QStringLiteral("/public"); }
+    QString database() const { return publicDir() + QStringLiteral("/plumo/my.db.sqlite"); }
+    QString backup() const { return publicDir() + QStringLiteral("/plumo/my.db.bk"); }
+};
+
+Machine makeMachine(const QString& name)
+{
+    Machine m{workDir() + QLatin1Char('/') + name};
+    QDir().mkpath(m.publicDir());
+    QDir().mkpath(m.root + QStringLiteral("/home"));
+    QDir().mkpath(m.root + QStringLiteral("/config"));
+    return m;
+}
+
+QProcessEnvironment environmentFor(const Machine& m, const StandInSite& site)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PUBLIC"), m.publicDir());
+    env.insert(QStringLiteral("HOME"), m.root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("PLUMO_CONFIG_DIR"), m.root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PLUMO_NULL_AUDIO"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PLUMO_SITE_HOST"), QStringLiteral("%1:%2").arg(site.host()).arg(site.port()));
+    return env;
+}
+
+// A value of the setting row, read with a connection of the test's own.
+QString settingIn(const QString& databaseFile, const QString& column)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(databaseFile);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT %1 FROM setting").arg(column)) && q.next())
+                value = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return value;
+}
+
+int countIn(const QString& databaseFile, const QString& table)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(databaseFile);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) && q.next())
+                n = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return n;
+}
+
+} // namespace
+
+class TestMainWindowStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startSecondStartExitRestart();
+    void exitWhileLoading();
+    void exitThenRestoreInProcess();
+
+private:
+    StandInSite m_site;
+};
+
+void TestMainWindowStartup::initTestCase()
+{
+    m_site.setReply("/update/update-new.xml", "<PGversion>0</PGversion>");
+    m_site.setReply("/txt/index.htm", "<html><body>home</body></html>", 200, "text/html; charset=utf-8");
+    QVERIFY(QFileInfo::exists(QStringLiteral(PLUMO_BINARY)));
+}
+
+void TestMainWindowStartup::startSecondStartExitRestart()
+{
+    const Machine first = makeMachine(QStringLiteral("first"));
+    QProcess player;
+    player.setProcessEnvironment(environmentFor(first, m_site));
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(QStringLiteral(PLUMO_BINARY), QStringList());
+    QVERIFY(player.waitForStarted());
+
+    // The database and folders under PUBLIC, then the window with its portal.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(first.database()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_site.requestCount("/txt/index.htm") > 0, 20000);
+    QVERIFY(QFileInfo::exists(first.backup()));
+    QVERIFY(QFileInfo(first.publicDir() + QStringLiteral("/plumo/images/cache")).isDir());
+    QVERIFY(m_site.requestCount("/webServer320-64Path-2015.xml") >= 1);
+
+    // A second start hands its message over and ends with 0, touching nothing.
+    const Machine second = makeMachine(QStringLiteral("second"));
+    QProcessEnvironment secondEnv = environmentFor(second, m_site);
+    secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QProcess again;
+    again.setProcessEnvironment(secondEnv);
+    again.start(QStringLiteral(PLUMO_BINARY), QStringList());
+    QVERIFY(again.waitForFinished(15000));
+    QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again.exitCode(), 0);
+    QVERIFY(QDir(second.publicDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    QCOMPARE(player.state(), QProcess::Running);
+
+    // The session ends: the exit path runs and the code is the loop's, 0.
+    QFile::remove(first.backup());
+    ::kill(pid_t(player.processId()), SIGTERM);
+    QVERIFY(player.waitForFinished(20000));
+    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(first.backup()));
+    QCOMPARE(settingIn(first.database(), QStringLiteral("lasttab")), QStringLiteral("0"));
+    QCOMPARE(settingIn(first.database(), QStringLiteral("lasttab_id")), QStringLiteral("1"));
+    QVERIFY(countIn(first.database(), QStringLiteral("lastplay_music_list")) >= 0);
+
+    // A restart finds its database and ends the same way.
+    QProcess restart;
+    restart.setProcessEnvironment(environmentFor(first, m_site));
+    const int pagesBefore = m_site.requestCount("/txt/index.htm");
+    restart.start(QStringLiteral(PLUMO_BINARY), QStringList());
+    QVERIFY(restart.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_site.requestCount("/txt/index.htm") > pagesBefore, 20000);
+    ::kill(pid_t(restart.processId()), SIGTERM);
+    QVERIFY(restart.waitForFinished(20000));
+    QCOMPARE(restart.exitCode(), 0);
+}
+
+void TestMainWindowStartup::exitWhileLoading()
+{
+    setUpPlayer(m_site);
+    const QString dir = workDir() + QStringLiteral("/songs");
+    QDir().mkpath(dir);
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(
+            PlaybackTest::writeWave(QStringLiteral("%1/song%2.wav").arg(dir).arg(i, 3, 10, QLatin1Char('0')),
+                                    200, QStringLiteral("Song %1").arg(i)));
+    auto* window = new MainWidget(nullptr);
+    window->showWidget();
+    PlayListManager* lists = PlayListManager::instance();
+    PlayListModel* model = lists->selectedPlayList();
+    lists->activatePlayList(model);
+    model->add(QStringList{dir});
+    QTRY_VERIFY(model->count() > 0);
+
+    window->clickExitApp();
+
+    // The loader is joined: nothing arrives after the exit, and what arrived
+    // is in the list's table and in the saved last play list.
+    QVERIFY(!model->isLoaderRunning());
+    const int rows = model->count();
+    QVERIFY(rows > 0);
+    QTest::qWait(200);
+    QCOMPARE(model->count(), rows);
+    const QList<PlayListItem*> stored = readFolderMusicItems(database, currentLocalListId);
+    QCOMPARE(stored.size(), rows);
+    qDeleteAll(stored);
+    const QList<PlayListItem*> last = readLastPlayList(database);
+    QCOMPARE(last.size(), rows);
+    qDeleteAll(last);
+    settleQuitRequest();
+    delete window;
+}
+
+void TestMainWindowStartup::exitThenRestoreInProcess()
+{
+    setUpPlayer(m_site);
+    auto* window = new MainWidget(nullptr);
+    PlayListModel* current = PlayListManager::instance()->currentPlayList();
+    QVERIFY(current && current->count() > 1);
+    current->setCurrent(1);
+    currentLeftTab = 0;
+    const int list = currentLocalListId;
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+
+    currentLeftTab = 3;
+    currentLocalListId = 99;
+    readSettings(database);
+    QCOMPARE(currentLeftTab, 0);
+    QCOMPARE(currentLocalListId, list);
+    QCOMPARE(currentSetting->lasttab_musicid, 1);
+    window = new MainWidget(nullptr);
+    QVERIFY(PlayListManager::instance()->currentPlayList());
+    QVERIFY(PlayListManager::instance()->currentPlayList()->count() > 1);
+    delete window;
+}
+
+QTEST_MAIN(TestMainWindowStartup)
+#include "test_mainwindow_startup.moc"
