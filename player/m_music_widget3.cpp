@@ -2,6 +2,7 @@
 
 #include "addfolderdialog.h"
 #include "ancestor.h"
+#include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
 #include "entity_folder.h"
@@ -166,12 +167,6 @@ QString valueText(const QJsonValue& value)
 QString percentDecoded(const QJsonValue& value)
 {
     return QUrl::fromPercentEncoding(valueText(value).toLatin1());
-}
-
-void centreOnDesktop(QWidget* dialog)
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 // Closes a dialog the page opened before and deletes it.
@@ -906,6 +901,21 @@ QList<PlayListItem*> M_Music_Widget3::storeSongs(const QList<PlayListItem*>& ite
     return stored;
 }
 
+PlayListModel* M_Music_Widget3::addHandedOverSongs(const QList<PlayListItem*>& items, int folderId,
+                                                   const QString& message)
+{
+    bool allStored = true;
+    const QList<PlayListItem*> stored = storeSongs(items, folderId, &allStored);
+    PlayListModel* shown = playListManager->selectedPlayList();
+    if (!stored.isEmpty() && shown)
+        shown->add(stored);
+    else
+        qDeleteAll(stored);
+    toast(!allStored ? QStringLiteral("音乐添加失败.")
+                     : (message.isEmpty() ? QStringLiteral("音乐成功添加") : message));
+    return shown;
+}
+
 void M_Music_Widget3::addMustToPlay(QString musicList, bool withFolder)
 {
     handOverPrologue(withFolder);
@@ -986,15 +996,7 @@ void M_Music_Widget3::addMustToPlay(QString musicList, bool withFolder)
             message = QStringLiteral("音乐开始播放.");
     }
 
-    bool allStored = true;
-    const QList<PlayListItem*> stored = storeSongs(newItems, target, &allStored);
-    PlayListModel* shown = playListManager->selectedPlayList();
-    if (!stored.isEmpty() && shown)
-        shown->add(stored);
-    else
-        qDeleteAll(stored);
-    toast(!allStored ? QStringLiteral("音乐添加失败.")
-                     : (message.isEmpty() ? QStringLiteral("音乐成功添加") : message));
+    PlayListModel* shown = addHandedOverSongs(newItems, target, message);
 
     // Only a song with a music id is looked for and played.
     if (first == 0 || !shown)
@@ -1031,15 +1033,7 @@ void M_Music_Widget3::appendMustToList(QString musicList, bool withFolder)
             message = message.isEmpty() ? QStringLiteral("音乐已经存在，不需要添加.")
                                         : QStringLiteral("部分音乐已经存在，不需要添加.");
     }
-    bool allStored = true;
-    const QList<PlayListItem*> stored = storeSongs(newItems, list, &allStored);
-    PlayListModel* shown = playListManager->selectedPlayList();
-    if (!stored.isEmpty() && shown)
-        shown->add(stored);
-    else
-        qDeleteAll(stored);
-    toast(!allStored ? QStringLiteral("音乐添加失败.")
-                     : (message.isEmpty() ? QStringLiteral("音乐成功添加") : message));
+    addHandedOverSongs(newItems, list, message);
 }
 
 // ---- Cloud collection: browsing -------------------------------------------
@@ -1624,11 +1618,7 @@ void M_Music_Widget3::act_Collect_Create(QString folderID, QString folderName, Q
 
 void M_Music_Widget3::act_Collect_Delete()
 {
-    if (!messageBox)
-        return;
-    messageBox->setInfo(QStringLiteral("问题"), QStringLiteral("你真的要删除该收藏列表?"),
-                        QPixmap(QStringLiteral(":/sysButton/attention")), false);
-    if (messageBox->exec() != QDialog::Accepted)
+    if (!askQuestion(QStringLiteral("你真的要删除该收藏列表?")))
         return;
     const int id = selectedFolderId;
     if (id <= 0)
@@ -1654,11 +1644,7 @@ void M_Music_Widget3::act_Collect_Delete()
 
 void M_Music_Widget3::act_Collect_Clear()
 {
-    if (!messageBox)
-        return;
-    messageBox->setInfo(QStringLiteral("问题"), QStringLiteral("你真的要清空该收藏列表?"),
-                        QPixmap(QStringLiteral(":/sysButton/attention")), false);
-    if (messageBox->exec() != QDialog::Accepted)
+    if (!askQuestion(QStringLiteral("你真的要清空该收藏列表?")))
         return;
     const int id = selectedFolderId;
     if (id == -1)

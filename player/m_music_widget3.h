@@ -198,6 +198,11 @@ private:
     void showDefaultLocalList();
     int handOverTarget(); // the local list songs go to (never a recently played range)
     QList<PlayListItem*> storeSongs(const QList<PlayListItem*>& items, int folderId, bool* allStored);
+    // Stores the songs in the local list, shows those stored in the list on
+    // show and tells how it went (`message` when all went in and there is one).
+    // Returns the list on show.
+    PlayListModel* addHandedOverSongs(const QList<PlayListItem*>& items, int folderId,
+                                      const QString& message);
 
     // The sign-in gate: true when a member is signed in; otherwise opens the
     // sign-in dialog and returns false.

@@ -1,5 +1,6 @@
 #include "m_radio_widget3.h"
 
+#include "desktopcentre.h"
 #include "download_dialog.h"
 #include "entity_folder.h"
 #include "entity_music.h"
@@ -39,7 +40,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -55,12 +55,6 @@ namespace
 {
 
 const QString kNotPlaying = QStringLiteral("当前电台不在播放，不能进行此操作.");
-
-void centreOnDesktop(QWidget* dialog)
-{
-    const QWidget* desktop = QApplication::desktop();
-    dialog->move((desktop->width() - dialog->width()) / 2, (desktop->height() - dialog->height()) / 2);
-}
 
 // Closes a dialog the page opened before and lets it go.
 template <typename D> void retire(QPointer<D>& dialog)
@@ -544,6 +538,18 @@ void M_Radio_Widget3::signInPrompt()
     m_signinDialog->exec();
 }
 
+bool M_Radio_Widget3::passGate(Action action)
+{
+    const Gate g = gate(action, actionState());
+    if (g == Gate::SignIn) {
+        signInPrompt();
+        return false;
+    }
+    if (g == Gate::NotPlayingToast)
+        toast(kNotPlaying);
+    return g == Gate::Proceed;
+}
+
 void M_Radio_Widget3::Logined(QString userName)
 {
     if (MainWidget* window = mainWindow())
@@ -570,10 +576,7 @@ void M_Radio_Widget3::register_button_Click()
 
 void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
 {
-    const Gate g = gate(Action::Dislike, actionState());
-    if (g == Gate::NotPlayingToast)
-        toast(kNotPlaying);
-    if (g != Gate::Proceed || !stationAt(row))
+    if (!passGate(Action::Dislike) || !stationAt(row))
         return;
     PlayListModel* list = currentPlayList();
     PlayListItem* song = list->currentItem();
@@ -592,10 +595,7 @@ void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
 void M_Radio_Widget3::slot_Share_Clicked(int)
 {
     retire(m_shareDialog);
-    const Gate g = gate(Action::Share, actionState());
-    if (g == Gate::NotPlayingToast)
-        toast(kNotPlaying);
-    if (g != Gate::Proceed)
+    if (!passGate(Action::Share))
         return;
     PlayListItem* song = currentSong();
     m_shareDialog =
@@ -606,14 +606,7 @@ void M_Radio_Widget3::slot_Share_Clicked(int)
 
 void M_Radio_Widget3::slot_Collect_Clicked(int)
 {
-    const Gate g = gate(Action::CollectSong, actionState());
-    if (g == Gate::SignIn) {
-        signInPrompt();
-        return;
-    }
-    if (g == Gate::NotPlayingToast)
-        toast(kNotPlaying);
-    if (g != Gate::Proceed)
+    if (!passGate(Action::CollectSong))
         return;
     const int musicId = currentSong()->value(PlayListItem::MusicId).toInt();
 
@@ -684,14 +677,7 @@ void M_Radio_Widget3::handleAddCollectMusic(Entity_Result* result)
 
 void M_Radio_Widget3::slot_Download_Clicked(int)
 {
-    const Gate g = gate(Action::Download, actionState());
-    if (g == Gate::SignIn) {
-        signInPrompt();
-        return;
-    }
-    if (g == Gate::NotPlayingToast)
-        toast(kNotPlaying);
-    if (g != Gate::Proceed)
+    if (!passGate(Action::Download))
         return;
     retire(m_downloadDialog);
     m_downloadDialog = new DownloadDialog(this);

@@ -155,6 +155,9 @@ private:
     // Makes the page's song list the current play list "radio".
     void reloadRadioList();
     void signInPrompt();
+    // Applies the gate of a song action: the sign-in prompt or the toast it asks
+    // for; true when the action goes ahead.
+    bool passGate(Action action);
     ActionState actionState() const;
     PlayListModel* currentPlayList() const;
     PlayListItem* currentSong() const;

@@ -3,6 +3,7 @@
 #include "alert_dialog.h"
 #include "ancestor.h"
 #include "comment_dialog.h"
+#include "desktopcentre.h"
 #include "dingcai_dialog.h"
 #include "download_dialog.h"
 #include "entity_result.h"
@@ -33,7 +34,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDesktopServices>
-#include <QDesktopWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -850,8 +850,7 @@ void MainLeftTopWidget::bntEQ_Click()
 
 void MainLeftTopWidget::runDialog(QWidget* dialog)
 {
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     if (auto* modal = qobject_cast<QDialog*>(dialog))
         modal->exec();
     else

@@ -1,6 +1,7 @@
 #include "mainrightmiddlewidget.h"
 
 #include "ancestor.h"
+#include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
 #include "duridapi.h"
@@ -21,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDesktopWidget>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -68,10 +68,23 @@ void storeSettingPassword(const QString& password)
     updateSettingText(database, QStringLiteral("password"), cipher.encryptToText(password));
 }
 
-void centreOnDesktop(QWidget* dialog)
+// The signed-in member's VIP state, coins and picture as a page sent them.
+void takeMemberDetails(const PageMember& member)
 {
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    currentUser->HYVIP = member.vip;
+    currentUser->VIPdate = member.vipDate;
+    currentUser->DJbi = member.djbi;
+    currentUser->JinBi = member.jinbi;
+    currentUser->homeImg = member.homeImg;
+    currentUser->homeID = member.homeId;
+}
+
+// Stores the signed-in member's password in the settings and the account list.
+void storeMemberPassword()
+{
+    currentSetting->password = currentUser->HYpwd;
+    storeSettingPassword(currentUser->HYpwd);
+    updateUserPassword(database, currentUser->HYname, currentUser->HYpwd);
 }
 
 } // namespace
@@ -494,16 +507,8 @@ void MainRightMiddleWidget::slot_loginUser(QString json)
         }
         currentUser->HYname = member.name;
         currentUser->HYpwd = member.password;
-        currentUser->HYVIP = member.vip;
-        currentUser->VIPdate = member.vipDate;
-        currentUser->DJbi = member.djbi;
-        currentUser->JinBi = member.jinbi;
-        currentUser->homeImg = member.homeImg;
-        currentUser->homeID = member.homeId;
-
-        currentSetting->password = currentUser->HYpwd;
-        storeSettingPassword(currentUser->HYpwd);
-        updateUserPassword(database, currentUser->HYname, currentUser->HYpwd);
+        takeMemberDetails(member);
+        storeMemberPassword();
 
         const QString today = storeToday().toString(QStringLiteral("yyyy-MM-dd"));
         if (currentSetting->lastlogindate != today) {
@@ -543,17 +548,9 @@ void MainRightMiddleWidget::slot_updateUser(QString json)
         const PageMember member = pageUpdateMember(value.toObject());
         if (member.hasPassword)
             currentUser->HYpwd = member.password;
-        currentUser->HYVIP = member.vip;
-        currentUser->VIPdate = member.vipDate;
-        currentUser->DJbi = member.djbi;
-        currentUser->JinBi = member.jinbi;
-        currentUser->homeImg = member.homeImg;
-        currentUser->homeID = member.homeId;
-        if (!member.hasPassword)
-            continue;
-        currentSetting->password = currentUser->HYpwd;
-        storeSettingPassword(currentUser->HYpwd);
-        updateUserPassword(database, currentUser->HYname, currentUser->HYpwd);
+        takeMemberDetails(member);
+        if (member.hasPassword)
+            storeMemberPassword();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "aboutus_dialog.h"
 #include "ancestor.h"
 #include "changeskin_dialog.h"
+#include "desktopcentre.h"
 #include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -27,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,12 +39,6 @@ namespace
 {
 
 const char* const kAutoLoginFailed = "自动登录失败，可能是网络问题，请稍后再试。";
-
-void centreOnDesktop(QWidget* window)
-{
-    const QWidget* desktop = QApplication::desktop();
-    window->move((desktop->width() - window->width()) / 2, (desktop->height() - window->height()) / 2);
-}
 
 // Closes the previous window of a kind and lets it go; the next opening makes a
 // new one.

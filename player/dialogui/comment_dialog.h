@@ -5,28 +5,20 @@
 // hands over songs for the current list.
 
 #include <QString>
-#include <QUrl>
 
-#include "dropshadowdialog.h"
+#include "sitewebdialog.h"
 
 class DuridApi;
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
 class QWebFrame;
-class QWebView;
-class PushButton;
 
-class Comment_Dialog : public DropShadowDialog
+class Comment_Dialog : public SiteWebDialog
 {
     Q_OBJECT
 public:
     Comment_Dialog(int musicId, QWidget* parent = nullptr);
     ~Comment_Dialog() override;
 
-    void initTitleBar();
     int musicId() const { return m_musicId; }
-    QWebView* webView() const { return m_webView; }
 
 signals:
     // A song JSON text the page handed over, unchanged.
@@ -36,21 +28,10 @@ public slots:
     QString slot_loadUser(QString);
     QString slot_loadUserHomeID(QString);
     void slot_addMusicToList(QString json);
-    void openLinkSlot(QUrl url);
     void attachWindowObject();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     DuridApi* m_api = nullptr;
     QWebFrame* m_mainFrame = nullptr;
-    QHBoxLayout* m_titleLayout = nullptr;
-    QVBoxLayout* m_contentLayout = nullptr;
-    QHBoxLayout* m_bottomLayout = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_logoLabel = nullptr;
-    PushButton* m_closeButton = nullptr;
-    QWebView* m_webView = nullptr;
     int m_musicId = 0;
 };

@@ -1,22 +1,21 @@
 #include "eq_dialog.h"
 
 #include "addfolderdialog.h"
+#include "desktopcentre.h"
 #include "entity_eqpreset.h"
 #include "entity_setting.h"
 #include "eqsettings.h"
 #include "globals.h"
 #include "localdatabase.h"
-#include "mainwidget.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
+#include "skinnedframe.h"
 #include "soundcore.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -80,23 +79,12 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
 
     // Title row.
-    logoLabel = new QLabel;
-    logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    logoLabel->setFixedSize(16, 16);
-    logoLabel->setScaledContents(true);
-    titleLabel = new QLabel(QStringLiteral("均衡器"));
-    titleLabel->setFixedHeight(25);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    bntTitleClose = new PushButton;
-    bntTitleClose->setPicName(QStringLiteral(":/sysButton/close"));
-    connect(bntTitleClose, &QPushButton::clicked, this, &QWidget::close);
-    titleLayout = new QHBoxLayout;
-    titleLayout->addWidget(logoLabel, 0, Qt::AlignVCenter);
-    titleLayout->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    titleLayout->addStretch();
-    titleLayout->addWidget(bntTitleClose, 0, Qt::AlignTop);
-    titleLayout->setSpacing(5);
-    titleLayout->setContentsMargins(10, 0, 5, 0);
+    const SkinnedTitleRow row =
+        buildSkinnedTitleRow(this, QStringLiteral("均衡器"), 25, QMargins(10, 0, 5, 0), true);
+    logoLabel = row.logo;
+    titleLabel = row.title;
+    bntTitleClose = row.close;
+    titleLayout = row.layout;
 
     bodyLayout = new QVBoxLayout;
     bodyLayout->setContentsMargins(10, 10, 10, 10);
@@ -389,8 +377,7 @@ void EQ_Dialog::bntEQSave_Click()
     auto* dialog = new AddfolderDialog(this);
     nameDialog = dialog;
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &EQ_Dialog::addFolder);
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 
@@ -461,11 +448,5 @@ void EQ_Dialog::bntEQDelete_Click()
 void EQ_Dialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPixmap skin(MainWidget::backgroundForSkin(currentSetting->skin_name));
-    if (!skin.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), skin);
-    painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
+    paintSkinBand(this);
 }

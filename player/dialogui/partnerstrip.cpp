@@ -1,8 +1,15 @@
 #include "partnerstrip.h"
 
+#include "globals.h"
+#include "qprogressindicator.h"
+#include "sitepage.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <QWidget>
 
 QWidget* buildPartnerStrip(QPushButton** qqButton)
@@ -24,4 +31,64 @@ QWidget* buildPartnerStrip(QPushButton** qqButton)
     strip->setLayout(layout);
     *qqButton = button;
     return strip;
+}
+
+QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins)
+{
+    QWidget* strip = buildPartnerStrip(qqButton);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(strip, 0, Qt::AlignTop);
+    bar->setContentsMargins(margins);
+    return bar;
+}
+
+QWebView* buildPartnerWebView(QWebFrame** frame)
+{
+    auto* view = new QWebView;
+    view->hide();
+    view->setFixedSize(390, 290);
+    setupSiteWebView(view, true, false);
+    QWebFrame* mainFrame = view->page()->mainFrame();
+    mainFrame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    mainFrame->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    *frame = mainFrame;
+    return view;
+}
+
+void loadPartnerPage(QWidget* dialog, QWebView* view)
+{
+    dialog->resize(600, 537);
+    view->setFixedSize(580, 490);
+    view->load(QUrl(urlLoginQQ));
+}
+
+bool acceptsPartnerSignin(QWebFrame* frame, const char* dialogName)
+{
+    if (isTrustedSitePage(frame))
+        return true;
+    qWarning("%s: a sign-in from a page outside the site was ignored", dialogName);
+    return false;
+}
+
+QHBoxLayout* buildSubmitRow(QWidget* button, QProgressIndicator* spinner)
+{
+    spinner->hide();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button, 0, Qt::AlignHCenter);
+    row->addWidget(spinner, 0, Qt::AlignHCenter);
+    row->addStretch();
+    return row;
+}
+
+void showSubmitWaiting(QWidget* button, QProgressIndicator* spinner, bool waiting)
+{
+    if (!spinner)
+        return;
+    button->setEnabled(!waiting);
+    spinner->setVisible(waiting);
+    if (waiting)
+        spinner->startAnimation();
+    else
+        spinner->stopAnimation();
 }

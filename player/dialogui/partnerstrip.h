@@ -1,10 +1,39 @@
 #pragma once
 
-// The partner strip at the bottom of the sign-in and registration dialogs: a
-// light blue band, 400 x 42, offering the sign-in through the QQ partner page.
+// What the sign-in and registration dialogs share: the partner strip at the
+// bottom (a light blue band, 400 x 42, offering the sign-in through the QQ
+// partner page), the web view that shows that page, and the submit button
+// with its spinner.
 
+#include <QMargins>
+
+class QHBoxLayout;
+class QProgressIndicator;
 class QPushButton;
+class QWebFrame;
+class QWebView;
 class QWidget;
 
 // The strip; *qqButton receives its QQ button (120 x 27) for the caller to connect.
 QWidget* buildPartnerStrip(QPushButton** qqButton);
+
+// The row that holds the strip, with the given margins.
+QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins);
+
+// The hidden web view (390 x 290, no scroll bars) for the QQ page; *frame
+// receives its main frame.
+QWebView* buildPartnerWebView(QWebFrame** frame);
+
+// Widens `dialog` to 600 x 537 for the QQ page and loads the page into `view`
+// (580 x 490). The caller shows the view and centres the dialog.
+void loadPartnerPage(QWidget* dialog, QWebView* view);
+
+// True when a sign-in handed over by the page in `frame` may be taken: only a
+// page of the site may sign a member in. Otherwise warns, naming `dialogName`.
+bool acceptsPartnerSignin(QWebFrame* frame, const char* dialogName);
+
+// The centred row of the submit button and its spinner (hidden until used).
+QHBoxLayout* buildSubmitRow(QWidget* button, QProgressIndicator* spinner);
+
+// While a request runs the submit button is disabled and the spinner turns.
+void showSubmitWaiting(QWidget* button, QProgressIndicator* spinner, bool waiting);

@@ -1,5 +1,6 @@
 #include "register_dialog.h"
 
+#include "desktopcentre.h"
 #include "duridapi.h"
 #include "entity_user.h"
 #include "globals.h"
@@ -13,8 +14,6 @@
 #include "sitepage.h"
 #include "skinnedframe.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,13 +38,7 @@ Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
     outer->setContentsMargins(6, 0, 6, 6);
     setLayout(outer);
 
-    m_webView = new QWebView;
-    m_webView->hide();
-    m_webView->setFixedSize(390, 290);
-    setupSiteWebView(m_webView, true, false);
-    m_mainFrame = m_webView->page()->mainFrame();
-    m_mainFrame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    m_mainFrame->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    m_webView = buildPartnerWebView(&m_mainFrame);
 
     m_api = new DuridApi(this);
     connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this,
@@ -110,13 +103,7 @@ void Register_Dialog::initRegisterForm()
     m_registerButton->setPicName(QStringLiteral(":/sysButton/bnt_register"));
     connect(m_registerButton, &QPushButton::clicked, this, &Register_Dialog::bntRegister_Click);
     m_spinner = new QProgressIndicator;
-    m_spinner->hide();
-
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(m_registerButton, 0, Qt::AlignHCenter);
-    buttonRow->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    buttonRow->addStretch();
+    QHBoxLayout* buttonRow = buildSubmitRow(m_registerButton, m_spinner);
 
     m_formLayout = new QVBoxLayout;
     m_formLayout->setContentsMargins(0, 0, 0, 0);
@@ -136,11 +123,8 @@ void Register_Dialog::initRegisterForm()
 
 void Register_Dialog::initPartnerBar()
 {
-    QWidget* strip = buildPartnerStrip(&m_qqButton);
+    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(0, 10, 0, 0));
     connect(m_qqButton, &QPushButton::clicked, this, &Register_Dialog::bntQQ_Click);
-    m_partnerLayout = new QHBoxLayout;
-    m_partnerLayout->addWidget(strip, 0, Qt::AlignTop);
-    m_partnerLayout->setContentsMargins(0, 10, 0, 0);
 }
 
 void Register_Dialog::paintEvent(QPaintEvent* event)
@@ -160,14 +144,7 @@ void Register_Dialog::setVisible(bool visible)
 
 void Register_Dialog::setWaiting(bool waiting)
 {
-    if (!m_spinner)
-        return;
-    m_registerButton->setEnabled(!waiting);
-    m_spinner->setVisible(waiting);
-    if (waiting)
-        m_spinner->startAnimation();
-    else
-        m_spinner->stopAnimation();
+    showSubmitWaiting(m_registerButton, m_spinner, waiting);
 }
 
 QString Register_Dialog::checkForm(const QString& name, const QString& password, const QString& confirmation,
@@ -345,17 +322,14 @@ void Register_Dialog::bntQQ_Click()
         return;
     m_overlay->setStyleSheet(QStringLiteral("background-color:white;"));
     m_overlay->show();
-    resize(600, 537);
-    m_webView->setFixedSize(580, 490);
-    m_webView->load(QUrl(urlLoginQQ));
+    loadPartnerPage(this, m_webView);
     auto* layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webView);
     layout->addStretch();
     m_overlay->setLayout(layout);
     m_webView->show();
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    centreOnDesktop(this);
     m_overlay->setFixedSize(width() - 20, height() - 46);
     m_overlay->move(6, 36);
     m_overlay->raise();
@@ -368,10 +342,8 @@ void Register_Dialog::attachWindowObject()
 
 void Register_Dialog::slot_loginUser(QString json)
 {
-    if (!isTrustedSitePage(m_mainFrame)) {
-        qWarning("Register_Dialog: a sign-in from a page outside the site was ignored");
+    if (!acceptsPartnerSignin(m_mainFrame, "Register_Dialog"))
         return;
-    }
     close();
     emit signal_userQQLogin(json);
 }

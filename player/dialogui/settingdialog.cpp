@@ -9,6 +9,7 @@
 #include "pushbutton.h"
 #include "siteconfig.h"
 #include "siterequest.h"
+#include "skinnedframe.h"
 #include "storagefolders.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -212,23 +212,12 @@ SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
                        "QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px; }"));
 
     // Title row.
-    logoLabel = new QLabel;
-    logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-    logoLabel->setFixedSize(16, 16);
-    logoLabel->setScaledContents(true);
-    titleLabel = new QLabel(QStringLiteral("设置选项"));
-    titleLabel->setFixedHeight(25);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    bntTitleClose = new PushButton;
-    bntTitleClose->setPicName(QStringLiteral(":/sysButton/close"));
-    connect(bntTitleClose, &QPushButton::clicked, this, &QWidget::close);
-    titleLayout = new QHBoxLayout;
-    titleLayout->addWidget(logoLabel, 0, Qt::AlignVCenter);
-    titleLayout->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    titleLayout->addStretch();
-    titleLayout->addWidget(bntTitleClose, 0, Qt::AlignTop);
-    titleLayout->setSpacing(5);
-    titleLayout->setContentsMargins(10, 0, 5, 0);
+    const SkinnedTitleRow row =
+        buildSkinnedTitleRow(this, QStringLiteral("设置选项"), 25, QMargins(10, 0, 5, 0), true);
+    logoLabel = row.logo;
+    titleLabel = row.title;
+    bntTitleClose = row.close;
+    titleLayout = row.layout;
 
     // Pages.
     tabWidget = new QTabWidget;
@@ -599,11 +588,5 @@ void SettingDialog::handleStartDownloadSystemVersion()
 void SettingDialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPixmap skin(MainWidget::backgroundForSkin(currentSetting->skin_name));
-    if (!skin.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), skin);
-    painter.drawRect(QRect(6, 65, width() - 12, height() - 71));
+    paintSkinBand(this, 65);
 }

@@ -2,6 +2,7 @@
 
 #include "accountitem.h"
 #include "ancestor.h"
+#include "desktopcentre.h"
 #include "duridapi.h"
 #include "entity_user.h"
 #include "globals.h"
@@ -20,11 +21,8 @@
 #include "sitepage.h"
 #include "skinnedframe.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,13 +58,7 @@ SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
     content->addStretch();
     m_contentPanel->setLayout(content);
 
-    m_webView = new QWebView;
-    m_webView->hide();
-    m_webView->setFixedSize(390, 290);
-    setupSiteWebView(m_webView, true, false);
-    m_mainFrame = m_webView->page()->mainFrame();
-    m_mainFrame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    m_mainFrame->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    m_webView = buildPartnerWebView(&m_mainFrame);
 
     m_api = new DuridApi(this);
     connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &SigninDialog::attachWindowObject);
@@ -162,14 +154,7 @@ void SigninDialog::initLoginForm()
     m_signInButton->setPicName(QStringLiteral(":/sysButton/bnt_login"));
     connect(m_signInButton, &QPushButton::clicked, this, &SigninDialog::verify);
     m_spinner = new QProgressIndicator;
-    m_spinner->hide();
-
-    auto* signInRow = new QHBoxLayout;
-    signInRow->setContentsMargins(0, 0, 0, 0);
-    signInRow->addStretch();
-    signInRow->addWidget(m_signInButton, 0, Qt::AlignHCenter);
-    signInRow->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    signInRow->addStretch();
+    QHBoxLayout* signInRow = buildSubmitRow(m_signInButton, m_spinner);
 
     m_registerLink = new QPushButton(QStringLiteral("立即注册"));
     m_registerLink->setObjectName(QStringLiteral("registerButton"));
@@ -209,11 +194,8 @@ void SigninDialog::initLoginForm()
 
 void SigninDialog::initPartnerBar()
 {
-    QWidget* strip = buildPartnerStrip(&m_qqButton);
+    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(6, 10, 6, 0));
     connect(m_qqButton, &QPushButton::clicked, this, &SigninDialog::bntQQ_Click);
-    m_partnerLayout = new QHBoxLayout;
-    m_partnerLayout->addWidget(strip, 0, Qt::AlignTop);
-    m_partnerLayout->setContentsMargins(6, 10, 6, 0);
 }
 
 void SigninDialog::paintEvent(QPaintEvent* event)
@@ -234,14 +216,7 @@ void SigninDialog::setVisible(bool visible)
 
 void SigninDialog::setWaiting(bool waiting)
 {
-    if (!m_spinner)
-        return;
-    m_signInButton->setEnabled(!waiting);
-    m_spinner->setVisible(waiting);
-    if (waiting)
-        m_spinner->startAnimation();
-    else
-        m_spinner->stopAnimation();
+    showSubmitWaiting(m_signInButton, m_spinner, waiting);
 }
 
 void SigninDialog::verify()
@@ -306,24 +281,18 @@ void SigninDialog::removeAccount(QString account)
 
 void SigninDialog::bntQQ_Click()
 {
-    resize(600, 537);
-    m_webView->setFixedSize(580, 490);
-    m_webView->load(QUrl(urlLoginQQ));
+    loadPartnerPage(this, m_webView);
     m_contentPanel->hide();
     m_webView->show();
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    centreOnDesktop(this);
 }
 
 void SigninDialog::bntSina_Click() {}
 
 void SigninDialog::slot_loginUser(QString json)
 {
-    // Only the site's own page may sign a member in.
-    if (!isTrustedSitePage(m_mainFrame)) {
-        qWarning("SigninDialog: a sign-in from a page outside the site was ignored");
+    if (!acceptsPartnerSignin(m_mainFrame, "SigninDialog"))
         return;
-    }
     close();
     emit signal_userQQLogin(json);
 }
@@ -351,7 +320,6 @@ void SigninDialog::openRegistration()
         connect(dialog, &Register_Dialog::bntUpdateIcon_Click, window, &MainWidget::slot_uploadUserIcon);
         connect(dialog, &Register_Dialog::bntUpdateInfo_Click, window, &MainWidget::slot_updateUserInfo);
     }
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }

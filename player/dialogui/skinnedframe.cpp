@@ -25,7 +25,7 @@ QString currentSkinBandPicture()
     return currentSetting ? skinBandPicture(currentSetting->skin_name) : QString();
 }
 
-void paintSkinBand(QWidget* dialog)
+void paintSkinBand(QWidget* dialog, int bandBottom)
 {
     const int w = dialog->width();
     const int h = dialog->height();
@@ -43,7 +43,7 @@ void paintSkinBand(QWidget* dialog)
     }
     if (!picture.isNull())
         painter.drawPixmap(QRect(6, 6, w - 12, h - 12), picture);
-    painter.drawRect(QRect(6, kSkinBandBottom, w - 12, h - kSkinBandBottom - 6));
+    painter.drawRect(QRect(6, bandBottom, w - 12, h - bandBottom - 6));
 }
 
 QLabel* formCaption(const QString& text, int width)

@@ -36,14 +36,15 @@ QString skinBandPicture(const QString& skinName);
 // mirror is missing).
 QString currentSkinBandPicture();
 
+// The lower edge of the band, the same in every skinned dialog but the options
+// dialog, whose tabs stand in the band.
+constexpr int kSkinBandBottom = 35;
+
 // Paints the band of the current skin and the white body under it over the
 // panel that DropShadowDialog::paintEvent painted: the picture scaled into
-// (6, 6, w - 12, h - 12), then white from y 35 down. A missing picture leaves
-// the band white.
-void paintSkinBand(QWidget* dialog);
-
-// The lower edge of the band, the same in every skinned dialog.
-constexpr int kSkinBandBottom = 35;
+// (6, 6, w - 12, h - 12), then white from y `bandBottom` down to 6 pixels above
+// the bottom. A missing picture leaves the band white.
+void paintSkinBand(QWidget* dialog, int bandBottom = kSkinBandBottom);
 
 // A form caption of the dialogs: fixed at `width`, or wider when the text needs
 // it in the font in use (a caption is never cut).

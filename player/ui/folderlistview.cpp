@@ -3,15 +3,14 @@
 #include "folderitem.h"
 #include "foldersmodel.h"
 #include "listwidget.h"
+#include "paintedlist.h"
 #include "plumo.h"
 #include "skin.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDragEnterEvent>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
@@ -21,16 +20,6 @@
 namespace
 {
 const int kRowPitch = 26;
-
-int digits(int n)
-{
-    int d = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++d;
-    }
-    return d;
-}
 } // namespace
 
 FolderListView::FolderListView(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
@@ -59,10 +48,8 @@ QMenu* FolderListView::menu() const
 
 void FolderListView::applySettings()
 {
+    PaintedList::readListFont(m_font, ListWidget::kFontKey);
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_font.fromString(
-        settings.value(QLatin1String(ListWidget::kFontKey), QApplication::font().toString()).toString());
-    m_font.setPointSize(9);
     m_showNumbers = settings.value(QLatin1String(ListWidget::kShowNumbersKey), true).toBool();
     m_alignNumbers = settings.value(QLatin1String(ListWidget::kAlignNumbersKey), false).toBool();
     delete m_metrics;
@@ -78,14 +65,9 @@ void FolderListView::applyColors()
 
 int FolderListView::rowAt(int y) const
 {
-    if (!m_model || y < 0)
+    if (!m_model)
         return -1;
-    const int shown = qMin(m_rows, m_model->count() - m_first);
-    for (int k = 0; k < shown; ++k) {
-        if (kRowPitch * k <= y && y <= kRowPitch * (k + 1))
-            return m_first + k;
-    }
-    return -1;
+    return PaintedList::rowAt(y, m_first, qMin(m_rows, m_model->count() - m_first), kRowPitch);
 }
 
 void FolderListView::updateList()
@@ -97,22 +79,12 @@ void FolderListView::updateList()
         return;
     }
     const int count = m_model->count();
-    if (count < m_rows + m_first + 1 && m_rows < count)
-        m_first = count - m_rows;
-    if (count < m_rows + 1) {
-        m_first = 0;
-        emit positionChanged(0, 0);
-    } else {
-        emit positionChanged(m_first, count - m_rows);
-    }
-    if (count <= m_first) {
-        m_first = 0;
-        emit positionChanged(0, qMax(0, count - m_rows));
-    }
+    m_first = PaintedList::fitWindow(count, m_rows, m_first,
+                                     [this](int first, int last) { emit positionChanged(first, last); });
     m_titles = m_model->getTitles(m_first, m_rows);
     m_scrolling = false;
     m_numberWidth = (m_showNumbers && m_alignNumbers && count != 0)
-                        ? m_metrics->horizontalAdvance(QLatin1Char('9')) * digits(count)
+                        ? m_metrics->horizontalAdvance(QLatin1Char('9')) * PaintedList::digitCount(count)
                         : 0;
     int room = width() - 12;
     if (m_numberWidth)
@@ -135,12 +107,7 @@ void FolderListView::recenterCurrent()
 {
     if (m_scrolling || m_rows == 0 || !m_model)
         return;
-    const int c = m_model->currentIndex();
-    const int count = m_model->count();
-    if (m_first + m_rows < c + 1)
-        m_first = qMin(count - m_rows, c - m_rows / 2);
-    else if (m_first > c)
-        m_first = qMax(c - m_rows / 2, 0);
+    m_first = PaintedList::recentred(m_first, m_rows, m_model->currentIndex(), m_model->count());
 }
 
 void FolderListView::setModel(FoldersModel* selected, FoldersModel* previous)
@@ -173,22 +140,7 @@ void FolderListView::autoscroll()
 {
     if (!m_model || m_pressedRow < 0)
         return;
-    const int count = m_model->count();
-    const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1 &&
-        ((m_scrollDirection == 1 && s.top == 0) || (m_scrollDirection == 2 && s.bottom == count - 1)))
-        return;
-    if (m_scrollDirection == 2) {
-        const int target = qMin(m_first + m_rows, count - 1);
-        if (m_first + m_rows < count)
-            ++m_first;
-        m_model->moveItems(m_pressedRow, target);
-        m_pressedRow = target;
-    } else if (m_scrollDirection == 1 && m_first > 0) {
-        --m_first;
-        m_model->moveItems(m_pressedRow, m_first);
-        m_pressedRow = m_first;
-    }
+    PaintedList::autoscrollBlock(m_model.data(), m_scrollDirection, m_rows, m_first, m_pressedRow);
 }
 
 bool FolderListView::event(QEvent* e)
@@ -275,7 +227,7 @@ void FolderListView::mouseMoveEvent(QMouseEvent* e)
         return;
     const int y = e->pos().y();
     m_scrolling = true;
-    m_scrollDirection = m_prevY > y ? 1 : (m_prevY < y ? 2 : 0);
+    m_scrollDirection = PaintedList::dragDirection(m_prevY, y);
     if (y < 0 || y > height()) {
         if (!m_timer->isActive())
             m_timer->start();
@@ -285,14 +237,9 @@ void FolderListView::mouseMoveEvent(QMouseEvent* e)
     const int r = rowAt(y);
     if (r < 0 || m_pressedRow < 0)
         return;
-    const int count = m_model->count();
-    const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1) {
-        if (m_scrollDirection == 1 && (s.top == 0 || s.top == m_first))
-            return;
-        if (m_scrollDirection == 2 && (s.bottom == count - 1 || s.bottom == m_first + m_rows))
-            return;
-    }
+    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_scrollDirection, m_first, m_rows,
+                                m_model->count()))
+        return;
     m_model->moveItems(m_pressedRow, r);
     m_prevY = y;
     m_scrolling = false;
@@ -302,13 +249,8 @@ void FolderListView::mouseMoveEvent(QMouseEvent* e)
 
 void FolderListView::wheelEvent(QWheelEvent* e)
 {
-    if (!m_model)
+    if (!m_model || !PaintedList::wheel(m_first, m_rows, m_model->count(), e->angleDelta().y()))
         return;
-    const int count = m_model->count();
-    const int delta = e->angleDelta().y();
-    if (count <= m_rows || (m_first == 0 && delta > 0) || (m_first == count - m_rows && delta < 0))
-        return;
-    m_first = qBound(0, m_first - delta / 40, count - m_rows);
     m_scrolling = false;
     updateList();
 }
@@ -362,8 +304,7 @@ void FolderListView::contextMenuEvent(QContextMenuEvent* e)
 
 void FolderListView::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        e->acceptProposedAction();
+    PaintedList::acceptUriDrag(e);
 }
 
 void FolderListView::dropEvent(QDropEvent*) {}

@@ -6,6 +6,7 @@
 #include "foldersmodel.h"
 #include "globals.h"
 #include "mediaplayer.h"
+#include "paintedlist.h"
 #include "playlistitem.h"
 #include "playlistmodel.h"
 #include "plumo.h"
@@ -15,9 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
@@ -39,16 +38,6 @@ namespace
 {
 const int kRowPitch = 26; // text height 24 + 2
 const QString kPagingTime = QStringLiteral("-99");
-
-int digits(int n)
-{
-    int d = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++d;
-    }
-    return d;
-}
 } // namespace
 
 ListWidget::ListWidget(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
@@ -89,9 +78,8 @@ ListWidget::~ListWidget()
 
 void ListWidget::readSettings()
 {
+    PaintedList::readListFont(m_font, kFontKey);
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_font.fromString(settings.value(QLatin1String(kFontKey), QApplication::font().toString()).toString());
-    m_font.setPointSize(9);
     m_showProtocol = settings.value(QLatin1String(kShowProtocolKey), false).toBool();
     m_showNumbers = settings.value(QLatin1String(kShowNumbersKey), true).toBool();
     m_alignNumbers = settings.value(QLatin1String(kAlignNumbersKey), false).toBool();
@@ -120,14 +108,9 @@ ListWidget::RowButton ListWidget::buttonAt(int x)
 
 int ListWidget::rowAt(int y) const
 {
-    if (!m_model || y < 0)
+    if (!m_model)
         return -1;
-    const int shown = qMin(m_rows, m_model->count() - m_first);
-    for (int i = 0; i < shown; ++i) {
-        if (kRowPitch * i <= y && y <= kRowPitch * (i + 1))
-            return m_first + i;
-    }
-    return -1;
+    return PaintedList::rowAt(y, m_first, qMin(m_rows, m_model->count() - m_first), kRowPitch);
 }
 
 bool ListWidget::isHoverFrameShown() const
@@ -209,18 +192,8 @@ void ListWidget::updateList()
         return;
     }
     const int count = m_model->count();
-    if (count < m_rows + m_first + 1 && m_rows < count)
-        m_first = count - m_rows;
-    if (count < m_rows + 1) {
-        m_first = 0;
-        emit positionChanged(0, 0);
-    } else {
-        emit positionChanged(m_first, count - m_rows);
-    }
-    if (count <= m_first) {
-        m_first = 0;
-        emit positionChanged(0, qMax(0, count - m_rows));
-    }
+    m_first = PaintedList::fitWindow(count, m_rows, m_first,
+                                     [this](int first, int last) { emit positionChanged(first, last); });
     m_titles = m_model->getTitles(m_first, m_rows);
     m_times = m_model->getTimes(m_first, m_rows);
     m_types = m_model->getTypes(m_first, m_rows);
@@ -233,7 +206,7 @@ void ListWidget::updateList()
         }
     }
     m_numberWidth = (m_showNumbers && m_alignNumbers && count > 0)
-                        ? m_metrics->horizontalAdvance(QLatin1Char('9')) * digits(count)
+                        ? m_metrics->horizontalAdvance(QLatin1Char('9')) * PaintedList::digitCount(count)
                         : 0;
     for (int i = 0; i < m_titles.size(); ++i) {
         int suffix = m_metrics->horizontalAdvance(markerText(m_first + i));
@@ -259,12 +232,7 @@ void ListWidget::recenterCurrent()
 {
     if (m_scrolling || m_rows == 0 || !m_model)
         return;
-    const int c = m_model->currentIndex();
-    const int count = m_model->count();
-    if (m_first + m_rows < c + 1)
-        m_first = qMin(count - m_rows, c - m_rows / 2);
-    else if (m_first > c)
-        m_first = qMax(c - m_rows / 2, 0);
+    m_first = PaintedList::recentred(m_first, m_rows, m_model->currentIndex(), m_model->count());
 }
 
 void ListWidget::updateSkin()
@@ -277,23 +245,7 @@ void ListWidget::autoscroll()
 {
     if (!m_model || m_pressedRow < 0)
         return;
-    const int count = m_model->count();
-    const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1 &&
-        ((s.top == 0 && m_dragDirection == 1) || (s.bottom == count - 1 && m_dragDirection == 2)))
-        return;
-    if (m_dragDirection == 2) {
-        // Never past the last row: the block stops there.
-        const int target = qMin(m_first + m_rows, count - 1);
-        if (m_first + m_rows < count)
-            ++m_first;
-        m_model->moveItems(m_pressedRow, target);
-        m_pressedRow = target;
-    } else if (m_dragDirection == 1 && m_first > 0) {
-        --m_first;
-        m_model->moveItems(m_pressedRow, m_first);
-        m_pressedRow = m_first;
-    }
+    PaintedList::autoscrollBlock(m_model.data(), m_dragDirection, m_rows, m_first, m_pressedRow);
 }
 
 bool ListWidget::pressRowButton(int row, int x, int y)
@@ -472,7 +424,7 @@ void ListWidget::mouseMoveEvent(QMouseEvent* e)
         return;
     m_model->clearHovered();
     m_scrolling = true;
-    m_dragDirection = y < m_prevDragY ? 1 : (y > m_prevDragY ? 2 : 0);
+    m_dragDirection = PaintedList::dragDirection(m_prevDragY, y);
     if (y < 0 || y > height()) {
         if (!m_timer->isActive())
             m_timer->start();
@@ -482,14 +434,9 @@ void ListWidget::mouseMoveEvent(QMouseEvent* e)
     const int row = rowAt(y);
     if (row < 0 || m_pressedRow < 0)
         return;
-    const int count = m_model->count();
-    const SelectionRange& s = m_model->getSelection(m_pressedRow);
-    if (s.count() > 1) {
-        if (m_dragDirection == 1 && (s.top == 0 || s.top == m_first))
-            return;
-        if (m_dragDirection == 2 && (s.bottom == count - 1 || s.bottom == m_first + m_rows))
-            return;
-    }
+    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_dragDirection, m_first, m_rows,
+                                m_model->count()))
+        return;
     m_model->moveItems(m_pressedRow, row);
     m_prevDragY = y;
     m_scrolling = false;
@@ -499,13 +446,8 @@ void ListWidget::mouseMoveEvent(QMouseEvent* e)
 
 void ListWidget::wheelEvent(QWheelEvent* e)
 {
-    if (!m_model)
+    if (!m_model || !PaintedList::wheel(m_first, m_rows, m_model->count(), e->angleDelta().y()))
         return;
-    const int count = m_model->count();
-    const int delta = e->angleDelta().y();
-    if (count <= m_rows || (m_first == 0 && delta > 0) || (m_first == count - m_rows && delta < 0))
-        return;
-    m_first = qBound(0, m_first - delta / 40, count - m_rows);
     m_scrolling = false;
     hideHoverFrame();
     updateList();
@@ -709,8 +651,7 @@ void ListWidget::contextMenuEvent(QContextMenuEvent* e)
 
 void ListWidget::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        e->acceptProposedAction();
+    PaintedList::acceptUriDrag(e);
 }
 
 void ListWidget::dropEvent(QDropEvent* e)
@@ -720,10 +661,6 @@ void ListWidget::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
     QApplication::restoreOverrideCursor();
     const QList<QUrl> urls = e->mimeData()->urls();
-    for (const QUrl& url : urls) {
-        if (url.scheme() == QLatin1String("file"))
-            m_model->add(QFileInfo(url.toLocalFile()).absoluteFilePath());
-        else
-            m_model->add(url.toString());
-    }
+    for (const QUrl& url : urls)
+        m_model->add(PaintedList::droppedLocation(url));
 }

@@ -1,6 +1,7 @@
 #include "playlisttitlebar.h"
 
 #include "addfolderdialog.h"
+#include "desktopcentre.h"
 #include "entity_folder.h"
 #include "filedialog.h"
 #include "folderitem.h"
@@ -17,7 +18,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -246,9 +246,7 @@ void PlayListTitleBar::openNameDialog(const QString& id, const QString& oldName,
         nameDialog->setRenameTarget(id, oldName);
     if (QObject* page = parent())
         connect(nameDialog, SIGNAL(bntOKclicked(QString, QString, QString)), page, pageSlot);
-    const QRect desktop = QApplication::desktop()->geometry();
-    nameDialog->move((desktop.width() - nameDialog->width()) / 2,
-                     (desktop.height() - nameDialog->height()) / 2);
+    centreOnDesktop(nameDialog);
     nameDialog->exec();
 }
 
@@ -280,15 +278,6 @@ void PlayListTitleBar::act_Collect_Rename()
 {
     openNameDialog(QString::number(folderID), folderName,
                    SLOT(act_Collect_Create(QString, QString, QString)));
-}
-
-bool PlayListTitleBar::askQuestion(const QString& text)
-{
-    if (!messageBox)
-        return false;
-    messageBox->setInfo(QStringLiteral("问题"), text, QPixmap(QStringLiteral(":/sysButton/attention")),
-                        false);
-    return messageBox->exec() == QDialog::Accepted;
 }
 
 void PlayListTitleBar::action_ClearList_Clicked()

@@ -78,7 +78,6 @@ private:
     // rename when oldName is not empty; the answer goes to the page's slot.
     void openNameDialog(const QString& id, const QString& oldName, const char* pageSlot);
     void showRecentRange(int listId, const QString& rangeName);
-    bool askQuestion(const QString& text);
 
     PushButton* m_menuButton = nullptr;
     QString m_lastFolder;

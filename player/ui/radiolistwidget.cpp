@@ -4,6 +4,7 @@
 #include "fileutils.h"
 #include "globals.h"
 #include "mediaplayer.h"
+#include "paintedlist.h"
 #include "picturereader.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
@@ -14,7 +15,6 @@
 #include "soundcore.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -103,10 +102,7 @@ RadioListWidget::~RadioListWidget()
 
 void RadioListWidget::readSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_smallFont.fromString(
-        settings.value(QLatin1String(kFontKey), QApplication::font().toString()).toString());
-    m_smallFont.setPointSize(9);
+    PaintedList::readListFont(m_smallFont, kFontKey);
     m_largeFont = m_smallFont;
     m_largeFont.setPointSize(m_smallFont.pointSize() + 5);
     delete m_smallMetrics;
@@ -214,20 +210,15 @@ int RadioListWidget::rowAt(int y) const
 {
     if (!m_model)
         return -1;
-    const int shown = qMin(m_rows, m_model->count() - m_first);
-    for (int s = 0; s < shown; ++s) {
-        if (s * kRowPitch <= y && y <= (s + 1) * kRowPitch) {
-            int row = m_first + s;
-            if (m_expandedDrawn) {
-                if (row > m_playingRow + 1)
-                    --row;
-                else if (row == m_playingRow + 1)
-                    row = m_playingRow;
-            }
-            return row;
-        }
+    int row = PaintedList::rowAt(y, m_first, qMin(m_rows, m_model->count() - m_first), kRowPitch);
+    if (row != -1 && m_expandedDrawn) {
+        // The rows below the expanded one stand a row lower.
+        if (row > m_playingRow + 1)
+            --row;
+        else if (row == m_playingRow + 1)
+            row = m_playingRow;
     }
-    return -1;
+    return row;
 }
 
 int RadioListWidget::hitBase(int row) const
@@ -269,19 +260,8 @@ void RadioListWidget::updateList()
         update();
         return;
     }
-    const int n = m_model->count();
-    if (n < m_first + m_rows + 1 && m_rows < n)
-        m_first = n - m_rows;
-    if (n < m_rows + 1) {
-        m_first = 0;
-        emit positionChanged(0, 0);
-    } else {
-        emit positionChanged(m_first, n - m_rows);
-    }
-    if (n <= m_first) {
-        m_first = 0;
-        emit positionChanged(0, qMax(0, n - m_rows));
-    }
+    m_first = PaintedList::fitWindow(m_model->count(), m_rows, m_first,
+                                     [this](int first, int last) { emit positionChanged(first, last); });
     m_names = m_model->getNames(m_first, m_rows);
     m_likeTexts = m_model->getLikeTexts(m_first, m_rows);
     m_imageUrls = m_model->getImageUrls(m_first, m_rows);
@@ -312,11 +292,7 @@ void RadioListWidget::recenterCurrent()
 {
     if (!m_model || m_scrollLock || m_rows == 0)
         return;
-    const int c = m_model->currentIndex();
-    if (m_first + m_rows < c + 1)
-        m_first = qMin(m_model->count() - m_rows, c - m_rows / 2);
-    else if (m_first > c)
-        m_first = qMax(c - m_rows / 2, 0);
+    m_first = PaintedList::recentred(m_first, m_rows, m_model->currentIndex(), m_model->count());
 }
 
 void RadioListWidget::setModel(RadioModel* selected, RadioModel* previous)
@@ -720,7 +696,7 @@ void RadioListWidget::mouseMoveEvent(QMouseEvent* e)
     }
     m_scrollLock = true;
     const int y = e->y();
-    m_dragDirection = m_lastDragY > y ? 1 : (m_lastDragY < y ? 2 : 0);
+    m_dragDirection = PaintedList::dragDirection(m_lastDragY, y);
     if (y < 0 || y > height()) {
         if (!m_autoscrollTimer->isActive())
             m_autoscrollTimer->start();
@@ -730,13 +706,9 @@ void RadioListWidget::mouseMoveEvent(QMouseEvent* e)
     const int target = rowAt(y);
     if (target == -1 || m_pressedRow < 0)
         return;
-    const SelectionRange& sel = m_model->getSelection(m_pressedRow);
-    if (sel.count() > 1) {
-        if (m_dragDirection == 1 && (sel.top == 0 || sel.top == m_first))
-            return;
-        if (m_dragDirection == 2 && (sel.bottom == m_model->count() - 1 || sel.bottom == m_first + m_rows))
-            return;
-    }
+    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_dragDirection, m_first, m_rows,
+                                m_model->count()))
+        return;
     if (!keepsAddStationLast(m_model, target - m_pressedRow))
         return;
     m_model->moveItems(m_pressedRow, target);
@@ -750,11 +722,9 @@ void RadioListWidget::autoscroll()
 {
     if (!m_model || m_pressedRow < 0)
         return;
-    const SelectionRange& sel = m_model->getSelection(m_pressedRow);
-    if (sel.count() > 1 && ((sel.top == 0 && m_dragDirection == 1) ||
-                            (sel.bottom == m_model->count() - 1 && m_dragDirection == 2)))
+    if (PaintedList::blockAtEnd(m_model->getSelection(m_pressedRow), m_dragDirection, m_model->count()))
         return;
-    if (m_dragDirection == 2) {
+    if (m_dragDirection == PaintedList::DragDown) {
         const int target = m_first + m_rows;
         if (!keepsAddStationLast(m_model, target - m_pressedRow))
             return;
@@ -762,7 +732,7 @@ void RadioListWidget::autoscroll()
             ++m_first;
         m_model->moveItems(m_pressedRow, target);
         m_pressedRow = target;
-    } else if (m_dragDirection == 1 && m_first > 0) {
+    } else if (m_dragDirection == PaintedList::DragUp && m_first > 0) {
         --m_first;
         m_model->moveItems(m_pressedRow, m_first);
         m_pressedRow = m_first;
@@ -782,15 +752,8 @@ void RadioListWidget::mouseDoubleClickEvent(QMouseEvent* e)
 
 void RadioListWidget::wheelEvent(QWheelEvent* e)
 {
-    if (!m_model)
+    if (!m_model || !PaintedList::wheel(m_first, m_rows, m_model->count(), e->angleDelta().y()))
         return;
-    const int n = m_model->count();
-    if (n <= m_rows)
-        return;
-    const int delta = e->angleDelta().y();
-    if ((m_first == 0 && delta > 0) || (m_first == n - m_rows && delta < 0))
-        return;
-    m_first = qBound(0, m_first - delta / 40, n - m_rows);
     m_scrollLock = false;
     updateList();
 }
@@ -805,8 +768,7 @@ void RadioListWidget::resizeEvent(QResizeEvent* e)
 
 void RadioListWidget::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        e->acceptProposedAction();
+    PaintedList::acceptUriDrag(e);
 }
 
 void RadioListWidget::dropEvent(QDropEvent* e)
@@ -819,9 +781,6 @@ void RadioListWidget::dropEvent(QDropEvent* e)
     for (const QUrl& url : urls) {
         if (!m_model)
             break;
-        if (url.scheme() == QLatin1String("file"))
-            m_model->add(QFileInfo(url.toLocalFile()).absoluteFilePath());
-        else
-            m_model->add(url.toString());
+        m_model->add(PaintedList::droppedLocation(url));
     }
 }

@@ -1,6 +1,7 @@
 #include "msgbox.h"
 
 #include "boxframe.h"
+#include "globals.h"
 #include "pushbutton.h"
 
 #include <QHBoxLayout>
@@ -136,4 +137,13 @@ void MsgBox::paintEvent(QPaintEvent* event)
 {
     DropShadowWidget::paintEvent(event);
     paintBoxBackground(this);
+}
+
+bool askQuestion(const QString& text)
+{
+    if (!messageBox)
+        return false;
+    messageBox->setInfo(QStringLiteral("问题"), text, QPixmap(QStringLiteral(":/sysButton/attention")),
+                        false);
+    return messageBox->exec() == QDialog::Accepted;
 }

@@ -86,3 +86,7 @@ private:
     bool m_hasWaiting = false;
     bool m_running = false;
 };
+
+// Asks the program's `messageBox` a question titled "问题" with the attention
+// icon; true only when OK was clicked (false when there is no box).
+bool askQuestion(const QString& text);

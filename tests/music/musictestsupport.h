@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "localdatabase.h"
 #include "msgbox.h"
+#include "playertestsupport.h"
 #include "playlistitem.h"
 #include "plumoresources.h"
 #include "popupwidget.h"
@@ -31,16 +32,6 @@ namespace musictest
 inline bool openStoreAndGlobals()
 {
     initPlumoResources();
-    if (!currentSetting)
-        currentSetting = new Entity_Setting;
-    currentSetting->playmode = 1;
-    currentSetting->playing_music_type = QStringLiteral("64k");
-    currentSetting->current_music_type = QStringLiteral("64k");
-    currentSetting->lasttab = 0;
-    currentSetting->lasttab_id = 1;
-    currentSetting->lasttab_musicid = 0;
-    currentSetting->skin_name = QStringLiteral(":/skin/skin_3");
-    currentLocalListId = 1;
     currentLeftTab = 0;
     if (!currentUser)
         currentUser = new Entity_User;
@@ -48,12 +39,9 @@ inline bool openStoreAndGlobals()
         popupNotifier = new PopupWidget;
     if (!messageBox)
         messageBox = new MsgBox;
-    if (!database)
-        database = new LocalDatabase;
-    if (!openDatabase(database))
-        return false;
-    createSchema(database);
-    return database->isOpen();
+    const bool opened = PlayerTest::openTestStore();
+    currentSetting->skin_name = QStringLiteral(":/skin/skin_3");
+    return opened;
 }
 
 inline QString toastText()
@@ -111,6 +99,21 @@ inline bool storeSongs(int folderId, const QList<PlayListItem*>& rows)
         delete row;
     }
     return ok;
+}
+
+// Replaces the program-wide list of cloud folders.
+inline void setCloudFolders(const QList<QPair<int, QString>>& folders)
+{
+    if (!cloudFolderList)
+        cloudFolderList = new QList<Entity_Folder*>;
+    qDeleteAll(*cloudFolderList);
+    cloudFolderList->clear();
+    for (const auto& f : folders) {
+        auto* folder = new Entity_Folder;
+        folder->id = f.first;
+        folder->folder_name = f.second;
+        cloudFolderList->append(folder);
+    }
 }
 
 inline int makeFolder(const QString& name)

@@ -117,18 +117,13 @@ void failFolderInserts(bool fail)
         q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_folders"));
 }
 
-void setCloudFolders(const QList<QPair<int, QString>>& folders)
+// A new entry of the local lists' sidebar.
+FolderItem* folderEntry(const QString& id, const QString& name)
 {
-    if (!cloudFolderList)
-        cloudFolderList = new QList<Entity_Folder*>;
-    qDeleteAll(*cloudFolderList);
-    cloudFolderList->clear();
-    for (const auto& f : folders) {
-        auto* folder = new Entity_Folder;
-        folder->id = f.first;
-        folder->folder_name = f.second;
-        cloudFolderList->append(folder);
-    }
+    auto* entry = new FolderItem;
+    entry->insert(FolderItem::Id, id);
+    entry->insert(FolderItem::Name, name);
+    return entry;
 }
 
 // Chooses the entry `text` of the next popup menu that opens.
@@ -276,13 +271,8 @@ void TestPage::resetStore()
     q.exec(QStringLiteral("DELETE FROM recent_music_list"));
     q.exec(QStringLiteral("DELETE FROM folder WHERE id <> 1"));
     folders()->clear();
-    auto* def = new FolderItem;
-    def->insert(FolderItem::Id, QStringLiteral("1"));
-    def->insert(FolderItem::Name, QStringLiteral("默认列表"));
-    auto* recent = new FolderItem;
-    recent->insert(FolderItem::Id, QStringLiteral("-1"));
-    recent->insert(FolderItem::Name, QStringLiteral("最近播放"));
-    folders()->add(QList<FolderItem*>{def, recent});
+    folders()->add(QList<FolderItem*>{folderEntry(QStringLiteral("1"), QStringLiteral("默认列表")),
+                                      folderEntry(QStringLiteral("-1"), QStringLiteral("最近播放"))});
     showLocal(1);
 }
 
@@ -348,10 +338,7 @@ void TestPage::viewsOfTheLocalTab()
 {
     resetStore();
     const int empty = makeFolder(QStringLiteral("Empty"));
-    auto* entry = new FolderItem;
-    entry->insert(FolderItem::Id, QString::number(empty));
-    entry->insert(FolderItem::Name, QStringLiteral("Empty"));
-    folders()->add(entry);
+    folders()->add(folderEntry(QString::number(empty), QStringLiteral("Empty")));
     showLocal(empty);
     QVERIFY(!m_page->emptyListPanelWidget()->isHidden());
     QVERIFY(m_page->listWidget()->isHidden());
@@ -584,10 +571,7 @@ void TestPage::handOver()
     } else if (before == QLatin1String("mine")) {
         const int mine = makeFolder(QStringLiteral("Mine"));
         QVERIFY(storeSongs(mine, {localRow(QStringLiteral("Kept"))}));
-        auto* entry = new FolderItem;
-        entry->insert(FolderItem::Id, QString::number(mine));
-        entry->insert(FolderItem::Name, QStringLiteral("Mine"));
-        folders()->add(entry);
+        folders()->add(folderEntry(QString::number(mine), QStringLiteral("Mine")));
         folders()->moveItem(folders()->count() - 2, folders()->count() - 1);
     } else if (before == QLatin1String("cloud")) {
         m_panel->collectButton()->click();
@@ -1236,10 +1220,7 @@ void TestPage::dropOnTheHint()
 {
     resetStore();
     const int empty = makeFolder(QStringLiteral("Drop"));
-    auto* entry = new FolderItem;
-    entry->insert(FolderItem::Id, QString::number(empty));
-    entry->insert(FolderItem::Name, QStringLiteral("Drop"));
-    folders()->add(entry);
+    folders()->add(folderEntry(QString::number(empty), QStringLiteral("Drop")));
     showLocal(empty);
     QVERIFY(!m_page->emptyListPanelWidget()->isHidden());
     QMimeData data;
@@ -1289,10 +1270,7 @@ void TestPage::renderViews()
     save(m_panel, QStringLiteral("music_recent_list.png"));
 
     const int empty = makeFolder(QStringLiteral("空列表"));
-    auto* entry = new FolderItem;
-    entry->insert(FolderItem::Id, QString::number(empty));
-    entry->insert(FolderItem::Name, QStringLiteral("空列表"));
-    folders()->add(entry);
+    folders()->add(folderEntry(QString::number(empty), QStringLiteral("空列表")));
     showLocal(empty);
     save(m_panel, QStringLiteral("music_empty_list.png"));
 

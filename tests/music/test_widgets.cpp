@@ -79,20 +79,6 @@ PlayListModel* songs(int n, QObject* parent)
     return model;
 }
 
-void setCloudFolders(const QList<QPair<int, QString>>& folders)
-{
-    if (!cloudFolderList)
-        cloudFolderList = new QList<Entity_Folder*>;
-    qDeleteAll(*cloudFolderList);
-    cloudFolderList->clear();
-    for (const auto& f : folders) {
-        auto* folder = new Entity_Folder;
-        folder->id = f.first;
-        folder->folder_name = f.second;
-        cloudFolderList->append(folder);
-    }
-}
-
 void dropCloudFolders()
 {
     if (cloudFolderList)

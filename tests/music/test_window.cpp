@@ -12,6 +12,7 @@
 #include "mainrightwidget.h"
 #include "mainwidget.h"
 #include "musictestsupport.h"
+#include "playertestsupport.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "plumoresources.h"
@@ -53,12 +54,7 @@ void TestWindow::initTestCase()
     initPlumoResources();
     m_site = new StandInSite;
     QVERIFY(m_site->isListening());
-    SampleSite::serve(*m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
-    loadSiteConfig();
-    pointAllSiteHostsAt(m_site->host(), m_site->port());
-    SiteCipher::setSystemKey(SampleSite::kCipherKey);
-    setSiteReplyTimeoutMs(3000);
-    initGlobals();
+    PlayerTest::useSampleSite(*m_site);
     m_window = new MainWidget(nullptr);
     m_window->showWidget();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

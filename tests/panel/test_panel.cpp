@@ -179,15 +179,7 @@ void TestPanel::initTestCase()
     QVERIFY(QDir().mkpath(music64kDir));
     QVERIFY(QDir().mkpath(music320kDir));
 
-    ServerTables tables;
-    for (int i = 0; i < ServerKeyTypeCount; ++i) {
-        auto* server = new Entity_Server;
-        server->minId = 1;
-        server->maxId = 100000;
-        server->baseUrl = m_site.baseUrl() + QStringLiteral("/media");
-        tables[size_t(i)] = new QList<Entity_Server*>{server};
-    }
-    replaceServerTables(tables);
+    PlaybackTest::serveMediaFrom(m_site, 100000);
     m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 200, "text/html");
 
     m_localSong = m_folder + QStringLiteral("/local.wav");

@@ -3,6 +3,8 @@
 #include "entity_setting.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "servertables.h"
+#include "standinsite.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -58,6 +60,19 @@ bool retag(const QString& path, const QString& title, const QString& artist)
     return ref.save();
 }
 
+void serveMediaFrom(const StandInSite& site, int maxId)
+{
+    ServerTables tables;
+    for (int i = 0; i < ServerKeyTypeCount; ++i) {
+        auto* server = new Entity_Server;
+        server->minId = 1;
+        server->maxId = maxId;
+        server->baseUrl = site.baseUrl() + QStringLiteral("/media");
+        tables[size_t(i)] = new QList<Entity_Server*>{server};
+    }
+    replaceServerTables(tables);
+}
+
 bool installTestPlugins(const QString& root)
 {
     const QString built = QStringLiteral(PLUMO_TEST_PLUGIN_DIR);
@@ -80,25 +95,6 @@ bool installTestPlugins(const QString& root)
     }
     qputenv("PLUMO_PLUGINS_PATH", QFile::encodeName(QDir(root).absolutePath()));
     return true;
-}
-
-bool openTestStore()
-{
-    if (!currentSetting)
-        currentSetting = new Entity_Setting;
-    currentSetting->playmode = 1;
-    currentSetting->playing_music_type = QStringLiteral("64k");
-    currentSetting->current_music_type = QStringLiteral("64k");
-    currentSetting->lasttab = 0;
-    currentSetting->lasttab_id = 1;
-    currentSetting->lasttab_musicid = 0;
-    currentLocalListId = 1;
-    if (!database)
-        database = new LocalDatabase;
-    if (!openDatabase(database))
-        return false;
-    createSchema(database);
-    return database->isOpen();
 }
 
 } // namespace PlaybackTest

@@ -3,8 +3,12 @@
 // Helpers of the playback tests: short audio files made on the spot, the test
 // plug-ins copied into a plug-in folder of the test's own, and a fresh store.
 
+#include "playertestsupport.h"
+
 #include <QString>
 #include <QStringList>
+
+class StandInSite;
 
 namespace PlaybackTest
 {
@@ -20,8 +24,12 @@ bool retag(const QString& path, const QString& title, const QString& artist);
 // the player core's plug-in root at `root`.
 bool installTestPlugins(const QString& root);
 
+// Points the media servers of every kind of song at "<site>/media", for the
+// music ids 1 to `maxId`.
+void serveMediaFrom(const StandInSite& site, int maxId);
+
 // Opens the store in the test's folder, creates its schema and the settings
 // mirror (play mode 1, list 1 on show).
-bool openTestStore();
+using PlayerTest::openTestStore;
 
 } // namespace PlaybackTest

@@ -101,15 +101,7 @@ void TestMediaPlayer::initTestCase()
     QVERIFY(QDir().mkpath(music64kDir));
     QVERIFY(QDir().mkpath(music320kDir));
 
-    ServerTables tables;
-    for (int i = 0; i < ServerKeyTypeCount; ++i) {
-        auto* server = new Entity_Server;
-        server->minId = 1;
-        server->maxId = 100;
-        server->baseUrl = m_site.baseUrl() + QStringLiteral("/media");
-        tables[size_t(i)] = new QList<Entity_Server*>{server};
-    }
-    replaceServerTables(tables);
+    PlaybackTest::serveMediaFrom(m_site, 100);
 
     const QString siteSong = m_folder + QStringLiteral("/served.wav");
     QVERIFY(PlaybackTest::writeWave(siteSong, 300));

@@ -5,6 +5,8 @@
 // answerer for the modal dialogs and menus the dialogs open; pictures of the
 // dialogs for a person to look at.
 
+#include "modalanswerer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -35,24 +37,3 @@ void render(QWidget* window, const QString& name);
 QByteArray fileHash(const QString& path);
 
 } // namespace PrefsTest
-
-// Answers every modal dialog or pop-up menu that opens: `onOpen` looks at it
-// (and may act on it); the answerer then closes it unless `onOpen` returned
-// false. Polls from a timer while it lives.
-class ModalAnswerer : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ModalAnswerer(std::function<bool(QWidget*)> onOpen = nullptr);
-
-    QStringList classes() const { return m_classes; }
-    int count() const { return m_classes.size(); }
-
-private:
-    void poll();
-
-    std::function<bool(QWidget*)> m_onOpen;
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_seen;
-    QStringList m_classes;
-};

@@ -12,6 +12,7 @@
 #include "mainrightmiddlewidget.h"
 #include "mainrightwidget.h"
 #include "mainwidget.h"
+#include "playertestsupport.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -64,12 +65,7 @@ void TestRadioWindow::initTestCase()
     initPlumoResources();
     m_site = new StandInSite;
     QVERIFY(m_site->isListening());
-    SampleSite::serve(*m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
-    loadSiteConfig();
-    pointAllSiteHostsAt(m_site->host(), m_site->port());
-    SiteCipher::setSystemKey(SampleSite::kCipherKey);
-    setSiteReplyTimeoutMs(3000);
-    initGlobals();
+    PlayerTest::useSampleSite(*m_site);
     m_window = new MainWidget(nullptr);
     m_window->showWidget();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -1,0 +1,44 @@
+#pragma once
+
+// The frame of the skinned dialogs that show one page of the site (comment,
+// share): 700 x 500, the title row over the band of the current skin, and the
+// page's web view, in which every link the page follows is loaded unless it
+// is an ignored one.
+
+#include <QString>
+#include <QUrl>
+
+#include "dropshadowdialog.h"
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QWebView;
+class PushButton;
+
+class SiteWebDialog : public DropShadowDialog
+{
+    Q_OBJECT
+public:
+    ~SiteWebDialog() override;
+
+    void initTitleBar();
+    QWebView* webView() const { return m_webView; }
+
+public slots:
+    void openLinkSlot(QUrl url);
+
+protected:
+    SiteWebDialog(const QString& title, QWidget* parent);
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QHBoxLayout* m_titleLayout = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QHBoxLayout* m_bottomLayout = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_logoLabel = nullptr;
+    PushButton* m_closeButton = nullptr;
+    QWebView* m_webView = nullptr;
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+// What the painted lists (the song list, the folder sidebar and the station
+// list) share: the window of visible rows over their model, its scrolling by
+// slider, wheel and current row, the drag of a selected block, and the drops
+// and font they take.
+
+#include "selectionrange.h"
+
+#include <QFont>
+#include <QString>
+#include <QtGlobal>
+
+class QDragEnterEvent;
+class QUrl;
+
+namespace PaintedList
+{
+
+// The direction of a drag from one mouse position to the next.
+enum DragDirection { DragStill = 0, DragUp = 1, DragDown = 2 };
+
+inline int dragDirection(int previousY, int y)
+{
+    return previousY > y ? DragUp : (previousY < y ? DragDown : DragStill);
+}
+
+// The row at height `y` among the `shown` rows of `pitch` pixels that start
+// with row `first`, or -1.
+inline int rowAt(int y, int first, int shown, int pitch)
+{
+    if (y < 0)
+        return -1;
+    for (int k = 0; k < shown; ++k) {
+        if (pitch * k <= y && y <= pitch * (k + 1))
+            return first + k;
+    }
+    return -1;
+}
+
+// The first row of a window of `rows` rows kept inside a list of `count` rows.
+// The slider hears of the range through report(first, last) as the window
+// settles (more than once when a window past the end starts over at the top).
+template <typename Report> int fitWindow(int count, int rows, int first, Report report)
+{
+    if (count < rows + first + 1 && rows < count)
+        first = count - rows;
+    if (count < rows + 1) {
+        first = 0;
+        report(0, 0);
+    } else {
+        report(first, count - rows);
+    }
+    if (count <= first) {
+        first = 0;
+        report(0, qMax(0, count - rows));
+    }
+    return first;
+}
+
+// The first row after the current row `current` was brought into the window:
+// outside it, the current row comes to its middle; inside, nothing moves.
+inline int recentred(int first, int rows, int current, int count)
+{
+    if (first + rows < current + 1)
+        return qMin(count - rows, current - rows / 2);
+    if (first > current)
+        return qMax(current - rows / 2, 0);
+    return first;
+}
+
+// Turns the window by a wheel's `delta`; false (and `first` unchanged) when the
+// list fits or the window already stands at the end the wheel turns to.
+inline bool wheel(int& first, int rows, int count, int delta)
+{
+    if (count <= rows || (first == 0 && delta > 0) || (first == count - rows && delta < 0))
+        return false;
+    first = qBound(0, first - delta / 40, count - rows);
+    return true;
+}
+
+// Whether a dragged block of several rows stops: it reached the end of the
+// list, or the edge of the window, it moves towards.
+inline bool blockStops(const SelectionRange& s, int direction, int first, int rows, int count)
+{
+    if (s.count() <= 1)
+        return false;
+    if (direction == DragUp && (s.top == 0 || s.top == first))
+        return true;
+    return direction == DragDown && (s.bottom == count - 1 || s.bottom == first + rows);
+}
+
+// Whether the automatic scrolling of a dragged block of several rows stops:
+// the block reached the end of the list it moves towards.
+inline bool blockAtEnd(const SelectionRange& s, int direction, int count)
+{
+    return s.count() > 1 &&
+           ((s.top == 0 && direction == DragUp) || (s.bottom == count - 1 && direction == DragDown));
+}
+
+// One step of the automatic scrolling while a block is dragged past the
+// window's edge: the window turns by a row and the block follows, never past
+// the last row.
+template <typename Model>
+void autoscrollBlock(Model* model, int direction, int rows, int& first, int& pressedRow)
+{
+    const int count = model->count();
+    if (blockAtEnd(model->getSelection(pressedRow), direction, count))
+        return;
+    if (direction == DragDown) {
+        const int target = qMin(first + rows, count - 1);
+        if (first + rows < count)
+            ++first;
+        model->moveItems(pressedRow, target);
+        pressedRow = target;
+    } else if (direction == DragUp && first > 0) {
+        --first;
+        model->moveItems(pressedRow, first);
+        pressedRow = first;
+    }
+}
+
+// The number of decimal digits of `n` (at least one).
+inline int digitCount(int n)
+{
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+// Accepts a drag that carries addresses ("text/uri-list").
+void acceptUriDrag(QDragEnterEvent* e);
+
+// What a dropped address adds to a list: a local file's absolute path, or the
+// address as it is.
+QString droppedLocation(const QUrl& url);
+
+// Reads the font of a list into `font`: the one stored at `key` of the
+// configuration file (the application's font when unset), at 9 points.
+void readListFont(QFont& font, const char* key);
+
+} // namespace PaintedList

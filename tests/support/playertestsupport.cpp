@@ -1,0 +1,45 @@
+#include "playertestsupport.h"
+
+#include "entity_setting.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "samplesite.h"
+#include "sitecipher.h"
+#include "siteconfig.h"
+#include "siterequest.h"
+#include "standinsite.h"
+#include "startup.h"
+
+namespace PlayerTest
+{
+
+bool openTestStore()
+{
+    if (!currentSetting)
+        currentSetting = new Entity_Setting;
+    currentSetting->playmode = 1;
+    currentSetting->playing_music_type = QStringLiteral("64k");
+    currentSetting->current_music_type = QStringLiteral("64k");
+    currentSetting->lasttab = 0;
+    currentSetting->lasttab_id = 1;
+    currentSetting->lasttab_musicid = 0;
+    currentLocalListId = 1;
+    if (!database)
+        database = new LocalDatabase;
+    if (!openDatabase(database))
+        return false;
+    createSchema(database);
+    return database->isOpen();
+}
+
+void useSampleSite(StandInSite& site)
+{
+    SampleSite::serve(site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
+    loadSiteConfig();
+    pointAllSiteHostsAt(site.host(), site.port());
+    SiteCipher::setSystemKey(SampleSite::kCipherKey);
+    setSiteReplyTimeoutMs(3000);
+    initGlobals();
+}
+
+} // namespace PlayerTest
