@@ -1,0 +1,6 @@
+#include "settingdialog.h"
+
+SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
+{
+    setFixedSize(520, 420);
+}

@@ -1,0 +1,217 @@
+#include "mainleftwidget.h"
+
+#include "entity_setting.h"
+#include "fileutils.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "mainleftheaderwidget.h"
+#include "mainleftmiddlewidget.h"
+#include "mainlefttopwidget.h"
+#include "mainwidget.h"
+#include "mediaplayer.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "soundcore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QSplitter>
+
+MainLeftWidget::MainLeftWidget(MainWidget* parent) : QWidget(parent)
+{
+    m_player = MediaPlayer::instance();
+    m_core = SoundCore::instance();
+    m_playLists = PlayListManager::instance();
+
+    m_splitter = new QSplitter;
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->setOrientation(Qt::Vertical);
+
+    m_header = new MainLeftHeaderWidget;
+    connect(m_header, &MainLeftHeaderWidget::changeSkin, this, &MainLeftWidget::changeSkin);
+    connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
+    connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
+
+    m_top = new MainLeftTopWidget(this);
+    connect(m_top, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
+
+    m_middle = new MainLeftMiddleWidget(this);
+    connect(m_middle, &MainLeftMiddleWidget::signal_logIn, this, &MainLeftWidget::signal_logIn);
+
+    m_splitter->setContentsMargins(0, 0, 0, 0);
+    m_splitter->addWidget(m_header);
+    m_splitter->addWidget(m_top);
+    m_splitter->addWidget(m_middle);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(2, 1);
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->handle(i)->setEnabled(false);
+
+    resize(352, 633);
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    setLayout(layout);
+
+    m_player->setRepeatable(currentSetting->playmode == 3);
+
+    if (currentSetting->auto_start) {
+        stop();
+        m_playLists->readCurrentPlayLists(readLastPlayList(database), QString());
+        play();
+    }
+}
+
+MainLeftWidget::~MainLeftWidget()
+{
+    m_cacheCheck.cancel();
+}
+
+// ---- transport -------------------------------------------------------------
+
+void MainLeftWidget::play()
+{
+    switch (m_core->state()) {
+    case Plumo::Buffering:
+        return;
+    case Plumo::Playing:
+        pause();
+        return;
+    default:
+        startCacheCheck();
+        m_player->play(-1);
+        return;
+    }
+}
+
+void MainLeftWidget::replay()
+{
+    stop();
+    m_playLists->activatePlayList(m_playLists->selectedPlayList());
+    play();
+}
+
+void MainLeftWidget::pause()
+{
+    m_core->pause();
+}
+
+void MainLeftWidget::stop()
+{
+    m_player->stop();
+}
+
+void MainLeftWidget::next()
+{
+    if (currentSetting->playmode == 3) {
+        replay();
+        return;
+    }
+    m_player->next();
+}
+
+void MainLeftWidget::previous()
+{
+    m_player->previous();
+}
+
+// ---- play modes ------------------------------------------------------------
+
+void MainLeftWidget::setPlayMode_Sequence()
+{
+    currentSetting->playmode = 1;
+    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("1"));
+    m_playLists->setRepeatableList(true);
+    m_player->setRepeatable(false);
+}
+
+void MainLeftWidget::setPlayMode_Random()
+{
+    currentSetting->playmode = 2;
+    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("2"));
+    m_playLists->setShuffle(true);
+    m_player->setRepeatable(false);
+}
+
+void MainLeftWidget::setPlayMode_Single()
+{
+    currentSetting->playmode = 3;
+    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("3"));
+    m_player->setRepeatable(true);
+}
+
+void MainLeftWidget::setPlayMode(int mode)
+{
+    switch (mode) {
+    case 1:
+        setPlayMode_Sequence();
+        break;
+    case 2:
+        setPlayMode_Random();
+        break;
+    case 3:
+        setPlayMode_Single();
+        break;
+    default:
+        break;
+    }
+    m_top->updatePlayModeToolTip();
+}
+
+// ---- the cache trim --------------------------------------------------------
+
+qint64 MainLeftWidget::cacheLimit(bool autoCache, int autoCacheSize)
+{
+    if (autoCache)
+        return Q_INT64_C(5144576000);
+    return qint64(autoCacheSize) * Q_INT64_C(1024000);
+}
+
+bool MainLeftWidget::isCacheFile(const QString& fileName)
+{
+    // The core names a cached song after the hash of its address ("<40 hex>.<suffix>",
+    // ".part" while it is being fetched).
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{40}\\.[a-z0-9]{1,5}(\\.part)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+int MainLeftWidget::checkCacheFolder(const QString& folder, bool autoCache, int autoCacheSize)
+{
+    if (folder.isEmpty())
+        return 0;
+    const qint64 size = qint64(FileUtils::dirSize(folder));
+    if (size <= cacheLimit(autoCache, autoCacheSize))
+        return 0;
+    QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Time);
+    int deleted = 0;
+    qint64 freed = 0;
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        const QFileInfo& file = entries.at(i);
+        if (!isCacheFile(file.fileName()))
+            continue;
+        freed += file.size();
+        if (QFile::remove(file.filePath()))
+            ++deleted;
+        if (double(freed) > 0.02 * double(size))
+            break;
+    }
+    return deleted;
+}
+
+void MainLeftWidget::startCacheCheck()
+{
+    const QString folder = cacheDir;
+    const bool autoCache = currentSetting->auto_cache;
+    const int autoCacheSize = currentSetting->auto_cache_size;
+    m_cacheCheck.run(
+        this, [=] { return checkCacheFolder(folder, autoCache, autoCacheSize); },
+        [this](int) { handleCheckFolder(); });
+}
+
+void MainLeftWidget::handleCheckFolder() {}

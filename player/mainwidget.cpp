@@ -1,0 +1,801 @@
+#include "mainwidget.h"
+
+#include "actionmanager.h"
+#include "communite.h"
+#include "dock.h"
+#include "downloadmanager.h"
+#include "entity_eqpreset.h"
+#include "entity_folder.h"
+#include "entity_result.h"
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "eqsettings.h"
+#include "fileloader.h"
+#include "general.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "m_download_widget3.h"
+#include "m_music_widget3.h"
+#include "m_radio_widget3.h"
+#include "mainleftheaderwidget.h"
+#include "mainleftmiddlewidget.h"
+#include "mainlefttopwidget.h"
+#include "mainleftwidget.h"
+#include "mainrightmiddlewidget.h"
+#include "mainrighttopwidget.h"
+#include "mainrightwidget.h"
+#include "mediaplayer.h"
+#include "miniwidget.h"
+#include "msgbox.h"
+#include "parser_collect_action.h"
+#include "parser_server.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "popupwidget.h"
+#include "radiomanager.h"
+#include "radiomodel.h"
+#include "siterequest.h"
+#include "skin.h"
+#include "soundcore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSplitter>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace
+{
+
+bool isZeroAddress(const QString& address)
+{
+    for (const QChar c : address) {
+        if (c != QLatin1Char('0') && c != QLatin1Char(':') && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+bool qualifies(const MainWidget::Interface& card)
+{
+    return !card.loopback && !card.hardwareAddress.isEmpty() && !isZeroAddress(card.hardwareAddress);
+}
+
+// 2 wired, 1 wireless, 0 any other card.
+int cardRank(const MainWidget::Interface& card)
+{
+    if (card.name.startsWith(QLatin1String("en")) || card.name.startsWith(QLatin1String("eth")))
+        return 2;
+    if (card.name.startsWith(QLatin1String("wl")))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+std::function<bool(const QString&)> MainWidget::startDetachedProgram = [](const QString& program) {
+    return QProcess::startDetached(program, QStringList(), QDir::currentPath());
+};
+
+MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
+{
+    // A top-level window with a task-bar entry, drawn without the system frame.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(QStringLiteral("Plumo"));
+
+    // The network card whose address the site requests carry.
+    const QString mac = pickMacAddress(systemInterfaces());
+    if (!mac.isEmpty()) {
+        macAddress = mac;
+        qDebug() << "system use network card:" << macAddress;
+    }
+
+    m_versionFailures = 0;
+    m_versionRequestFailed = false;
+    m_updateAddress = urlUpdate;
+    startInitData();
+
+    setMinimumSize(1000, 660);
+    setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
+
+    new ActionManager(this);
+    m_player = new MediaPlayer(this);
+    m_downloads = new DownloadManager(this);
+    new Dock(this);
+    Dock::instance()->setMainWidget(this);
+    m_skin = new Skin(this);
+    m_core = SoundCore::instance();
+
+    m_relay = new Communite(this, m_player);
+    connect(m_relay, &Communite::clickClose, this, &MainWidget::clickClose);
+    connect(m_relay, &Communite::clickExitApp, this, &MainWidget::clickExitApp);
+
+    General::create(parent);
+    applyStoredEqualizer();
+
+    m_splitter = new QSplitter;
+    m_splitter->setStyleSheet(
+        QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->setOrientation(Qt::Horizontal);
+
+    m_left = new MainLeftWidget(this);
+    connect(m_left, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
+    connect(m_left, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
+    connect(m_left, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
+
+    m_right = new MainRightWidget(this);
+    connect(m_right, &MainRightWidget::minWidget, this, &QWidget::showMinimized);
+    connect(m_right, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);
+    connect(m_right, &MainRightWidget::transferAddRadio, this, &MainWidget::addRadio);
+    connect(m_right, &MainRightWidget::transferAddMusicWithFolder, this, &MainWidget::addMusicWithFolder);
+    connect(m_right, &MainRightWidget::transferAppenMusic, this, &MainWidget::appendMusic);
+    connect(m_right, &MainRightWidget::transferAppenMusicWidhFolder, this,
+            &MainWidget::appendMusicWithFolder);
+    connect(m_right, &MainRightWidget::transferCollectMusic, this, &MainWidget::slot_CollectMusic);
+    connect(m_right, &MainRightWidget::transferCollectZuoZhe, this, &MainWidget::slot_CollectZuoZhe);
+    connect(m_right, &MainRightWidget::transferCollectRadio, this, &MainWidget::slot_CollectRadio);
+    connect(m_right, &MainRightWidget::changeSkin, this, &MainWidget::changeSkin);
+    connect(m_right, &MainRightWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
+    connect(m_right, &MainRightWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
+
+    m_splitter->addWidget(m_left);
+    m_splitter->addWidget(m_right);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->handle(i)->setEnabled(false);
+
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_splitter);
+    setLayout(layout);
+
+    m_background = currentSetting->skin_name;
+    changeSkin(m_background);
+
+    if (currentSetting->pid.isEmpty())
+        startPcIdUpload();
+}
+
+MainWidget::~MainWidget()
+{
+    m_chain.cancel();
+    m_pcIdCall.cancel();
+    if (m_mini)
+        delete m_mini.data();
+}
+
+MiniWidget* MainWidget::miniWidget() const
+{
+    return m_mini.data();
+}
+
+// ---- decisions -------------------------------------------------------------
+
+QString MainWidget::backgroundForSkin(const QString& skinName)
+{
+    if (skinName.contains(QLatin1String(":/skin")))
+        return skinName + QStringLiteral("_big");
+    QString path = skinName;
+    return path.remove(QStringLiteral("thumbnail_"));
+}
+
+qreal MainWidget::windowOpacityFor(int storedOpacity)
+{
+    const int transparency = qBound(0, storedOpacity, 90);
+    return (100 - transparency) / 100.0;
+}
+
+QString MainWidget::pickMacAddress(const QList<Interface>& interfaces)
+{
+    QString picked;
+    int pickedRank = -1;
+    for (const Interface& card : interfaces) {
+        if (!qualifies(card))
+            continue;
+        const int rank = cardRank(card);
+        if (rank >= pickedRank) {
+            picked = card.hardwareAddress;
+            pickedRank = rank;
+        }
+    }
+    return picked;
+}
+
+QList<MainWidget::Interface> MainWidget::systemInterfaces()
+{
+    QList<Interface> list;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        Interface card;
+        card.name = i.name();
+        card.humanReadableName = i.humanReadableName();
+        card.hardwareAddress = i.hardwareAddress();
+        card.loopback =
+            i.flags().testFlag(QNetworkInterface::IsLoopBack) || i.type() == QNetworkInterface::Loopback;
+        list.append(card);
+    }
+    return list;
+}
+
+QString MainWidget::pcIdCandidate(const QList<Interface>& interfaces, const QDateTime& now)
+{
+    for (const Interface& card : interfaces) {
+        if (qualifies(card))
+            return card.hardwareAddress;
+    }
+    return now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+int MainWidget::parseServerVersion(const QByteArray& body)
+{
+    const QString text = QUrl::fromPercentEncoding(body);
+    const QString open = QStringLiteral("<PGversion>");
+    const int s = text.indexOf(open);
+    const int e = text.indexOf(QStringLiteral("</PGversion>"));
+    if (s < 0 || e < s + open.size())
+        return 0;
+    return text.mid(s + open.size(), e - s - open.size()).trimmed().toInt();
+}
+
+MainWidget::VersionRetry MainWidget::versionRetryAfterFailure(int failures)
+{
+    return VersionRetry{failures < kMaxVersionAttempts, failures == 5};
+}
+
+QString MainWidget::updaterProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/PlumoAutoUpdate");
+}
+
+// ---- construction helpers --------------------------------------------------
+
+void MainWidget::applyStoredEqualizer()
+{
+    if (currentSetting->eq_name.isEmpty())
+        return;
+    Entity_EqPreset* preset = readEqPreset(database, currentSetting->eq_name);
+    if (!preset)
+        return;
+    EqSettings eq(EqSettings::EQ_BANDS_10);
+    eq.setPreamp(preset->volumn);
+    const int gains[10] = {preset->eq1, preset->eq2, preset->eq3, preset->eq4, preset->eq5,
+                           preset->eq6, preset->eq7, preset->eq8, preset->eq9, preset->eq10};
+    for (int i = 0; i < 10; ++i)
+        eq.setGain(i, gains[i]);
+    eq.setEnabled(true);
+    if (m_core)
+        m_core->setEqSettings(eq);
+    delete preset;
+}
+
+// ---- background jobs -------------------------------------------------------
+
+void MainWidget::startInitData()
+{
+    const QString url = urlServerList;
+    m_chain.run(
+        this,
+        [url] {
+            parser_server().get(url);
+            return true;
+        },
+        [this](bool) { handleInitData(); });
+}
+
+void MainWidget::handleInitData()
+{
+    startVersionAttempt();
+}
+
+void MainWidget::startVersionAttempt()
+{
+    const QString address = m_updateAddress;
+    const int installed = currentSetting->version;
+    ++m_versionAttempts;
+    qDebug() << "downloadVersionUrl" << address;
+    struct Attempt {
+        bool ok = false;
+        int version = 0;
+    };
+    m_chain.run(
+        this,
+        [address, installed] {
+            Attempt a;
+            a.version = installed;
+            bool ok = false;
+            const QByteArray body = siteGetBytes(QString::fromLatin1(QUrl(address).toEncoded()), &ok);
+            if (ok) {
+                a.ok = true;
+                a.version = parseServerVersion(body);
+            }
+            return a;
+        },
+        [this](Attempt a) {
+            m_versionRequestFailed = !a.ok;
+            m_serverVersion = a.version;
+            if (a.ok)
+                m_versionFailures = 0;
+            handleStartDownloadSystemVersion();
+        });
+}
+
+void MainWidget::handleStartDownloadSystemVersion()
+{
+    if (m_versionRequestFailed) {
+        ++m_versionFailures;
+        const VersionRetry next = versionRetryAfterFailure(m_versionFailures);
+        if (!next.retry) {
+            m_chainDone = true;
+            return;
+        }
+        if (next.switchToBackup)
+            m_updateAddress = urlUpdateBackup;
+        startVersionAttempt();
+        return;
+    }
+    m_versionFailures = 0;
+    m_versionRequestFailed = false;
+    m_chainDone = true;
+    if (m_serverVersion > currentSetting->version)
+        slot_HasNewVersionUpdate();
+}
+
+void MainWidget::slot_HasNewVersionUpdate()
+{
+    if (m_exiting)
+        return;
+    // A box of its own: the global one may be open with another question.
+    MsgBox box(this);
+    box.setInfoWithButtons(
+        QStringLiteral("更新"),
+        QStringLiteral("发现一个新的版本，现在进行更新。 \r\n 注：确认后，更新程序会关闭当前Plumo程序。"),
+        QPixmap(QStringLiteral(":/sysButton/attention")), false, true);
+    if (box.exec() != QDialog::Accepted)
+        return;
+    if (!startDetachedProgram(updaterProgramPath())) {
+        popupNotifier->showToast(QStringLiteral("更新程序无法启动，请稍后再试。"));
+        return;
+    }
+    clickExitApp();
+}
+
+void MainWidget::startPcIdUpload()
+{
+    const QList<Interface> cards = systemInterfaces();
+    if (cards.isEmpty())
+        return;
+    m_pcIdCandidate = pcIdCandidate(cards, QDateTime::currentDateTime());
+    const QString address =
+        QStringLiteral("%0?pcid=%1").arg(urlUpdatePcId, escapeQueryValue(m_pcIdCandidate));
+    m_pcIdCall.run(
+        this, [address] { return parser_collect_action().get(address); },
+        [this](Entity_Result* reply) {
+            if (reply && reply->backValue == QLatin1String("1")) {
+                updateSettingText(database, QStringLiteral("pid"), m_pcIdCandidate);
+                currentSetting->pid = m_pcIdCandidate;
+            }
+            delete reply;
+            handleUploadPCMAC();
+        },
+        [](Entity_Result* reply) { delete reply; });
+}
+
+void MainWidget::handleUploadPCMAC() {}
+
+// ---- painting --------------------------------------------------------------
+
+void MainWidget::paintEvent(QPaintEvent* event)
+{
+    DropShadowWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    const QPixmap picture(m_background);
+    if (!picture.isNull())
+        painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), picture);
+    const qreal opacity = windowOpacityFor(currentSetting->opacity);
+    if (!qFuzzyCompare(opacity, m_paintedOpacity) || !qFuzzyCompare(windowOpacity(), opacity)) {
+        m_paintedOpacity = opacity;
+        setWindowOpacity(opacity);
+    }
+}
+
+void MainWidget::changeSkin(QString skin_name)
+{
+    updateSettingText(database, QStringLiteral("skin_name"), skin_name);
+    currentSetting->skin_name = skin_name;
+    m_background = backgroundForSkin(skin_name);
+    update();
+}
+
+void MainWidget::changeColorSkin(QString skin_name)
+{
+    updateSettingText(database, QStringLiteral("skin_name"), skin_name);
+    currentSetting->skin_name = skin_name;
+    m_background = skin_name + QStringLiteral("_big");
+    update();
+}
+
+void MainWidget::changeSkinOpacity(int opacity)
+{
+    updateSettingText(database, QStringLiteral("opacity"), QString::number(opacity));
+    currentSetting->opacity = opacity;
+    update();
+}
+
+// ---- forwarding ------------------------------------------------------------
+
+void MainWidget::showWidget()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWidget::addMusic(QString musicList)
+{
+    m_left->middleWidget()->musicPage()->addMustToPlay(musicList, false);
+}
+
+void MainWidget::addMusicWithFolder(QString musicList)
+{
+    m_left->middleWidget()->musicPage()->addMustToPlay(musicList, true);
+}
+
+void MainWidget::appendMusic(QString musicList)
+{
+    m_left->middleWidget()->musicPage()->appendMustToList(musicList, false);
+}
+
+void MainWidget::appendMusicWithFolder(QString musicList)
+{
+    m_left->middleWidget()->musicPage()->appendMustToList(musicList, true);
+}
+
+void MainWidget::addRadio(QString radioList)
+{
+    m_left->middleWidget()->bnt_Radio_Clicked();
+    m_left->middleWidget()->radioPage()->addRadio(radioList);
+}
+
+void MainWidget::slot_CollectMusic(QString musicList)
+{
+    m_left->middleWidget()->musicPage()->addCollectMusic(musicList);
+}
+
+void MainWidget::slot_CollectRadio(QString radioList)
+{
+    m_left->middleWidget()->radioPage()->collectRadio(radioList);
+}
+
+void MainWidget::slot_CollectZuoZhe(QString radioList)
+{
+    m_left->middleWidget()->radioPage()->collectRadio(radioList);
+}
+
+void MainWidget::slot_ClickRadio(QString id)
+{
+    m_right->middleWidget()->openRadioPage(id);
+}
+
+void MainWidget::slot_ClickRadioZuoZhe(QString radioID)
+{
+    m_right->middleWidget()->openRadioAuthorPage(radioID);
+}
+
+void MainWidget::slot_ClickAuthor(QString homeID, QString uploader)
+{
+    m_right->middleWidget()->openAuthorPage(homeID, uploader);
+}
+
+void MainWidget::slot_updateUserInfo()
+{
+    m_right->middleWidget()->updateUserInfo();
+}
+
+void MainWidget::slot_uploadUserIcon()
+{
+    m_right->middleWidget()->uploadUserIcon();
+}
+
+void MainWidget::slot_ForgetPassword()
+{
+    m_right->middleWidget()->openForgotPasswordPage();
+}
+
+void MainWidget::slot_BuyJinBi()
+{
+    m_right->middleWidget()->openPayCoinPage();
+}
+
+void MainWidget::slot_ChongJi()
+{
+    m_right->middleWidget()->openPayPage();
+}
+
+void MainWidget::slot_userQQLogin(QString json)
+{
+    m_right->middleWidget()->slot_loginUser(json);
+}
+
+void MainWidget::slot_ChangeToDownloadTab()
+{
+    m_left->middleWidget()->bnt_Download_Clicked();
+}
+
+void MainWidget::mini_Download_Click()
+{
+    m_left->topWidget()->bntDownload_Click();
+}
+
+void MainWidget::mini_Collect_Click()
+{
+    m_left->topWidget()->bntCollect_Click();
+}
+
+void MainWidget::pre_Play()
+{
+    m_left->previous();
+}
+
+void MainWidget::play_Play()
+{
+    m_left->play();
+}
+
+void MainWidget::next_Play()
+{
+    m_left->next();
+}
+
+void MainWidget::setPlayMode_Sequence()
+{
+    m_left->setPlayMode_Sequence();
+}
+
+void MainWidget::setPlayMode_Random()
+{
+    m_left->setPlayMode_Random();
+}
+
+void MainWidget::setPlayMode_Single()
+{
+    m_left->setPlayMode_Single();
+}
+
+// ---- view modes ------------------------------------------------------------
+
+void MainWidget::clickExpend()
+{
+    viewMode = 1;
+    m_right->show();
+    setMinimumSize(1000, 660);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    setMaximumSize(qMax(1000, available.width()), qMax(660, available.height()));
+}
+
+void MainWidget::clickShink()
+{
+    viewMode = 2;
+    m_right->hide();
+    m_left->headerWidget()->setButtonsVisible(true);
+    setFixedSize(356, 660);
+}
+
+void MainWidget::clickMini()
+{
+    hide();
+    if (m_mini) {
+        disconnect(m_mini, nullptr, nullptr, nullptr);
+        m_mini->close();
+        // The old bar goes now: a hidden bar must not keep reacting to the core.
+        m_mini->deleteLater();
+        m_mini = nullptr;
+    }
+    viewMode = 3;
+    m_mini = new MiniWidget(this);
+    connect(m_mini, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
+    m_mini->showWidget();
+}
+
+void MainWidget::clickMiniExpend()
+{
+    if (m_mini) {
+        m_mini->deleteLater();
+        m_mini = nullptr;
+    }
+    // Window snapping follows the main window again.
+    Dock::instance()->setMainWidget(this);
+    clickExpend();
+    showWidget();
+}
+
+void MainWidget::clickClose()
+{
+    if (viewMode == 3) {
+        if (m_mini.isNull())
+            return;
+        if (m_mini->isVisible())
+            m_mini->hide();
+        else
+            clickMini();
+        return;
+    }
+    if (isVisible()) {
+        hide();
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (viewMode == 2)
+        clickShink();
+    else
+        clickExpend();
+    show();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    setFocus(Qt::ActiveWindowFocusReason);
+    if (isMinimized()) {
+        if (isMaximized())
+            showMaximized();
+        else
+            showNormal();
+    }
+    QCoreApplication::processEvents();
+}
+
+void MainWidget::commomClose()
+{
+    if (currentSetting->close_exit) {
+        clickExitApp();
+        if (m_mini)
+            m_mini->close();
+        return;
+    }
+    hide();
+    if (m_mini)
+        m_mini->hide();
+}
+
+// ---- exit ------------------------------------------------------------------
+
+void MainWidget::stopBackgroundWork()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Downloads stop and write their resume files; their threads are joined.
+    if (m_left && m_left->middleWidget() && m_left->middleWidget()->downloadPage())
+        m_left->middleWidget()->downloadPage()->stopTasksAndWait(kExitWaitMs);
+    // File loaders store what they read and end.
+    if (PlayListManager* lists = PlayListManager::instance()) {
+        for (PlayListModel* model : lists->playLists()) {
+            for (FileLoader* loader : model->findChildren<FileLoader*>())
+                loader->finish();
+        }
+    }
+    // Answers still outstanding are dropped; the jobs themselves get a bounded wait.
+    m_chain.cancel();
+    m_pcIdCall.cancel();
+    const int left = int(qMax<qint64>(0, kExitWaitMs - clock.elapsed()));
+    QThreadPool::globalInstance()->waitForDone(left);
+}
+
+void MainWidget::saveLastPosition()
+{
+    updateSettingText(database, QStringLiteral("lasttab"), QString::number(currentLeftTab));
+    switch (currentLeftTab) {
+    case 0:
+        updateSettingText(database, QStringLiteral("lasttab_id"), QString::number(currentLocalListId));
+        break;
+    case 1:
+        updateSettingText(database, QStringLiteral("lasttab_id"),
+                          QString::number(m_left->middleWidget()->musicPage()->cloudFolderId));
+        break;
+    case 2:
+        if (RadioManager* radios = RadioManager::instance()) {
+            if (RadioModel* model = radios->selectedPlayList())
+                updateSettingText(database, QStringLiteral("lasttab_id"),
+                                  QString::number(model->currentIndex()));
+        }
+        break;
+    default:
+        break;
+    }
+    PlayListManager* lists = PlayListManager::instance();
+    if (PlayListModel* current = lists ? lists->currentPlayList() : nullptr) {
+        saveLastPlayList(database, current->items());
+        updateSettingText(database, QStringLiteral("lasttab_musicid"),
+                          QString::number(current->currentIndex()));
+    }
+}
+
+void MainWidget::clickExitApp()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    stopBackgroundWork();
+    saveLastPosition();
+    backupDatabase();
+    if (m_relay)
+        m_relay->Event_ClickHideIcon();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    // The window manager's close acts as the close button.
+    event->ignore();
+    commomClose();
+}
+
+void MainWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would reject the dialog base and hide the window for good.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    DropShadowWidget::keyPressEvent(event);
+}
+
+void MainWidget::changeEvent(QEvent* event)
+{
+    DropShadowWidget::changeEvent(event);
+}
+
+// ---- account ---------------------------------------------------------------
+
+void MainWidget::slot_logIned(QString userName)
+{
+    qDebug() << "MainWidget::logIn";
+    m_right->topWidget()->showLoggedIn(userName);
+    m_left->middleWidget()->musicPage()->handleLogined();
+}
+
+void MainWidget::slot_logOut(QString userName)
+{
+    Q_UNUSED(userName)
+    if (cloudFolderList) {
+        qDeleteAll(*cloudFolderList);
+        delete cloudFolderList;
+        cloudFolderList = nullptr;
+    }
+    m_right->topWidget()->showLoggedOut();
+    m_left->middleWidget()->musicPage()->handleLogout();
+    m_right->middleWidget()->openLogoutPage();
+}
+
+void MainWidget::slot_ChangeUser()
+{
+    if (currentUser->HYname.isEmpty())
+        return;
+    slot_logOut(currentUser->HYname);
+    m_right->topWidget()->login_button_Click();
+}
+
+void MainWidget::handleMessage(QString msg)
+{
+    if (msg == QLatin1String("raise_window_noop"))
+        showWidget();
+}

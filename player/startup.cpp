@@ -1,0 +1,136 @@
+#include "startup.h"
+
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "mainwidget.h"
+#include "msgbox.h"
+#include "plumoresources.h"
+#include "popupwidget.h"
+#include "qtsingleapplication.h"
+#include "servertables.h"
+#include "siteconfig.h"
+#include "storagefolders.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSocketNotifier>
+#include <QTextCodec>
+#include <QTranslator>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+const char* const kPlumoApplicationId = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
+
+bool createGlobalObjects()
+{
+    currentSetting = new Entity_Setting;
+    currentUser = new Entity_User;
+    popupNotifier = new PopupWidget(nullptr);
+    messageBox = new MsgBox(nullptr);
+    database = new LocalDatabase;
+    if (!openDatabase(database))
+        return false;
+    return createSchema(database);
+}
+
+void initGlobals()
+{
+    createGlobalObjects();
+    networkManager = new QNetworkAccessManager;
+    readSettings(database);
+    loadServerTables(database);
+    loadDefaultServerTables();
+    initStorageFolders();
+}
+
+QString applicationStyleSheet()
+{
+    QFile file(QStringLiteral(":/qss/plumo"));
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromLatin1(bytes);
+}
+
+namespace
+{
+
+// A termination signal (the session ending, say) takes the ordinary exit path,
+// so that nothing the user had is lost. The handler only writes to a pipe; the
+// GUI thread does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    Q_UNUSED(written)
+}
+
+void exitOnTerminationSignals(MainWidget* window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
+        char byte = 0;
+        const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+        Q_UNUSED(read)
+        notifier->setEnabled(false);
+        window->clickExitApp();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
+int runPlumo(int argc, char* argv[])
+{
+    auto* app = new QtSingleApplication(QString::fromLatin1(kPlumoApplicationId), argc, argv);
+    if (app->isRunning()) {
+        app->sendMessage(QStringLiteral("raise_window_noop"), 5000);
+        delete app;
+        return 0;
+    }
+    // The program ends only through the window's exit path, never because the
+    // last visible window (a dialog, the mini bar) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    initPlumoResources();
+    loadSiteConfig();
+
+    if (QTextCodec* codec = QTextCodec::codecForName("System"))
+        QTextCodec::setCodecForLocale(codec);
+
+    auto* translator = new QTranslator;
+    translator->load(QStringLiteral(":/qm/plumo_zh"));
+    QApplication::installTranslator(translator);
+
+    app->setStyleSheet(applicationStyleSheet());
+
+    initGlobals();
+
+    auto* window = new MainWidget(nullptr);
+    QObject::connect(app, &QtSingleApplication::messageReceived, window, &MainWidget::handleMessage);
+    exitOnTerminationSignals(window);
+    window->showWidget();
+
+    const int code = QApplication::exec();
+
+    delete window;
+    delete translator;
+    delete app;
+    return code;
+}

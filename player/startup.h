@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The start-up of the player program, in the order main() runs it: the global
+// objects (settings mirror, member record, toast, message box, database),
+// the shared network access manager, the settings row, the media-server
+// tables and the storage folders.
+
+// Creates the settings mirror, the member record, the toast, the message box
+// and the database handle, opens the database and creates its schema. False
+// when the database did not open, else the result of createSchema().
+bool createGlobalObjects();
+
+// createGlobalObjects(), then the network access manager, the settings row,
+// the server tables (stored ones, else the built-in ones) and the storage
+// folders. Called once.
+void initGlobals();
+
+// The application style sheet read whole from ":/qss/plumo" (empty when it
+// cannot be read), cut at the first NUL byte.
+QString applicationStyleSheet();
+
+// The identifier of the player's single-instance lock.
+extern const char* const kPlumoApplicationId;
+
+// The whole program: single instance, codec, translation, style sheet,
+// globals, the main window and the event loop. Returns the exit code.
+int runPlumo(int argc, char* argv[]);

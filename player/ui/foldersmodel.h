@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class FolderItem;
+
+// Stand-in for the local lists model until the real one lands: an empty model.
+class FoldersModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FoldersModel(QObject* parent = nullptr);
+    ~FoldersModel() override;
+
+    int count() const { return m_items.count(); }
+    FolderItem* currentItem() const;
+    void add(FolderItem* item);
+
+public slots:
+    void removeSelected() {}
+    void clearSelectionAndCurrent() { m_current = -1; }
+
+signals:
+    void listChanged();
+
+private:
+    QList<FolderItem*> m_items;
+    int m_current = 0;
+};

@@ -1,0 +1,3 @@
+#include "playlistslider.h"
+
+PlayListSlider::PlayListSlider(QWidget* parent) : QWidget(parent) {}
