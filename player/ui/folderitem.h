@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
-// Stand-in for a local-list entry until the real one lands.
-class FolderItem
+// Stand-in for a local-list entry until the real one lands: key 0 the list's
+// id, key 1 its name, key 2 its song count.
+class FolderItem : public QMap<int, QString>
 {
 public:
-    FolderItem() = default;
-    FolderItem(const QString& id, const QString& name) : m_id(id), m_name(name) {}
-    QString id() const { return m_id; }
-    QString name() const { return m_name; }
+    enum Key { Id = 0, Name = 1, MusicCount = 2 };
 
-private:
-    QString m_id;
-    QString m_name;
+    FolderItem() = default;
+
+    QString id() const { return value(Id); }
+    QString name() const { return value(Name); }
 };

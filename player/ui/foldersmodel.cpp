@@ -21,3 +21,11 @@ void FoldersModel::add(FolderItem* item)
     m_items.append(item);
     emit listChanged();
 }
+
+void FoldersModel::moveItem(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_items.count() || to >= m_items.count())
+        return;
+    m_items.move(from, to);
+    emit listChanged();
+}

@@ -15,7 +15,11 @@ public:
 
     int count() const { return m_items.count(); }
     FolderItem* currentItem() const;
+    FolderItem* item(int row) const { return m_items.value(row, nullptr); }
     void add(FolderItem* item);
+    // Moves one entry; nothing when the rows are equal or out of range.
+    void moveItem(int from, int to);
+    void notifyListChanged() { emit listChanged(); }
 
 public slots:
     void removeSelected() {}
