@@ -1,6 +1,7 @@
 #include "m_download_widget3.h"
 
 #include "addfolderdialog.h"
+#include "ancestor.h"
 #include "download_dialog.h"
 #include "downloadlistwidget.h"
 #include "downloadlog.h"
@@ -23,6 +24,7 @@
 #include "mainrighttopwidget.h"
 #include "mainrightwidget.h"
 #include "mainwidget.h"
+#include "msgbox.h"
 #include "news_dialog.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
@@ -35,8 +37,6 @@
 #include "signindialog.h"
 #include "siteconfig.h"
 #include "skin.h"
-#include "ancestor.h"
-#include "msgbox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,7 +108,8 @@ M_Download_Widget3::M_Download_Widget3(QWidget* parent) : QWidget(parent)
     connect(m_queueView, &DownloadListWidget::positionChanged, m_queueSlider, &PlayListSlider::setPos);
     connect(m_queueView, &DownloadListWidget::signal_startStopDownload, this,
             &M_Download_Widget3::slot_startStopDownload);
-    connect(m_queueView, &DownloadListWidget::signal_deleteDownload, this, &M_Download_Widget3::slot_deleteDownload);
+    connect(m_queueView, &DownloadListWidget::signal_deleteDownload, this,
+            &M_Download_Widget3::slot_deleteDownload);
     if (m_downloadManager) {
         m_downloadManager->readPlayLists();
         m_queueView->setModel(m_downloadManager->selectedPlayList(), nullptr);
@@ -124,8 +125,10 @@ M_Download_Widget3::M_Download_Widget3(QWidget* parent) : QWidget(parent)
             window->leftWidget()->replay();
     });
     connect(m_finishedList, &ListWidget::signal_PC_Clicked, this, &M_Download_Widget3::slot_PC_Clicked);
-    connect(m_finishedList, &ListWidget::signal_Folder_Clicked, this, &M_Download_Widget3::slot_Folder_Clicked);
-    connect(m_finishedList, &ListWidget::signal_Delete_Clicked, this, &M_Download_Widget3::slot_Delete_Clicked);
+    connect(m_finishedList, &ListWidget::signal_Folder_Clicked, this,
+            &M_Download_Widget3::slot_Folder_Clicked);
+    connect(m_finishedList, &ListWidget::signal_Delete_Clicked, this,
+            &M_Download_Widget3::slot_Delete_Clicked);
     connect(m_finishedList, &ListWidget::signal_Act_CreateLocalList, this,
             &M_Download_Widget3::slot_Act_CreateLocalList);
     connect(m_finishedList, &ListWidget::signal_Act_AddLocalCollect, this,
@@ -136,7 +139,8 @@ M_Download_Widget3::M_Download_Widget3(QWidget* parent) : QWidget(parent)
             &M_Download_Widget3::slot_Act_DeleteMusicFile);
     connect(m_finishedList, &ListWidget::signal_Act_RedownloadMusic, this,
             &M_Download_Widget3::slot_Act_RedownloadMusic);
-    connect(m_finishedList, &ListWidget::signal_Act_OpenFolder, this, &M_Download_Widget3::slot_Act_OpenFolder);
+    connect(m_finishedList, &ListWidget::signal_Act_OpenFolder, this,
+            &M_Download_Widget3::slot_Act_OpenFolder);
     connect(m_finishedList, &ListWidget::signal_ClickAuthor, this, [this](QString homeId, QString uploader) {
         if (MainWidget* window = mainWindow())
             window->slot_ClickAuthor(homeId, uploader);
@@ -185,7 +189,8 @@ void M_Download_Widget3::createControls()
     m_downloadingTab = new QPushButton(QStringLiteral("下载中"));
     m_downloadingTab->setFixedSize(37, 20);
     m_downloadingTab->setObjectName(QStringLiteral("downloadButton"));
-    m_downloadingTab->setStyleSheet(QStringLiteral("color:#ffb400;background-color:transparent;font-weight:bold;"));
+    m_downloadingTab->setStyleSheet(
+        QStringLiteral("color:#ffb400;background-color:transparent;font-weight:bold;"));
     connect(m_downloadingTab, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadBlock_Click);
     left->addWidget(m_downloadingTab, 0, Qt::AlignLeft);
     left->addSpacing(2);
@@ -495,7 +500,8 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         m_signinDialog = new SigninDialog(this);
         m_signinDialog->setAttribute(Qt::WA_DeleteOnClose);
         if (window) {
-            connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
+            connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window,
+                    &MainWidget::slot_ForgetPassword);
             connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
         }
         centreAndRun(m_signinDialog);
@@ -600,8 +606,8 @@ void M_Download_Widget3::updateTaskInfo()
         showNotice();
     if (due.news && currentSetting) {
         const QDate today = QDate::currentDate();
-        if (newsDue(currentSetting->news_showing, readSettingValue(database, QStringLiteral("lastdisplaynews")),
-                    today)) {
+        if (newsDue(currentSetting->news_showing,
+                    readSettingValue(database, QStringLiteral("lastdisplaynews")), today)) {
             showNewsDialog();
             updateSettingText(database, QStringLiteral("lastdisplaynews"),
                               today.toString(QLatin1String(kDateFormat)));
@@ -622,8 +628,7 @@ void M_Download_Widget3::sendAffiliateReport()
 {
     qCDebug(lcDownload) << "start send sendAffiliates";
     m_affiliateCall.run(
-        this, [] { return sendAffiliates(); },
-        [](QString) { qCDebug(lcDownload) << "sent sendAffiliates"; });
+        this, [] { return sendAffiliates(); }, [](QString) { qCDebug(lcDownload) << "sent sendAffiliates"; });
 }
 
 void M_Download_Widget3::showNotice()
@@ -641,7 +646,8 @@ void M_Download_Widget3::showNotice()
     if (!window || !window->rightWidget() || !window->rightWidget()->topWidget())
         return;
     window->rightWidget()->topWidget()->bntVip_Click();
-    updateSettingText(database, QStringLiteral("lastvipmentiondate"), today.toString(QLatin1String(kDateFormat)));
+    updateSettingText(database, QStringLiteral("lastvipmentiondate"),
+                      today.toString(QLatin1String(kDateFormat)));
 }
 
 void M_Download_Widget3::showNewsDialog()
@@ -673,7 +679,8 @@ HttpTask* M_Download_Widget3::startTask(PlayListItem* item)
     connect(task, &HttpTask::signal_progressChanged, this, &M_Download_Widget3::slot_progressChanged);
     connect(task, &HttpTask::signal_taskFinished, this, &M_Download_Widget3::slot_taskFinished);
     connect(task, &HttpTask::signal_taskStoped, this, &M_Download_Widget3::slot_taskStoped);
-    connect(task, &QThread::finished, this, [this, task] { taskThreadEnded(task); }, Qt::QueuedConnection);
+    connect(
+        task, &QThread::finished, this, [this, task] { taskThreadEnded(task); }, Qt::QueuedConnection);
     m_runningTasks.append(task);
     // A row started again while its old task still stops waits for it.
     for (HttpTask* ending : qAsConst(m_endingTasks)) {
@@ -705,7 +712,8 @@ void M_Download_Widget3::retireTask(HttpTask* task)
     }
     m_endingTasks.append(task);
     if (task->isFinished())
-        QMetaObject::invokeMethod(this, [this, task] { taskThreadEnded(task); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, task] { taskThreadEnded(task); }, Qt::QueuedConnection);
 }
 
 void M_Download_Widget3::taskThreadEnded(HttpTask* task)
@@ -847,7 +855,8 @@ void M_Download_Widget3::finishDownload(HttpTask* task, PlayListItem* item)
                  QDir().mkpath(QFileInfo(finalPath).absolutePath());
     // The rename replaces an older file of that name in one step.
     if (moved)
-        moved = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(finalPath).constData()) == 0;
+        moved = std::rename(QFile::encodeName(temporary).constData(),
+                            QFile::encodeName(finalPath).constData()) == 0;
     qCDebug(lcDownload) << "rename file status: " << moved;
     if (!moved) {
         // The finished bytes stay in the temporary file; the row can be started again.
