@@ -166,7 +166,7 @@ Grant judgeReply(const Entity_RealDownload* reply)
 {
     if (!reply || reply->backValue.isEmpty())
         return Grant::Failed;
-    if (reply->backInfo == QLatin1String(parser_download_real::kNoFileGranted))
+    if (reply->backInfo == QString::fromUtf8(parser_download_real::kNoFileGranted))
         return Grant::Failed;
     if (reply->backValue == QLatin1String("1"))
         return reply->downloadUrls.isEmpty() ? Grant::Failed : Grant::Granted;
