@@ -179,6 +179,10 @@ MainWidget* M_Download_Widget3::mainWindow() const
 
 void M_Download_Widget3::createControls()
 {
+    // The tabs keep the small type they were laid out for.
+    QFont tabFont = font();
+    tabFont.setPixelSize(12);
+
     // Tab bar.
     QWidget* tabBar = makeBar(this, QStringLiteral("background-color: rgba(0, 0, 0, 40%);"));
     tabBar->move(1, 0);
@@ -187,6 +191,7 @@ void M_Download_Widget3::createControls()
     left->setContentsMargins(0, 0, 0, 0);
     left->addSpacing(45);
     m_downloadingTab = new QPushButton(QStringLiteral("下载中"));
+    m_downloadingTab->setFont(tabFont);
     m_downloadingTab->setFixedSize(37, 20);
     m_downloadingTab->setObjectName(QStringLiteral("downloadButton"));
     m_downloadingTab->setStyleSheet(
@@ -195,6 +200,7 @@ void M_Download_Widget3::createControls()
     left->addWidget(m_downloadingTab, 0, Qt::AlignLeft);
     left->addSpacing(2);
     m_queueCountLabel = new QLabel;
+    m_queueCountLabel->setFont(tabFont);
     m_queueCountLabel->setFixedSize(50, 20);
     m_queueCountLabel->setStyleSheet(QStringLiteral("color:#b0b4c0;background-color:transparent;"));
     m_queueCountLabel->setText(QStringLiteral("(%0)").arg(queue() ? queue()->count() : 0));
@@ -204,6 +210,7 @@ void M_Download_Widget3::createControls()
     right->setContentsMargins(0, 0, 0, 0);
     right->addSpacing(40);
     m_finishedTab = new QPushButton(QStringLiteral("下载完成"));
+    m_finishedTab->setFont(tabFont);
     m_finishedTab->setFixedSize(50, 20);
     m_finishedTab->setObjectName(QStringLiteral("downloadButton"));
     m_finishedTab->setStyleSheet(QStringLiteral("background-color:transparent;"));
@@ -211,6 +218,7 @@ void M_Download_Widget3::createControls()
     right->addWidget(m_finishedTab, 0, Qt::AlignLeft);
     right->addSpacing(2);
     m_finishedCountLabel = new QLabel;
+    m_finishedCountLabel->setFont(tabFont);
     m_finishedCountLabel->setFixedSize(50, 20);
     m_finishedCountLabel->setStyleSheet(QStringLiteral("color:#b0b4c0;background-color:transparent;"));
     m_finishedCountLabel->setText(QStringLiteral("(%0)").arg(countDownloadedMusic(database)));
@@ -246,13 +254,16 @@ void M_Download_Widget3::createControls()
     bottomLayout->addSpacing(5);
     auto* records = new QPushButton(QStringLiteral("同步网络下载记录"));
     records->setCursor(Qt::PointingHandCursor);
-    records->setStyleSheet(QStringLiteral("color:grey;;background-color:transparent;"));
+    records->setStyleSheet(QStringLiteral("color:grey;;background-color:transparent;border:none;"));
+    records->setFont(tabFont);
     connect(records, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadedRecords_Click);
     bottomLayout->addWidget(records, 0, Qt::AlignLeft);
     bottomLayout->addSpacing(5);
     auto* help = new QPushButton(QStringLiteral("下载出错帮助?"));
     help->setCursor(Qt::PointingHandCursor);
-    help->setStyleSheet(QStringLiteral("color:grey;background-color:transparent;"));
+    // Without a border rule the style would draw its own frame behind the text.
+    help->setStyleSheet(QStringLiteral("color:grey;background-color:transparent;border:none;"));
+    help->setFont(tabFont);
     connect(help, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadHelp_Click);
     bottomLayout->addWidget(help, 0, Qt::AlignRight);
     bottomLayout->addStretch();

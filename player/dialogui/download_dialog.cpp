@@ -71,6 +71,9 @@ DownloadDialog::DownloadDialog(QWidget* parent) : DropShadowDialog(parent)
     resize(533, 433);
     setFixedSize(533, 433);
     setWindowTitle(QStringLiteral("下载提示"));
+    // The fixed label widths were laid out for 12-pixel type; a rule of the
+    // dialog reaches every child, also those styled before they joined it.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
 
     auto* main = new QVBoxLayout(this);
     main->setSpacing(5);

@@ -70,6 +70,9 @@ DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DropShadowDialog(par
     resize(673, 525);
     setFixedSize(673, 525);
     setWindowTitle(QStringLiteral("批量下载"));
+    // The fixed label widths were laid out for 12-pixel type; a rule of the
+    // dialog reaches every child, also those styled before they joined it.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
 
     auto* main = new QVBoxLayout(this);
     main->setSpacing(5);

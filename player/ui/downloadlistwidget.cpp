@@ -183,7 +183,11 @@ void DownloadListWidget::paintEvent(QPaintEvent*)
         painter.drawText(30, y - 6, fields.value(2) + QLatin1Char('/') + fields.value(1));
         if (fields.value(4) == QLatin1String("320k"))
             painter.drawPixmap(130, y - 15, QPixmap(QStringLiteral(":/sysButton/hq")));
+        // The speed keeps clear of the start/stop button at 210.
+        painter.save();
+        painter.setClipRect(155, y - 6 - m_metrics->ascent(), 210 - 155 - 2, m_metrics->height());
         painter.drawText(155, y - 6, fields.value(3));
+        painter.restore();
         painter.drawPixmap(230, y - 19, QPixmap(QStringLiteral(":/sysButton/down_delete")));
 
         const double ratio = fields.value(0).toDouble();

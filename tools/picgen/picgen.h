@@ -34,6 +34,9 @@ public:
     // Adds a file with the given bytes (texts of the default skin, for example).
     void addFile(const QString& alias, const QByteArray& data);
 
+    // Whether a picture of that alias was added already (by another table).
+    bool has(const QString& alias) const { return m_aliases.contains(alias); }
+
     // Writes "pictures.qrc"; returns false on any write error.
     bool finish();
     bool ok() const { return m_ok; }
