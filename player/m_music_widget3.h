@@ -1,32 +1,260 @@
 #pragma once
 
+#include "sitecall.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class PlayListManager;
+#include <functional>
 
-// Stand-in for the music library page until the real one lands: the same
-// constructor, members and slots the window uses, and no behaviour.
+class AddfolderDialog;
+class QJsonObject;
+class QMenu;
+class QUrl;
+class MainLeftMiddleWidget;
+class MainLeftWidget;
+class MainWidget;
+class DownloadBatchDialog;
+class DownloadDialog;
+class Entity_Folder;
+class Entity_Music;
+class Entity_Result;
+class ListWidget;
+class PlayListItem;
+class PlayListManager;
+class PlayListModel;
+class PlayListSlider;
+class PlayListTitleBar;
+class QLightBoxWidget;
+class QPainter;
+class Register_Dialog;
+class SigninDialog;
+class Skin;
+
+// The music library page: one painted song list (a local list, a recently
+// played range, or a folder of the member's cloud collection) under a title bar,
+// with a scroll slider, an empty-list hint and a sign-in panel; the songs that
+// site pages hand over, and the commands of the lists and of the cloud.
 class M_Music_Widget3 : public QWidget
 {
     Q_OBJECT
 public:
     M_Music_Widget3(PlayListManager* manager, QWidget* parent);
+    ~M_Music_Widget3() override;
 
-    PlayListManager* playListManager;
-    int cloudFolderId = -1; // cloud folder shown; -1 the newest collected songs
+    void showLocalList(QString listName);
+    void showCollectView();
+    ListWidget* listWidget() const;
+    PlayListTitleBar* titleBarWidget() const { return titleBar; }
 
-    void showCollectView() {}
-    void showLocalList(QString) {}
+    // The cloud folder menu of the collect and move icons and of a handed-over song.
+    void showCollectMenu(int musicId, int x, int y);
+    // Removes one song from the shown local list and from the store.
+    bool removeLocalSong(PlayListItem* item);
+
+    // Helpers nothing in the program calls.
+    static QString formatTime(int seconds);
+    void drawCenteredPixmap(QWidget* widget, QPainter* painter, int x, int y, QPixmap pixmap);
+    PlayListItem* currentPlayingItem() const;
+
+    // The cloud folder menu (the caller owns it): a disabled title, then one
+    // entry per cloud folder whose choice "<folder id>_<music id>" goes to
+    // slot_MoveCollect (move) or slot_AddCollect.
+    QMenu* buildCollectMenu(int musicId, bool move);
+
+    // The song JSON that site pages hand over: "[%0]" around the text, read as
+    // Latin-1 bytes. Elements in order (a non-object reads as an empty object);
+    // false when the text does not parse as a JSON array.
+    static bool readSongJson(const QString& text, QList<QJsonObject>* elements);
+    // One song object as a record: "a" musicid, "b" name, "c" upload_url,
+    // "d" playtime, "e" filesize, "f" uploadhy, "h" HYhomeID percent-decoded
+    // (UTF-8), "g" TuiJian, "i" ding, "j" cai as they are; musickey the music id.
+    static Entity_Music songFromJson(const QJsonObject& object);
+    // The play-list row made for a handed-over song.
+    static PlayListItem* itemFromHandOver(const Entity_Music& song);
+    // The list name of the with-folder form, cut from the raw text.
+    static QString folderNameOf(const QString& text);
+
+    // Opens the folder of a local file (the system's URL opener; tests replace it).
+    static std::function<bool(const QUrl&)> openUrl;
+
+    // The panels, for the tests.
+    QWidget* loginPanelWidget() const { return loginPanel; }
+    QWidget* emptyListPanelWidget() const { return emptyListPanel; }
+    QLightBoxWidget* loadingOverlay() const { return loadingBox; }
+    PlayListSlider* sliderWidget() const { return slider; }
+    QList<Entity_Music*>* loadedCloudSongs() const { return cloudSongs; }
+    int nextCloudPage() const { return cloudPage; }
+    int cloudPages() const { return cloudPageCount; }
+    int cloudRecords() const { return cloudRecordCount; }
+    AddfolderDialog* nameDialog() const;
+    SigninDialog* lastSigninDialog() const;
+
+    // The cloud state, for the folder commands and the tests.
+    int shownCloudFolderId() const { return cloudFolderId; }
+    int commandFolderId() const { return selectedFolderId; }
+    QString shownCloudFolderName() const { return cloudFolderName; }
+    bool isRequestRunning() const;
+
+signals:
+    void play();
+    void next();
+    void prev();
+    void pause();
+    void stop();
+    void eject();
+    void loadPlaylist();
+    void savePlaylist();
+    void closed();
+    void signal_logIn(QString name);
 
 public slots:
-    void addMustToPlay(QString, bool) {}
-    void appendMustToList(QString, bool) {}
-    void addCollectMusic(QString) {}
-    void handleLogined() {}
-    void handleLogout() {}
-    void act_Local_Create(QString, QString, QString) {}
-    void slot_Sort(int) {}
-    void Logined(QString) {}
-    void register_button_Click() {}
+    void updateList();
+    void login_button_Click();
+    void register_button_Click();
+    void Logined(QString userName);
+    void handleLogined();
+    void handleLogout();
+    void slot_Sort(int type);
+    void updateSkin();
+    void showPlayLists();
+    void deletePlaylist();
+    void item_Clicked(int musicID);
+    void bnt_addLocalMusicClicked();
+    void bnt_addLocalFolderMusicClicked();
+    void slot_ListCountChange();
+
+    // Songs handed over by site pages.
+    void addMustToPlay(QString musicList, bool withFolder);
+    void appendMustToList(QString musicList, bool withFolder);
+
+    // The cloud collection.
+    void GetCollectFolderMusicData(int folderId);
+    void act_Collect_Share();
+    void slot_DeleteCollect_Clicked(int row);
+    void slot_Act_DeleteInternetList();
+    void slot_Collect_Clicked(int row, int x, int y);
+    void slot_MoveCollect_Clicked(int row, int x, int y);
+    void addCollectMusic(QString musicList);
+    void slot_AddCollect(QString choice);
+    void slot_MoveCollect(QString choice);
+    void slot_Act_AddInternetCollect(QString folderId);
+    void slot_Act_CreateInternetList();
+    void slot_Act_RenameInternetList();
+    void act_Collect_Create(QString folderID, QString folderName, QString actionType);
+    void act_Collect_Delete();
+    void act_Collect_Clear();
+
+    // Local lists and single songs.
+    void act_Local_Create(QString folderID, QString folderName, QString actionType);
+    void slot_Act_CreateLocalList();
+    void slot_Act_AddLocalCollect(QString folderId);
+    void slot_Act_DeleteLocalList();
+    void slot_Act_ClearLocalList();
+    void slot_Delete_Clicked(int row);
+    void slot_Download_Clicked(int row);
+    void slot_Act_DownloadInternetList();
+    void slot_Folder_Clicked(int row);
+    void slot_PC_Clicked(int row);
+
+private slots:
+    void handleLoadDefaultMusic();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct FolderListAnswer;
+    struct SongPageAnswer;
+
+    void updatePositions();
+    void createEmptyListPanel();
+    void createLoginPanel();
+    void showListView();
+    void showLoginView();
+    void setTitle(const QString& name);
+    void setTitle(int count, const QString& name);
+
+    // Where the page sits.
+    MainWidget* mainWindow() const;
+    MainLeftWidget* leftColumn() const;
+    MainLeftMiddleWidget* leftPanel() const;
+    void replayFromLeftColumn();
+
+    // Songs handed over.
+    void handOverPrologue(bool withFolder);
+    void showDefaultLocalList();
+    int handOverTarget(); // the local list songs go to (never a recently played range)
+    QList<PlayListItem*> storeSongs(const QList<PlayListItem*>& items, int folderId, bool* allStored);
+
+    // The sign-in gate: true when a member is signed in; otherwise opens the
+    // sign-in dialog and returns false.
+    bool passSigninGate();
+    void openSigninDialog();
+    void openListNameDialog(const QString& renameId, const QString& renameName, bool cloud);
+
+    // Cloud requests; each supersedes the one outstanding.
+    QString memberName() const;
+    bool isCurrentMember(const QString& name) const;
+    void requestCollectFolders();
+    void handleGetCollectFolderData(FolderListAnswer answer, const QString& member);
+    void requestCollectFolderMusic();
+    void handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member, int folder, int page);
+    void startCollectAction(const QString& url, std::function<void(Entity_Result*)> handler,
+                            const QString& failureText);
+    void addCollectRecords(const QList<Entity_Music*>& sent, int folderId);
+    void removeCloudRows(const QList<int>& musicIds, bool fromCloudSongs);
+    QList<Entity_Music*> recordsOfMusicId(int musicId) const;
+    void dropCloudSongs();
+    void clearCloudPageSongs();
+
+    PlayListManager* playListManager = nullptr;
+    int cloudFolderId = -1;
+    Skin* skin = nullptr;
+    QWidget* hostPanel = nullptr;
+    QWidget* loginPanel = nullptr;
+    QWidget* emptyListPanel = nullptr;
+    PlayListTitleBar* titleBar = nullptr;
+    ListWidget* songList = nullptr;
+    PlayListSlider* slider = nullptr;
+    int pixelRatio = 1;
+    bool moveCollect = false;
+    QLightBoxWidget* loadingBox = nullptr;
+    QPointer<SigninDialog> signinDialog;
+    QPointer<Register_Dialog> registerDialog;
+    QPointer<DownloadDialog> downloadDialog;
+    QPointer<AddfolderDialog> listNameDialog;
+    QPointer<DownloadBatchDialog> downloadBatchDialog;
+    QList<Entity_Music*>* cloudPageSongs = nullptr;
+    QList<Entity_Music*>* cloudSongs = nullptr;
+    int reservedHeight = 76;
+    int selectedFolderId = -1;
+    int collectTargetFolderId = -1;
+    int collectRow = -1;
+    QString cloudFolderName;
+    QString collectMusicIds;
+    Entity_Music* pendingCollectMusic = nullptr;
+    int cloudPageCount = 1;
+    int cloudPage = 1;
+    int cloudRecordCount = 0;
+
+    // Records of the songs the last add request sent (owned).
+    QList<Entity_Music*> sentCollectMusic;
+
+    // Site requests: the default list at first start, and the cloud requests
+    // (one outstanding at a time).
+    SiteCall defaultListCall;
+    SiteCall cloudCall;
 };

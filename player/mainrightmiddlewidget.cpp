@@ -1,12 +1,653 @@
 #include "mainrightmiddlewidget.h"
 
-#include <QHBoxLayout>
+#include "ancestor.h"
+#include "download_dialog.h"
+#include "downloadbatch_dialog.h"
+#include "duridapi.h"
+#include "entity_music.h"
+#include "entity_result.h"
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "mainwidget.h"
+#include "pagejson.h"
+#include "parser_collect_action.h"
+#include "popupwidget.h"
+#include "portalsites.h"
+#include "signindialog.h"
+#include "sitecipher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPalette>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSettings>
 #include <QWebView>
 
-MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent) : QWidget(parent), m_view(new QWebView)
+Q_LOGGING_CATEGORY(lcPortal, "plumo.portal")
+
+namespace
 {
+
+const char* const kSingleDownloadFailed = "添加下载失败.";
+const char* const kCollectSongListFailed = "收藏歌单失败，请稍后再试.";
+
+void showToast(const QString& text)
+{
+    if (popupNotifier)
+        popupNotifier->showToast(text);
+}
+
+bool signedIn()
+{
+    return currentUser && !currentUser->HYname.isEmpty();
+}
+
+// The stored name and password are kept as the site sent them; percent escapes
+// in them are undone before a page gets them.
+QString decodedSetting(const QString& value)
+{
+    return QUrl::fromPercentEncoding(value.toUtf8());
+}
+
+// Writes the password column in the enciphered form that readSettings deciphers.
+void storeSettingPassword(const QString& password)
+{
+    if (!database)
+        return;
+    SiteCipher cipher = SiteCipher::withSystemKey();
+    updateSettingText(database, QStringLiteral("password"), cipher.encryptToText(password));
+}
+
+void centreOnDesktop(QWidget* dialog)
+{
+    const QRect desktop = QApplication::desktop()->geometry();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+} // namespace
+
+MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
+    : QWidget(parent), m_view(new QWebView), m_api(nullptr), m_mainFrame(nullptr)
+{
+    connect(m_view, &QWebView::loadFinished, this, &MainRightMiddleWidget::loadFinished);
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* layout = new QHBoxLayout(this);
+
+    m_view->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    connect(m_view->page(), &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
+
+    QWebSettings* settings = m_view->settings();
+    settings->setAttribute(QWebSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
+    settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+
+    loadPage(portalPageUrl(PortalPage::Home));
+
+    m_api = new DuridApi(this);
+    m_mainFrame = m_view->page()->mainFrame();
+    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this,
+            &MainRightMiddleWidget::attachWindowObject);
+
+    connect(m_api, &DuridApi::addMusic, this, &MainRightMiddleWidget::slot_addMusicToList);
+    connect(m_api, &DuridApi::addMusicWithFolder, this, &MainRightMiddleWidget::slot_addMusicWithFolder);
+    connect(m_api, &DuridApi::addMusicDownload, this, &MainRightMiddleWidget::slot_addMusicDownload);
+    connect(m_api, &DuridApi::addMusicSingleDownload, this,
+            &MainRightMiddleWidget::slot_addMusicSingleDownload);
+    connect(m_api, &DuridApi::appendMusicToList, this, &MainRightMiddleWidget::slot_appendMusicToList);
+    connect(m_api, &DuridApi::appendMusicToListWidthFolder, this,
+            &MainRightMiddleWidget::slot_appendMusicToListWidthFolder);
+    connect(m_api, &DuridApi::addRadio, this, &MainRightMiddleWidget::slot_addRadio);
+    connect(m_api, &DuridApi::addCollectMusic, this, &MainRightMiddleWidget::slot_addCollectMusic);
+    connect(m_api, &DuridApi::addCollectRadio, this, &MainRightMiddleWidget::slot_addCollectRadio);
+    connect(m_api, &DuridApi::addGuangZhuAuthor, this, &MainRightMiddleWidget::slot_addGuangZhuAuthor);
+    connect(m_api, &DuridApi::signal_updateUser, this, &MainRightMiddleWidget::slot_updateUser);
+    // A sign-in reported by the page on show counts only on the site's own pages;
+    // the main window hands over the QQ sign-in of the sign-in dialog's page directly.
+    connect(m_api, &DuridApi::signal_loginUser, this, &MainRightMiddleWidget::loginUserFromPage);
+    // The page waits for these answers: the connections must be direct.
+    connect(m_api, &DuridApi::signal_loadUser, this, &MainRightMiddleWidget::slot_loadUser,
+            Qt::DirectConnection);
+    connect(m_api, &DuridApi::signal_loadUserHYpwd, this, &MainRightMiddleWidget::slot_loadUserHYpwd,
+            Qt::DirectConnection);
+    connect(m_api, &DuridApi::signal_loadUserPCID, this, &MainRightMiddleWidget::slot_loadUserPCID,
+            Qt::DirectConnection);
+    connect(m_api, &DuridApi::addCollectMusicZJ, this, &MainRightMiddleWidget::slot_CollectMusicZJ);
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(m_view, 1, Qt::AlignCenter);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    setLayout(layout);
+
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window,
+                     QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))
+                                .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    setPalette(palette);
+
+    installEventFilter(this);
+}
+
+MainRightMiddleWidget::~MainRightMiddleWidget()
+{
+    m_collectCall.cancel();
+}
+
+SigninDialog* MainRightMiddleWidget::signinDialog() const
+{
+    return m_signinDialog;
+}
+
+DownloadDialog* MainRightMiddleWidget::downloadDialog() const
+{
+    return m_downloadDialog;
+}
+
+DownloadBatchDialog* MainRightMiddleWidget::batchDownloadDialog() const
+{
+    return m_batchDownloadDialog;
+}
+
+bool MainRightMiddleWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::Resize)
+        m_view->setGeometry(0, 0, width(), height());
+    return QObject::eventFilter(watched, event);
+}
+
+void MainRightMiddleWidget::attachWindowObject()
+{
+    m_mainFrame->addToJavaScriptWindowObject(QStringLiteral("api"), m_api);
+}
+
+void MainRightMiddleWidget::loadFinished(bool ok)
+{
+    Q_UNUSED(ok)
+}
+
+bool MainRightMiddleWidget::pageIsOnSiteHost() const
+{
+    return m_mainFrame && isPortalSiteAddress(m_mainFrame->url());
+}
+
+void MainRightMiddleWidget::loadPage(const QUrl& url)
+{
+    if (url.isValid() && !url.isEmpty())
+        m_view->load(url);
+}
+
+void MainRightMiddleWidget::openInBrowser(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+// ---- Links and the context menu --------------------------------------------------
+
+void MainRightMiddleWidget::openLinkSlot(QUrl url)
+{
+    switch (routePortalLink(url)) {
+    case PortalLinkRoute::InView:
+        m_view->load(url);
+        break;
+    case PortalLinkRoute::Dropped:
+        qCDebug(lcPortal) << "link dropped:" << url.scheme() << url.host();
+        break;
+    case PortalLinkRoute::Browser:
+        openInBrowser(url);
+        break;
+    }
+}
+
+void MainRightMiddleWidget::ShowContextMenu(const QPoint& pos)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QWebPage* page = m_view->page();
+    QAction* cut = page->action(QWebPage::Cut);
+    cut->setText(QStringLiteral("剪切"));
+    QAction* copy = page->action(QWebPage::Copy);
+    copy->setText(QStringLiteral("复制"));
+    QAction* paste = page->action(QWebPage::Paste);
+    paste->setText(QStringLiteral("粘贴"));
+    menu->addAction(cut);
+    menu->addSeparator();
+    menu->addAction(copy);
+    menu->addSeparator();
+    menu->addAction(paste);
+    menu->exec(mapToGlobal(pos));
+    menu->close();
+}
+
+// ---- Page openers ----------------------------------------------------------------
+
+void MainRightMiddleWidget::openHomePage()
+{
+    loadPage(portalPageUrl(PortalPage::Home));
+}
+
+void MainRightMiddleWidget::openLogoutPage()
+{
+    loadPage(portalPageUrl(PortalPage::Logout));
+}
+
+void MainRightMiddleWidget::openRadioIndexPage()
+{
+    loadPage(portalPageUrl(PortalPage::RadioIndex));
+}
+
+void MainRightMiddleWidget::openPayCoinPage()
+{
+    loadPage(portalPageUrl(PortalPage::PayCoin));
+}
+
+void MainRightMiddleWidget::openPayPage()
+{
+    loadPage(portalPageUrl(PortalPage::Pay));
+}
+
+void MainRightMiddleWidget::openUserHomePage()
+{
+    loadPage(portalPageUrl(PortalPage::UserHome));
+}
+
+void MainRightMiddleWidget::openDownDJPage()
+{
+    loadPage(portalPageUrl(PortalPage::DownDJ));
+}
+
+void MainRightMiddleWidget::openExtendVipPage()
+{
+    loadPage(portalPageUrl(PortalPage::ExtendVip));
+}
+
+void MainRightMiddleWidget::openAuthorPage(QString homeId, QString uploader)
+{
+    loadPage(portalAuthorPageUrl(homeId, uploader));
+}
+
+void MainRightMiddleWidget::openRadioPage(QString id)
+{
+    const QUrl url = portalRadioPageUrl(id);
+    if (url.isEmpty())
+        qCDebug(lcPortal) << "no station page for an id that is not a number";
+    loadPage(url);
+}
+
+void MainRightMiddleWidget::openRadioAuthorPage(QString id)
+{
+    const QUrl url = portalRadioAuthorPageUrl(id);
+    if (url.isEmpty())
+        qCDebug(lcPortal) << "no author page for an id that is not a number";
+    loadPage(url);
+}
+
+void MainRightMiddleWidget::uploadUserIcon()
+{
+    loadPage(portalPageUrl(PortalPage::UserIcon));
+}
+
+void MainRightMiddleWidget::updateUserInfo()
+{
+    loadPage(portalPageUrl(PortalPage::UserInfo));
+}
+
+void MainRightMiddleWidget::openForgotPasswordPage()
+{
+    loadPage(portalPageUrl(PortalPage::ForgotPassword));
+}
+
+void MainRightMiddleWidget::openSpecialPage1()
+{
+    openInBrowser(portalPageUrl(PortalPage::Special1));
+}
+
+void MainRightMiddleWidget::openSpecialPage2()
+{
+    openInBrowser(portalPageUrl(PortalPage::Special2));
+}
+
+void MainRightMiddleWidget::openSpecialPage3()
+{
+    openInBrowser(portalPageUrl(PortalPage::Special3));
+}
+
+void MainRightMiddleWidget::openSpecialPage4()
+{
+    openInBrowser(portalPageUrl(PortalPage::Special4));
+}
+
+void MainRightMiddleWidget::openSpecialPage5()
+{
+    openInBrowser(portalPageUrl(PortalPage::Special5));
+}
+
+void MainRightMiddleWidget::openHelpCentrePage()
+{
+    openInBrowser(portalPageUrl(PortalPage::HelpCentre));
+}
+
+void MainRightMiddleWidget::openFeedbackPage()
+{
+    openInBrowser(portalPageUrl(PortalPage::Feedback));
+}
+
+void MainRightMiddleWidget::openNewGuidePage()
+{
+    openInBrowser(portalPageUrl(PortalPage::NewGuide));
+}
+
+void MainRightMiddleWidget::openIphonePage()
+{
+    openInBrowser(portalPageUrl(PortalPage::Iphone));
+}
+
+void MainRightMiddleWidget::openAndroidPage()
+{
+    openInBrowser(portalPageUrl(PortalPage::Android));
+}
+
+// ---- Songs and stations handed on ---------------------------------------------------
+
+void MainRightMiddleWidget::slot_addMusicToList(QString musicList)
+{
+    emit transferAddMusic(musicList);
+}
+
+void MainRightMiddleWidget::slot_addMusicWithFolder(QString musicList)
+{
+    emit transferAddMusicWithFolder(musicList);
+}
+
+void MainRightMiddleWidget::slot_appendMusicToList(QString musicList)
+{
+    emit transferAppenMusic(musicList);
+}
+
+void MainRightMiddleWidget::slot_appendMusicToListWidthFolder(QString musicList)
+{
+    emit transferAppenMusicWidhFolder(musicList);
+}
+
+void MainRightMiddleWidget::slot_addRadio(QString radioList)
+{
+    emit transferAddRadio(radioList);
+}
+
+void MainRightMiddleWidget::slot_addCollectMusic(QString musicList)
+{
+    emit transferCollectMusic(musicList);
+}
+
+void MainRightMiddleWidget::slot_addCollectRadio(QString radioList)
+{
+    emit transferCollectRadio(radioList);
+}
+
+void MainRightMiddleWidget::slot_addGuangZhuAuthor(QString radioList)
+{
+    emit transferCollectZuoZhe(radioList);
+}
+
+// ---- Member data asked for by the page ------------------------------------------------
+
+QString MainRightMiddleWidget::slot_loadUser(QString)
+{
+    if (!pageIsOnSiteHost() || !currentSetting)
+        return QString();
+    const QString name = decodedSetting(currentSetting->currentuser_name);
+    if (name.isEmpty())
+        runSigninGate();
+    return name;
+}
+
+QString MainRightMiddleWidget::slot_loadUserHYpwd(QString)
+{
+    if (!pageIsOnSiteHost() || !currentSetting)
+        return QString();
+    return decodedSetting(currentSetting->password);
+}
+
+QString MainRightMiddleWidget::slot_loadUserPCID(QString)
+{
+    if (!pageIsOnSiteHost() || !currentSetting)
+        return QString();
+    return currentSetting->pid;
+}
+
+// ---- Sign-in gate and downloads ----------------------------------------------------------
+
+void MainRightMiddleWidget::runSigninGate()
+{
+    if (m_signinDialog)
+        m_signinDialog->close();
+    auto* dialog = new SigninDialog(this);
+    m_signinDialog = dialog;
+    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
+    connectSigninDialogToWindow(dialog);
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+void MainRightMiddleWidget::slot_addMusicDownload(QString musicList)
+{
+    if (!signedIn()) {
+        runSigninGate();
+        return;
+    }
+    openBatchDownloadDialog(musicList);
+}
+
+void MainRightMiddleWidget::slot_addMusicSingleDownload(QString musicList)
+{
+    if (!signedIn()) {
+        runSigninGate();
+        return;
+    }
+    QJsonArray songs;
+    if (!parsePageJson(musicList, &songs)) {
+        showToast(QString::fromUtf8(kSingleDownloadFailed));
+        return;
+    }
+    if (songs.isEmpty())
+        return;
+    // The last song of the text is the one offered.
+    openDownloadDialog(pageSongRecord(songs.last().toObject()));
+}
+
+// ---- The site's sign-in and member updates ----------------------------------------------
+
+void MainRightMiddleWidget::loginUserFromPage(QString json)
+{
+    if (!pageIsOnSiteHost()) {
+        qCDebug(lcPortal) << "sign-in from a page outside the site ignored";
+        return;
+    }
+    slot_loginUser(json);
+}
+
+void MainRightMiddleWidget::slot_loginUser(QString json)
+{
+    if (!currentUser || !currentSetting)
+        return;
+    QJsonArray members;
+    if (!parsePageJson(json, &members))
+        return;
+    for (const QJsonValue& value : members) {
+        const PageMember member = pageSignInMember(value.toObject());
+        if (!member.hasName) {
+            // Storing it would wipe the remembered sign-in.
+            qCDebug(lcPortal) << "sign-in without a member name skipped";
+            continue;
+        }
+        currentUser->HYname = member.name;
+        currentUser->HYpwd = member.password;
+        currentUser->HYVIP = member.vip;
+        currentUser->VIPdate = member.vipDate;
+        currentUser->DJbi = member.djbi;
+        currentUser->JinBi = member.jinbi;
+        currentUser->homeImg = member.homeImg;
+        currentUser->homeID = member.homeId;
+
+        currentSetting->password = currentUser->HYpwd;
+        storeSettingPassword(currentUser->HYpwd);
+        updateUserPassword(database, currentUser->HYname, currentUser->HYpwd);
+
+        const QString today = storeToday().toString(QStringLiteral("yyyy-MM-dd"));
+        if (currentSetting->lastlogindate != today) {
+            updateSettingText(database, QStringLiteral("days"), QString::number(currentSetting->days + 1));
+            updateSettingText(database, QStringLiteral("lastlogindate"), today);
+            currentSetting->days += 1;
+            currentSetting->lastlogindate = today;
+        }
+
+        currentSetting->currentuser_name = currentUser->HYname;
+        currentSetting->password = currentUser->HYpwd;
+        currentSetting->autologin = 1;
+        insertUser(database, currentSetting->currentuser_name, currentSetting->password);
+        saveLoginSettings(database, currentSetting);
+
+        Logined(currentSetting->currentuser_name);
+    }
+}
+
+void MainRightMiddleWidget::slot_updateUser(QString json)
+{
+    if (!pageIsOnSiteHost()) {
+        qCDebug(lcPortal) << "member update from a page outside the site ignored";
+        return;
+    }
+    if (!currentUser || !currentSetting)
+        return;
+    if (!signedIn()) {
+        // Nobody to update: the remembered sign-in stays as it is.
+        qCDebug(lcPortal) << "member update while nobody is signed in ignored";
+        return;
+    }
+    QJsonArray members;
+    if (!parsePageJson(json, &members))
+        return;
+    for (const QJsonValue& value : members) {
+        const PageMember member = pageUpdateMember(value.toObject());
+        if (member.hasPassword)
+            currentUser->HYpwd = member.password;
+        currentUser->HYVIP = member.vip;
+        currentUser->VIPdate = member.vipDate;
+        currentUser->DJbi = member.djbi;
+        currentUser->JinBi = member.jinbi;
+        currentUser->homeImg = member.homeImg;
+        currentUser->homeID = member.homeId;
+        if (!member.hasPassword)
+            continue;
+        currentSetting->password = currentUser->HYpwd;
+        storeSettingPassword(currentUser->HYpwd);
+        updateUserPassword(database, currentUser->HYname, currentUser->HYpwd);
+    }
+}
+
+void MainRightMiddleWidget::Logined(QString userName)
+{
+    QWebFrame* frame = m_view->page()->currentFrame();
+    const QUrl current = frame ? frame->url() : QUrl();
+    qCDebug(lcPortal) << "current page:" << current.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    if (current.toString() == portalPageUrl(PortalPage::MemberIndex).toString())
+        m_view->load(current);
+    tellWindowLogIned(userName);
+}
+
+// ---- Song-list collect -------------------------------------------------------------------
+
+void MainRightMiddleWidget::slot_CollectMusicZJ(QString json)
+{
+    if (!pageIsOnSiteHost()) {
+        qCDebug(lcPortal) << "song-list collect from a page outside the site ignored";
+        return;
+    }
+    m_pendingFolderId = pageSongListFolderId(json);
+    if (!isDigitsOnly(m_pendingFolderId)) {
+        m_collectCall.cancel();
+        showToast(QString::fromUtf8(kCollectSongListFailed));
+        return;
+    }
+    // Read on the GUI thread; the job gets the finished address only.
+    const QString name = currentUser ? currentUser->HYname : QString();
+    const QString url = urlCollectSongList + QStringLiteral("?HYname=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral("&folderID=") +
+                        m_pendingFolderId;
+    m_collectCall.run(
+        this, [url]() -> Entity_Result* { return parser_collect_action().get(url); },
+        [this](Entity_Result* result) { handleCollectMusicZJ(result); },
+        [](Entity_Result*& result) { delete result; });
+}
+
+void MainRightMiddleWidget::handleCollectMusicZJ(Entity_Result* result)
+{
+    m_collectResult.reset(result);
+    m_pendingFolderId.clear();
+    if (m_collectResult)
+        showToast(m_collectResult->backInfo);
+    else
+        showToast(QString::fromUtf8(kCollectSongListFailed));
+}
+
+// ---- Other areas' windows ----------------------------------------------------------------
+
+void MainRightMiddleWidget::connectSigninDialogToWindow(SigninDialog* dialog)
+{
+    MainWidget* window = ancestorOf<MainWidget>(this);
+    if (!window)
+        return;
+    connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
+    connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+}
+
+template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)
+{
+    MainWidget* window = ancestorOf<MainWidget>(this);
+    if (!window)
+        return;
+    connect(dialog, &Dialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
+    connect(dialog, &Dialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
+    connect(dialog, &Dialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
+    connect(dialog, &Dialog::signal_ChangeToDownloadTab, window, &MainWidget::slot_ChangeToDownloadTab);
+}
+
+void MainRightMiddleWidget::tellWindowLogIned(const QString& userName)
+{
+    if (MainWidget* window = ancestorOf<MainWidget>(this))
+        window->slot_logIned(userName);
+}
+
+void MainRightMiddleWidget::openBatchDownloadDialog(const QString& musicList)
+{
+    // The earlier batch dialog stays open beside the new one.
+    auto* dialog = new DownloadBatchDialog(this);
+    m_batchDownloadDialog = dialog;
+    connectDownloadSignalsToWindow(dialog);
+    dialog->setMusicList(musicList);
+    dialog->show();
+}
+
+void MainRightMiddleWidget::openDownloadDialog(Entity_Music* music)
+{
+    if (m_downloadDialog)
+        m_downloadDialog->close();
+    auto* dialog = new DownloadDialog(this);
+    m_downloadDialog = dialog;
+    connectDownloadSignalsToWindow(dialog);
+    dialog->setMusic(music); // the dialog owns the record
+    centreOnDesktop(dialog);
+    dialog->exec();
 }

@@ -704,7 +704,7 @@ void MainWidget::saveLastPosition()
         break;
     case 1:
         updateSettingText(database, QStringLiteral("lasttab_id"),
-                          QString::number(m_left->middleWidget()->musicPage()->cloudFolderId));
+                          QString::number(m_left->middleWidget()->musicPage()->shownCloudFolderId()));
         break;
     case 2:
         if (RadioManager* radios = RadioManager::instance()) {

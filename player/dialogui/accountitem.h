@@ -1,13 +1,17 @@
 #pragma once
 
+// One row of a drop-down list of remembered entries: a name with a hidden value
+// and a delete button. A click on the row hands both to the list's owner; the
+// delete button asks the owner to remove the entry. The sign-in dialog lists
+// remembered accounts with it (name and password), the download dialogs their
+// remembered folders (path and row id).
+
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
 
-// Stand-in for a remembered-entry row until the real one lands: a name with a
-// hidden value and a delete button; the same constructor, signals and slots.
 class AccountItem : public QWidget
 {
     Q_OBJECT
@@ -26,9 +30,11 @@ public slots:
     void removeAccount();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QLabel* m_nameLabel = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    bool m_pressed = false;
 };

@@ -25,6 +25,13 @@ public:
     ~News_Dialog() override;
 
     QWebView* webView() const { return m_webView; }
+    QPoint dragOffset() const { return m_dragOffset; }
+    bool isDragging() const { return m_leftHeld; }
+
+    // What a link click does: load inside the window (the news pages), open in
+    // the system's browser (other web addresses) or nothing.
+    enum LinkAction { IgnoreLink, LoadInPlace, OpenInBrowser };
+    static LinkAction linkAction(const QUrl& url);
 
 public slots:
     void openLinkSlot(QUrl url);
@@ -43,6 +50,7 @@ protected:
 private:
     QPoint m_dragOffset;
     bool m_leftHeld = false;
+    bool m_restoring = false;
     DuridApi* m_api = nullptr;
     QWebFrame* m_mainFrame = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;

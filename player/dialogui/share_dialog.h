@@ -21,6 +21,8 @@ public:
     ~Share_Dialog() override;
 
     void initTitleBar();
+    // "<urlShare>?id=<musicId>&DJname=<songName percent-encoded as UTF-8>".
+    static QString shareUrl(int musicId, const QString& songName);
     int musicId() const { return m_musicId; }
     QString songName() const { return m_songName; }
     QWebView* webView() const { return m_webView; }

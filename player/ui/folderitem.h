@@ -3,8 +3,9 @@
 #include <QMap>
 #include <QString>
 
-// Stand-in for a local-list entry until the real one lands: key 0 the list's
-// id, key 1 its name, key 2 its song count.
+// One entry of the local lists: key 0 the list's id ("-1" for the recently
+// played entry), key 1 its name, key 2 its song count; plus two marks of the
+// sidebar.
 class FolderItem : public QMap<int, QString>
 {
 public:
@@ -14,4 +15,14 @@ public:
 
     QString id() const { return value(Id); }
     QString name() const { return value(Name); }
+    QString musicCount() const { return value(MusicCount); }
+
+    void setSelected(bool yes) { m_selected = yes; }
+    bool isSelected() const { return m_selected; }
+    void setHovered(bool yes) { m_hovered = yes; }
+    bool isHovered() const { return m_hovered; }
+
+private:
+    bool m_selected = false;
+    bool m_hovered = false;
 };

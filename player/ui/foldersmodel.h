@@ -1,34 +1,101 @@
 #pragma once
 
+#include "selectionrange.h"
+
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class FolderItem;
 
-// Stand-in for the local lists model until the real one lands: an empty model.
-class FoldersModel : public QObject
+// The local lists in display order, with a current entry (the list the music
+// page shows: making an entry current sets currentLocalListId), a selection
+// and hover marks. Owns its entries.
+//
+// Besides its own change signals it is a list model (one column: the name for
+// Qt::DisplayRole, the id text for IdRole, the song count for CountRole), so
+// that a Qt view can show it too.
+class FoldersModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    explicit FoldersModel(QObject* parent = nullptr);
+    enum Role { IdRole = Qt::UserRole + 1, CountRole, SelectedRole, CurrentRole };
+
+    explicit FoldersModel(const QString& name, QObject* parent = nullptr);
     ~FoldersModel() override;
 
-    int count() const { return m_items.count(); }
-    FolderItem* currentItem() const;
-    FolderItem* item(int row) const { return m_items.value(row, nullptr); }
-    void add(FolderItem* item);
-    // Moves one entry; nothing when the rows are equal or out of range.
-    void moveItem(int from, int to);
-    void notifyListChanged() { emit listChanged(); }
+    QString name() const;
+    void setName(const QString& name);
 
-public slots:
-    void removeSelected() {}
-    void clearSelectionAndCurrent() { m_current = -1; }
+    int count() const;
+    QList<FolderItem*> items() const;
+    FolderItem* item(int row) const;
+    int indexOf(FolderItem* item) const;
+
+    FolderItem* currentItem() const;
+    int currentIndex() const;
+    bool setCurrent(int row);
+    bool setCurrent(FolderItem* item);
+
+    QStringList getTitles(int first, int count) const;
+
+    bool isSelected(int row) const;
+    void setSelected(int row, bool selected);
+    bool isHovered(int row) const;
+    void setHovered(int row, bool hovered);
+    void clearHovered();
+    bool containsName(const QString& name) const;
+    void notifyListChanged();
+
+    QList<int> selectedIndexes() const;
+    QList<FolderItem*> selectedItems() const;
+    int previousSelected(int row) const;
+    int nextSelected(int row) const;
+    int selectionTop(int row) const;
+    int selectionBottom(int row) const;
+    const SelectionRange& getSelection(int row);
+
+    void moveItem(int from, int to);
+    void moveItems(int from, int to);
+
+    // The list model.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void listChanged();
+    void currentChanged();
+    void itemAdded(FolderItem* item);
+    void nameChanged(QString name);
+    void countChanged();
+
+public slots:
+    void add(FolderItem* item);
+    void add(QList<FolderItem*> items);
+    void clear();
+    void clearSelection();
+    void clearSelectionAndCurrent();
+    void removeSelected();
+    void removeUnselected();
+    void removeAt(int row);
+    void removeItem(FolderItem* item);
+    void invertSelection();
+    void selectAll();
 
 private:
+    void removeSelection(bool removeSelectedEntries);
+    void takeOutAt(int row); // out of the list and deleted, current row adjusted
+    void itemFromCurrentRow();
+    void rowFromCurrentItem();
+    void rowsChanged(int first, int last);
+    void allRowsChanged();
+    bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
+
     QList<FolderItem*> m_items;
-    int m_current = 0;
+    FolderItem* m_currentItem = nullptr;
+    int m_currentRow = 0;
+    SelectionRange m_selection;
+    QString m_name;
 };

@@ -63,8 +63,12 @@ QByteArray contentTypeForFile(const QString& path)
         return "audio/wav";
     if (suffix == QLatin1String("xml"))
         return "text/xml; charset=utf-8";
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("asp"))
         return "text/html; charset=utf-8";
+    if (suffix == QLatin1String("js"))
+        return "application/javascript; charset=utf-8";
+    if (suffix == QLatin1String("css"))
+        return "text/css; charset=utf-8";
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         return "image/jpeg";
     if (suffix == QLatin1String("png"))
@@ -219,6 +223,11 @@ private:
             route.status = 404;
             route.contentType = "text/html; charset=utf-8";
             route.body = "<html><body>404 Not Found</body></html>";
+        }
+        if (route.handler) {
+            const auto handler = route.handler;
+            route = handler(req);
+            route.handler = nullptr;
         }
         if (route.fault == StandInSite::Fault::NeverAnswer)
             return;
@@ -395,6 +404,13 @@ void StandInSite::setReply(const QByteArray& path, const QByteArray& body, int s
     r.status = status;
     r.body = body;
     r.contentType = contentType;
+    setRoute("*", path, r);
+}
+
+void StandInSite::setHandler(const QByteArray& path, const std::function<Route(const Request&)>& handler)
+{
+    Route r;
+    r.handler = handler;
     setRoute("*", path, r);
 }
 

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class StandInSiteServer;
@@ -42,6 +43,8 @@ public:
         Trickle,      // send the body at `trickleBytesPerSecond`
     };
 
+    struct Request;
+
     struct Route {
         int status = 200;
         QList<Header> headers; // extra headers (Content-Length is always set)
@@ -52,6 +55,10 @@ public:
         qint64 closeAfterBytes = -1;   // CloseMidBody: body bytes sent before closing (-1: half)
         int trickleBytesPerSecond = 0; // Trickle: rate
         int delayMs = 0;               // wait before answering
+        // When set, the answer is made for each request: the handler runs on the
+        // server's thread and returns the route to answer with (its own handler is
+        // not called again).
+        std::function<Route(const Request&)> handler;
     };
 
     struct Request {
@@ -79,6 +86,8 @@ public:
     // Shorthand: any method, status and body.
     void setReply(const QByteArray& path, const QByteArray& body, int status = 200,
                   const QByteArray& contentType = "text/xml; charset=utf-8");
+    // Shorthand: answer `path` (any method) with what `handler` makes of each request.
+    void setHandler(const QByteArray& path, const std::function<Route(const Request&)>& handler);
     // Shorthand: serve a file at `path` (Range, HEAD).
     void setFile(const QByteArray& path, const QString& filePath);
     // Serves every file below `dir` under `urlPrefix` (e.g. "/" or "/xml/").

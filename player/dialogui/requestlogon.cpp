@@ -1,0 +1,43 @@
+#include "requestlogon.h"
+
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "parser_login.h"
+
+QString LogonRequest::url() const
+{
+    return QStringLiteral("%1?HYname=%2&HYpwd=%3&PCid=%4&dayLogon=%5")
+        .arg(urlLogin, name, password, pcId, dayLogon);
+}
+
+LogonRequest prepareLogon(const QString& name, const QString& password)
+{
+    LogonRequest request;
+    request.name = escapeQueryValue(name);
+    request.password = escapeQueryValue(password);
+    request.dayLogon = QStringLiteral("1");
+    request.pcId = defaultPcId;
+    if (!currentSetting)
+        return request;
+
+    const QString today = storeToday().toString(QStringLiteral("yyyy-MM-dd"));
+    if (currentSetting->lastlogindate != today) {
+        const int days = currentSetting->days + 1;
+        updateSettingText(database, QStringLiteral("days"), QString::number(days));
+        updateSettingText(database, QStringLiteral("lastlogindate"), today);
+        currentSetting->days = days;
+        currentSetting->lastlogindate = today;
+        request.dayLogon = QStringLiteral("0");
+    }
+    if (!currentSetting->pid.isEmpty())
+        request.pcId = currentSetting->pid;
+    return request;
+}
+
+Entity_User* requestLogon(const LogonRequest& request)
+{
+    parser_login reader;
+    return reader.get(request.url());
+}

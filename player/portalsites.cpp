@@ -1,0 +1,212 @@
+#include "portalsites.h"
+
+#include "siteconfig.h"
+
+#include <QRegularExpression>
+
+const char* const kPortalHelpHostKey = "hosts/help";
+const char* const kPortalMobileHostKey = "hosts/mobile";
+const char* const kPortalMemberPictureHostKey = "hosts/member_picture";
+const char* const kPortalOperatorHostsKey = "operator/hosts";
+
+namespace
+{
+
+// The web notice's single operator text, taken when the portal's list is not set.
+const char* const kNoticeOperatorHostKey = "operator/host";
+const char* const kDefaultOperatorHost = "operator-portal.invalid";
+
+enum class ExtraHost { Help, Mobile, MemberPicture };
+
+struct ExtraHostInfo {
+    const char* configKey;
+    const char* envVar;
+    SiteHost neighbour; // taken when the kind is not configured
+};
+
+ExtraHostInfo extraHostInfo(ExtraHost kind)
+{
+    switch (kind) {
+    case ExtraHost::Help:
+        return {kPortalHelpHostKey, "PLUMO_HOST_HELP", SiteHost::Xml};
+    case ExtraHost::Mobile:
+        return {kPortalMobileHostKey, "PLUMO_HOST_MOBILE", SiteHost::Xml};
+    case ExtraHost::MemberPicture:
+        break;
+    }
+    return {kPortalMemberPictureHostKey, "PLUMO_HOST_MEMBER_PICTURE", SiteHost::Image};
+}
+
+// "host", "host:port" or "[v6]:port" as "http://host[:port]"; empty when the
+// text is not such an address (configuration cannot add a path or a user).
+QString baseOfHostText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return QString();
+    QString base = QStringLiteral("http://") + match.captured(1);
+    const uint port = match.captured(2).toUInt();
+    if (!match.captured(2).isEmpty() && (port == 0 || port > 65535))
+        return QString();
+    if (port != 0 && port != 80)
+        base += QLatin1Char(':') + QString::number(port);
+    return base;
+}
+
+QString extraHostBase(ExtraHost kind)
+{
+    const ExtraHostInfo info = extraHostInfo(kind);
+    QString base = baseOfHostText(qEnvironmentVariable(info.envVar));
+    if (base.isEmpty())
+        base = baseOfHostText(siteConfigValue(QLatin1String(info.configKey)));
+    if (base.isEmpty())
+        base = siteHostBase(info.neighbour);
+    return base;
+}
+
+QString hostOf(const QString& base)
+{
+    return QUrl(base).host().toLower();
+}
+
+QUrl pageOn(const QString& base, const char* path)
+{
+    return QUrl(base + QLatin1String(path));
+}
+
+} // namespace
+
+QStringList portalSiteHosts()
+{
+    return {hostOf(siteHostBase(SiteHost::Image)),          hostOf(siteHostBase(SiteHost::Xml)),
+            hostOf(siteHostBase(SiteHost::Member)),         hostOf(siteHostBase(SiteHost::Affiliate)),
+            hostOf(siteHostBase(SiteHost::Collection)),     hostOf(siteHostBase(SiteHost::Song)),
+            hostOf(siteHostBase(SiteHost::Counter)),        hostOf(siteHostBase(SiteHost::Comment)),
+            hostOf(extraHostBase(ExtraHost::MemberPicture))};
+}
+
+QStringList portalOperatorHosts()
+{
+    QString texts = siteConfigValue(QLatin1String(kPortalOperatorHostsKey));
+    if (texts.trimmed().isEmpty())
+        texts = siteConfigValue(QLatin1String(kNoticeOperatorHostKey), QLatin1String(kDefaultOperatorHost));
+    QStringList hosts;
+    for (const QString& text : texts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString host = text.trimmed().toLower();
+        if (!host.isEmpty())
+            hosts << host;
+    }
+    return hosts;
+}
+
+bool isPortalSiteAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const QString host = url.host().toLower();
+    return !host.isEmpty() && portalSiteHosts().contains(host);
+}
+
+PortalLinkRoute routePortalLink(const QUrl& url)
+{
+    if (isPortalSiteAddress(url))
+        return PortalLinkRoute::InView;
+    const QString host = url.host().toLower();
+    if (!host.isEmpty() && portalOperatorHosts().contains(host))
+        return PortalLinkRoute::Dropped;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        return PortalLinkRoute::Browser;
+    return PortalLinkRoute::Dropped;
+}
+
+QUrl portalPageUrl(PortalPage page)
+{
+    const QString xml = siteHostBase(SiteHost::Xml);
+    const QString member = siteHostBase(SiteHost::Member);
+    const QString help = extraHostBase(ExtraHost::Help);
+    const QString mobile = extraHostBase(ExtraHost::Mobile);
+    switch (page) {
+    case PortalPage::Home:
+        return pageOn(xml, "/txt/index.htm");
+    case PortalPage::Logout:
+        return pageOn(member, "/HY_exitLogon.asp");
+    case PortalPage::RadioIndex:
+        return pageOn(xml, "/txt/dianTai/index.htm");
+    case PortalPage::PayCoin:
+        return pageOn(member, "/payJB.asp");
+    case PortalPage::Pay:
+    case PortalPage::ExtendVip:
+        return pageOn(member, "/pay.asp");
+    case PortalPage::UserHome:
+    case PortalPage::UserIcon:
+        return pageOn(member, "/userHome.asp");
+    case PortalPage::DownDJ:
+        return pageOn(member, "/downDJ.asp");
+    case PortalPage::UserInfo:
+        return pageOn(member, "/AQset.asp");
+    case PortalPage::ForgotPassword:
+        return pageOn(member, "/password.asp");
+    case PortalPage::MemberIndex:
+        return pageOn(member, "/index.asp");
+    case PortalPage::Special1:
+        return pageOn(help, "/help2014/1.htm");
+    case PortalPage::Special2:
+        return pageOn(help, "/help2014/2.htm");
+    case PortalPage::Special3:
+        return pageOn(help, "/help2014/3.htm");
+    case PortalPage::Special4:
+        return pageOn(help, "/help2014/4.htm");
+    case PortalPage::Special5:
+        return pageOn(help, "/help2014/6.htm");
+    case PortalPage::HelpCentre:
+        return pageOn(help, "/help2014/");
+    case PortalPage::NewGuide:
+        return pageOn(help, "/help2014");
+    case PortalPage::Feedback:
+        return pageOn(siteHostBase(SiteHost::Feedback), "/yijian.asp");
+    case PortalPage::Iphone:
+        return pageOn(mobile, "/iPhone.htm");
+    case PortalPage::Android:
+        return pageOn(mobile, "/android.htm");
+    }
+    return QUrl();
+}
+
+QUrl portalAuthorPageUrl(const QString& homeId, const QString& uploader)
+{
+    const QString query =
+        QStringLiteral("?HYhomeID=") + QString::fromLatin1(QUrl::toPercentEncoding(homeId)) +
+        QStringLiteral("&UPLOADHY=") + QString::fromLatin1(QUrl::toPercentEncoding(uploader));
+    return QUrl(siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/zhouZhe/index.asp") + query,
+                QUrl::StrictMode);
+}
+
+QUrl portalRadioPageUrl(const QString& id)
+{
+    if (!isDigitsOnly(id))
+        return QUrl();
+    return QUrl(siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/dianTai/%1.htm").arg(id));
+}
+
+QUrl portalRadioAuthorPageUrl(const QString& id)
+{
+    if (!isDigitsOnly(id))
+        return QUrl();
+    return QUrl(siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/zhouZhe/%1.htm").arg(id));
+}
+
+bool isDigitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
