@@ -10,6 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavutil-dev
   libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev
   ffmpeg fonts-wqy-microhei xvfb xauth
+  nginx-light aria2 curl
 )
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi

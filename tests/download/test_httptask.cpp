@@ -204,12 +204,12 @@ void TestHttpTask::rangeLayoutCases_data()
 {
     QTest::addColumn<qint64>("total");
     QTest::addColumn<QString>("layout");
-    QTest::newRow("10 bytes") << qint64(10) << ";0,0,5,0;1,4,10,4";
-    QTest::newRow("5000 bytes") << qint64(5000) << ";0,0,2500,0;1,2499,5000,2499";
+    QTest::newRow("10 bytes") << qint64(10) << ";0,0,4,0;1,5,10,5";
+    QTest::newRow("5000 bytes") << qint64(5000) << ";0,0,2499,0;1,2500,5000,2500";
     QTest::newRow("one byte: one range") << qint64(1) << ";0,0,1,0";
     QTest::newRow("zero: nothing") << qint64(0) << "";
     QTest::newRow("beyond 4 GiB: 64-bit offsets")
-        << qint64(5000000000LL) << ";0,0,2500000000,0;1,2499999999,5000000000,2499999999";
+        << qint64(5000000000LL) << ";0,0,2499999999,0;1,2500000000,5000000000,2500000000";
 }
 
 void TestHttpTask::rangeLayoutCases()
@@ -224,10 +224,10 @@ void TestHttpTask::twoRangesByteExact_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QByteArrayList>("ranges");
     QTest::addColumn<QString>("resume");
-    QTest::newRow("odd size") << 100001 << QByteArrayList{"bytes=0-50000", "bytes=49999-100001"}
-                              << ";0,0,50000,50000;1,49999,100001,100001";
-    QTest::newRow("even size") << 4096 << QByteArrayList{"bytes=0-2048", "bytes=2047-4096"}
-                               << ";0,0,2048,2048;1,2047,4096,4096";
+    QTest::newRow("odd size") << 100001 << QByteArrayList{"bytes=0-49999", "bytes=50000-100001"}
+                              << ";0,0,49999,50000;1,50000,100001,100001";
+    QTest::newRow("even size") << 4096 << QByteArrayList{"bytes=0-2047", "bytes=2048-4096"}
+                               << ";0,0,2047,2048;1,2048,4096,4096";
     QTest::newRow("one byte: one range") << 1 << QByteArrayList{"bytes=0-1"} << ";0,0,1,1";
 }
 
@@ -321,7 +321,7 @@ void TestHttpTask::lengthRule()
     } else {
         QList<QByteArray> asked = rangesAsked(m_site, kSongB);
         std::sort(asked.begin(), asked.end());
-        QCOMPARE(asked, (QList<QByteArray>{"bytes=0-2500", "bytes=2499-5000"}));
+        QCOMPARE(asked, (QList<QByteArray>{"bytes=0-2499", "bytes=2500-5000"}));
         QCOMPARE(readFile(temporary), bytes);
     }
 }
@@ -363,7 +363,7 @@ void TestHttpTask::refusedReplies()
     const int kept = kind == 1 ? 100 : 0;
     QCOMPARE(readFile(temporary), bytes.left(kept) + QByteArray(6000 - kept, '\0'));
     QCOMPARE(QString::fromLatin1(readFile(resumeFilePath(temporary))),
-             QStringLiteral(";0,0,3000,%1;1,2999,6000,2999").arg(kept));
+             QStringLiteral(";0,0,2999,%1;1,3000,6000,3000").arg(kept));
 }
 
 void TestHttpTask::silentServers_data()
@@ -403,7 +403,7 @@ void TestHttpTask::silentServers()
         QVERIFY(clock.elapsed() >= 700); // coarse timers may fire 5 % early
         // Resumable: the resume file holds both ranges at their starts.
         QCOMPARE(QString::fromLatin1(readFile(resumeFilePath(temporary))),
-                 QStringLiteral(";0,0,4000,0;1,3999,8000,3999"));
+                 QStringLiteral(";0,0,3999,0;1,4000,8000,4000"));
         // The same row resumes once the server answers.
         m_site.setRoute("GET", kSongA, fileRoute(songPath()));
         HttpTask* again = newTask(queueItem(folder()));
@@ -449,7 +449,7 @@ void TestHttpTask::stopAndResume()
     QVERIFY(run.ended && !run.error);
     QList<QByteArray> asked = rangesAsked(m_site, kSongA);
     std::sort(asked.begin(), asked.end());
-    QList<QByteArray> expected{"bytes=" + QByteArray::number(at.at(0).position) + "-60000",
+    QList<QByteArray> expected{"bytes=" + QByteArray::number(at.at(0).position) + "-59999",
                                "bytes=" + QByteArray::number(at.at(1).position) + "-120000"};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(asked, expected);
@@ -487,13 +487,13 @@ void TestHttpTask::stopAfterRangeFinished()
     QByteArray partial = bytes;
     partial.replace(20000, 20000, QByteArray(20000, '\0'));
     QVERIFY(writeFile(temporary, partial));
-    QVERIFY(writeFile(resumeFilePath(temporary), ";0,0,20000,20000;1,19999,40000,19999"));
+    QVERIFY(writeFile(resumeFilePath(temporary), ";0,0,19999,20000;1,20000,40000,20000"));
 
     HttpTask* task = newTask(item);
     QSignalSpy stopped(task, &HttpTask::signal_taskStoped);
     task->start();
     QTRY_VERIFY_WITH_TIMEOUT(rangesAsked(m_site, kSongA).size() == 1, 5000);
-    QCOMPARE(rangesAsked(m_site, kSongA).first(), QByteArray("bytes=19999-40000"));
+    QCOMPARE(rangesAsked(m_site, kSongA).first(), QByteArray("bytes=20000-40000"));
     task->stopTask();
     QVERIFY(stopped.wait(3000));
     QVERIFY(task->wait(3000));
@@ -505,21 +505,21 @@ void TestHttpTask::resumeFileChecks_data()
     QTest::addColumn<int>("temporarySize"); // -1: the song's bytes, whole
     QTest::addColumn<QList<QByteArray>>("ranges");
     QTest::newRow("every range done: finishes at once")
-        << QByteArray(";0,0,5000,5000;1,4999,10000,10000") << -1 << QList<QByteArray>();
+        << QByteArray(";0,0,4999,5000;1,5000,10000,10000") << -1 << QList<QByteArray>();
     QTest::newRow("a field that is not a number: fresh")
-        << QByteArray(";0,0,5000,zz;1,4999,10000,6000") << 10000
-        << QList<QByteArray>{"bytes=0-5000", "bytes=4999-10000"};
-    QTest::newRow("oversized: fresh") << QByteArray(";0,0,5000,100;1,4999,10000,6000") + QByteArray(5000, ' ')
-                                      << 10000 << QList<QByteArray>{"bytes=0-5000", "bytes=4999-10000"};
-    QTest::newRow("ranges of another length: fresh") << QByteArray(";0,0,4000,100;1,3999,8000,5000") << 10000
-                                                     << QList<QByteArray>{"bytes=0-5000", "bytes=4999-10000"};
+        << QByteArray(";0,0,4999,zz;1,5000,10000,6000") << 10000
+        << QList<QByteArray>{"bytes=0-4999", "bytes=5000-10000"};
+    QTest::newRow("oversized: fresh") << QByteArray(";0,0,4999,100;1,5000,10000,6000") + QByteArray(5000, ' ')
+                                      << 10000 << QList<QByteArray>{"bytes=0-4999", "bytes=5000-10000"};
+    QTest::newRow("ranges of another length: fresh") << QByteArray(";0,0,3999,100;1,4000,8000,5000") << 10000
+                                                     << QList<QByteArray>{"bytes=0-4999", "bytes=5000-10000"};
     QTest::newRow("temporary file of another size: fresh")
-        << QByteArray(";0,0,5000,100;1,4999,10000,6000") << 7000
-        << QList<QByteArray>{"bytes=0-5000", "bytes=4999-10000"};
-    QTest::newRow("a valid file resumes") << QByteArray(";0,0,5000,100;1,4999,10000,6000") << 10000
-                                          << QList<QByteArray>{"bytes=100-5000", "bytes=6000-10000"};
+        << QByteArray(";0,0,4999,100;1,5000,10000,6000") << 7000
+        << QList<QByteArray>{"bytes=0-4999", "bytes=5000-10000"};
+    QTest::newRow("a valid file resumes") << QByteArray(";0,0,4999,100;1,5000,10000,6000") << 10000
+                                          << QList<QByteArray>{"bytes=100-4999", "bytes=6000-10000"};
     QTest::newRow("a position past the end fetches that range again")
-        << QByteArray(";0,0,5000,5001;1,4999,10000,10000") << 10000 << QList<QByteArray>{"bytes=0-5000"};
+        << QByteArray(";0,0,4999,5001;1,5000,10000,10000") << 10000 << QList<QByteArray>{"bytes=0-4999"};
 }
 
 void TestHttpTask::resumeFileChecks()
@@ -600,7 +600,7 @@ void TestHttpTask::resumeAfterKill()
     QVERIFY(run.ended && !run.error);
     QList<QByteArray> asked = rangesAsked(m_site, kSongA);
     std::sort(asked.begin(), asked.end());
-    QList<QByteArray> expected{"bytes=" + QByteArray::number(at.at(0).position) + "-150000",
+    QList<QByteArray> expected{"bytes=" + QByteArray::number(at.at(0).position) + "-149999",
                                "bytes=" + QByteArray::number(at.at(1).position) + "-300000"};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(asked, expected);

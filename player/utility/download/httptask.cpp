@@ -246,7 +246,7 @@ bool HttpTask::startRanges(bool* allDone)
     m_runBytes = 0;
     m_finishedRanges = m_failedRanges = m_stoppedRanges = m_startedRanges = 0;
     for (RangeEntry& r : ranges) {
-        if (r.position > r.end)
+        if (r.position > finishedPosition(r, total))
             r.position = r.start; // fetched again from its start
         m_done += r.position - r.start;
     }
@@ -284,7 +284,7 @@ void HttpTask::refreshRangeTexts()
             continue;
         RangeEntry& r = m_ranges[i];
         const qint64 next = worker->nextOffset();
-        r.position = next > lastByteOf(r, total) ? r.end : next;
+        r.position = qMin(next, finishedPosition(r, total));
     }
 }
 
@@ -339,7 +339,7 @@ void HttpTask::threadfinished(int threadid, bool error)
         } else {
             ++m_finishedRanges;
             refreshRangeTexts();
-            m_ranges[threadid].position = m_ranges[threadid].end;
+            m_ranges[threadid].position = finishedPosition(m_ranges[threadid], m_total);
         }
         saveSegmentInfo(false);
     }

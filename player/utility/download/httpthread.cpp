@@ -52,8 +52,8 @@ HttpThread::HttpThread(qint16 index, qint64 start, qint64 end, qint64 position, 
     : m_url(url), m_file(file), m_writeLock(writeLock), m_index(index), m_start(start), m_position(position),
       m_end(end), m_total(total)
 {
-    // A position past the range's end fetches the whole range again.
-    if (m_position > m_end)
+    // A position past the range's finished position fetches the whole range again.
+    if (m_position > qMin(m_end, m_total - 1) + 1)
         m_position = m_start;
 }
 

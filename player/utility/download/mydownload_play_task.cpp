@@ -69,7 +69,7 @@ void mydownload::startDownload(const QUrl& url, QFile* file, qint64 start, qint6
     m_written = 0;
     m_start = start;
     m_end = end;
-    m_position = position > end ? start : position;
+    m_position = position > qMin(end, total - 1) + 1 ? start : position;
     m_total = total;
     m_file = file;
     m_stop = false;
@@ -390,7 +390,7 @@ void mydownload_play_task::refreshRangeTexts()
             continue;
         RangeEntry& r = m_ranges[worker->index()];
         const qint64 next = worker->position() + worker->written();
-        r.position = next > lastByteOf(r, m_total) ? r.end : next;
+        r.position = qMin(next, finishedPosition(r, m_total));
     }
 }
 
@@ -438,7 +438,7 @@ void mydownload_play_task::threadfinished(int threadid, bool error)
         if (!error) {
             ++m_finishedRanges;
             if (threadid >= 0 && threadid < m_ranges.size())
-                m_ranges[threadid].position = m_ranges[threadid].end;
+                m_ranges[threadid].position = finishedPosition(m_ranges[threadid], m_total);
         } else {
             refreshRangeTexts();
         }

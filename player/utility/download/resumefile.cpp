@@ -100,9 +100,9 @@ QList<RangeEntry> rangeLayout(qint64 total)
         RangeEntry e;
         e.index = i;
         e.start = total * i / count;
-        e.end = total * (i + 1) / count;
-        if (i > 0)
-            e.start -= 1;
+        // Every range but the last ends right before the next one starts; the
+        // last one is written with the length as its end.
+        e.end = i + 1 < count ? total * (i + 1) / count - 1 : total;
         e.position = e.start;
         ranges.append(e);
     }
@@ -114,9 +114,14 @@ qint64 lastByteOf(const RangeEntry& entry, qint64 total)
     return qMin(entry.end, total - 1);
 }
 
+qint64 finishedPosition(const RangeEntry& entry, qint64 total)
+{
+    return lastByteOf(entry, total) + 1;
+}
+
 bool isRangeDone(const RangeEntry& entry, qint64 total)
 {
-    return entry.position == entry.end || entry.position == lastByteOf(entry, total) + 1;
+    return entry.position == finishedPosition(entry, total);
 }
 
 bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total)

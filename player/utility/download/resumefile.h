@@ -4,12 +4,12 @@
 // by "_mata", holding for every byte range, in order, ";" and the range text
 // "index,start,end,position" (decimal, no blanks, no line break). `start` and
 // `end` are the range's first and last offsets, `position` the offset of the
-// next byte to fetch; a finished range is written with position equal to end.
+// next byte to fetch; a finished range has its position one past its last byte.
 //
-// Ranges of a file of `total` bytes (rangeLayout): two ranges [0, total/2] and
-// [total/2 - 1, total]; a total below 2 has one range [0, total]. The ranges
-// overlap by two bytes, which both fetch with the same content, and the last
-// range ends one past the last byte (the server answers up to the last byte).
+// Ranges of a file of `total` bytes (rangeLayout): [0, total/2 - 1] and
+// [total/2, total]; a total below 2 has one range [0, total]. The last range is
+// written with the length as its end (one past the last byte), which the server
+// answers up to the last byte, so its finished position equals its end.
 
 #include <QList>
 #include <QString>
@@ -54,11 +54,13 @@ bool writeResumeFile(const QString& path, const QList<RangeEntry>& entries);
 QList<RangeEntry> rangeLayout(qint64 total);
 // The last offset a range can receive: min(end, total - 1).
 qint64 lastByteOf(const RangeEntry& entry, qint64 total);
-// A range that needs no more bytes: its position is its end (the finished
-// mark), or lies past the file's last byte it covers.
+// The position of a finished range: one past its last byte.
+qint64 finishedPosition(const RangeEntry& entry, qint64 total);
+// A range that needs no more bytes.
 bool isRangeDone(const RangeEntry& entry, qint64 total);
 // Whether `entries` can resume a download of `total` bytes: the same ranges as
-// rangeLayout(total), each with its position at or after its start.
+// rangeLayout(total), each with its position at or after its start (a position
+// beyond the finished one fetches that range again).
 bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total);
 // Bytes done as the queue shows them: the sum of position - start.
 qint64 resumeBytesDone(const QList<RangeEntry>& entries);
