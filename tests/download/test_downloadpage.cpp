@@ -76,6 +76,7 @@ private slots:
     void deleteRunningRow();
     void deleteAllAsks();
     void progressReport();
+    void resumesAfterRestart();
     void finishedListActions();
     void copyToLocalList();
 
@@ -558,6 +559,41 @@ void TestDownloadPage::progressReport()
     QVERIFY(item->value(PlayListItem::ReceivedBytes).toLongLong() > 0);
     QVERIFY(item->value(PlayListItem::Speed).endsWith(QLatin1String("KB/S")));
     m_page->bntStopAll_Click();
+}
+
+// The player was killed mid-download: its row is still "downing" in the table
+// and the resume file records both ranges. The next start resumes it.
+void TestDownloadPage::resumesAfterRestart()
+{
+    PlayListItem* item = queueSong(19, 40000);
+    QVERIFY(item);
+    const QString temporary = item->value(PlayListItem::LocalFolder);
+    const QString finalPath = item->value(PlayListItem::LocalUrl);
+    updateDownloadLogStatus(&m_env.db, item->value(PlayListItem::UploadUrl), QStringLiteral("downing"));
+    const QByteArray bytes = songBytes(40000, 19);
+    QByteArray partial =
+        bytes.left(5000) + QByteArray(15000, '\0') + bytes.mid(20000, 7000) + QByteArray(13000, '\0');
+    QVERIFY(writeFile(temporary, partial));
+    QVERIFY(writeFile(resumeFilePath(temporary), ";0,0,19999,5000;1,20000,40000,27000"));
+
+    // A new page, as after a restart, reads the queue again.
+    delete m_page;
+    m_page = new M_Download_Widget3(nullptr);
+    m_page->taskTimer()->stop();
+    DownloadModel* queue = m_page->queue();
+    QCOMPARE(queue->count(), 1);
+    QCOMPARE(queue->item(0)->value(PlayListItem::Status), QStringLiteral("waiting"));
+    QCOMPARE(queue->item(0)->value(PlayListItem::ReceivedBytes), QStringLiteral("12000"));
+    m_env.site.clearRequests();
+    m_page->updateTaskInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(queue->count(), 0, 10000);
+    QCOMPARE(readFile(finalPath), bytes);
+    QStringList ranges;
+    for (const StandInSite::Request& r : m_env.site.requests("/a/music/song19.mp3"))
+        if (r.method == "GET")
+            ranges << QString::fromLatin1(r.header("Range"));
+    ranges.sort();
+    QCOMPARE(ranges, (QStringList{"bytes=27000-40000", "bytes=5000-19999"}));
 }
 
 void TestDownloadPage::finishedListActions()
