@@ -18,6 +18,7 @@
 #include <QMovie>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -169,5 +170,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "no offer arrived\n");
         save(&dialog, out + QStringLiteral("/dialog_batch.png"));
     }
+    // Requests still out end (by their time-out) while the stand-in site is there.
+    QThreadPool::globalInstance()->waitForDone();
     return 0;
 }
