@@ -85,7 +85,8 @@ int main(int argc, char* argv[])
         core.play(site.url(QStringLiteral("/music/song.mp3?n=%1").arg(++plays)).toString(), false, -1);
     };
     QObject::connect(&core, &SoundCore::finished, &app, [&] { QTimer::singleShot(50, &app, playNext); });
-    playNext();
+    if (qEnvironmentVariableIsEmpty("SOAK_NO_STREAM"))
+        playNext();
 
     // Downloading: one task after another.
     int downloads = 0;
@@ -113,7 +114,8 @@ int main(int argc, char* argv[])
                          [end](PlayListItem*, bool e) { end(e); });
         task->start();
     };
-    startDownload();
+    if (qEnvironmentVariableIsEmpty("SOAK_NO_DOWNLOAD"))
+        startDownload();
 
     QList<qint64> samples;
     int minute = 0;

@@ -20,6 +20,10 @@
 #include <QStorageInfo>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcDownload, "plumo.download")
 
 namespace
@@ -63,6 +67,12 @@ HttpTask::~HttpTask()
         m_file->close();
         delete m_file;
     }
+#ifdef __GLIBC__
+    // Each download runs three short-lived threads, and the allocator keeps what
+    // a thread freed in that thread's arena; hand it back, or a day of downloads
+    // keeps tens of megabytes that nothing uses.
+    malloc_trim(0);
+#endif
 }
 
 void HttpTask::run()
