@@ -3,9 +3,9 @@
 #include "equalizer.h"
 #include "nullsink.h"
 #include "qtsink.h"
+#include "samplefeed.h"
 #include "streambuffer.h"
 #include "track.h"
-#include "visual.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -137,8 +137,8 @@ bool Engine::writeOut(const float* samples, int frames)
         pcm[2 * i] = static_cast<qint16>(std::lrint(l * 32767.0f));
         pcm[2 * i + 1] = static_cast<qint16>(std::lrint(r * 32767.0f));
     }
-    Visual::feedAll(pcm.data(), static_cast<qint64>(pcm.size() * sizeof(qint16)), CHANNELS);
-
+    // The visuals see each part as the output takes it: in step with what
+    // plays, whatever the size of the piece.
     qint64 done = 0;
     while (done < frames) {
         if (m_stop || m_seekMs.load() >= 0)
@@ -149,7 +149,10 @@ bool Engine::writeOut(const float* samples, int frames)
         }
         if (m_sink->hasFailed())
             return false;
-        done += m_sink->write(pcm.data() + done * CHANNELS, frames - done);
+        const qint64 taken = m_sink->write(pcm.data() + done * CHANNELS, frames - done);
+        if (taken > 0)
+            feedVisuals(pcm.data() + done * CHANNELS, taken * CHANNELS * qint64(sizeof(qint16)), CHANNELS);
+        done += taken;
         reportPosition();
         if (done < frames) {
             m_sink->poll();
@@ -161,9 +164,153 @@ bool Engine::writeOut(const float* samples, int frames)
     return true;
 }
 
-void Engine::run()
+// The state of the playback loop of one session: the track being decoded, the
+// equaliser, and whether everything has been written and only plays out.
+struct Engine::Loop {
+    explicit Loop(Engine& engine) : e(engine), eq(RATE) { buffer.reserve(16384); }
+
+    // Runs until the session ends: stop, end of the last track, or a failed device.
+    void run();
+    // Opens the queued next track, if any, behind what is written so far. Only
+    // once the previous boundary has been reached, so that no start is lost.
+    bool takeNext();
+    // Moves to the position asked for by requestSeek().
+    void applySeek();
+    // Takes equaliser settings changed since the last turn.
+    void applyEqualiser();
+    // Decodes one piece of the track and writes it out; at the end of the
+    // track, takes the queued next one or starts draining.
+    void decodeStep();
+    // Every sample is written: waits until it has been played (a track queued
+    // meanwhile still follows without a gap). False once the session has ended.
+    bool drainStep();
+
+    Engine& e;
+    Track::Hooks hooks;
+    std::unique_ptr<Track> track;
+    Equalizer eq;
+    std::vector<float> buffer;
+    bool sourceFailed = false;
+    bool draining = false;
+};
+
+void Engine::Loop::run()
 {
-    const quint64 session = m_opt.session;
+    while (!e.m_stop) {
+        if (e.m_sink->hasFailed()) {
+            qCWarning(plumoCore) << "audio device failed";
+            emit e.deviceFailed(e.m_opt.session);
+            return;
+        }
+        if (e.m_seekMs.load() >= 0)
+            applySeek();
+        applyEqualiser();
+        if (draining) {
+            if (!drainStep())
+                return;
+            continue;
+        }
+        decodeStep();
+    }
+}
+
+bool Engine::Loop::takeNext()
+{
+    if (e.m_boundaryPending || sourceFailed)
+        return false;
+    QString next;
+    {
+        QMutexLocker lock(&e.m_mutex);
+        next.swap(e.m_next);
+    }
+    if (next.isEmpty())
+        return false;
+    std::unique_ptr<Track> nextTrack(new Track(nullptr, hooks));
+    if (!nextTrack->open(next)) {
+        qCInfo(plumoCore) << "queued track does not open:" << next;
+        return false;
+    }
+    track = std::move(nextTrack);
+    e.m_boundaryPending = true;
+    e.m_boundaryFrame = e.m_sink->writtenFrames();
+    e.m_boundaryTotalMs = track->totalMs();
+    draining = false;
+    return true;
+}
+
+void Engine::Loop::applySeek()
+{
+    const qint64 ms = e.m_seekMs.exchange(-1);
+    if (ms < 0)
+        return;
+    if (e.m_boundaryPending) {
+        // The next track is already being decoded: it becomes current now.
+        e.m_boundaryPending = false;
+        ++e.m_trackIndex;
+        emit e.trackStarted(e.m_opt.session, e.m_trackIndex, e.m_boundaryTotalMs);
+    }
+    track->seek(ms);
+    e.m_sink->discard();
+    eq.reset();
+    e.m_trackStartFrame = e.m_sink->writtenFrames();
+    e.m_trackBaseMs = ms;
+    e.m_lastTick = ms / 100;
+    draining = false;
+    clearVisuals();
+}
+
+void Engine::Loop::applyEqualiser()
+{
+    QMutexLocker lock(&e.m_mutex);
+    if (e.m_eqDirty) {
+        eq.setSettings(e.m_eq);
+        e.m_eqDirty = false;
+    }
+}
+
+void Engine::Loop::decodeStep()
+{
+    buffer.clear();
+    if (!track->decode(buffer)) {
+        if (e.m_stop || e.m_seekMs.load() >= 0)
+            return;
+        sourceFailed = track->sourceFailed();
+        if (!takeNext())
+            draining = true;
+        return;
+    }
+    const int frames = static_cast<int>(buffer.size() / CHANNELS);
+    eq.process(buffer.data(), frames);
+    e.writeOut(buffer.data(), frames);
+}
+
+bool Engine::Loop::drainStep()
+{
+    if (e.m_paused) {
+        e.holdWhilePaused();
+        return true;
+    }
+    e.reportPosition();
+    if (takeNext())
+        return true;
+    if (e.m_sink->playedFrames() >= e.m_sink->writtenFrames()) {
+        {
+            QMutexLocker lock(&e.m_mutex);
+            if (!e.m_next.isEmpty() && !sourceFailed)
+                return true; // queued just now: taken on the next turn
+            e.m_acceptsNext = false;
+        }
+        e.reportPosition(true);
+        emit e.ended(e.m_opt.session, sourceFailed);
+        return false;
+    }
+    e.m_sink->poll();
+    QThread::msleep(5);
+    return true;
+}
+
+void Engine::openSink()
+{
     if (m_opt.useDevice) {
         auto* qt = new QtSink;
         if (qt->open(RATE, CHANNELS))
@@ -175,7 +322,11 @@ void Engine::run()
         m_sink = new NullSink(m_opt.speed, m_opt.nullFailAfterMs);
         m_sink->open(RATE, CHANNELS);
     }
+}
 
+Track::Hooks Engine::trackHooks()
+{
+    const quint64 session = m_opt.session;
     Track::Hooks hooks;
     hooks.stopping = [this]() { return m_stop.load(); };
     hooks.starving = [this]() { return m_started && m_sink->playedFrames() >= m_sink->writtenFrames(); };
@@ -186,155 +337,51 @@ void Engine::run()
         m_waitingData = waiting;
         emit underrun(session, waiting);
     };
+    return hooks;
+}
 
-    std::unique_ptr<Track> track;
-    auto cleanup = [&]() {
-        track.reset();
-        Visual::clearAll();
-        delete m_sink;
-        m_sink = nullptr;
-    };
-
+bool Engine::openFirstTrack(Loop& loop)
+{
     QString path = m_opt.path;
     if (m_opt.stream) {
-        if (!waitForPrebuffer()) {
-            // Stopped, or the fetch failed: the fetcher reports that itself.
-            cleanup();
-            return;
-        }
+        if (!waitForPrebuffer())
+            return false; // stopped, or the fetch failed: the fetcher reports that itself
         std::lock_guard<std::mutex> lock(m_opt.stream->mutex);
         path = m_opt.stream->path;
     }
-
-    track.reset(new Track(m_opt.stream, hooks));
-    if (!track->open(path)) {
+    loop.track.reset(new Track(m_opt.stream, loop.hooks));
+    if (!loop.track->open(path)) {
         bool fetchFailed = false;
         if (m_opt.stream) {
             std::lock_guard<std::mutex> lock(m_opt.stream->mutex);
             fetchFailed = m_opt.stream->failed || m_opt.stream->aborted;
         }
         if (!m_stop && !fetchFailed)
-            emit openFailed(session, 0);
-        cleanup();
-        return;
+            emit openFailed(m_opt.session, 0);
+        return false;
     }
     if (m_opt.offsetMs > 0) {
-        track->seek(m_opt.offsetMs);
+        loop.track->seek(m_opt.offsetMs);
         m_trackBaseMs = m_opt.offsetMs;
     }
+    return true;
+}
 
-    Equalizer eq(RATE);
-    m_started = true;
-    emit trackStarted(session, 0, track->totalMs());
-
-    std::vector<float> buffer;
-    buffer.reserve(16384);
-    bool sourceFailed = false;
-    bool draining = false;
-
-    // Opens the queued next track, if any, behind what is written so far. Only
-    // once the previous boundary has been reached, so that no start is lost.
-    auto takeNext = [&]() {
-        if (m_boundaryPending || sourceFailed)
-            return false;
-        QString next;
-        {
-            QMutexLocker lock(&m_mutex);
-            next.swap(m_next);
+void Engine::run()
+{
+    openSink();
+    {
+        Loop loop(*this);
+        loop.hooks = trackHooks();
+        if (openFirstTrack(loop)) {
+            m_started = true;
+            emit trackStarted(m_opt.session, 0, loop.track->totalMs());
+            loop.run();
         }
-        if (next.isEmpty())
-            return false;
-        std::unique_ptr<Track> nextTrack(new Track(nullptr, hooks));
-        if (!nextTrack->open(next)) {
-            qCInfo(plumoCore) << "queued track does not open:" << next;
-            return false;
-        }
-        track = std::move(nextTrack);
-        m_boundaryPending = true;
-        m_boundaryFrame = m_sink->writtenFrames();
-        m_boundaryTotalMs = track->totalMs();
-        draining = false;
-        return true;
-    };
-
-    auto seekTrack = [&]() {
-        const qint64 ms = m_seekMs.exchange(-1);
-        if (ms < 0)
-            return;
-        if (m_boundaryPending) {
-            // The next track is already being decoded: it becomes current now.
-            m_boundaryPending = false;
-            ++m_trackIndex;
-            emit trackStarted(session, m_trackIndex, m_boundaryTotalMs);
-        }
-        track->seek(ms);
-        m_sink->discard();
-        eq.reset();
-        m_trackStartFrame = m_sink->writtenFrames();
-        m_trackBaseMs = ms;
-        m_lastTick = ms / 100;
-        draining = false;
-        Visual::clearAll();
-    };
-
-    while (!m_stop) {
-        if (m_sink->hasFailed()) {
-            qCWarning(plumoCore) << "audio device failed";
-            emit deviceFailed(session);
-            break;
-        }
-        if (m_seekMs.load() >= 0)
-            seekTrack();
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_eqDirty) {
-                eq.setSettings(m_eq);
-                m_eqDirty = false;
-            }
-        }
-        if (draining) {
-            // Every sample is written: wait until it has been played.
-            if (m_paused) {
-                holdWhilePaused();
-                continue;
-            }
-            reportPosition();
-            // A track queued while the last samples play still follows without a gap.
-            if (takeNext())
-                continue;
-            if (m_sink->playedFrames() >= m_sink->writtenFrames()) {
-                {
-                    QMutexLocker lock(&m_mutex);
-                    if (!m_next.isEmpty() && !sourceFailed)
-                        continue; // queued just now: taken on the next turn
-                    m_acceptsNext = false;
-                }
-                reportPosition(true);
-                emit ended(session, sourceFailed);
-                break;
-            }
-            m_sink->poll();
-            QThread::msleep(5);
-            continue;
-        }
-
-        buffer.clear();
-        if (!track->decode(buffer)) {
-            if (m_stop)
-                break;
-            if (m_seekMs.load() >= 0)
-                continue;
-            sourceFailed = track->sourceFailed();
-            if (takeNext())
-                continue;
-            draining = true;
-            continue;
-        }
-        const int frames = static_cast<int>(buffer.size() / CHANNELS);
-        eq.process(buffer.data(), frames);
-        writeOut(buffer.data(), frames);
     }
-    cleanup();
+    clearVisuals();
+    delete m_sink;
+    m_sink = nullptr;
 }
 
 } // namespace PlumoCore

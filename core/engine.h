@@ -7,6 +7,7 @@
 // thread-safe setters below.
 
 #include "eqsettings.h"
+#include "track.h"
 
 #include <QMutex>
 #include <QString>
@@ -20,24 +21,26 @@ namespace PlumoCore
 {
 
 struct StreamBuffer;
-class Track;
+
+// What one play session plays and how.
+struct EngineOptions {
+    quint64 session = 0;
+    QString path;                         // local file (when no stream)
+    std::shared_ptr<StreamBuffer> stream; // site song being fetched
+    qint64 offsetMs = -1;
+    int left = 100;
+    int right = 100;
+    EqSettings eq;
+    bool useDevice = false;     // Qt Multimedia (else the null sink)
+    double speed = 1.0;         // null sink pace (0: unpaced)
+    qint64 nullFailAfterMs = 0; // null sink fails after this much audio (tests)
+};
 
 class Engine : public QThread
 {
     Q_OBJECT
 public:
-    struct Options {
-        quint64 session = 0;
-        QString path;                         // local file (when no stream)
-        std::shared_ptr<StreamBuffer> stream; // site song being fetched
-        qint64 offsetMs = -1;
-        int left = 100;
-        int right = 100;
-        EqSettings eq;
-        bool useDevice = false;     // Qt Multimedia (else the null sink)
-        double speed = 1.0;         // null sink pace (0: unpaced)
-        qint64 nullFailAfterMs = 0; // null sink fails after this much audio (tests)
-    };
+    using Options = EngineOptions;
 
     static constexpr int RATE = 44100;
     static constexpr int CHANNELS = 2;
@@ -69,6 +72,15 @@ protected:
     void run() override;
 
 private:
+    struct Loop;
+
+    // The output: Qt Multimedia when asked for and available, else the null sink.
+    void openSink();
+    // The hooks through which a track waits for the fetch of a site song.
+    Track::Hooks trackHooks();
+    // Waits for the site song's first bytes and opens the first track. False
+    // when the session ends here (openFailed() is emitted when it should be).
+    bool openFirstTrack(Loop& loop);
     bool waitForPrebuffer();
     bool writeOut(const float* samples, int frames);
     // Pauses the sink until playback resumes, a seek comes or the session stops.

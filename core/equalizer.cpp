@@ -54,40 +54,59 @@ void Equalizer::process(float* samples, int frames)
 {
     if (!m_enabled)
         return;
+    // The active bands, in order, with both channels' histories.
+    struct Stage {
+        Biquad q;
+        History* h;
+    };
+    std::array<Stage, EqSettings::EQ_BANDS_10> stages;
+    int count = 0;
     for (int i = 0; i < EqSettings::EQ_BANDS_10; ++i) {
-        const Biquad& q = m_bands[i];
-        if (!q.active)
-            continue;
-        for (int ch = 0; ch < 2; ++ch) {
-            History h = m_history[i][ch];
-            float* p = samples + ch;
-            for (int n = 0; n < frames; ++n, p += 2) {
-                const double x = *p;
-                const double y = q.b0 * x + q.b1 * h.x1 + q.b2 * h.x2 - q.a1 * h.y1 - q.a2 * h.y2;
-                h.x2 = h.x1;
-                h.x1 = x;
-                h.y2 = h.y1;
-                h.y1 = y;
-                *p = static_cast<float>(y);
-            }
-            // Keep denormals out of the feedback path.
-            if (std::fabs(h.y1) < 1e-20)
-                h.y1 = 0;
-            if (std::fabs(h.y2) < 1e-20)
-                h.y2 = 0;
-            m_history[i][ch] = h;
-        }
+        if (m_bands[i].active)
+            stages[static_cast<size_t>(count++)] = Stage{m_bands[i], m_history[i].data()};
     }
-    // Preamp and limiter: instant attack, smooth release.
+    // Sample by sample through every band, both channels side by side: band k
+    // of one sample and band k - 1 of the next do not wait for each other, so
+    // the processor overlaps them.
     float* p = samples;
     for (int n = 0; n < frames; ++n, p += 2) {
-        const double l = p[0] * m_preamp;
-        const double r = p[1] * m_preamp;
+        double l = p[0];
+        double r = p[1];
+        for (int k = 0; k < count; ++k) {
+            const Biquad& q = stages[static_cast<size_t>(k)].q;
+            History& hl = stages[static_cast<size_t>(k)].h[0];
+            History& hr = stages[static_cast<size_t>(k)].h[1];
+            const double yl = q.b0 * l + q.b1 * hl.x1 + q.b2 * hl.x2 - q.a1 * hl.y1 - q.a2 * hl.y2;
+            const double yr = q.b0 * r + q.b1 * hr.x1 + q.b2 * hr.x2 - q.a1 * hr.y1 - q.a2 * hr.y2;
+            hl.x2 = hl.x1;
+            hl.x1 = l;
+            hl.y2 = hl.y1;
+            hl.y1 = yl;
+            hr.x2 = hr.x1;
+            hr.x1 = r;
+            hr.y2 = hr.y1;
+            hr.y1 = yr;
+            l = yl;
+            r = yr;
+        }
+        // Preamp and limiter: instant attack, smooth release.
+        l *= m_preamp;
+        r *= m_preamp;
         const double peak = std::max(std::fabs(l), std::fabs(r));
         m_envelope = std::max(peak, m_envelope * m_release);
         const double g = m_envelope > LIMIT ? LIMIT / m_envelope : 1.0;
         p[0] = static_cast<float>(l * g);
         p[1] = static_cast<float>(r * g);
+    }
+    // Keep denormals out of the feedback path.
+    for (int k = 0; k < count; ++k) {
+        for (int ch = 0; ch < 2; ++ch) {
+            History& h = stages[static_cast<size_t>(k)].h[ch];
+            if (std::fabs(h.y1) < 1e-20)
+                h.y1 = 0;
+            if (std::fabs(h.y2) < 1e-20)
+                h.y2 = 0;
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 namespace PlumoCore
 {
 
@@ -37,6 +39,9 @@ protected:
     void run() override;
 
 private:
+    struct Transfer;
+    static void applyProxy(QNetworkAccessManager& nam);
+
     quint64 m_session;
     QUrl m_url;
     QString m_finalPath;

@@ -1,5 +1,7 @@
 #include "metadatamanager.h"
 
+#include "audioformat.h"
+#include "cachedfile.h"
 #include "fileinfo.h"
 
 #include <QDir>
@@ -13,15 +15,12 @@
 #include <taglib/tag.h>
 #include <taglib/tiostream.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include "corelog.h"
@@ -154,105 +153,10 @@ void MetaDataManager::prepareForAnotherThread()
     instance();
 }
 
+using PlumoCore::CachedFile;
+
 namespace
 {
-
-// A local file read through one descriptor. The blocks last read are kept: the
-// demuxer and the tag reader mostly ask for the same few kilobytes at the head
-// and the tail of the file, in many small reads and seeks, and each of those
-// costs a copy here instead of a system call.
-class CachedFile
-{
-public:
-    explicit CachedFile(const QByteArray& encodedPath)
-    {
-        // Non-blocking, so that a FIFO never holds the caller; reads of a
-        // regular file are not affected.
-        do {
-            m_fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        } while (m_fd < 0 && errno == EINTR);
-        struct stat st {
-        };
-        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if (m_fd >= 0)
-            m_size = st.st_size;
-    }
-    ~CachedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CachedFile(const CachedFile&) = delete;
-    CachedFile& operator=(const CachedFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    qint64 size() const { return m_size; }
-
-    // Copies up to `length` bytes from `pos`: answers the count, 0 at the end
-    // of the file, -1 on a read error.
-    qint64 read(qint64 pos, char* data, qint64 length)
-    {
-        if (m_fd < 0 || pos < 0 || length < 0)
-            return -1;
-        qint64 done = 0;
-        while (done < length && pos + done < m_size) {
-            const qint64 at = pos + done;
-            const Block* block = blockAt(at);
-            if (!block)
-                return done ? done : -1;
-            const qint64 n = qMin(length - done, block->start + qint64(block->data.size()) - at);
-            if (n <= 0)
-                break; // the file became shorter
-            std::memcpy(data + done, block->data.constData() + (at - block->start), size_t(n));
-            done += n;
-        }
-        return done;
-    }
-
-private:
-    static constexpr qint64 kBlockSize = 64 * 1024;
-    static constexpr int kBlocks = 4;
-    struct Block {
-        qint64 start = -1;
-        QByteArray data;
-    };
-
-    const Block* blockAt(qint64 pos)
-    {
-        const qint64 start = pos - pos % kBlockSize;
-        for (const Block& b : m_blocks) {
-            if (b.start == start)
-                return &b;
-        }
-        Block& b = m_blocks[m_next];
-        m_next = (m_next + 1) % kBlocks;
-        b.start = -1;
-        b.data.resize(int(qMin(kBlockSize, m_size - start)));
-        qint64 got = 0;
-        while (got < b.data.size()) {
-            const ssize_t n =
-                ::pread(m_fd, b.data.data() + got, size_t(b.data.size() - got), off_t(start + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        if (got <= 0)
-            return nullptr;
-        b.data.resize(int(got));
-        b.start = start;
-        return &b;
-    }
-
-    int m_fd = -1;
-    qint64 m_size = 0;
-    Block m_blocks[kBlocks];
-    int m_next = 0;
-};
 
 // The tag reader's view of a CachedFile; nothing is ever written.
 class TagStream : public TagLib::IOStream
@@ -367,8 +271,15 @@ bool hasAudioParameters(const AVStream* st)
 // false when no decodable audio is found. The stream analysis, which reads and
 // decodes the first packets, runs only when the header leaves the codec's
 // parameters or the length unknown.
+// What the first of a run of MPEG audio frames at the start of a file says.
+struct MpegStart {
+    int rate = 0;
+    int channels = 0;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+};
+
 bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer,
-               const QSet<int>& decodable, qint64* lengthMs, QString* formatName)
+               const QSet<int>& decodable, const MpegStart* mpeg, qint64* lengthMs, QString* formatName)
 {
     const int ioSize = 4 * 1024;
     const int64_t kAnalyzedBytes = 128 * 1024;
@@ -391,6 +302,20 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             int idx = audioStream(fmt, decodable);
             bool known =
                 idx >= 0 && hasAudioParameters(fmt->streams[idx]) && durationMs(fmt, fmt->streams[idx]) > 0;
+            // MPEG audio: the demuxer leaves the rate and the channels to the
+            // analysis, which decodes; the first frame's header (read before)
+            // tells them, and a Xing or Info header the length.
+            bool fromHeader = false;
+            // (The demuxer's stream has no parameters yet, so it is not "best".)
+            if (!known && mpeg && mpeg->rate > 0 && decodable.contains(mpeg->codec)) {
+                for (unsigned i = 0; i < fmt->nb_streams && !known; ++i) {
+                    const AVStream* st = fmt->streams[i];
+                    if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && durationMs(fmt, st) > 0) {
+                        idx = static_cast<int>(i);
+                        known = fromHeader = true;
+                    }
+                }
+            }
             // A file opened by its suffix's demuxer shows its parameters in its
             // first frames; if it does not, probing its content tries again
             // with the full analysis.
@@ -399,6 +324,22 @@ bool probeWith(CachedFile& file, const QByteArray& name, const AVInputFormat* de
             if (!known && avformat_find_stream_info(fmt, nullptr) >= 0) {
                 idx = audioStream(fmt, decodable);
                 known = idx >= 0 && hasAudioParameters(fmt->streams[idx]);
+            }
+            if (known) {
+                // A file the output cannot take is not offered at all.
+                const AVCodecParameters* par = fmt->streams[idx]->codecpar;
+                AVChannelLayout layout{};
+                if (fromHeader)
+                    av_channel_layout_default(&layout, mpeg->channels);
+                else
+                    av_channel_layout_copy(&layout, &par->ch_layout);
+                const QString unplayable =
+                    PlumoCore::unplayableFormat(fromHeader ? mpeg->rate : par->sample_rate, layout);
+                av_channel_layout_uninit(&layout);
+                if (!unplayable.isEmpty()) {
+                    qCDebug(plumoCore) << "the output cannot take" << unplayable;
+                    known = false;
+                }
             }
             if (known) {
                 ok = true;
@@ -451,7 +392,7 @@ int mpegFrameLength(quint32 h)
 // True when, after its ID3v2 tags, the file starts (within 64 KiB) with a run
 // of MPEG audio frames of one version, layer and rate, each header where the
 // frame before it ends. Text, other formats and noise do not.
-bool startsWithMpegFrames(CachedFile& file)
+bool startsWithMpegFrames(CachedFile& file, MpegStart* found)
 {
     const int kRun = 5;
     const qint64 kSearch = 64 * 1024;
@@ -462,9 +403,6 @@ bool startsWithMpegFrames(CachedFile& file)
         start += 10 + ((qint64(head[6]) << 21) | (head[7] << 14) | (head[8] << 7) | head[9]) +
                  ((head[5] & 0x10) ? 10 : 0);
     }
-    QByteArray window(int(kSearch) + 3, '\0');
-    const qint64 n = file.read(start, window.data(), window.size());
-    const auto* w = reinterpret_cast<const unsigned char*>(window.constData());
     auto headerAt = [&file](qint64 pos, quint32* h) {
         unsigned char b[4];
         if (file.read(pos, reinterpret_cast<char*>(b), 4) != 4)
@@ -472,24 +410,39 @@ bool startsWithMpegFrames(CachedFile& file)
         *h = (quint32(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
         return true;
     };
-    for (qint64 i = 0; i + 4 <= n; ++i) {
-        if (w[i] != 0xff)
-            continue;
-        const quint32 first = (quint32(w[i]) << 24) | (w[i + 1] << 16) | (w[i + 2] << 8) | w[i + 3];
-        if (!mpegFrameLength(first))
-            continue;
-        qint64 at = start + i;
-        int frames = 0;
-        quint32 h = 0;
-        while (frames < kRun && headerAt(at, &h) && (h & 0xFFFE0C00u) == (first & 0xFFFE0C00u)) {
-            const int length = mpegFrameLength(h);
-            if (!length)
-                break;
-            at += length;
-            ++frames;
+    // Read a little at a time: the first frame is usually within a few bytes.
+    const qint64 kChunk = 4096;
+    unsigned char w[kChunk + 3];
+    for (qint64 offset = 0; offset < kSearch; offset += kChunk) {
+        const qint64 n = file.read(start + offset, reinterpret_cast<char*>(w), kChunk + 3);
+        for (qint64 i = 0; i < kChunk && i + 4 <= n; ++i) {
+            if (w[i] != 0xff)
+                continue;
+            const quint32 first = (quint32(w[i]) << 24) | (w[i + 1] << 16) | (w[i + 2] << 8) | w[i + 3];
+            if (!mpegFrameLength(first))
+                continue;
+            qint64 at = start + offset + i;
+            int frames = 0;
+            quint32 h = 0;
+            while (frames < kRun && headerAt(at, &h) && (h & 0xFFFE0C00u) == (first & 0xFFFE0C00u)) {
+                const int length = mpegFrameLength(h);
+                if (!length)
+                    break;
+                at += length;
+                ++frames;
+            }
+            if (frames == kRun) {
+                const int version = (first >> 19) & 3;
+                const int layer = (first >> 17) & 3;
+                static const int rates[3] = {44100, 48000, 32000};
+                found->rate = rates[(first >> 10) & 3] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+                found->channels = ((first >> 6) & 3) == 3 ? 1 : 2;
+                found->codec = layer == 3 ? AV_CODEC_ID_MP1 : layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP3;
+                return true;
+            }
         }
-        if (frames == kRun)
-            return true;
+        if (n < kChunk + 3)
+            break;
     }
     return false;
 }
@@ -497,13 +450,13 @@ bool startsWithMpegFrames(CachedFile& file)
 // The demuxer the suffix names when it accepts the file, else whatever probing
 // the content finds (a file with a wrong suffix still plays).
 bool probe(CachedFile& file, const QByteArray& name, const AVInputFormat* demuxer, const QSet<int>& decodable,
-           qint64* lengthMs, QString* formatName)
+           const MpegStart* mpeg, qint64* lengthMs, QString* formatName)
 {
     if (!file.isOpen())
         return false;
-    if (demuxer && probeWith(file, name, demuxer, decodable, lengthMs, formatName))
+    if (demuxer && probeWith(file, name, demuxer, decodable, mpeg, lengthMs, formatName))
         return true;
-    return probeWith(file, name, nullptr, decodable, lengthMs, formatName);
+    return probeWith(file, name, nullptr, decodable, nullptr, lengthMs, formatName);
 }
 
 } // namespace
@@ -525,9 +478,10 @@ bool MetaDataManager::isPlayable(const QString& path) const
     CachedFile file(encoded);
     bool mpegFrames = false;
     const AVInputFormat* demuxer = demuxerFor(path, &mpegFrames);
-    if (mpegFrames && !startsWithMpegFrames(file))
+    MpegStart mpeg;
+    if (mpegFrames && !startsWithMpegFrames(file, &mpeg))
         demuxer = nullptr;
-    return probe(file, encoded, demuxer, m_decodable, nullptr, nullptr);
+    return probe(file, encoded, demuxer, m_decodable, mpegFrames ? &mpeg : nullptr, nullptr, nullptr);
 }
 
 QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMetaData) const
@@ -556,9 +510,10 @@ QList<FileInfo*> MetaDataManager::createPlayList(const QString& path, bool useMe
     QString formatName;
     bool mpegFrames = false;
     const AVInputFormat* demuxer = demuxerFor(local, &mpegFrames);
-    if (mpegFrames && !startsWithMpegFrames(file))
+    MpegStart mpeg;
+    if (mpegFrames && !startsWithMpegFrames(file, &mpeg))
         demuxer = nullptr;
-    if (!probe(file, encoded, demuxer, m_decodable, &ms, &formatName)) {
+    if (!probe(file, encoded, demuxer, m_decodable, mpegFrames ? &mpeg : nullptr, &ms, &formatName)) {
         qCDebug(plumoCore) << "not playable:" << local;
         return list;
     }

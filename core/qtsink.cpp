@@ -130,9 +130,32 @@ bool QtSink::hasFailed()
 {
     if (!m_output)
         return true;
+    if (m_failed)
+        return true;
     const QAudio::Error e = m_output->error();
-    if (e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError)
+    if (e == QAudio::OpenError || e == QAudio::IOError || e == QAudio::FatalError) {
         m_failed = true;
+        return true;
+    }
+    // Some back ends report a lost device only as room that makes no sense
+    // (PulseAudio: a stream whose sink went away answers -1), or not at all:
+    // a device that takes nothing for STALL_MS while it has our samples and is
+    // not paused is gone too.
+    const int free = m_output->bytesFree();
+    if (free < 0 || free > m_output->bufferSize()) {
+        qCWarning(plumoCore) << "audio device lost: it reports" << free << "bytes free";
+        m_failed = true;
+        return true;
+    }
+    const qint64 queued = (m_output->bufferSize() - free) / m_frameBytes;
+    const qint64 now = m_clock.nsecsElapsed();
+    if (m_paused || queued <= 0 || queued != m_lastQueued) {
+        m_lastQueued = queued;
+        m_queuedSinceNs = now;
+    } else if (now - m_queuedSinceNs > STALL_MS * 1000000LL) {
+        qCWarning(plumoCore) << "audio device lost: it took nothing for" << STALL_MS << "ms";
+        m_failed = true;
+    }
     return m_failed;
 }
 

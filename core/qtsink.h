@@ -16,6 +16,9 @@ namespace PlumoCore
 class QtSink : public AudioSink
 {
 public:
+    // A device that takes none of our queued samples for this long is lost.
+    static constexpr qint64 STALL_MS = 3000;
+
     QtSink();
     ~QtSink() override;
     // True when a default output device exists.
@@ -43,6 +46,8 @@ private:
     qint64 m_lastHandedOver = 0; // frames taken by the device at the last change
     qint64 m_lastChangeNs = 0;   // clock time of that change
     qint64 m_lastPlayed = 0;     // what playedFrames() answered last (never goes back)
+    qint64 m_lastQueued = 0;     // frames the device held at the last look
+    qint64 m_queuedSinceNs = 0;  // clock time since it holds that many
 };
 
 } // namespace PlumoCore

@@ -5,7 +5,6 @@
 #include "metadatamanager.h"
 #include "qtsink.h"
 #include "streambuffer.h"
-#include "visual.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -111,22 +110,39 @@ void SoundCore::setState(Plumo::State state, bool force)
 
 bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
 {
-    if (queueAsNext) {
-        if (!m_engine || (m_state != Plumo::Playing && m_state != Plumo::Paused) || isRemote(url))
-            return false;
-        const QString path = localPath(url);
-        if (path.contains(QLatin1String("://")) || !MetaDataManager::instance()->isPlayable(path))
-            return false;
-        // Refused when the session is already ending: the track would never start.
-        if (!m_engine->setNext(path))
-            return false;
-        m_queued = m_pending;
-        m_queued.url = url;
-        m_queued.fileSize = fileSize;
-        m_hasQueued = true;
-        return true;
-    }
+    if (queueAsNext)
+        return queueNext(url);
+    if (!beginSession(url, offset))
+        return true; // a listener started another play meanwhile
+    Engine::Options options = engineOptions(offset);
+    bool cached = false;
+    const bool ready =
+        isRemote(url) ? prepareSiteSong(url, &options, &cached) : prepareLocalFile(url, &options);
+    if (!ready)
+        return false;
+    startSession(options, cached);
+    return true;
+}
 
+bool SoundCore::queueNext(const QString& url)
+{
+    if (!m_engine || (m_state != Plumo::Playing && m_state != Plumo::Paused) || isRemote(url))
+        return false;
+    const QString path = localPath(url);
+    if (path.contains(QLatin1String("://")) || !MetaDataManager::instance()->isPlayable(path))
+        return false;
+    // Refused when the session is already ending: the track would never start.
+    if (!m_engine->setNext(path))
+        return false;
+    m_queued = m_pending;
+    m_queued.url = url;
+    m_queued.fileSize = fileSize;
+    m_hasQueued = true;
+    return true;
+}
+
+bool SoundCore::beginSession(const QString& url, qint64 offset)
+{
     shutdownSession();
     ++m_session;
     m_starting = m_pending;
@@ -140,9 +156,11 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
     m_totalTime = 0;
     const quint64 session = m_session;
     setState(Plumo::Buffering, true);
-    if (session != m_session)
-        return true; // a listener started another play meanwhile
+    return session == m_session;
+}
 
+Engine::Options SoundCore::engineOptions(qint64 offset) const
+{
     Engine::Options options;
     options.session = m_session;
     options.offsetMs = offset;
@@ -154,61 +172,72 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
                         PlumoCore::QtSink::deviceAvailable();
     options.speed = nullSpeed();
     options.nullFailAfterMs = qEnvironmentVariableIntValue("PLUMO_NULL_AUDIO_FAIL_MS");
+    return options;
+}
 
-    bool cached = false;
-    if (isRemote(url)) {
-        const QUrl address(url);
-        if (!address.isValid() || address.host().isEmpty()) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, session]() {
-                    if (session != m_session || m_engine)
-                        return;
-                    emit signal_downloadProblems();
-                    setState(Plumo::Stopped);
-                },
-                Qt::QueuedConnection);
-            return false;
-        }
-        QDir().mkpath(Plumo::cacheDir());
-        m_cacheFile = cacheFileFor(address);
-        m_stream = std::make_shared<StreamBuffer>();
-        const QFileInfo existing(m_cacheFile);
-        if (existing.isFile() && existing.size() > 0) {
-            // Fetched completely before: play it from the cache.
-            cached = true;
-            m_stream->path = m_cacheFile;
-            m_stream->received = existing.size();
-            m_stream->total = existing.size();
-            m_stream->done = true;
-        } else {
-            m_stream->path = m_cacheFile + QStringLiteral(".part");
-            m_fetcher = new Fetcher(m_session, address, m_cacheFile, m_stream, this);
-            connect(m_fetcher, &Fetcher::fileSize, this, &SoundCore::onFetchSize, Qt::QueuedConnection);
-            connect(m_fetcher, &Fetcher::progress, this, &SoundCore::onFetchProgress, Qt::QueuedConnection);
-            connect(m_fetcher, &Fetcher::fetched, this, &SoundCore::onFetchFinished, Qt::QueuedConnection);
-            connect(m_fetcher, &Fetcher::failed, this, &SoundCore::onFetchFailed, Qt::QueuedConnection);
-        }
-        options.stream = m_stream;
-    } else {
-        const QString path = localPath(url);
-        if (!QFileInfo(path).isFile()) {
-            qCInfo(plumoCore) << "no such file:" << path;
-            // Reported from the event loop, like every other outcome of play().
-            QMetaObject::invokeMethod(
-                this,
-                [this, session, url]() {
-                    if (session != m_session || m_engine || m_state != Plumo::Buffering)
-                        return;
-                    m_errorName = url;
-                    setState(Plumo::NormalError);
-                },
-                Qt::QueuedConnection);
-            return false;
-        }
-        options.path = path;
+bool SoundCore::prepareSiteSong(const QString& url, Engine::Options* options, bool* cached)
+{
+    const quint64 session = m_session;
+    const QUrl address(url);
+    if (!address.isValid() || address.host().isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, session]() {
+                if (session != m_session || m_engine)
+                    return;
+                emit signal_downloadProblems();
+                setState(Plumo::Stopped);
+            },
+            Qt::QueuedConnection);
+        return false;
     }
+    QDir().mkpath(Plumo::cacheDir());
+    m_cacheFile = cacheFileFor(address);
+    m_stream = std::make_shared<StreamBuffer>();
+    const QFileInfo existing(m_cacheFile);
+    if (existing.isFile() && existing.size() > 0) {
+        // Fetched completely before: play it from the cache.
+        *cached = true;
+        m_stream->path = m_cacheFile;
+        m_stream->received = existing.size();
+        m_stream->total = existing.size();
+        m_stream->done = true;
+    } else {
+        m_stream->path = m_cacheFile + QStringLiteral(".part");
+        m_fetcher = new Fetcher(m_session, address, m_cacheFile, m_stream, this);
+        connect(m_fetcher, &Fetcher::fileSize, this, &SoundCore::onFetchSize, Qt::QueuedConnection);
+        connect(m_fetcher, &Fetcher::progress, this, &SoundCore::onFetchProgress, Qt::QueuedConnection);
+        connect(m_fetcher, &Fetcher::fetched, this, &SoundCore::onFetchFinished, Qt::QueuedConnection);
+        connect(m_fetcher, &Fetcher::failed, this, &SoundCore::onFetchFailed, Qt::QueuedConnection);
+    }
+    options->stream = m_stream;
+    return true;
+}
 
+bool SoundCore::prepareLocalFile(const QString& url, Engine::Options* options)
+{
+    const quint64 session = m_session;
+    const QString path = localPath(url);
+    if (!QFileInfo(path).isFile()) {
+        qCInfo(plumoCore) << "no such file:" << path;
+        // Reported from the event loop, like every other outcome of play().
+        QMetaObject::invokeMethod(
+            this,
+            [this, session, url]() {
+                if (session != m_session || m_engine || m_state != Plumo::Buffering)
+                    return;
+                m_errorName = url;
+                setState(Plumo::NormalError);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    options->path = path;
+    return true;
+}
+
+void SoundCore::startSession(const Engine::Options& options, bool cached)
+{
     m_engine = new Engine(options, this);
     connect(m_engine, &Engine::trackStarted, this, &SoundCore::onTrackStarted, Qt::QueuedConnection);
     connect(m_engine, &Engine::openFailed, this, &SoundCore::onOpenFailed, Qt::QueuedConnection);
@@ -227,7 +256,6 @@ bool SoundCore::play(const QString& url, bool queueAsNext, qint64 offset)
         emit signal_downloadedFileSize(size, size);
         emit signal_downloadFinished();
     }
-    return true;
 }
 
 void SoundCore::pause()

@@ -32,7 +32,12 @@
 //   once, the visuals are cleared, the state stays.
 //   A site song whose output runs dry goes Buffering (with bufferingProgress)
 //   until 32 KiB more have come, then Playing again.
-//   Missing or unplayable file: NormalError, mErrorName() = the path.
+//   Missing or unplayable file (no audio decodes from it, or the output cannot
+//   take its format: a sample rate outside 4 kHz..768 kHz, channels that do not
+//   mix down to stereo): NormalError before Playing, mErrorName() = the path.
+//   A packet that does not decode mid-song is skipped; its time passes in
+//   silence. Whatever a file declares, each step of decoding hands out a
+//   bounded piece of audio.
 //   Site song that cannot be fetched (HTTP error, connection error, 15 s without
 //   data): signal_downloadProblems(), then Stopped. When it fails after playback
 //   began, what was fetched plays first.
@@ -54,6 +59,7 @@
 namespace PlumoCore
 {
 class Engine;
+struct EngineOptions;
 class Fetcher;
 struct StreamBuffer;
 } // namespace PlumoCore
@@ -136,6 +142,19 @@ private:
         QString extra;
         qint64 fileSize = 0;
     };
+
+    // The steps of play(url, ...).
+    bool queueNext(const QString& url);
+    // Ends the running session and starts a new one in Buffering; false when a
+    // listener of that state change started another play meanwhile.
+    bool beginSession(const QString& url, qint64 offset);
+    PlumoCore::EngineOptions engineOptions(qint64 offset) const;
+    // Sets up the fetch (or the cached copy) of a site song, or checks the
+    // local file; false, with the outcome reported from the event loop, when
+    // the song cannot be played.
+    bool prepareSiteSong(const QString& url, PlumoCore::EngineOptions* options, bool* cached);
+    bool prepareLocalFile(const QString& url, PlumoCore::EngineOptions* options);
+    void startSession(const PlumoCore::EngineOptions& options, bool cached);
 
     void setState(Plumo::State state, bool force = false);
     void shutdownSession();

@@ -1,5 +1,6 @@
 #include "track.h"
 
+#include "audioformat.h"
 #include "streambuffer.h"
 
 #include <QLoggingCategory>
@@ -11,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -21,7 +23,7 @@ namespace PlumoCore
 
 namespace
 {
-constexpr int OUT_RATE = 44100;
+constexpr int OUT_RATE = OUTPUT_RATE;
 constexpr int IO_BUFFER = 32 * 1024;
 constexpr auto WAIT_STEP = std::chrono::milliseconds(50);
 } // namespace
@@ -139,6 +141,11 @@ int64_t Track::seekStream(void* opaque, int64_t offset, int whence)
 
 bool Track::open(const QString& path)
 {
+    return openInput(path) && openDecoder() && prime();
+}
+
+bool Track::openInput(const QString& path)
+{
     int err = 0;
     if (m_stream) {
         {
@@ -174,6 +181,11 @@ bool Track::open(const QString& path)
         return false;
     if (m_avio)
         m_avio->seekable = AVIO_SEEKABLE_NORMAL;
+    return true;
+}
+
+bool Track::openDecoder()
+{
     const AVCodec* codec = nullptr;
     m_streamIndex = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (m_streamIndex < 0 || !codec)
@@ -183,6 +195,12 @@ bool Track::open(const QString& path)
             m_fmt->streams[i]->discard = AVDISCARD_ALL;
     }
     AVStream* st = m_fmt->streams[m_streamIndex];
+    // A format the output cannot take is refused before anything is decoded.
+    const QString unplayable = unplayableFormat(st->codecpar->sample_rate, st->codecpar->ch_layout);
+    if (!unplayable.isEmpty()) {
+        qCInfo(plumoCore) << "the output cannot take" << unplayable;
+        return false;
+    }
     m_dec = avcodec_alloc_context3(codec);
     if (!m_dec || avcodec_parameters_to_context(m_dec, st->codecpar) < 0)
         return false;
@@ -198,114 +216,217 @@ bool Track::open(const QString& path)
     return m_packet && m_frame;
 }
 
-bool Track::setupResampler(const AVFrame* frame)
+bool Track::prime()
 {
-    AVChannelLayout in;
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&in, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels : 2);
-    else
-        av_channel_layout_copy(&in, &frame->ch_layout);
-    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-    const int ret =
-        swr_alloc_set_opts2(&m_swr, &out, AV_SAMPLE_FMT_FLT, OUT_RATE, &in,
-                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-    const int inChannels = in.nb_channels;
-    av_channel_layout_uninit(&in);
-    if (ret < 0 || !m_swr)
-        return false;
-    if (inChannels == 1) {
-        // A mono source plays at full level on both sides.
-        const double matrix[2] = {1.0, 1.0};
-        swr_set_matrix(m_swr, matrix, 1);
-    }
-    return swr_init(m_swr) >= 0;
-}
-
-bool Track::convert(AVFrame* frame, std::vector<float>& out)
-{
-    if (!m_swr && !setupResampler(frame))
-        return false;
-    int skipFrames = 0;
-    if (m_skipUntilMs >= 0) {
-        const int64_t ts = frame->best_effort_timestamp;
-        if (ts != AV_NOPTS_VALUE) {
-            const AVRational tb = m_fmt->streams[m_streamIndex]->time_base;
-            const double start = ts * av_q2d(tb) * 1000.0;
-            const double end = start + frame->nb_samples * 1000.0 / frame->sample_rate;
-            if (end <= m_skipUntilMs)
-                return true; // entirely before the target
-            if (start < m_skipUntilMs)
-                skipFrames = static_cast<int>((m_skipUntilMs - start) * OUT_RATE / 1000.0);
+    std::vector<float> first;
+    while (first.empty()) {
+        if (m_hooks.stopping && m_hooks.stopping())
+            return false;
+        if (!decode(first)) {
+            qCInfo(plumoCore) << "no audio decodes from" << (m_stream ? m_file.fileName() : m_fmt->url);
+            return false;
         }
-        m_skipUntilMs = -1;
     }
-    const int maxOut = swr_get_out_samples(m_swr, frame->nb_samples);
-    if (maxOut <= 0)
-        return true;
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(maxOut) * 2);
-    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-    const int got = swr_convert(m_swr, &dst, maxOut, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
-    if (got < 0) {
-        out.resize(at);
-        return false;
-    }
-    out.resize(at + static_cast<size_t>(got) * 2);
-    if (skipFrames > 0) {
-        const size_t drop = std::min<size_t>(static_cast<size_t>(skipFrames) * 2, out.size() - at);
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(at),
-                  out.begin() + static_cast<std::ptrdiff_t>(at + drop));
-    }
+    m_primed.swap(first);
     return true;
 }
 
-bool Track::decode(std::vector<float>& out)
+void Track::packetFailed(qint64 duration)
+{
+    // After a seek the first packets may fail for want of what came before
+    // them: those are not owed.
+    if (m_afterSeek)
+        return;
+    if (duration <= 0)
+        duration = m_lastFrameDuration;
+    // A packet plays for two seconds at most, whatever it declares.
+    m_silenceFrames += qMin<qint64>(duration, 2 * OUT_RATE);
+}
+
+Track::Next Track::nextFrame()
 {
     for (;;) {
         const int ret = avcodec_receive_frame(m_dec, m_frame);
-        if (ret == 0) {
-            const bool ok = convert(m_frame, out);
-            av_frame_unref(m_frame);
-            if (!ok)
-                return false;
-            if (!out.empty())
-                return true;
-            continue;
+        if (ret == 0)
+            return Next::Frame;
+        if (ret == AVERROR_EOF || (ret == AVERROR(EAGAIN) && m_drainSent))
+            return Next::End;
+        if (ret != AVERROR(EAGAIN)) {
+            // The packet sent last does not decode.
+            packetFailed(m_lastSentDuration);
+            m_lastSentDuration = 0;
+            return Next::Failed;
         }
-        if (ret == AVERROR_EOF) {
-            if (m_swr) {
-                // What the resampler still holds.
-                const int maxOut = swr_get_out_samples(m_swr, 0);
-                if (maxOut > 0) {
-                    const size_t at = out.size();
-                    out.resize(at + static_cast<size_t>(maxOut) * 2);
-                    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-                    const int got = swr_convert(m_swr, &dst, maxOut, nullptr, 0);
-                    out.resize(at + static_cast<size_t>(std::max(got, 0)) * 2);
-                }
-                swr_free(&m_swr);
-            }
-            return !out.empty();
-        }
-        if (ret != AVERROR(EAGAIN))
-            return false;
-        if (m_drainSent)
-            return false;
         const int r = av_read_frame(m_fmt, m_packet);
         if (r < 0) {
             if (r == AVERROR_EXIT)
-                return false;
+                return Next::Stopped;
+            const bool atEnd = r == AVERROR_EOF || m_sourceFailed || !m_fmt->pb || avio_feof(m_fmt->pb);
+            if (!atEnd && ++m_readErrors <= MAX_READ_ERRORS)
+                return Next::Failed; // the demuxer may find its way on
             avcodec_send_packet(m_dec, nullptr);
             m_drainSent = true;
             continue;
         }
-        if (m_packet->stream_index == m_streamIndex) {
-            const int s = avcodec_send_packet(m_dec, m_packet);
-            if (s < 0 && s != AVERROR(EAGAIN) && s != AVERROR_INVALIDDATA)
-                qCDebug(plumoCore) << "decoder refused a packet" << s;
+        m_readErrors = 0;
+        if (m_packet->stream_index != m_streamIndex) {
+            av_packet_unref(m_packet);
+            continue;
         }
+        const AVRational tb = m_fmt->streams[m_streamIndex]->time_base;
+        const qint64 duration =
+            m_packet->duration > 0 ? av_rescale_q(m_packet->duration, tb, AVRational{1, OUT_RATE}) : 0;
+        const int s = avcodec_send_packet(m_dec, m_packet);
         av_packet_unref(m_packet);
+        if (s < 0 && s != AVERROR(EAGAIN)) {
+            packetFailed(duration);
+            m_lastSentDuration = 0;
+            return Next::Failed;
+        }
+        m_lastSentDuration = duration;
+    }
+}
+
+bool Track::acceptFrame()
+{
+    AVFrame* f = m_frame;
+    if (f->nb_samples <= 0)
+        return false;
+    const std::array<quint64, 3> layout{quint64(f->ch_layout.nb_channels), quint64(f->ch_layout.order),
+                                        f->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? f->ch_layout.u.mask
+                                                                                      : 0};
+    if (!m_swr || f->format != m_swrFormat || f->sample_rate != m_swrRate || layout != m_swrLayout) {
+        swr_free(&m_swr);
+        m_swr = createResampler(f->sample_rate, f->ch_layout, f->format);
+        if (!m_swr) {
+            qCDebug(plumoCore) << "dropped a frame the output cannot take:" << f->sample_rate << "Hz,"
+                               << f->ch_layout.nb_channels << "channels";
+            return false;
+        }
+        m_swrFormat = f->format;
+        m_swrRate = f->sample_rate;
+        m_swrLayout = layout;
+    }
+    m_frameOffset = 0;
+    if (m_skipUntilMs >= 0) {
+        const int64_t ts = f->best_effort_timestamp;
+        if (ts != AV_NOPTS_VALUE) {
+            const AVRational tb = m_fmt->streams[m_streamIndex]->time_base;
+            const double start = ts * av_q2d(tb) * 1000.0;
+            const double end = start + f->nb_samples * 1000.0 / f->sample_rate;
+            if (end <= m_skipUntilMs)
+                return false; // entirely before the target
+            if (start < m_skipUntilMs)
+                m_frameOffset = static_cast<int>((m_skipUntilMs - start) * f->sample_rate / 1000.0);
+        }
+        m_skipUntilMs = -1;
+    }
+    m_lastFrameDuration = av_rescale(f->nb_samples, OUT_RATE, f->sample_rate);
+    return m_frameOffset < f->nb_samples;
+}
+
+void Track::convertSlice(std::vector<float>& out, int budget)
+{
+    AVFrame* f = m_frame;
+    // Input samples whose output fills at most half the budget: the resampler
+    // may add what it held back from before.
+    const int room = static_cast<int>(qMax<int64_t>(1, int64_t(budget / 2) * f->sample_rate / OUT_RATE));
+    const int count = qMin(room, f->nb_samples - m_frameOffset);
+    const auto format = static_cast<AVSampleFormat>(f->format);
+    const int bytes = av_get_bytes_per_sample(format);
+    const int channels = f->ch_layout.nb_channels;
+    if (av_sample_fmt_is_planar(format)) {
+        m_planes.resize(static_cast<size_t>(channels));
+        for (int c = 0; c < channels; ++c)
+            m_planes[static_cast<size_t>(c)] =
+                f->extended_data[c] + static_cast<size_t>(m_frameOffset) * bytes;
+    } else {
+        m_planes.assign(1, f->extended_data[0] + static_cast<size_t>(m_frameOffset) * bytes * channels);
+    }
+    m_frameOffset += count;
+    const int maxOut = qMin(swr_get_out_samples(m_swr, count), budget);
+    if (maxOut > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(maxOut) * 2);
+        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
+        const int got = swr_convert(m_swr, &dst, maxOut, m_planes.data(), count);
+        out.resize(at + static_cast<size_t>(qMax(got, 0)) * 2);
+    }
+    if (m_frameOffset >= f->nb_samples) {
+        m_frameReady = false;
+        av_frame_unref(m_frame);
+    }
+}
+
+void Track::flushResampler(std::vector<float>& out)
+{
+    if (!m_swr)
+        return;
+    const int maxOut = qMin(swr_get_out_samples(m_swr, 0), MAX_PIECE_FRAMES);
+    if (maxOut > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(maxOut) * 2);
+        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
+        const int got = swr_convert(m_swr, &dst, maxOut, nullptr, 0);
+        out.resize(at + static_cast<size_t>(qMax(got, 0)) * 2);
+    }
+    swr_free(&m_swr);
+}
+
+bool Track::decode(std::vector<float>& out)
+{
+    if (!m_primed.empty()) {
+        out.insert(out.end(), m_primed.begin(), m_primed.end());
+        m_primed.clear();
+        return true;
+    }
+    const size_t start = out.size();
+    auto used = [&out, start]() { return static_cast<int>((out.size() - start) / 2); };
+    // A local file fills the piece; a site song hands out each frame at once,
+    // so that a wait for more of the song never holds decoded audio back.
+    const bool fill = !m_stream;
+    int failures = 0;
+    for (;;) {
+        const int budget = MAX_PIECE_FRAMES - used();
+        if (used() > 0 && (!fill || budget < MIN_SLICE_FRAMES))
+            return true;
+        if (m_silenceFrames > 0 && (m_frameReady || m_ended)) {
+            // The time of the packets skipped before this audio.
+            const qint64 n = qMin<qint64>(m_silenceFrames, budget);
+            out.insert(out.end(), static_cast<size_t>(n) * 2, 0.0f);
+            m_silenceFrames -= n;
+            continue;
+        }
+        if (m_frameReady) {
+            convertSlice(out, budget);
+            continue;
+        }
+        if (m_ended) {
+            flushResampler(out);
+            return used() > 0;
+        }
+        switch (nextFrame()) {
+        case Next::Frame:
+            if (acceptFrame()) {
+                m_frameReady = true;
+                m_decodedSinceSeek = true;
+                m_afterSeek = false;
+            } else {
+                av_frame_unref(m_frame);
+            }
+            break;
+        case Next::Failed:
+            if (++failures >= MAX_FAILURES_PER_CALL)
+                return true;
+            break;
+        case Next::End:
+            m_ended = true;
+            if (!m_decodedSinceSeek)
+                m_silenceFrames = 0;
+            break;
+        case Next::Stopped:
+            return false;
+        }
     }
 }
 
@@ -316,8 +437,17 @@ bool Track::seek(qint64 ms)
     const int64_t target = av_rescale(ms, AV_TIME_BASE, 1000);
     const int ret = av_seek_frame(m_fmt, -1, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(m_dec);
+    av_frame_unref(m_frame);
     swr_free(&m_swr);
+    m_primed.clear();
     m_drainSent = false;
+    m_ended = false;
+    m_frameReady = false;
+    m_decodedSinceSeek = false;
+    m_afterSeek = true;
+    m_silenceFrames = 0;
+    m_lastSentDuration = 0;
+    m_readErrors = 0;
     m_skipUntilMs = ms;
     return ret >= 0;
 }

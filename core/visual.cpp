@@ -1,5 +1,7 @@
 #include "visual.h"
 
+#include "samplefeed.h"
+
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -73,3 +75,18 @@ void Visual::closeEvent(QCloseEvent* event)
     remove(this);
     QWidget::closeEvent(event);
 }
+
+namespace PlumoCore
+{
+
+void feedVisuals(short* data, qint64 size, int chan)
+{
+    Visual::feedAll(data, size, chan);
+}
+
+void clearVisuals()
+{
+    Visual::clearAll();
+}
+
+} // namespace PlumoCore

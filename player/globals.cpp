@@ -125,7 +125,11 @@ const Endpoint endpoints[] = {
 // Gives the endpoint texts their default values before main() runs; defined
 // after the texts, so it is constructed after them.
 struct DefaultEndpoints {
-    DefaultEndpoints() { rebuildSiteEndpoints(); }
+    DefaultEndpoints()
+    {
+        addSiteConfigListener(rebuildSiteEndpoints);
+        rebuildSiteEndpoints();
+    }
 } defaultEndpoints;
 
 } // namespace

@@ -34,10 +34,7 @@
 #include "mainlefttopwidget.h"
 #include "mainleftwidget.h"
 #include "mainwidget.h"
-#if __has_include("register_dialog.h")
 #include "register_dialog.h"
-#define PLUMO_REGISTER_DIALOG 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -696,7 +693,6 @@ void M_Music_Widget3::login_button_Click()
 void M_Music_Widget3::register_button_Click()
 {
     retire(signinDialog);
-#ifdef PLUMO_REGISTER_DIALOG
     retire(registerDialog);
     registerDialog = new Register_Dialog(this);
     connect(registerDialog, &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
@@ -709,7 +705,6 @@ void M_Music_Widget3::register_button_Click()
     }
     centreOnDesktop(registerDialog);
     registerDialog->exec();
-#endif
 }
 
 void M_Music_Widget3::Logined(QString userName)

@@ -1,149 +1,29 @@
 #include "qtsingleapplication.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
-#include <QThread>
-#include <QTimer>
-
-#include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcInstance, "plumo.instance")
-
-namespace
-{
-
-// A message travels as a 32-bit big-endian length and UTF-8 bytes; the
-// receiver answers one acknowledgement byte.
-constexpr char kAck = 0x06;
-constexpr quint32 kMaxMessageBytes = 1 << 20;
-
-QString runtimeFolder()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
-}
-
-// Identifier as a file-name-safe text, per user.
-QString instanceKey(const QString& id)
-{
-    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("plumo-%1-%2").arg(QString::fromLatin1(hash)).arg(::getuid());
-}
-
-} // namespace
+#include "singleinstance.h"
 
 QtSingleApplication::QtSingleApplication(const QString& id, int& argc, char** argv)
-    : QApplication(argc, argv), appId(id)
+    : QApplication(argc, argv), instance(new SingleInstance(id, this))
 {
-    const QString base = runtimeFolder() + QLatin1Char('/') + instanceKey(id);
-    socketName = base + QStringLiteral(".sock");
-    lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // A holder that died leaves a lock that is found stale at once (its process
-    // is gone), so only a live instance counts.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        running = lock->error() == QLockFile::LockFailedError;
-        if (!running)
-            qCWarning(lcInstance) << "cannot take the instance lock; starting alone";
-        return;
-    }
-
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(socketName); // left by an instance that was killed
-    if (!server->listen(socketName))
-        qCWarning(lcInstance) << "cannot listen for messages:" << server->errorString();
-    connect(server, &QLocalServer::newConnection, this, &QtSingleApplication::receiveConnection);
+    connect(instance, &SingleInstance::messageReceived, this, &QtSingleApplication::messageReceived);
 }
 
 QtSingleApplication::~QtSingleApplication()
 {
-    if (server)
-        server->close();
-    if (lock && lock->isLocked())
-        lock->unlock();
+    delete instance;
 }
 
 bool QtSingleApplication::isRunning() const
 {
-    return running;
+    return instance->isRunning();
 }
 
 bool QtSingleApplication::sendMessage(const QString& message, int timeout)
 {
-    if (!running)
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    auto remaining = [&]() { return qMax<qint64>(0, timeout - clock.elapsed()); };
-
-    QLocalSocket socket;
-    // The running instance may still be starting its server: retry until the time is up.
-    for (;;) {
-        socket.connectToServer(socketName);
-        if (socket.waitForConnected(static_cast<int>(qMin<qint64>(remaining(), 500))))
-            break;
-        if (remaining() == 0)
-            return false;
-        QThread::msleep(50);
-    }
-
-    const QByteArray bytes = message.toUtf8();
-    QByteArray packet;
-    QDataStream out(&packet, QIODevice::WriteOnly);
-    out << static_cast<quint32>(bytes.size());
-    packet.append(bytes);
-    socket.write(packet);
-    while (socket.bytesToWrite() > 0) {
-        if (remaining() == 0 || !socket.waitForBytesWritten(static_cast<int>(remaining())))
-            return false;
-    }
-    while (socket.bytesAvailable() < 1) {
-        if (remaining() == 0 || !socket.waitForReadyRead(static_cast<int>(remaining())))
-            return false;
-    }
-    char ack = 0;
-    const bool delivered = socket.getChar(&ack) && ack == kAck;
-    socket.disconnectFromServer();
-    return delivered;
+    return instance->sendMessage(message, timeout);
 }
 
-void QtSingleApplication::receiveConnection()
+QString QtSingleApplication::id() const
 {
-    while (QLocalSocket* socket = server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // A sender that stays silent is dropped after a while.
-        QTimer::singleShot(5000, socket, [socket]() { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
-            if (socket->property("done").toBool())
-                return;
-            if (socket->bytesAvailable() < 4)
-                return;
-            QByteArray head = socket->peek(4);
-            QDataStream in(head);
-            quint32 length = 0;
-            in >> length;
-            if (length > kMaxMessageBytes) {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < 4 + static_cast<qint64>(length))
-                return;
-            socket->read(4);
-            const QString message = QString::fromUtf8(socket->read(length));
-            socket->setProperty("done", true);
-            socket->putChar(kAck);
-            socket->flush();
-            emit messageReceived(message);
-        });
-    }
+    return instance->id();
 }

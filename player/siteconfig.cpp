@@ -1,8 +1,6 @@
 #include "siteconfig.h"
 
-#include "globals.h"
-#include "plumo.h"
-
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -10,6 +8,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcSiteConfig, "plumo.site.config")
 
@@ -40,6 +41,19 @@ const HostKindInfo hostKinds[kHostKinds] = {
 };
 
 const char* const kDefaultHost = "127.0.0.1";
+
+// Called after every change of the hosts (the endpoint texts of globals.h).
+std::vector<void (*)()>& siteConfigListeners()
+{
+    static std::vector<void (*)()> listeners;
+    return listeners;
+}
+
+void notifySiteConfigListeners()
+{
+    for (void (*listener)() : siteConfigListeners())
+        listener();
+}
 
 struct HostAddress {
     QString host;
@@ -153,7 +167,25 @@ QString siteConfigFilePath()
     const QString path = qEnvironmentVariable("PLUMO_SITE_CONFIG");
     if (!path.isEmpty())
         return path;
-    return Plumo::configDir() + QStringLiteral("/plumo-site.ini");
+    return siteConfigFolder() + QStringLiteral("/plumo-site.ini");
+}
+
+QString siteConfigFolder()
+{
+    QString dir = qEnvironmentVariable("PLUMO_CONFIG_DIR");
+    if (dir.isEmpty()) {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.config");
+        dir = base + QStringLiteral("/plumo");
+    }
+    return QDir::cleanPath(dir);
+}
+
+void addSiteConfigListener(void (*listener)())
+{
+    if (listener)
+        siteConfigListeners().push_back(listener);
 }
 
 void loadSiteConfig()
@@ -182,7 +214,7 @@ void loadSiteConfig()
         if (!key.isEmpty())
             s.values.insert(QLatin1String(kSiteKeyConfigKey), key);
     }
-    rebuildSiteEndpoints();
+    notifySiteConfigListeners();
 }
 
 void setSiteHost(SiteHost kind, const QString& host, quint16 port)
@@ -192,7 +224,7 @@ void setSiteHost(SiteHost kind, const QString& host, quint16 port)
         QMutexLocker locker(&state().mutex);
         state().hosts[index] = HostAddress{host, port == 0 ? hostKinds[index].defaultPort : port};
     }
-    rebuildSiteEndpoints();
+    notifySiteConfigListeners();
 }
 
 void pointAllSiteHostsAt(const QString& host, quint16 port)
@@ -202,7 +234,7 @@ void pointAllSiteHostsAt(const QString& host, quint16 port)
         for (int i = 0; i < kHostKinds; ++i)
             state().hosts[i] = HostAddress{host, port == 0 ? hostKinds[i].defaultPort : port};
     }
-    rebuildSiteEndpoints();
+    notifySiteConfigListeners();
 }
 
 QString siteConfigValue(const QString& key, const QString& defaultValue)

@@ -7,7 +7,8 @@
 //   1. defaults: every host kind at 127.0.0.1 on its default port (80; the
 //      feedback host 8888), no cipher key;
 //   2. the INI file named by PLUMO_SITE_CONFIG, else "plumo-site.ini" in the
-//      player core's configuration folder (Plumo::configDir()):
+//      configuration folder (siteConfigFolder(), the player core's
+//      Plumo::configDir()):
 //        [hosts]  all=host[:port]  xml=..  update_backup=..  affiliate=..  member=..
 //                 song=..  collection=..  counter=..  image=..  comment=..  feedback=..
 //        [site]   key=<16 hex digits>        (the SiteCipher key)
@@ -20,8 +21,9 @@
 //      PLUMO_HOST_COUNTER, PLUMO_HOST_IMAGE, PLUMO_HOST_COMMENT,
 //      PLUMO_HOST_FEEDBACK (each host[:port]); PLUMO_SITE_KEY=<hex>.
 //
-// Every change rebuilds the endpoint texts of globals.h. Call these on the GUI
-// thread before workers run; siteConfigValue() may be read from any thread.
+// Every change calls the listeners (globals.cpp rebuilds the endpoint texts of
+// globals.h through one). Call these on the GUI thread before workers run;
+// siteConfigValue() may be read from any thread.
 
 #include <QString>
 #include <QtGlobal>
@@ -58,3 +60,10 @@ QString siteHostBase(SiteHost kind);
 quint16 defaultSiteHostPort(SiteHost kind);
 // Path of the configuration file that loadSiteConfig() reads.
 QString siteConfigFilePath();
+// The configuration folder: $PLUMO_CONFIG_DIR when set, otherwise "plumo"
+// under the user's configuration folder (the rule of Plumo::configDir(),
+// without making the folder).
+QString siteConfigFolder();
+// Registers a function called after every change of the configuration (once
+// each; at static initialisation or on the GUI thread).
+void addSiteConfigListener(void (*listener)());

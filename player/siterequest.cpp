@@ -18,6 +18,22 @@ namespace
 
 QAtomicInt replyTimeoutMs(kSiteReplyTimeoutMs);
 
+const char* const kTooLargeProperty = "plumoReplyTooLarge";
+
+constexpr int kReplyKinds = int(SiteReply::Picture) + 1;
+constexpr qint64 kDefaultReplyLimits[kReplyKinds] = {
+    64 * 1024,        // Short
+    1024 * 1024,      // Record
+    32 * 1024 * 1024, // List
+    4 * 1024 * 1024,  // ServerList
+    4 * 1024 * 1024,  // Document
+    16 * 1024 * 1024, // Picture
+};
+QAtomicInteger<qint64> replyLimits[kReplyKinds] = {
+    {kDefaultReplyLimits[0]}, {kDefaultReplyLimits[1]}, {kDefaultReplyLimits[2]},
+    {kDefaultReplyLimits[3]}, {kDefaultReplyLimits[4]}, {kDefaultReplyLimits[5]},
+};
+
 QNetworkRequest formRequest(const QUrl& url)
 {
     QNetworkRequest request(url);
@@ -31,7 +47,8 @@ QNetworkRequest formRequest(const QUrl& url)
 // Sends the request through a manager and event loop local to the call and waits
 // until the reply finished or the time-out closed it.
 template <typename Send>
-bool runBlocking(const QUrl& url, Send send, const std::function<void(QNetworkReply*)>& read)
+bool runBlocking(const QUrl& url, SiteReply kind, int timeoutMs, Send send,
+                 const std::function<void(QNetworkReply*)>& read)
 {
     // Windows hand their requests to SiteCall; waiting here would spin a nested
     // event loop on the GUI thread.
@@ -43,11 +60,12 @@ bool runBlocking(const QUrl& url, Send send, const std::function<void(QNetworkRe
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
 
     QNetworkReply* reply = send(manager, formRequest(url));
-    new QReplyTimeout(reply, siteReplyTimeoutMs());
+    new QReplyTimeout(reply, timeoutMs);
+    limitReplySize(reply, siteReplyLimit(kind));
     if (!reply->isFinished())
         loop.exec();
 
-    bool ok = reply->error() == QNetworkReply::NoError;
+    bool ok = reply->error() == QNetworkReply::NoError && !replyTooLarge(reply);
     // A connection closed before the announced length arrived may end without an
     // error; it is a cut-off reply all the same.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -61,6 +79,42 @@ bool runBlocking(const QUrl& url, Send send, const std::function<void(QNetworkRe
 
 } // namespace
 
+qint64 siteReplyLimit(SiteReply kind)
+{
+    return replyLimits[int(kind)].loadRelaxed();
+}
+
+void setSiteReplyLimit(SiteReply kind, qint64 bytes)
+{
+    replyLimits[int(kind)].storeRelaxed(bytes > 0 ? bytes : kDefaultReplyLimits[int(kind)]);
+}
+
+void limitReplySize(QNetworkReply* reply, qint64 maxBytes)
+{
+    if (!reply || maxBytes <= 0)
+        return;
+    auto check = [reply, maxBytes](qint64 received, qint64 announced) {
+        if (reply->property(kTooLargeProperty).toBool())
+            return;
+        if (received > maxBytes || announced > maxBytes) {
+            reply->setProperty(kTooLargeProperty, true);
+            qCWarning(lcSite) << "a reply is larger than" << maxBytes << "bytes; it is abandoned";
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        check(0, known ? length : -1);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
+}
+
+bool replyTooLarge(const QNetworkReply* reply)
+{
+    return reply && reply->property(kTooLargeProperty).toBool();
+}
+
 int siteReplyTimeoutMs()
 {
     return replyTimeoutMs.loadRelaxed();
@@ -71,11 +125,16 @@ void setSiteReplyTimeoutMs(int ms)
     replyTimeoutMs.storeRelaxed(ms > 0 ? ms : kSiteReplyTimeoutMs);
 }
 
-bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read)
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind)
+{
+    return siteGet(url, read, kind, siteReplyTimeoutMs());
+}
+
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind, int timeoutMs)
 {
     const QUrl target = QUrl::fromEncoded(url.toUtf8());
     return runBlocking(
-        target,
+        target, kind, timeoutMs,
         [](QNetworkAccessManager& manager, const QNetworkRequest& request) { return manager.get(request); },
         [&read](QNetworkReply* reply) {
             if (read)
@@ -83,20 +142,21 @@ bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read)
         });
 }
 
-QByteArray siteGetBytes(const QString& url, bool* ok)
+QByteArray siteGetBytes(const QString& url, bool* ok, SiteReply kind)
 {
     QByteArray body;
-    const bool success = siteGet(url, [&body](QIODevice* reply) { body = reply->readAll(); });
+    const bool success = siteGet(
+        url, [&body](QIODevice* reply) { body = reply->readAll(); }, kind);
     if (ok)
         *ok = success;
     return body;
 }
 
-bool sitePost(const QString& url, QByteArray* body)
+bool sitePost(const QString& url, QByteArray* body, SiteReply kind)
 {
     const QUrl target = QUrl::fromEncoded(QUrl(url, QUrl::TolerantMode).toEncoded());
     return runBlocking(
-        target,
+        target, kind, siteReplyTimeoutMs(),
         [](QNetworkAccessManager& manager, const QNetworkRequest& request) {
             return manager.post(request, QByteArray());
         },

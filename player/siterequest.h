@@ -30,6 +30,7 @@
 #include <functional>
 
 class QIODevice;
+class QNetworkReply;
 class QXmlStreamReader;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSite) // "plumo.site"; never log an address that holds a password
@@ -40,22 +41,48 @@ constexpr int kSiteReplyTimeoutMs = 10000;
 int siteReplyTimeoutMs();
 void setSiteReplyTimeoutMs(int ms);
 
+// The kinds of site reply, each with the most bytes a reply of it may hold. A
+// larger reply is an error, like a cut-off one: nothing of it is read. The
+// bounds are generous for what each kind carries.
+enum class SiteReply {
+    Short,      // a short answer: reports, the play path, votes, collect actions (64 KiB)
+    Record,     // one record: sign-in, download information (1 MiB)
+    List,       // a list: songs, folders, stations (32 MiB)
+    ServerList, // the media-server list (4 MiB)
+    Document,   // an update document (4 MiB)
+    Picture,    // a picture (16 MiB)
+};
+qint64 siteReplyLimit(SiteReply kind);
+// Tests may set a smaller bound; 0 or less restores the default.
+void setSiteReplyLimit(SiteReply kind, qint64 bytes);
+
+// Abandons `reply` (abort, an error) as soon as its announced length or the
+// bytes received pass `maxBytes`; replyTooLarge() then tells why it failed. For
+// every fetch from the site, blocking or not.
+void limitReplySize(QNetworkReply* reply, qint64 maxBytes);
+bool replyTooLarge(const QNetworkReply* reply);
+
 // Blocking GET of `url` (UTF-8 text, query already escaped by the caller) with the
 // header Content-Type "application/x-www-form-urlencoded". When the reply finishes
 // without a network error (an HTTP error status counts as one, a time-out too),
 // `read` gets the reply as its input device and the result is true; otherwise
-// nothing is read and the result is false. Redirects are not followed.
-bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read);
+// nothing is read and the result is false. Redirects are not followed. A reply
+// larger than the bound of `kind` is abandoned and counts as failed.
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read,
+             SiteReply kind = SiteReply::List);
+// The same with a reply time-out of its own (the updater's document fetches).
+bool siteGet(const QString& url, const std::function<void(QIODevice*)>& read, SiteReply kind, int timeoutMs);
 // The same, reading the whole body; `ok` tells whether the request succeeded.
-QByteArray siteGetBytes(const QString& url, bool* ok = nullptr);
+QByteArray siteGetBytes(const QString& url, bool* ok = nullptr, SiteReply kind = SiteReply::List);
 
 // Blocking form post: `url` is the endpoint followed by its query ("?k=v&k=v");
 // it is turned into a URL the tolerant way (blanks and non-ASCII letters are
 // percent-encoded from UTF-8, "&", "=", "+", "/", "?" stay as they are) and posted
 // with an empty body and the header Content-Type "application/x-www-form-urlencoded".
 // True when the reply finished without a network error (an HTTP error status and
-// the time-out count as errors); `body` receives the reply's body when given.
-bool sitePost(const QString& url, QByteArray* body = nullptr);
+// the time-out count as errors) within the bound of `kind`; `body` receives the
+// reply's body when given.
+bool sitePost(const QString& url, QByteArray* body = nullptr, SiteReply kind = SiteReply::Short);
 
 // The document loop of the site's XML replies: reads tokens until the end of the
 // document or the first error and calls `onStartElement` for the start of every

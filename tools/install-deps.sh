@@ -10,6 +10,8 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavutil-dev
   libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev
   ffmpeg fonts-wqy-microhei xvfb xauth
+  pulseaudio pulseaudio-utils
+  clang-format
   nginx-light aria2 curl
 )
 SUDO=""

@@ -45,7 +45,14 @@ case "$mode" in
     ;;
   test)
     cd "$build"
-    ctest --output-on-failure -j"$(nproc)" --timeout 600
+    status=0
+    ctest --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+    # A skipped test says why (the audio tests: PulseAudio did not start).
+    if grep -q "^SKIP: " Testing/Temporary/LastTest.log 2>/dev/null; then
+      echo "Skipped tests said:"
+      grep -A 20 "^SKIP: " Testing/Temporary/LastTest.log | grep -v "^----" | head -n 60
+    fi
+    exit "$status"
     ;;
   bench)
     for b in "$build"/bench/*; do

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
 #include <cstdio>
+#include <limits>
 
 bool isSafeEntryName(const QString& name)
 {
@@ -58,19 +60,67 @@ QFile::Permissions entryPermissions(const QuaZipFileInfo64& info)
 
 enum class CopyResult { Copied, Damaged, WriteFailed };
 
-CopyResult copyEntry(QIODevice& entry, QIODevice& out)
+// Copies at most `declared` bytes: an entry that inflates to more than its
+// header said is damaged (and no more of it is written).
+CopyResult copyEntry(QIODevice& entry, QIODevice& out, qint64 declared)
 {
     constexpr qint64 kPiece = 256 * 1024;
     QByteArray piece(int(kPiece), Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
         const qint64 got = entry.read(piece.data(), kPiece);
         if (got < 0)
             return CopyResult::Damaged;
         if (got == 0)
-            return CopyResult::Copied;
+            return copied == declared ? CopyResult::Copied : CopyResult::Damaged;
+        copied += got;
+        if (copied > declared)
+            return CopyResult::Damaged;
         if (out.write(piece.constData(), got) != got)
             return CopyResult::WriteFailed;
     }
+}
+
+// Whether the folder `relative` below `root` stays inside the installation
+// when it is made: every part of it that exists already (a folder or a link)
+// must resolve inside; the parts that do not exist yet are made below the last
+// one that does. A link that leads nowhere is refused.
+bool folderStaysInside(const QString& canonicalRoot, const QString& root, const QString& relative)
+{
+    QString path = root;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink() && !info.exists())
+            return false;
+        if (!info.exists())
+            return true;
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || !isInside(canonicalRoot, canonical))
+            return false;
+    }
+    return true;
+}
+
+// The sum of the uncompressed sizes the entries declare, and their number;
+// false when the central directory cannot be read.
+bool declaredContents(QuaZip& zip, qint64* total, int* count)
+{
+    *total = 0;
+    *count = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return false;
+        ++*count;
+        if (info.uncompressedSize > quint64(std::numeric_limits<qint64>::max() - *total))
+            return false;
+        *total += qint64(info.uncompressedSize);
+    }
+    return zip.getZipError() == UNZ_OK;
 }
 
 constexpr QFile::Permissions kExecutable =
@@ -78,7 +128,7 @@ constexpr QFile::Permissions kExecutable =
 
 } // namespace
 
-UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot)
+UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot, const UnpackLimits& limits)
 {
     UnpackResult result;
     QuaZip zip(archivePath);
@@ -87,6 +137,20 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
     const QString root = QDir(targetRoot).absolutePath();
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     if (!canonicalRoot.isEmpty() && zip.open(QuaZip::mdUnzip)) {
+        // The whole archive is weighed before anything is written.
+        qint64 declared = 0;
+        int count = 0;
+        const QStorageInfo volume(canonicalRoot);
+        const qint64 room = volume.isValid() ? volume.bytesAvailable() - limits.freeSpaceMargin
+                                             : std::numeric_limits<qint64>::max();
+        if (!declaredContents(zip, &declared, &count) || count > limits.maxEntries ||
+            declared > limits.maxUnpackedBytes || declared > room) {
+            qCWarning(lcUpdater) << "archive refused:" << count << "entries declaring" << declared << "bytes";
+            result.entries = count;
+            result.tooLarge = true;
+            zip.close();
+            return result;
+        }
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             ++result.entries;
             QuaZipFileInfo64 info;
@@ -105,6 +169,12 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
             const bool isFolder = relative.endsWith(QLatin1Char('/'));
             const QString target = QDir::cleanPath(root + QLatin1Char('/') + relative);
             const QString folder = isFolder ? target : QFileInfo(target).absolutePath();
+            const QString relativeFolder = isFolder ? relative : relative.section(QLatin1Char('/'), 0, -2);
+            if (!folderStaysInside(canonicalRoot, root, relativeFolder)) {
+                qCWarning(lcUpdater) << "archive entry leads outside the installation:" << name;
+                ++result.skipped;
+                continue;
+            }
             if (!QDir().mkpath(folder)) {
                 qCWarning(lcUpdater) << "cannot create the folder" << folder;
                 stopped = true;
@@ -157,7 +227,7 @@ UnpackResult unpackArchive(const QString& archivePath, const QString& targetRoot
                 continue;
             }
             // Copied a piece at a time: an entry is never held whole in memory.
-            const CopyResult copied = copyEntry(entry, out);
+            const CopyResult copied = copyEntry(entry, out, qint64(info.uncompressedSize));
             entry.close();
             if (copied == CopyResult::Damaged || entry.getZipError() != UNZ_OK) {
                 qCWarning(lcUpdater) << "archive entry damaged:" << name;

@@ -106,6 +106,11 @@ void HttpTask::getheader()
     if (!ok || m_total < 0)
         m_total = 0;
     qCDebug(lcUpdater) << "total: " << m_total;
+    if (m_total > m_maxBytes) {
+        qCWarning(lcUpdater) << "archive of" << m_total << "bytes is larger than" << m_maxBytes;
+        downloadFinished(true);
+        return;
+    }
     m_finishedRanges = 0;
     m_failedRanges = 0;
     m_lastReport.restart();
@@ -116,9 +121,8 @@ void HttpTask::getheader()
         downloadFinished(true);
 }
 
-bool HttpTask::openTargetFile(const QString& path, qint32 size)
+bool HttpTask::openTargetFile(const QString& path)
 {
-    Q_UNUSED(size);
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file = new QFile(path);
     if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
@@ -132,10 +136,12 @@ bool HttpTask::openTargetFile(const QString& path, qint32 size)
 
 bool HttpTask::startSegments()
 {
-    if (!openTargetFile(m_partPath, qint32(m_total)))
+    if (!openTargetFile(m_partPath))
         return false;
-    auto* worker = new HttpThread(0, 0, qint32(m_total), 0, m_url, m_file, &m_writeLock);
+    auto* worker = new HttpThread(0, 0, m_total, 0, m_url, m_file, &m_writeLock);
     worker->setIdleTimeout(m_idleTimeoutMs);
+    // A length given by the HEAD request bounds the body as well.
+    worker->setMaxBytes(m_total > 0 ? m_total : m_maxBytes);
     m_workers.append(worker);
     connect(worker, &HttpThread::progressChanged, this, &HttpTask::progressChanged);
     connect(worker, &HttpThread::finish, this, &HttpTask::threadfinished);
@@ -143,14 +149,13 @@ bool HttpTask::startSegments()
     return true;
 }
 
-void HttpTask::progressChanged(int threadid, long done)
+void HttpTask::progressChanged(int threadid, qint64 done)
 {
     Q_UNUSED(threadid);
     QMutexLocker locker(&m_mutex);
     m_done += done;
     m_runBytes += done;
-    emit signal_progressChanged(m_urlText, long(m_total), long(m_done), long(m_runBytes),
-                                long(m_runStart.elapsed()));
+    emit signal_progressChanged(m_urlText, m_total, m_done, m_runBytes, m_runStart.elapsed());
     m_lastReport.restart();
 }
 

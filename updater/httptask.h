@@ -17,6 +17,9 @@ namespace PlumoUpdater
 
 class HttpThread;
 
+// The most an update archive may hold; a larger one is a failed download.
+constexpr qint64 kMaxArchiveBytes = qint64(1024) * 1024 * 1024;
+
 // Downloads one program archive into the update folder ("<working
 // directory>/update/<file name of the URL>"): a HEAD request for the length,
 // then one byte range fetched by an HttpThread. The bytes go to a temporary
@@ -33,6 +36,8 @@ public:
 
     // Time-outs of the length request and of a pause in the body (ms).
     void setTimeouts(int headerMs, int idleMs);
+    // The most the archive may hold (tests lower it); 0 or less: kMaxArchiveBytes.
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes > 0 ? bytes : kMaxArchiveBytes; }
 
     QString urlText() const { return m_urlText; }
     QString fileName() const { return m_fileName; }
@@ -43,19 +48,19 @@ public:
     void run();
 
 signals:
-    void signal_progressChanged(QString url, long total, long done, long runBytes, long elapsedMs);
+    void signal_progressChanged(QString url, qint64 total, qint64 done, qint64 runBytes, qint64 elapsedMs);
     void signal_taskFinished(QString url, bool error);
 
 private slots:
     void getheader();
-    void progressChanged(int threadid, long done);
+    void progressChanged(int threadid, qint64 done);
     void threadfinished(int threadid, bool error);
     void downloadFinished(bool error);
 
 private:
     void requestHeader();
     bool startSegments();
-    bool openTargetFile(const QString& path, qint32 size);
+    bool openTargetFile(const QString& path);
     void failLater();
 
     int m_state = 0;
@@ -80,6 +85,7 @@ private:
     qint64 m_runBytes = 0;
     int m_headerTimeoutMs = 10000;
     int m_idleTimeoutMs = 30000;
+    qint64 m_maxBytes = kMaxArchiveBytes;
     bool m_ended = false;
 };
 

@@ -13,10 +13,10 @@
 namespace PlumoUpdater
 {
 
-HttpThread::HttpThread(qint16 index, qint32 start, qint32 end, qint64 position, const QUrl& url, QFile* file,
+HttpThread::HttpThread(qint16 index, qint64 start, qint64 end, qint64 position, const QUrl& url, QFile* file,
                        QReadWriteLock* writeLock, QObject* parent)
     : QThread(parent), m_url(url), m_file(file), m_writeLock(writeLock), m_index(index), m_start(start),
-      m_position(qint32(position)), m_end(end)
+      m_position(position), m_end(end)
 {
 }
 
@@ -37,6 +37,7 @@ void HttpThread::run()
     QNetworkReply* reply = manager.get(request);
     bool refused = false;
     bool writeFailed = false;
+    bool tooLarge = false;
     bool checked = false;
 
     QTimer idle;
@@ -60,11 +61,19 @@ void HttpThread::run()
         if (refused) {
             qCWarning(lcUpdater) << "archive request answered with status" << status;
             reply->abort();
+            return;
+        }
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (m_maxBytes > 0 && known && length > m_maxBytes) {
+            qCWarning(lcUpdater) << "archive larger than" << m_maxBytes << "bytes";
+            tooLarge = true;
+            reply->abort();
         }
     };
     auto writeChunk = [&]() {
         checkStatus();
-        if (refused || writeFailed)
+        if (refused || writeFailed || tooLarge)
             return;
         if (m_stop) {
             reply->abort();
@@ -74,6 +83,12 @@ void HttpThread::run()
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             return;
+        if (m_maxBytes > 0 && m_written + bytes.size() > m_maxBytes) {
+            qCWarning(lcUpdater) << "archive larger than" << m_maxBytes << "bytes";
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         {
             QWriteLocker locker(m_writeLock);
             if (!m_file->seek(m_position + m_written) || m_file->write(bytes) != bytes.size())
@@ -85,7 +100,7 @@ void HttpThread::run()
             return;
         }
         m_written += bytes.size();
-        emit progressChanged(m_index, long(bytes.size()));
+        emit progressChanged(m_index, qint64(bytes.size()));
     };
 
     connect(reply, &QNetworkReply::metaDataChanged, &loop, checkStatus);
@@ -105,11 +120,12 @@ void HttpThread::run()
         loop.exec();
     idle.stop();
     stopPoll.stop();
-    if (!refused && !writeFailed && !m_stop && reply->error() == QNetworkReply::NoError)
+    if (!refused && !writeFailed && !tooLarge && !m_stop && reply->error() == QNetworkReply::NoError)
         writeChunk();
 
-    const bool error = refused || writeFailed || m_stop || reply->error() != QNetworkReply::NoError;
-    if (error && reply->error() != QNetworkReply::NoError && !refused)
+    const bool error =
+        refused || writeFailed || tooLarge || m_stop || reply->error() != QNetworkReply::NoError;
+    if (error && reply->error() != QNetworkReply::NoError && !refused && !tooLarge)
         qCWarning(lcUpdater) << "An error occur: " << reply->errorString();
     delete reply;
     emit finish(m_index, error);

@@ -15,27 +15,29 @@ namespace PlumoUpdater
 // chunk at its offset in the task's file. The network access manager and the
 // event loop live in this thread. Only the statuses 200 and 206 (with a
 // Content-Range that starts at the requested position) are accepted: an error
-// page is never written into the archive.
+// page is never written into the archive. Offsets and lengths are 64-bit.
 class HttpThread : public QThread
 {
     Q_OBJECT
 public:
-    HttpThread(qint16 index, qint32 start, qint32 end, qint64 position, const QUrl& url, QFile* file,
+    HttpThread(qint16 index, qint64 start, qint64 end, qint64 position, const QUrl& url, QFile* file,
                QReadWriteLock* writeLock, QObject* parent = nullptr);
 
     // Longest pause without data before the request is given up (ms).
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    // The most bytes this range may bring; more is an error (0: no bound).
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     // Asks the request to end; it then reports finish(index, true).
     void stop() { m_stop = true; }
 
     qint16 index() const { return m_index; }
-    qint32 rangeStart() const { return m_start; }
-    qint32 rangeEnd() const { return m_end; }
-    qint32 position() const { return m_position; }
+    qint64 rangeStart() const { return m_start; }
+    qint64 rangeEnd() const { return m_end; }
+    qint64 position() const { return m_position; }
     qint64 written() const { return m_written; }
 
 signals:
-    void progressChanged(int index, long bytes);
+    void progressChanged(int index, qint64 bytes);
     void finish(int index, bool error);
 
 protected:
@@ -46,9 +48,10 @@ private:
     QFile* m_file;
     QReadWriteLock* m_writeLock;
     qint16 m_index;
-    qint32 m_start;
-    qint32 m_position;
-    qint32 m_end;
+    qint64 m_start;
+    qint64 m_position;
+    qint64 m_end;
+    qint64 m_maxBytes = 0;
     std::atomic<qint64> m_written{0};
     std::atomic<bool> m_stop{false};
     int m_idleTimeoutMs = 30000;

@@ -3,6 +3,7 @@
 #include "ui_runingplumo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 
 runingPlumo::runingPlumo(QWidget* parent) : UpdaterWindow(parent), m_form(new Ui_RuningPlumo)
 {
@@ -32,6 +33,16 @@ runingPlumo::~runingPlumo()
 
 void runingPlumo::retry()
 {
+    m_handedOver = true;
     emit signal_retry();
     close();
+}
+
+void runingPlumo::closeEvent(QCloseEvent* event)
+{
+    UpdaterWindow::closeEvent(event);
+    // Closed any other way (the window manager, a shortcut): the updater ends,
+    // as with "确定", rather than live on without a window.
+    if (event->isAccepted() && !m_handedOver)
+        QCoreApplication::quit();
 }

@@ -6,7 +6,8 @@ class Ui_RuningPlumo;
 
 // Shown instead of the update when the player still runs: it asks the user to
 // close the player. "重试" starts the update (without looking at the process
-// list again); "确定" and the close button end the updater.
+// list again); "确定", the close button and a close through the window manager
+// end the updater, so that no hidden copy keeps its single-instance lock.
 class runingPlumo : public UpdaterWindow
 {
     Q_OBJECT
@@ -20,6 +21,10 @@ signals:
 public slots:
     void retry();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Ui_RuningPlumo* m_form = nullptr;
+    bool m_handedOver = false; // closed by retry(): the update window goes on
 };

@@ -2,17 +2,15 @@
 
 #include "archiveunpacker.h"
 #include "httptask.h"
-#include "qreplytimeout.h"
 #include "siteconfig.h"
+#include "siterequest.h"
 #include "ui_updateprogress.h"
 #include "updaterdatabase.h"
 #include "updaterlog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
@@ -28,12 +26,35 @@ constexpr int kMaxLevelsAhead = 1000;
 constexpr int kSwitchToBackupAt = 5;
 // After this many failures of one kind in a row the user is asked to retry.
 constexpr int kFailuresBeforeRetry = 9;
-// An update document larger than this is not read (it is a few kilobytes).
-constexpr qint64 kMaxDocumentBytes = 4 * 1024 * 1024;
 
 const char* const kUpToDateText = "当前已经是最新版本.";
 const char* const kNoDatabaseText = "无法读取Plumo的数据库，请运行一次Plumo后再重试更新。";
 const char* const kNotRecordedText = "无法记录已安装的版本，请稍后重试。";
+
+// Fetches an update document with the site request helper (bounded as an
+// update document); false when the request failed, was cut off, was larger
+// than the bound or was not answered with a 2xx status.
+bool fetchDocument(const QString& address, int timeoutMs, QByteArray* body)
+{
+    int status = 0;
+    const bool ok = siteGet(
+        address,
+        [&](QIODevice* device) {
+            if (auto* reply = qobject_cast<QNetworkReply*>(device))
+                status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            *body = device->readAll();
+        },
+        SiteReply::Document, timeoutMs);
+    if (!ok) {
+        qCWarning(lcUpdater) << "update document not fetched:" << address;
+        return false;
+    }
+    if (status < 200 || status > 299) {
+        qCWarning(lcUpdater) << "update document answered with status" << status;
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -62,6 +83,11 @@ UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
     openUpdaterDatabase(m_database);
     m_localVersion = readInstalledVersion(m_database);
 
+    connect(&m_versionWatcher, &QFutureWatcher<VersionAnswer>::finished, this,
+            &UpdateProgress::handleDownloadSystemVersion);
+    connect(&m_levelWatcher, &QFutureWatcher<LevelAnswer>::finished, this,
+            &UpdateProgress::handleDownloadVersion);
+
     m_form->_progressBar->setRange(0, 100);
     m_form->_progressBar->setValue(0);
     initWindow();
@@ -69,7 +95,11 @@ UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
 
 UpdateProgress::~UpdateProgress()
 {
-    m_watcher.waitForFinished();
+    // A fetch still under way ends by its time-out; its answer is not wanted.
+    m_versionWatcher.disconnect(this);
+    m_levelWatcher.disconnect(this);
+    m_versionWatcher.waitForFinished();
+    m_levelWatcher.waitForFinished();
     delete m_currentTask;
     m_currentTask = nullptr;
     if (m_database) {
@@ -110,89 +140,66 @@ void UpdateProgress::setAction(const QString& text, void (UpdateProgress::*actio
 
 // ---- the fetches ----
 
-void UpdateProgress::startWorker(void (UpdateProgress::*worker)(), void (UpdateProgress::*handler)())
+UpdateProgress::VersionAnswer UpdateProgress::fetchServerVersion(const QString& address, int timeoutMs,
+                                                                 int localVersion)
 {
-    m_busy = true;
-    m_watcher.disconnect(this);
-    connect(&m_watcher, &QFutureWatcher<void>::finished, this, handler);
-    m_watcher.setFuture(QtConcurrent::run(this, worker));
-}
-
-QByteArray UpdateProgress::fetchDocument(const QString& address, bool* failed) const
-{
-    QNetworkAccessManager manager;
-    QEventLoop loop;
-    QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
-    QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = manager.get(request);
-    new QReplyTimeout(reply, m_options.replyTimeoutMs);
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, &tooLarge](qint64 received, qint64) {
-                         if (received > kMaxDocumentBytes && !tooLarge) {
-                             tooLarge = true;
-                             reply->abort();
-                         }
-                     });
-    if (!reply->isFinished())
-        loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    VersionAnswer answer;
+    answer.serverVersion = localVersion;
     QByteArray body;
-    if (tooLarge) {
-        qCWarning(lcUpdater) << "update document larger than" << kMaxDocumentBytes << "bytes";
-        *failed = true;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(lcUpdater) << reply->errorString();
-        *failed = true;
-    } else if (status < 200 || status > 299) {
-        qCWarning(lcUpdater) << "update document answered with status" << status;
-        *failed = true;
-    } else {
-        body = reply->readAll();
-        bool known = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        *failed = known && length != body.size();
-        if (*failed)
-            qCWarning(lcUpdater) << "update document cut off:" << body.size() << "of" << length;
-    }
-    delete reply;
-    return body;
+    if (!fetchDocument(address, timeoutMs, &body))
+        return answer;
+    const QString document = UpdateDescription::decodeBody(body);
+    answer.serverVersion = UpdateDescription::readVersionNumber(
+        UpdateDescription::elementValue(document, QStringLiteral("PGversion")));
+    answer.failed = false;
+    return answer;
 }
 
-void UpdateProgress::fetchServerVersion()
+UpdateProgress::LevelAnswer UpdateProgress::fetchVersionInfo(const QString& address, int timeoutMs,
+                                                             const QString& databasePath, bool runStatements,
+                                                             const StatementBudget& budget)
 {
-    m_serverVersion = m_localVersion;
-    bool failed = true;
-    const QByteArray body = fetchDocument(m_baseAddress + UpdateDescription::versionDocumentPath(), &failed);
-    if (!failed) {
-        const QString document = UpdateDescription::decodeBody(body);
-        m_serverVersion = UpdateDescription::readVersionNumber(
-            UpdateDescription::elementValue(document, QStringLiteral("PGversion")));
-    }
-    m_versionFetchFailed = failed;
-}
-
-void UpdateProgress::fetchVersionInfo()
-{
-    bool failed = true;
-    const QByteArray body =
-        fetchDocument(m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel), &failed);
-    if (failed) {
-        qCWarning(lcUpdater) << " version error: level" << m_currentLevel;
-        m_levelFetchFailed = true;
-        return;
+    LevelAnswer answer;
+    QByteArray body;
+    if (!fetchDocument(address, timeoutMs, &body)) {
+        qCWarning(lcUpdater) << " version error:" << address;
+        return answer;
     }
     const QString document = UpdateDescription::decodeBody(body);
-    const UpdateDescription::LevelDocument level = UpdateDescription::readLevelDocument(document);
-    m_statements = level.statements;
+    answer.level = UpdateDescription::readLevelDocument(document);
     qCDebug(lcUpdater).noquote() << " content:" << document;
-    qCDebug(lcUpdater).noquote() << " ver_Sql:" << m_statements;
-    m_archiveUrl = level.archiveUrl;
-    qCDebug(lcUpdater).noquote() << " ver_FileUrl:" << m_archiveUrl;
-    m_detail = level.detail;
-    m_levelFetchFailed = false;
+    qCDebug(lcUpdater).noquote() << " ver_Sql:" << answer.level.statements;
+    qCDebug(lcUpdater).noquote() << " ver_FileUrl:" << answer.level.archiveUrl;
+    // The statements of a level run here, off the GUI thread, on a connection
+    // of this thread's own, each within its budget.
+    if (runStatements) {
+        runConfinedStatementsInFile(databasePath, UpdateDescription::splitStatements(answer.level.statements),
+                                    budget);
+        answer.statementsRan = true;
+    }
+    answer.failed = false;
+    return answer;
+}
+
+void UpdateProgress::startVersionFetch()
+{
+    m_busy = true;
+    const QString address = m_baseAddress + UpdateDescription::versionDocumentPath();
+    m_versionWatcher.setFuture(QtConcurrent::run(&UpdateProgress::fetchServerVersion, address,
+                                                 m_options.replyTimeoutMs, m_localVersion));
+}
+
+void UpdateProgress::startLevelFetch()
+{
+    m_busy = true;
+    const QString address = m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel);
+    const QString databasePath = m_database ? m_database->databaseName() : QString();
+    // The statements of a level run once, with its first document; a repeated
+    // fetch or download does not run them again.
+    const bool runStatements = !m_statementsRun.contains(m_currentLevel);
+    m_levelWatcher.setFuture(QtConcurrent::run(&UpdateProgress::fetchVersionInfo, address,
+                                               m_options.replyTimeoutMs, databasePath, runStatements,
+                                               m_options.statementBudget));
 }
 
 bool UpdateProgress::failureRule(int& counter)
@@ -237,7 +244,7 @@ void UpdateProgress::startUpdate()
         return;
     if (!ensureLocalVersion())
         return;
-    startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+    startVersionFetch();
 }
 
 void UpdateProgress::slotRestart()
@@ -248,19 +255,23 @@ void UpdateProgress::slotRestart()
         return;
     m_form->_progressBar->setRange(0, 100);
     m_form->_progressBar->setValue(0);
-    startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+    startVersionFetch();
 }
 
 void UpdateProgress::handleDownloadSystemVersion()
 {
-    m_watcher.disconnect(this);
+    if (!m_versionWatcher.future().isFinished() || m_versionWatcher.future().resultCount() == 0)
+        return;
+    const VersionAnswer answer = m_versionWatcher.result();
+    m_versionFetchFailed = answer.failed;
+    m_serverVersion = answer.serverVersion;
     if (!m_versionFetchFailed && m_serverVersion - qint64(m_localVersion) > kMaxLevelsAhead) {
         qCWarning(lcUpdater) << "version document unusable:" << m_serverVersion;
         m_versionFetchFailed = true;
     }
     if (m_versionFetchFailed) {
         if (failureRule(m_versionFailures))
-            startWorker(&UpdateProgress::fetchServerVersion, &UpdateProgress::handleDownloadSystemVersion);
+            startVersionFetch();
         return;
     }
     m_versionFailures = 0;
@@ -287,26 +298,28 @@ void UpdateProgress::startLevel(int index)
     m_detail.clear();
     m_levelIndex = index;
     m_currentLevel = m_levels.at(index);
-    startWorker(&UpdateProgress::fetchVersionInfo, &UpdateProgress::handleDownloadVersion);
+    startLevelFetch();
 }
 
 void UpdateProgress::handleDownloadVersion()
 {
-    m_watcher.disconnect(this);
+    if (!m_levelWatcher.future().isFinished() || m_levelWatcher.future().resultCount() == 0)
+        return;
+    const LevelAnswer answer = m_levelWatcher.result();
+    m_levelFetchFailed = answer.failed;
     qCDebug(lcUpdater) << "handleDownloadVersion=" << m_levelFetchFailed;
     if (m_levelFetchFailed) {
         if (failureRule(m_levelFailures))
-            startWorker(&UpdateProgress::fetchVersionInfo, &UpdateProgress::handleDownloadVersion);
+            startLevelFetch();
         return;
     }
+    m_statements = answer.level.statements;
+    m_archiveUrl = answer.level.archiveUrl;
+    m_detail = answer.level.detail;
+    if (answer.statementsRan)
+        m_statementsRun.insert(m_currentLevel);
     m_levelFailures = 0;
     m_levelFetchFailed = false;
-    // The statements of a level run once, before its archive is fetched; a
-    // repeated download does not run them again.
-    if (!m_statementsRun.contains(m_currentLevel)) {
-        m_statementsRun.insert(m_currentLevel);
-        runConfinedStatements(m_database, UpdateDescription::splitStatements(m_statements));
-    }
     startDownload();
 }
 
@@ -335,7 +348,8 @@ void UpdateProgress::errorDownloadedFiles()
         startDownload();
 }
 
-void UpdateProgress::updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs)
+void UpdateProgress::updateProgressX(QString url, qint64 total, qint64 received, qint64 runBytes,
+                                     qint64 elapsedMs)
 {
     Q_UNUSED(url);
     Q_UNUSED(runBytes);
@@ -344,7 +358,7 @@ void UpdateProgress::updateProgressX(QString url, long total, long received, lon
         m_form->_totalSize->setText(UpdateDescription::megabyteText(total));
     m_form->_receiveSize->setText(UpdateDescription::megabyteText(received));
     if (total > 0)
-        m_form->_progressBar->setValue(int(qint64(received) * 100 / total));
+        m_form->_progressBar->setValue(int(received * 100 / total));
 }
 
 void UpdateProgress::DownloadedFiles(QString url, bool error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updatedescription.h"
+#include "updaterdatabase.h"
 #include "updaterwindow.h"
 
 #include <QFutureWatcher>
@@ -21,6 +22,10 @@ class HttpTask;
 // level's description, runs its statements confined to the player's database,
 // downloads and unpacks its program archive and records the level as the
 // installed version. After the last level it offers to start the player.
+//
+// The document fetches (with the level's statements) run on the global thread
+// pool and hand their results back as the value of a future; the window's
+// state changes only on the GUI thread, in the handlers.
 class UpdateProgress : public UpdaterWindow
 {
     Q_OBJECT
@@ -31,6 +36,7 @@ public:
         int replyTimeoutMs = 10000;        // document fetches and the archive's length request
         int downloadIdleTimeoutMs = 30000; // longest pause in an archive's body
         QString playerProgram;             // the player started at the end
+        StatementBudget statementBudget;   // of each statement of a level
     };
     // The options of the installed program: the update hosts of the site
     // configuration and the player `Plumo` beside this program.
@@ -51,25 +57,42 @@ public slots:
     void handleDownloadVersion();
     void DownloadedFiles(QString url, bool error);
     void errorDownloadedFiles();
-    void updateProgressX(QString url, long total, long received, long runBytes, long elapsedMs);
+    void updateProgressX(QString url, qint64 total, qint64 received, qint64 runBytes, qint64 elapsedMs);
     void slotStartProgram();
     void slotRestart();
 
+public:
+    // What the version fetch gives back.
+    struct VersionAnswer {
+        bool failed = true;
+        int serverVersion = 0;
+    };
+    // What the level fetch gives back; its statements ran when asked to and
+    // the document came.
+    struct LevelAnswer {
+        bool failed = true;
+        UpdateDescription::LevelDocument level;
+        bool statementsRan = false;
+    };
+    // The workers, run on the pool: they read only their arguments.
+    static VersionAnswer fetchServerVersion(const QString& address, int timeoutMs, int localVersion);
+    static LevelAnswer fetchVersionInfo(const QString& address, int timeoutMs, const QString& databasePath,
+                                        bool runStatements, const StatementBudget& budget);
+
 private:
     void initWindow();
-    void fetchServerVersion();
-    void fetchVersionInfo();
+    void startVersionFetch();
+    void startLevelFetch();
     void showRetryButton();
-    void startWorker(void (UpdateProgress::*worker)(), void (UpdateProgress::*handler)());
     bool failureRule(int& counter);
     void startDownload();
     void startLevel(int index);
     bool ensureLocalVersion();
     void setAction(const QString& text, void (UpdateProgress::*action)());
-    QByteArray fetchDocument(const QString& address, bool* failed) const;
 
     Options m_options;
-    QFutureWatcher<void> m_watcher;
+    QFutureWatcher<VersionAnswer> m_versionWatcher;
+    QFutureWatcher<LevelAnswer> m_levelWatcher;
     QSqlDatabase* m_database = nullptr;
     int m_localVersion = 0;
     int m_serverVersion = 0;

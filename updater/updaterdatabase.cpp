@@ -1,11 +1,13 @@
 #include "updaterdatabase.h"
 
 #include "databaselocation.h"
+#include "settingstore.h"
 #include "updaterlog.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -45,17 +47,10 @@ bool openUpdaterDatabase(QSqlDatabase* handle)
 
 int readInstalledVersion(QSqlDatabase* handle)
 {
-    Q_UNUSED(handle);
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (!db.isValid() || !db.isOpen())
-        return kNoInstalledVersion;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("select version  from setting")) || !query.next())
-        return kNoInstalledVersion;
-    if (query.value(0).isNull())
+    if (!handle || !handle->isOpen())
         return kNoInstalledVersion;
     bool ok = false;
-    const int version = query.value(0).toInt(&ok);
+    const int version = readSettingValue(*handle, QStringLiteral("version")).toInt(&ok, 10);
     return ok ? version : kNoInstalledVersion;
 }
 
@@ -63,16 +58,11 @@ bool updateSettingValue(QSqlDatabase* handle, const QString& column, const QStri
 {
     if (!handle || !handle->isOpen())
         return false;
-    static const QRegularExpression columnName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     bool isNumber = false;
-    value.toLongLong(&isNumber, 10);
-    if (!isNumber || !columnName.match(column).hasMatch())
+    const qint64 number = value.toLongLong(&isNumber, 10);
+    if (!isNumber)
         return false;
-    QSqlQuery query(*handle);
-    if (!query.prepare(QStringLiteral("update setting set %1=?").arg(column)))
-        return false;
-    query.addBindValue(value.toLongLong());
-    return query.exec();
+    return updateSettingFlag(*handle, column, number);
 }
 
 namespace
@@ -120,6 +110,28 @@ int confinedAuthorizer(void* refused, int action, const char* arg1, const char* 
     return SQLITE_OK;
 }
 
+// The budget of the statement that runs; SQLite calls progress() every
+// kProgressSteps virtual-machine steps.
+constexpr int kProgressSteps = 1000;
+
+struct BudgetState {
+    StatementBudget budget;
+    QElapsedTimer clock;
+    qint64 steps = 0;
+    bool exceeded = false;
+};
+
+int progress(void* context)
+{
+    auto* state = static_cast<BudgetState*>(context);
+    state->steps += kProgressSteps;
+    if (state->steps > state->budget.steps || state->clock.elapsed() > state->budget.timeMs) {
+        state->exceeded = true;
+        return 1; // interrupts the statement
+    }
+    return 0;
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
@@ -158,7 +170,8 @@ QString firstKeyword(const QString& statement)
 
 } // namespace
 
-bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QString* error)
+bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QString* error,
+                          const StatementBudget& budget)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -184,6 +197,10 @@ bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QStrin
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     const char* refused = nullptr;
     sqlite3_set_authorizer(db, confinedAuthorizer, &refused);
+    BudgetState state;
+    state.budget = budget;
+    state.clock.start();
+    sqlite3_progress_handler(db, kProgressSteps, progress, &state);
     bool ok = false;
     QString why;
     {
@@ -192,23 +209,50 @@ bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QStrin
         if (!ok)
             why = query.lastError().text();
     }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
     sqlite3_set_authorizer(db, nullptr, nullptr);
     if (!ok && refused)
         why = QStringLiteral("statement refused: %1 (%2)").arg(QLatin1String(refused), why);
+    if (!ok && state.exceeded)
+        why = QStringLiteral("statement over its budget (%1 ms, %2 steps); interrupted")
+                  .arg(state.clock.elapsed())
+                  .arg(state.steps);
     if (!ok)
         return fail(why);
     return true;
 }
 
-int runConfinedStatements(QSqlDatabase* handle, const QStringList& statements)
+int runConfinedStatements(QSqlDatabase* handle, const QStringList& statements, const StatementBudget& budget)
 {
     int succeeded = 0;
     for (const QString& statement : statements) {
         QString error;
-        if (runConfinedStatement(handle, statement, &error))
+        if (runConfinedStatement(handle, statement, &error, budget))
             ++succeeded;
         else
             qCWarning(lcUpdater).noquote() << "One of the query failed to execute. Error detail: " + error;
     }
+    return succeeded;
+}
+
+int runConfinedStatementsInFile(const QString& databasePath, const QStringList& statements,
+                                const StatementBudget& budget)
+{
+    static QAtomicInt counter(0);
+    const QString name = QStringLiteral("plumo-update-statements-%1").arg(counter.fetchAndAddOrdered(1));
+    int succeeded = -1;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        connection.setDatabaseName(databasePath);
+        // A missing file is not created here either.
+        if (QFileInfo(databasePath).isFile() && connection.open()) {
+            succeeded = runConfinedStatements(&connection, statements, budget);
+            connection.close();
+        } else {
+            qCWarning(lcUpdater) << "cannot open the database for the update statements";
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
     return succeeded;
 }

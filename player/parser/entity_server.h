@@ -16,3 +16,10 @@ public:
 
 // A server list owns its records.
 using ServerList = QList<Entity_Server*>;
+
+// A range as the store keeps it in `key_set`: the range and the number of the
+// list it belongs to (ServerKeyType, servertables.h).
+struct StoredServerRange {
+    Entity_Server server;
+    int keyType = 0;
+};

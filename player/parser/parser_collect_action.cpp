@@ -10,7 +10,8 @@
 Entity_Result* parser_collect_action::get(const QString& url)
 {
     Entity_Result* result = nullptr;
-    siteGet(url, [&result](QIODevice* reply) { result = read(reply); });
+    siteGet(
+        url, [&result](QIODevice* reply) { result = read(reply); }, SiteReply::Short);
     return result;
 }
 

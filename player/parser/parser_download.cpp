@@ -8,7 +8,8 @@
 QList<Entity_DownloadInfo*>* parser_download::get(const QString& url)
 {
     auto* result = new QList<Entity_DownloadInfo*>;
-    siteGet(url, [result](QIODevice* reply) { read(reply, result); });
+    siteGet(
+        url, [result](QIODevice* reply) { read(reply, result); }, SiteReply::List);
     return result;
 }
 

@@ -10,7 +10,8 @@ const char* const parser_download_real::kNoFileGranted = "下载地址获取失�
 Entity_RealDownload* parser_download_real::get(const QString& url)
 {
     auto* result = new Entity_RealDownload;
-    siteGet(url, [result](QIODevice* reply) { read(reply, result); });
+    siteGet(
+        url, [result](QIODevice* reply) { read(reply, result); }, SiteReply::Record);
     return result;
 }
 

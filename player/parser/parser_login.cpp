@@ -10,7 +10,8 @@
 Entity_User* parser_login::get(const QString& url)
 {
     Entity_User* result = nullptr;
-    siteGet(url, [&result](QIODevice* reply) { result = read(reply); });
+    siteGet(
+        url, [&result](QIODevice* reply) { result = read(reply); }, SiteReply::Record);
     return result;
 }
 

@@ -39,14 +39,25 @@ void readSongs(QIODevice* device, const std::function<void(Entity_Music*)>& onSo
 
 void parser_music::get(const QString& url)
 {
-    siteGet(url, [](QIODevice* reply) {
-        readSongs(reply, [](Entity_Music* music) {
-            // A failed store call does not stop the reading.
-            if (database)
-                addEntityToFolder(database, music, kDefaultListId);
-            delete music;
-        });
-    });
+    const QList<Entity_Music*> songs = fetch(url);
+    store(songs);
+    qDeleteAll(songs);
+}
+
+QList<Entity_Music*> parser_music::fetch(const QString& url)
+{
+    QList<Entity_Music*> songs;
+    siteGet(url, [&songs](QIODevice* reply) { songs = read(reply); });
+    return songs;
+}
+
+void parser_music::store(const QList<Entity_Music*>& songs)
+{
+    if (!database)
+        return;
+    // A failed store call does not stop the others.
+    for (const Entity_Music* music : songs)
+        addEntityToFolder(database, music, kDefaultListId);
 }
 
 QList<Entity_Music*> parser_music::read(QIODevice* device)

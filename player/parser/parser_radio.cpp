@@ -9,18 +9,26 @@
 
 QList<Entity_Radio*>* parser_radio::get(const QString& url)
 {
-    auto* result = new QList<Entity_Radio*>;
-    siteGet(url, [result](QIODevice* reply) {
-        const int before = result->size();
-        read(reply, result);
-        // Stations new to the local radio table are added; a failed store call
-        // does not stop the others.
-        if (database) {
-            for (int i = before; i < result->size(); ++i)
-                insertRadio(database, result->at(i));
-        }
-    });
+    QList<Entity_Radio*>* result = fetch(url);
+    store(*result);
     return result;
+}
+
+QList<Entity_Radio*>* parser_radio::fetch(const QString& url)
+{
+    auto* result = new QList<Entity_Radio*>;
+    siteGet(url, [result](QIODevice* reply) { read(reply, result); });
+    return result;
+}
+
+void parser_radio::store(const QList<Entity_Radio*>& stations)
+{
+    if (!database)
+        return;
+    // Stations new to the local radio table are added; a failed store call
+    // does not stop the others.
+    for (const Entity_Radio* radio : stations)
+        insertRadio(database, radio);
 }
 
 void parser_radio::read(QIODevice* device, QList<Entity_Radio*>* result)

@@ -25,11 +25,6 @@ const QLatin1String kVersionClose("</HQversion>");
 constexpr int kSectionKeyType[] = {ServerKeyHqPlay, ServerKey64Play, ServerKeyHqTemp, ServerKey64Temp,
                                    ServerKeyHqDownload};
 
-struct StoredRange {
-    Entity_Server server;
-    int keyType = 0;
-};
-
 // The version between the first "<HQversion>" and the first "</HQversion>" of
 // the percent-decoded reply; false when either tag is missing.
 bool cutVersion(const QByteArray& body, QString* version)
@@ -48,32 +43,38 @@ bool cutVersion(const QByteArray& body, QString* version)
 
 void parser_server::get(const QString& url)
 {
-    currentSection = 0;
-
-    bool ok = false;
-    const QByteArray body = siteGetBytes(url, &ok);
-    if (!ok)
+    const Document document = read(url);
+    if (!document.usable || !needsRebuild(document.version))
         return;
+    if (store(document))
+        return;
+    // Without the store the new lists are used for this run only.
+    qCWarning(lcSite) << "server list not stored; using it for this run";
+    fallBack(document);
+}
 
+parser_server::Document parser_server::read(const QString& url)
+{
+    currentSection = 0;
+    bool ok = false;
+    const QByteArray body = siteGetBytes(url, &ok, SiteReply::ServerList);
+    if (!ok)
+        return Document();
+    return parse(body);
+}
+
+parser_server::Document parser_server::parse(const QByteArray& body)
+{
+    Document document;
+    currentSection = 0;
     // A reply that is not the server list (a captive portal's page, a cut-off
     // document) must not touch the tables.
-    QString version;
-    if (!cutVersion(body, &version)) {
+    if (!cutVersion(body, &document.version)) {
         qCWarning(lcSite) << "server list without a version; tables kept";
-        return;
+        return document;
     }
 
-    const QString storedVersion = currentSetting ? currentSetting->key_set_ver : QString();
-    // After the built-in tables were used, `key_set` is empty: rebuild then too.
-    const bool needed =
-        version != storedVersion || serverTableSize(ServerKey64Play) == 0 || serverTablesAreBuiltIn();
-    if (!needed)
-        return;
-
-    // Read the whole document first.
-    std::vector<StoredRange> ranges;
     bool rangesPerList[ServerKeyTypeCount] = {};
-    bool broken = false;
     SiteCipher cipher = SiteCipher::withSystemKey();
     QXmlStreamReader xml(body);
     while (!xml.atEnd() && !xml.hasError()) {
@@ -91,7 +92,7 @@ void parser_server::get(const QString& url)
         } else if (name == QLatin1String("HQdownload")) {
             currentSection = 4;
         } else if (name == QLatin1String("PLANT")) {
-            StoredRange range;
+            StoredServerRange range;
             Entity_Server& server = range.server;
             const bool complete =
                 readSiteXmlRecord(xml, [&server, &cipher](const QString& field, const QString& text) {
@@ -103,52 +104,62 @@ void parser_server::get(const QString& url)
                         server.baseUrl = cipher.decryptText(text); // empty when it does not decipher
                 });
             if (!complete) {
-                broken = true;
-                break;
+                qCWarning(lcSite) << "server list broken at line" << xml.lineNumber() << "; tables kept";
+                return document;
             }
             if (server.maxId == 0)
                 server.maxId = 999999;
             range.keyType = kSectionKeyType[currentSection];
             rangesPerList[range.keyType] = true;
-            ranges.push_back(range);
+            document.ranges.push_back(range);
         }
     }
-    if (broken || xml.hasError()) {
+    if (xml.hasError()) {
         qCWarning(lcSite) << "server list broken at line" << xml.lineNumber() << "; tables kept";
-        return;
+        return document;
     }
     if (!rangesPerList[ServerKey64Play] || !rangesPerList[ServerKeyHqPlay] ||
         !rangesPerList[ServerKeyHqDownload]) {
         qCWarning(lcSite) << "server list without ranges for a main section; tables kept";
-        return;
+        return document;
     }
+    document.usable = true;
+    return document;
+}
 
-    // Store the ranges and the version as one transaction, then load the five
-    // lists anew from the stored rows.
-    bool stored = false;
-    if (database && database->isOpen() && database->transaction()) {
-        bool written = deleteServerRange(database, QString());
-        // An insert that finds its enciphered text already stored writes nothing;
-        // that is not a failure of the rebuild.
-        for (const StoredRange& range : ranges)
-            insertServerRange(database, &range.server, range.keyType);
-        written = updateSettingText(database, QStringLiteral("key_set_ver"), version) && written;
-        if (written)
-            stored = database->commit(); // a failed commit rolls back
-        else
-            database->rollback();
-    }
-    if (stored) {
-        loadServerTables(database);
-        return;
-    }
+bool parser_server::needsRebuild(const QString& version)
+{
+    const QString storedVersion = currentSetting ? currentSetting->key_set_ver : QString();
+    // After the built-in tables were used, `key_set` is empty: rebuild then too.
+    return version != storedVersion || serverTableSize(ServerKey64Play) == 0 || serverTablesAreBuiltIn();
+}
 
-    // Without the store the new lists are used for this run only.
-    qCWarning(lcSite) << "server list not stored; using it for this run";
+bool parser_server::store(const Document& document)
+{
+    if (!database || !database->isOpen() || !database->transaction())
+        return false;
+    bool written = deleteServerRange(database, QString());
+    // An insert that finds its enciphered text already stored writes nothing;
+    // that is not a failure of the rebuild.
+    for (const StoredServerRange& range : document.ranges)
+        insertServerRange(database, &range.server, range.keyType);
+    written = updateSettingText(database, QStringLiteral("key_set_ver"), document.version) && written;
+    if (!written) {
+        database->rollback();
+        return false;
+    }
+    if (!database->commit()) // a failed commit rolls back
+        return false;
+    loadServerTables(database);
+    return true;
+}
+
+void parser_server::fallBack(const Document& document)
+{
     ServerTables tables{};
     for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType)
         tables[keyType] = new QList<Entity_Server*>;
-    for (const StoredRange& range : ranges)
+    for (const StoredServerRange& range : document.ranges)
         tables[range.keyType]->append(new Entity_Server(range.server));
     replaceServerTables(tables);
 }

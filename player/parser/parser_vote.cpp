@@ -10,7 +10,8 @@
 Entity_DingCai* parser_vote::get(const QString& url)
 {
     Entity_DingCai* result = nullptr;
-    siteGet(url, [&result](QIODevice* reply) { result = read(reply); });
+    siteGet(
+        url, [&result](QIODevice* reply) { result = read(reply); }, SiteReply::Short);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #include "servertables.h"
 
 #include "globals.h"
+#include "localdatabase.h"
 #include "siteconfig.h"
-#include "storeserverrange.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -259,4 +259,17 @@ QList<Entity_Server> serverTableCopy(int keyType)
             copy.append(*server);
     }
     return copy;
+}
+
+void loadServerTables(LocalDatabase* db)
+{
+    ServerTables tables;
+    for (auto& list : tables)
+        list = new QList<Entity_Server*>;
+    const QList<StoredServerRange> ranges = readServerRanges(db);
+    for (const StoredServerRange& range : ranges) {
+        if (validKeyType(range.keyType))
+            tables[size_t(range.keyType)]->append(new Entity_Server(range.server));
+    }
+    replaceServerTables(tables);
 }

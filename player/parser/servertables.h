@@ -27,6 +27,12 @@ constexpr int ServerKeyTypeCount = 5;
 // Five new lists indexed by key type. A null entry stands for an empty list.
 using ServerTables = std::array<QList<Entity_Server*>*, ServerKeyTypeCount>;
 
+class LocalDatabase;
+
+// Replaces the five lists by the ranges stored in `key_set` (empty lists when
+// the database is not open); also declared with the store's functions.
+void loadServerTables(LocalDatabase* db);
+
 // Puts the five lists in place of the current ones as a whole and takes
 // ownership of them; the previous lists and their records are deleted once
 // no look-up reads them.

@@ -10,6 +10,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <memory>
+
 using namespace storeutil;
 
 QList<Entity_Folder*>* readFolderList(LocalDatabase* db)
@@ -91,14 +93,11 @@ QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId)
     QList<PlayListItem*> items;
     if (!db || !db->isOpen())
         return items;
-    QStringList columns;
-    for (const SongColumn& c : kSongColumns)
-        columns << QStringLiteral("m.%1").arg(QLatin1String(c.column));
     RawQuery q(db,
                QStringLiteral(
                    "SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
                    "WHERE f.folderid = ? ORDER BY f.id ASC")
-                   .arg(columns.join(QLatin1String(", "))),
+                   .arg(songColumnList(QStringLiteral("m."))),
                {folderId});
     while (q.next())
         items.append(itemFromSongRow(q, 0, items.size() + 1));
@@ -301,30 +300,8 @@ bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderI
 {
     if (!db || !music || !db->isOpen())
         return false;
-    PlayListItem item;
-    item.insert(PlayListItem::Name, music->name);
-    item.insert(PlayListItem::TuiJian, music->TuiJian);
-    item.insert(PlayListItem::RowNumber, QStringLiteral("1"));
-    item.insert(PlayListItem::MusicId, QString::number(music->musicid));
-    item.insert(PlayListItem::PlayTime, music->playtime);
-    item.insert(PlayListItem::FileSize, music->filesize);
-    item.insert(PlayListItem::UploadHy, music->uploadhy);
-    item.insert(PlayListItem::DownDjbi, music->downdjbi);
-    item.insert(PlayListItem::UploadUrl, music->upload_url);
-    item.insert(PlayListItem::TagPath, music->upload_url);
-    item.insert(PlayListItem::Status, QString());
-    item.insert(PlayListItem::LocalUrl, music->local_url);
-    item.insert(PlayListItem::LocalFolder, music->local_folder);
-    item.insert(PlayListItem::Format, music->format);
-    item.insert(PlayListItem::Album, QString());
-    item.insert(PlayListItem::MusicKey, music->musickey);
-    item.insert(PlayListItem::Ding, music->ding);
-    item.insert(PlayListItem::Cai, music->cai);
-    item.insert(PlayListItem::MusicType, QString::number(music->musictype));
-    item.insert(PlayListItem::HYhomeID, music->HYhomeID);
-    item.insert(PlayListItem::SortKey, QString());
-    item.insert(PlayListItem::FileLength, QString::number(music->filelength));
-    return linkItem(db, &item, folderId);
+    const std::unique_ptr<PlayListItem> item(PlayListItem::fromMusic(*music, true));
+    return linkItem(db, item.get(), folderId);
 }
 
 bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folderId)

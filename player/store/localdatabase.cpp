@@ -44,6 +44,7 @@ bool LocalDatabase::rollback()
 
 QString LocalDatabase::filePath() const
 {
+    QMutexLocker state(&StoreConnection::handleLock());
     return m_filePath;
 }
 
@@ -182,8 +183,33 @@ void restoreFromBackup(const QString& file, const QString& backup)
         qCWarning(lcStore) << "the backup could not be restored";
 }
 
+// The highest local music key stored in any song table; 0 when there is none.
+// Only keys of 17 digits (the form newLocalMusicKey gives) can be above the
+// clock; the index on musickey finds the highest of them without a scan.
+qint64 highestStoredMusicKey(const QSqlDatabase& connection)
+{
+    static const char* const tables[] = {"local_music_list",    "folder_music_list", "default_music_list",
+                                         "lastplay_music_list", "recent_music_list", "musicdownlog",
+                                         "musicdowned"};
+    qint64 highest = 0;
+    for (const char* table : tables) {
+        QSqlQuery q(connection);
+        const QString sql =
+            QStringLiteral("SELECT musickey FROM %1 WHERE musickey BETWEEN '10000000000000000' AND "
+                           "'99999999999999999' AND length(musickey) = 17 AND musickey NOT GLOB '*[^0-9]*' "
+                           "ORDER BY musickey DESC LIMIT 1")
+                .arg(QLatin1String(table));
+        if (q.exec(sql) && q.next())
+            highest = qMax(highest, q.value(0).toString().toLongLong());
+    }
+    return highest;
+}
+
 QMutex g_todayMutex;
 QDate g_today;
+
+QMutex g_keyMutex;
+qint64 g_lastKey = 0;
 
 } // namespace
 
@@ -193,10 +219,17 @@ bool openDatabase(LocalDatabase* db)
 {
     if (!db)
         return false;
-    // Let go of the connections of an earlier open.
-    db->m_open = false;
-    StoreConnection::newGeneration();
-    db->connection = QSqlDatabase();
+    // A reopen waits for the write transactions of every thread, and the
+    // handle changes under the lock that every thread takes to find its
+    // connection.
+    SongLocker writers;
+    {
+        QMutexLocker state(&StoreConnection::handleLock());
+        // Let go of the connections of an earlier open.
+        db->m_open = false;
+        StoreConnection::newGeneration();
+        db->connection = QSqlDatabase();
+    }
     if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection))) {
         {
             QSqlDatabase old = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
@@ -204,41 +237,56 @@ bool openDatabase(LocalDatabase* db)
         }
         QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
     }
-    db->connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    StoreConnection::prepare(db->connection);
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    StoreConnection::prepare(connection);
 
     const bool fromPublic = databaseFolderFromPublic();
-    const QString folder = databaseFolder();
-    if (fromPublic && !QDir(folder).exists())
-        QDir().mkdir(folder);
+    makeDatabaseFolder();
     const QString file = databaseFilePath();
     const QString backup = databaseBackupPath();
-    const QString report = QString::fromLatin1(kRestoreReport).arg(fromPublic ? 1002 : 1001);
+    QString report;
+    const QString restoreReport = QString::fromLatin1(kRestoreReport).arg(fromPublic ? 1002 : 1001);
 
-    if (!QFileInfo::exists(file) && QFileInfo::exists(backup)) {
+    const QFileInfo fileInfo(file);
+    if (!fileInfo.exists() && QFileInfo::exists(backup)) {
         restoreFromBackup(file, backup);
-        postFeedback(report);
+        report = restoreReport;
+    } else if (fileInfo.isFile() && fileInfo.size() == 0 && fileIsSoundDatabase(backup)) {
+        // A crash or a full disk while the file was made leaves it empty: it
+        // is lost like a broken file, not a first start.
+        setAside(file, QStringLiteral("empty"));
+        restoreFromBackup(file, backup);
+        report = restoreReport;
     }
-    db->connection.setDatabaseName(file);
-    bool ok = db->connection.open();
-    if (ok && checkConnection(db->connection) == Health::Broken) {
+    connection.setDatabaseName(file);
+    bool ok = connection.open();
+    if (ok && checkConnection(connection) == Health::Broken) {
         // Not a database: keep it aside so that it never reaches the backup,
         // and take the backup up instead.
-        db->connection.close();
+        connection.close();
         setAside(file, QStringLiteral("broken"));
         if (QFileInfo::exists(backup)) {
             restoreFromBackup(file, backup);
-            postFeedback(report);
+            report = restoreReport;
         }
-        ok = db->connection.open() && checkConnection(db->connection) != Health::Broken;
+        ok = connection.open() && checkConnection(connection) != Health::Broken;
         if (!ok)
-            db->connection.close();
+            connection.close();
     }
-    if (ok) {
-        db->m_filePath = file;
-        db->m_ownerThread = QThread::currentThread();
-        db->m_open = true;
+    if (ok)
+        noteStoredMusicKey(highestStoredMusicKey(connection));
+    {
+        QMutexLocker state(&StoreConnection::handleLock());
+        db->connection = connection;
+        if (ok) {
+            db->m_filePath = file;
+            db->m_ownerThread = QThread::currentThread();
+            db->m_open = true;
+        }
     }
+    // The report goes to the site on the pool once the store has answered.
+    if (!report.isEmpty())
+        postFeedbackLater(report);
     return ok;
 }
 
@@ -300,10 +348,15 @@ bool deleteDatabaseFile(LocalDatabase* db)
 {
     if (!db)
         return false;
-    db->m_open = false;
-    StoreConnection::newGeneration();
+    SongLocker writers;
+    {
+        QMutexLocker state(&StoreConnection::handleLock());
+        db->m_open = false;
+        StoreConnection::newGeneration();
+    }
     db->connection.close();
-    const QString file = db->m_filePath.isEmpty() ? databaseFilePath() : db->m_filePath;
+    const QString opened = db->filePath();
+    const QString file = opened.isEmpty() ? databaseFilePath() : opened;
     return QFile::remove(file);
 }
 
@@ -321,10 +374,15 @@ void setStoreToday(const QDate& day)
     g_today = day;
 }
 
+void noteStoredMusicKey(qint64 key)
+{
+    QMutexLocker lock(&g_keyMutex);
+    if (key > g_lastKey)
+        g_lastKey = key;
+}
+
 QString newLocalMusicKey()
 {
-    static QMutex mutex;
-    static qint64 last = 0;
     // The local time of the current second, as yyyyMMddhhmmss000, and that
     // second since the epoch. Local time moves only in whole seconds against
     // the epoch, so the zone is looked up once a second, not for every key.
@@ -332,7 +390,7 @@ QString newLocalMusicKey()
     static qint64 second = std::numeric_limits<qint64>::min();
     // The digits are computed, not formatted through the locale, and under
     // the lock: the first calls may come from several threads at once.
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&g_keyMutex);
     const qint64 epochMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 epochSecond = epochMs >= 0 ? epochMs / 1000 : -((999 - epochMs) / 1000);
     if (epochSecond != second) {
@@ -347,6 +405,8 @@ QString newLocalMusicKey()
         second = epochSecond;
     }
     const qint64 now = secondDigits + (epochMs - epochSecond * 1000);
-    last = now > last ? now : last + 1;
-    return QString::number(last);
+    // Above the clock, above every key of this run and above every key the
+    // store held when it opened.
+    g_lastKey = now > g_lastKey ? now : g_lastKey + 1;
+    return QString::number(g_lastKey);
 }

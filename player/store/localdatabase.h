@@ -27,11 +27,11 @@
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_radio.h"
+#include "entity_server.h"
 #include "entity_skin.h"
 
 class PlayListItem;
 class Entity_Setting;
-class Entity_Server;
 class QThread;
 
 class LocalDatabase
@@ -85,8 +85,14 @@ QDate storeToday();
 // Tests fix "today"; an invalid date returns to the clock.
 void setStoreToday(const QDate& day);
 // A new key for a local file: 17 digits from the local time to the
-// millisecond, unique within the process even for many keys in one millisecond.
+// millisecond, unique within the process even for many keys in one
+// millisecond, and above every key the store held when it was opened (many
+// songs stored at once push the keys ahead of the clock, and a run started
+// soon after must not reuse them).
 QString newLocalMusicKey();
+// Raises the floor of newLocalMusicKey() to `key`; openDatabase calls it with
+// the highest key stored.
+void noteStoredMusicKey(qint64 key);
 
 // ---- Song rows -----------------------------------------------------------
 QString insertLocalMusic(LocalDatabase* db, const PlayListItem* item);
@@ -168,6 +174,11 @@ bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* setting);
 const QStringList& settingColumns();
 
 // ---- Server range table --------------------------------------------------
+// Every stored range in row order, its address deciphered (empty when it
+// does not decipher), with its key type as stored.
+QList<StoredServerRange> readServerRanges(LocalDatabase* db);
+// Replaces the five media-server lists by the stored ranges (servertables.h,
+// where it is defined: the lists are not the store's).
 void loadServerTables(LocalDatabase* db);
 bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type);
 bool deleteServerRange(LocalDatabase* db, const QString& baseUrl);

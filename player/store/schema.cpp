@@ -139,10 +139,11 @@ bool createSchema(LocalDatabase* db)
 
     // A new database. A backup beside it means the database was lost.
     const QString backup = databaseBackupPath();
+    QString report;
     if (QFileInfo::exists(backup)) {
         const bool fromPublic = databaseFolderFromPublic();
-        postFeedback(
-            QStringLiteral("ERROR: %1 Database is gone. recreate database.").arg(fromPublic ? 1004 : 1003));
+        report =
+            QStringLiteral("ERROR: %1 Database is gone. recreate database.").arg(fromPublic ? 1004 : 1003);
         // Keep the old backup under a dated name before the new one replaces it.
         const QString aside = QStringLiteral("%1.%2").arg(
             backup, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
@@ -161,5 +162,8 @@ bool createSchema(LocalDatabase* db)
         backupDatabase();
     else
         qCWarning(lcStore) << "the schema could not be created; the backup is left as it was";
+    // The report goes to the site on the pool once the store has answered.
+    if (!report.isEmpty())
+        postFeedbackLater(report);
     return false;
 }

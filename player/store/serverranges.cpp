@@ -1,10 +1,10 @@
 // Media-server ranges kept between runs: `key_set`, base addresses stored as
-// SiteCipher text.
+// SiteCipher text. The five lists in memory are not the store's: servertables
+// loads them from what readServerRanges() gives.
 
 #include "localdatabase.h"
 
 #include "entity_server.h"
-#include "servertables.h"
 #include "sitecipher.h"
 #include "storeconnection.h"
 
@@ -12,29 +12,24 @@
 
 using namespace storeutil;
 
-void loadServerTables(LocalDatabase* db)
+QList<StoredServerRange> readServerRanges(LocalDatabase* db)
 {
-    ServerTables tables;
-    for (auto& list : tables)
-        list = new QList<Entity_Server*>;
-    if (db && db->isOpen()) {
-        SiteCipher cipher = SiteCipher::withSystemKey();
-        StoreQuery q(db,
-                     QStringLiteral("SELECT key_name, min_n, max_n, key_type FROM key_set ORDER BY id ASC"));
-        if (q.exec()) {
-            while (q.next()) {
-                const qint64 type = q.integer(3);
-                if (type < 0 || type >= ServerKeyTypeCount)
-                    continue;
-                auto* range = new Entity_Server;
-                range->baseUrl = cipher.decryptText(q.text(0));
-                range->minId = int(q.integer(1));
-                range->maxId = int(q.integer(2));
-                tables[size_t(type)]->append(range);
-            }
-        }
+    QList<StoredServerRange> ranges;
+    if (!db || !db->isOpen())
+        return ranges;
+    SiteCipher cipher = SiteCipher::withSystemKey();
+    StoreQuery q(db, QStringLiteral("SELECT key_name, min_n, max_n, key_type FROM key_set ORDER BY id ASC"));
+    if (!q.exec())
+        return ranges;
+    while (q.next()) {
+        StoredServerRange range;
+        range.keyType = int(q.integer(3));
+        range.server.baseUrl = cipher.decryptText(q.text(0));
+        range.server.minId = int(q.integer(1));
+        range.server.maxId = int(q.integer(2));
+        ranges.append(range);
     }
-    replaceServerTables(tables);
+    return ranges;
 }
 
 bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type)

@@ -4,6 +4,7 @@
 
 #include "entity_setting.h"
 #include "globals.h"
+#include "settingstore.h"
 #include "sitecipher.h"
 #include "storeconnection.h"
 
@@ -11,58 +12,8 @@
 
 using namespace storeutil;
 
-const QStringList& settingColumns()
-{
-    static const QStringList columns{QStringLiteral("version"),
-                                     QStringLiteral("currentuser_name"),
-                                     QStringLiteral("password"),
-                                     QStringLiteral("autologin"),
-                                     QStringLiteral("skin_name"),
-                                     QStringLiteral("eq_name"),
-                                     QStringLiteral("opacity"),
-                                     QStringLiteral("playing_music_type"),
-                                     QStringLiteral("login_start"),
-                                     QStringLiteral("close_exit"),
-                                     QStringLiteral("news_showing"),
-                                     QStringLiteral("auto_start"),
-                                     QStringLiteral("default_player"),
-                                     QStringLiteral("voice_option"),
-                                     QStringLiteral("option_in"),
-                                     QStringLiteral("option_out"),
-                                     QStringLiteral("download_folder"),
-                                     QStringLiteral("cache_folder"),
-                                     QStringLiteral("auto_cache"),
-                                     QStringLiteral("auto_cache_size"),
-                                     QStringLiteral("download_thread_count"),
-                                     QStringLiteral("voice_volumn"),
-                                     QStringLiteral("mute"),
-                                     QStringLiteral("key_set_ver"),
-                                     QStringLiteral("days"),
-                                     QStringLiteral("pid"),
-                                     QStringLiteral("playmode"),
-                                     QStringLiteral("lastlogindate"),
-                                     QStringLiteral("vipexpirealert"),
-                                     QStringLiteral("lastvipmentiondate"),
-                                     QStringLiteral("downloaded64kcount"),
-                                     QStringLiteral("downloadeddate"),
-                                     QStringLiteral("lastdisplaynews"),
-                                     QStringLiteral("opacity_mini"),
-                                     QStringLiteral("lasttab"),
-                                     QStringLiteral("lasttab_id"),
-                                     QStringLiteral("lasttab_musicid")};
-    return columns;
-}
-
 namespace
 {
-
-bool isSettingColumn(const QString& column)
-{
-    if (settingColumns().contains(column))
-        return true;
-    qCWarning(lcStore) << "refused: not a column of setting:" << column.left(64);
-    return false;
-}
 
 // The columns of `setting` that readSettings() reads into the record, with
 // the value each takes when the table has no row.
@@ -196,7 +147,7 @@ QString readSettingValue(LocalDatabase* db, const QString& column)
 {
     if (!db || !db->isOpen() || !isSettingColumn(column))
         return QString();
-    return selectValue(db, QStringLiteral("SELECT %1 FROM setting LIMIT 1").arg(column)).toString();
+    return selectValue(db, settingSelectStatement(column)).toString();
 }
 
 namespace
@@ -206,7 +157,7 @@ bool updateSettingValue(LocalDatabase* db, const QString& column, const QVariant
 {
     if (!db || !db->isOpen() || !isSettingColumn(column))
         return false;
-    return execWrite(db, QStringLiteral("UPDATE setting SET %1 = ?").arg(column), {value});
+    return execWrite(db, settingUpdateStatement(column), {value});
 }
 
 } // namespace

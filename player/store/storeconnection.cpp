@@ -1,8 +1,6 @@
 #include "storeconnection.h"
 
-#include "entity_music.h"
 #include "localdatabase.h"
-#include "playlistitem.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -15,7 +13,7 @@
 
 #include <sqlite3.h>
 
-Q_LOGGING_CATEGORY(lcStore, "plumo.store")
+#include <memory>
 
 namespace
 {
@@ -106,6 +104,12 @@ QRecursiveMutex& StoreConnection::songLock()
     return lock;
 }
 
+QMutex& StoreConnection::handleLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void StoreConnection::prepare(QSqlDatabase& connection)
 {
     connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
@@ -126,7 +130,12 @@ QSqlQuery* StoreConnection::acquire(const LocalDatabase* db, const QString& sql,
     if (!c.isOpen())
         return nullptr;
     StatementCache* cache = nullptr;
-    if (QThread::currentThread() == db->m_ownerThread)
+    bool owner = false;
+    {
+        QMutexLocker state(&handleLock());
+        owner = QThread::currentThread() == db->m_ownerThread;
+    }
+    if (owner)
         cache = ownerCache();
     else if (g_threadConnection.hasLocalData())
         cache = &g_threadConnection.localData()->cache;
@@ -169,10 +178,17 @@ void StoreConnection::release(QSqlQuery* query, void* cacheToken)
 
 QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
 {
-    if (!db || !db->m_open.load())
+    if (!db)
         return QSqlDatabase();
-    if (QThread::currentThread() == db->m_ownerThread)
-        return db->connection;
+    QString filePath;
+    {
+        QMutexLocker state(&handleLock());
+        if (!db->m_open.load())
+            return QSqlDatabase();
+        if (QThread::currentThread() == db->m_ownerThread)
+            return db->connection;
+        filePath = db->m_filePath;
+    }
 
     if (!g_threadConnection.hasLocalData())
         g_threadConnection.setLocalData(new ThreadConnection);
@@ -187,7 +203,7 @@ QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
         tc->generation = generation;
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), tc->name);
         prepare(c);
-        c.setDatabaseName(db->m_filePath);
+        c.setDatabaseName(filePath);
         if (!c.open())
             qCWarning(lcStore) << "a worker thread could not open the database:" << c.lastError().text();
         t_depth = 0;
@@ -249,307 +265,3 @@ bool StoreConnection::rollback(const LocalDatabase* db)
     songLock().unlock();
     return ok;
 }
-
-// ---- StoreQuery ----------------------------------------------------------
-
-StoreQuery::StoreQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
-    : m_sql(sql), m_values(values)
-{
-    m_query = StoreConnection::acquire(db, sql, &m_cache);
-    m_valid = m_query != nullptr;
-    m_prepared = m_cache != nullptr;
-}
-
-StoreQuery::~StoreQuery()
-{
-    StoreConnection::release(m_query, m_cache);
-}
-
-bool StoreQuery::exec()
-{
-    if (!m_valid)
-        return false;
-    if (!m_prepared && !m_query->prepare(m_sql)) {
-        qCDebug(lcStore) << "statement refused:" << m_sql << m_query->lastError().text();
-        return false;
-    }
-    m_prepared = true;
-    for (int i = 0; i < m_values.size(); ++i)
-        m_query->bindValue(i, m_values.at(i));
-    if (!m_query->exec()) {
-        qCDebug(lcStore) << "statement failed:" << m_sql << m_query->lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QString StoreQuery::text(int i) const
-{
-    const QString s = value(i).toString();
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-qint64 StoreQuery::integer(int i) const
-{
-    return value(i).toLongLong();
-}
-
-// ---- RawQuery --------------------------------------------------------------
-
-RawQuery::RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
-{
-    QSqlDatabase c = StoreConnection::connection(db);
-    if (!c.isOpen() || !c.driver())
-        return;
-    const QVariant handle = c.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h)
-        return;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), text.size(), &m_statement, nullptr) != SQLITE_OK) {
-        qCDebug(lcStore) << "statement refused:" << sql << sqlite3_errmsg(h);
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        return;
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        if (v.isNull()) {
-            sqlite3_bind_null(m_statement, i + 1);
-        } else if (v.type() == QVariant::Int || v.type() == QVariant::LongLong ||
-                   v.type() == QVariant::UInt || v.type() == QVariant::Bool) {
-            sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
-        } else {
-            const QByteArray bytes = v.toString().toUtf8();
-            sqlite3_bind_text(m_statement, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        }
-    }
-}
-
-RawQuery::~RawQuery()
-{
-    sqlite3_finalize(m_statement);
-}
-
-bool RawQuery::next()
-{
-    if (!m_statement)
-        return false;
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        qCDebug(lcStore) << "select failed:" << rc;
-    sqlite3_finalize(m_statement);
-    m_statement = nullptr; // finished: no lock is held any longer
-    return false;
-}
-
-QString RawQuery::text(int i) const
-{
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
-    if (!data)
-        return QStringLiteral("");
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
-}
-
-// ---- helpers -------------------------------------------------------------
-
-namespace storeutil
-{
-
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-bool execWrite(const LocalDatabase* db, const QString& sql, const QVariantList& values)
-{
-    SongLocker lock;
-    StoreQuery q(db, sql, values);
-    return q.exec();
-}
-
-bool rowExists(const LocalDatabase* db, const QString& sql, const QVariantList& values)
-{
-    StoreQuery q(db, sql, values);
-    return q.exec() && q.next();
-}
-
-QVariant selectValue(const LocalDatabase* db, const QString& sql, const QVariantList& values, bool* found)
-{
-    StoreQuery q(db, sql, values);
-    const bool ok = q.exec() && q.next();
-    if (found)
-        *found = ok;
-    return ok ? q.value(0) : QVariant();
-}
-
-Transaction::Transaction(const LocalDatabase* db) : m_db(db), m_active(StoreConnection::begin(db)) {}
-
-Transaction::~Transaction()
-{
-    if (m_active)
-        rollback();
-}
-
-bool Transaction::commit()
-{
-    if (!m_active)
-        return false;
-    m_active = false;
-    return StoreConnection::commit(m_db);
-}
-
-void Transaction::rollback()
-{
-    if (!m_active)
-        return;
-    m_active = false;
-    StoreConnection::rollback(m_db);
-}
-
-const SongColumn kSongColumns[20] = {
-    {"musicid", 3},       {"name", 0},       {"playtime", 4},  {"filesize", 5},   {"uploadhy", 6},
-    {"downdjbi", 7},      {"TuiJian", 1},    {"status", 10},   {"upload_url", 8}, {"local_url", 11},
-    {"local_folder", 12}, {"format", 13},    {"Album", 14},    {"musickey", 15},  {"ding", 16},
-    {"cai", 17},          {"musictype", 18}, {"HYhomeID", 19}, {"sortkey", 20},   {"filelength", 21},
-};
-
-QString songColumnList()
-{
-    QStringList names;
-    for (const SongColumn& c : kSongColumns)
-        names << QLatin1String(c.column);
-    return names.join(QLatin1String(", "));
-}
-
-PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position)
-{
-    // Keys 0..21 in ascending order, appended at the end of the map.
-    QString values[22];
-    int i = firstColumn;
-    for (const SongColumn& c : kSongColumns)
-        values[c.key] = q.text(i++);
-    values[PlayListItem::RowNumber] = QString::number(position);
-    values[PlayListItem::TagPath] = values[PlayListItem::UploadUrl];
-    auto* item = new PlayListItem;
-    for (int key = 0; key < 22; ++key)
-        item->insert(item->constEnd(), key, values[key]);
-    return item;
-}
-
-qint64 parseInteger(const QString& text, bool* ok)
-{
-    bool good = false;
-    const qint64 v = text.isEmpty() ? 0 : text.toLongLong(&good);
-    if (ok)
-        *ok = good;
-    return good ? v : 0;
-}
-
-SongRow itemWriterRow(const PlayListItem* item, bool* ok)
-{
-    SongRow row;
-    bool idOk = false;
-    bool typeOk = false;
-    const qint64 musicid = parseInteger(item->value(PlayListItem::MusicId), &idOk);
-    const qint64 musictype = parseInteger(item->value(PlayListItem::MusicType), &typeOk);
-    if (ok)
-        *ok = idOk && typeOk;
-    for (const SongColumn& c : kSongColumns) {
-        const QString column = QLatin1String(c.column);
-        if (c.key == PlayListItem::FileLength)
-            continue; // keeps its column default 0
-        row.columns << column;
-        switch (c.key) {
-        case PlayListItem::MusicId:
-            row.values << QVariant(musicid);
-            break;
-        case PlayListItem::MusicType:
-            row.values << QVariant(musictype);
-            break;
-        case PlayListItem::Status:
-            row.values << QVariant(QStringLiteral("saved"));
-            break;
-        case PlayListItem::SortKey:
-            row.values << QVariant(QStringLiteral(""));
-            break;
-        default:
-            row.values << textValue(item->value(c.key));
-            break;
-        }
-    }
-    return row;
-}
-
-void SongRow::set(const QString& column, const QVariant& value)
-{
-    const int i = columns.indexOf(column);
-    if (i >= 0)
-        values[i] = value;
-}
-
-SongRow recordRow(const Entity_Music* m, const QString& status)
-{
-    SongRow row;
-    row.columns =
-        QStringList{QStringLiteral("musicid"),   QStringLiteral("name"),         QStringLiteral("playtime"),
-                    QStringLiteral("filesize"),  QStringLiteral("uploadhy"),     QStringLiteral("downdjbi"),
-                    QStringLiteral("TuiJian"),   QStringLiteral("status"),       QStringLiteral("upload_url"),
-                    QStringLiteral("local_url"), QStringLiteral("local_folder"), QStringLiteral("format"),
-                    QStringLiteral("musickey"),  QStringLiteral("ding"),         QStringLiteral("cai"),
-                    QStringLiteral("HYhomeID"),  QStringLiteral("musictype"),    QStringLiteral("Album"),
-                    QStringLiteral("sortkey")};
-    row.values = QVariantList{m->musicid,
-                              textValue(m->name),
-                              textValue(m->playtime),
-                              textValue(m->filesize),
-                              textValue(m->uploadhy),
-                              textValue(m->downdjbi),
-                              textValue(m->TuiJian),
-                              textValue(status),
-                              textValue(m->upload_url),
-                              textValue(m->local_url),
-                              textValue(m->local_folder),
-                              textValue(m->format),
-                              textValue(m->musickey),
-                              textValue(m->ding),
-                              textValue(m->cai),
-                              textValue(m->HYhomeID),
-                              m->musictype,
-                              QStringLiteral("Quenta"),
-                              QStringLiteral("")};
-    return row;
-}
-
-bool insertUnlessPresent(const LocalDatabase* db, const QString& table, const QString& testColumn,
-                         const QVariant& testValue, const SongRow& row)
-{
-    SongLocker lock;
-    if (rowExists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, testColumn),
-                  {testValue}))
-        return false;
-    return insertRow(db, table, row);
-}
-
-bool insertRow(const LocalDatabase* db, const QString& table, const SongRow& row, QVariant* newId)
-{
-    QStringList marks;
-    for (int i = 0; i < row.columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, row.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    SongLocker lock;
-    StoreQuery q(db, sql, row.values);
-    if (!q.exec())
-        return false;
-    if (newId)
-        *newId = q.lastInsertId();
-    return true;
-}
-
-} // namespace storeutil

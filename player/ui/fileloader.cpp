@@ -102,13 +102,15 @@ void FileLoader::loadDirectory(const QString& path)
     enqueue(m_directories, QStringList() << path);
 }
 
-void FileLoader::enqueue(QQueue<QString>& queue, const QStringList& paths)
+void FileLoader::enqueue(QQueue<Entry>& queue, const QStringList& paths)
 {
     bool mustStart = false;
+    // Read here, on the thread that changes it.
+    const int listId = currentLocalListId;
     {
         QMutexLocker locker(&m_mutex);
         for (const QString& path : paths)
-            queue.enqueue(path);
+            queue.enqueue(Entry{path, listId});
         m_filters = MetaDataManager::instance()->nameFilters();
         // The options are read here, on the thread that owns them.
         m_useMetadata = m_settings->useMetadata();
@@ -130,7 +132,10 @@ void FileLoader::finish()
         m_files.clear();
         m_directories.clear();
     }
-    wait();
+    // A receiver connected directly to newPlayListItem runs on this thread:
+    // there the scan ends once the receiver returns, and nothing is waited for.
+    if (QThread::currentThread() != this)
+        wait();
 }
 
 bool FileLoader::isStopRequested()
@@ -147,8 +152,8 @@ void FileLoader::run()
     }
     forever
     {
-        QString file;
-        QString directory;
+        Entry file;
+        Entry directory;
         {
             QMutexLocker locker(&m_mutex);
             if (m_files.isEmpty() && m_directories.isEmpty()) {
@@ -160,11 +165,11 @@ void FileLoader::run()
             else
                 directory = m_directories.dequeue();
         }
-        if (!file.isNull()) {
-            addFile(file);
+        if (!file.path.isNull()) {
+            addFile(file.path, file.listId);
         } else {
             m_visited.clear();
-            addDirectory(directory);
+            addDirectory(directory.path, directory.listId);
             m_visited.clear();
         }
         flush();
@@ -180,13 +185,17 @@ void FileLoader::flush()
     // The tags were read before: the store's transaction (and its song lock)
     // lasts only for the writes of the batch.
     if (database)
-        addMusicListToFolder(database, rows, currentLocalListId);
+        addMusicListToFolder(database, rows, m_pendingListId);
     for (PlayListItem* row : rows)
         emit newPlayListItem(row);
 }
 
-void FileLoader::addFile(const QString& path, const QFileInfo* known)
+void FileLoader::addFile(const QString& path, int listId, const QFileInfo* known)
 {
+    // A batch goes to one list.
+    if (!m_pending.isEmpty() && listId != m_pendingListId)
+        flush();
+    m_pendingListId = listId;
     bool useMetaData = true;
     {
         QMutexLocker locker(&m_mutex);
@@ -233,7 +242,7 @@ void FileLoader::addFile(const QString& path, const QFileInfo* known)
     }
 }
 
-void FileLoader::addDirectory(const QString& path)
+void FileLoader::addDirectory(const QString& path, int listId)
 {
     QDir dir(path);
     // A folder reached a second time (through a symbolic link) is not scanned again.
@@ -278,12 +287,12 @@ void FileLoader::addDirectory(const QString& path)
             continue;
         updateFilters();
         if (checkRestrictFilters(info) && checkExcludeFilters(info))
-            addFile(info.absoluteFilePath(), &info);
+            addFile(info.absoluteFilePath(), listId, &info);
         if (isStopRequested())
             return;
     }
     for (const QFileInfo& info : folders) {
-        addDirectory(info.absoluteFilePath());
+        addDirectory(info.absoluteFilePath(), listId);
         if (isStopRequested())
             return;
     }

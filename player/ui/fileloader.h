@@ -29,7 +29,8 @@ public:
     void loadFiles(const QStringList& paths);
     void loadDirectory(const QString& path);
     // Drops what is queued, ends a folder scan after the current file and waits
-    // for the thread to end.
+    // for the thread to end (called on the loader's own thread, by a receiver
+    // connected directly, it only asks).
     void finish();
 
 signals:
@@ -39,23 +40,30 @@ protected:
     void run() override;
 
 private:
+    // A queued file or folder with the local list its songs are stored in,
+    // taken when it was queued: switching lists during a scan changes nothing.
+    struct Entry {
+        QString path;
+        int listId = 0;
+    };
+
     void startThread();
     // Adds paths to one of the queues (under the lock) and starts the thread
     // when it is not running.
-    void enqueue(QQueue<QString>& queue, const QStringList& paths);
+    void enqueue(QQueue<Entry>& queue, const QStringList& paths);
     // known: the listing's entry of path, when it came from a folder scan.
-    void addFile(const QString& path, const QFileInfo* known = nullptr);
+    void addFile(const QString& path, int listId, const QFileInfo* known = nullptr);
     // Stores the loaded rows in one transaction, then hands them over.
     void flush();
-    void addDirectory(const QString& path);
+    void addDirectory(const QString& path, int listId);
     // Takes the current filter patterns and compiles them when they changed.
     void updateFilters();
     bool checkRestrictFilters(const QFileInfo& info);
     bool checkExcludeFilters(const QFileInfo& info);
     bool isStopRequested();
 
-    QQueue<QString> m_files;
-    QQueue<QString> m_directories;
+    QQueue<Entry> m_files;
+    QQueue<Entry> m_directories;
     QStringList m_filters;
     // The loading options as they were when the last paths were queued.
     bool m_useMetadata = true;
@@ -83,6 +91,7 @@ private:
     QRegularExpression m_namePattern;
     // Rows read and not yet stored nor handed over (loader thread).
     QList<PlayListItem*> m_pending;
+    int m_pendingListId = 0;    // the local list of the rows pending
     QElapsedTimer m_batchTimer; // since the first row of the batch
     QMutex m_mutex;
 };

@@ -1,9 +1,103 @@
 #include "playlistitem.h"
 
+#include "entity_music.h"
 #include "fileinfo.h"
 #include "metadatamanager.h"
 #include "plumouisettings.h"
 #include "titleformatter.h"
+
+namespace
+{
+
+int number(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+const std::array<PlayListItem::SongField, 20>& PlayListItem::songFields()
+{
+    static const std::array<SongField, 20> fields = {{
+        {"musicid", MusicId},
+        {"name", Name},
+        {"playtime", PlayTime},
+        {"filesize", FileSize},
+        {"uploadhy", UploadHy},
+        {"downdjbi", DownDjbi},
+        {"TuiJian", TuiJian},
+        {"status", Status},
+        {"upload_url", UploadUrl},
+        {"local_url", LocalUrl},
+        {"local_folder", LocalFolder},
+        {"format", Format},
+        {"Album", Album},
+        {"musickey", MusicKey},
+        {"ding", Ding},
+        {"cai", Cai},
+        {"musictype", MusicType},
+        {"HYhomeID", HYhomeID},
+        {"sortkey", SortKey},
+        {"filelength", FileLength},
+    }};
+    return fields;
+}
+
+PlayListItem* PlayListItem::fromMusic(const Entity_Music& music, bool withTagPath)
+{
+    auto* row = new PlayListItem;
+    row->insert(Name, music.name);
+    row->insert(TuiJian, music.TuiJian);
+    row->insert(RowNumber, QString::number(music.id));
+    row->insert(MusicId, QString::number(music.musicid));
+    row->insert(PlayTime, music.playtime);
+    row->insert(FileSize, music.filesize);
+    row->insert(UploadHy, music.uploadhy);
+    row->insert(DownDjbi, music.downdjbi);
+    row->insert(UploadUrl, music.upload_url);
+    if (withTagPath)
+        row->insert(TagPath, music.upload_url);
+    row->insert(Status, music.status);
+    row->insert(LocalUrl, music.local_url);
+    row->insert(LocalFolder, music.local_folder);
+    row->insert(Format, music.format);
+    row->insert(Album, QString());
+    row->insert(MusicKey, music.musickey);
+    row->insert(Ding, music.ding);
+    row->insert(Cai, music.cai);
+    row->insert(MusicType, QString::number(music.musictype));
+    row->insert(HYhomeID, music.HYhomeID);
+    row->insert(SortKey, QString());
+    row->insert(FileLength, QString::number(music.filelength));
+    return row;
+}
+
+Entity_Music PlayListItem::toMusic() const
+{
+    Entity_Music music;
+    music.name = value(Name);
+    music.TuiJian = value(TuiJian);
+    music.id = number(value(RowNumber));
+    music.musicid = number(value(MusicId));
+    music.playtime = value(PlayTime);
+    music.filesize = value(FileSize);
+    music.uploadhy = value(UploadHy);
+    music.downdjbi = value(DownDjbi);
+    music.upload_url = value(UploadUrl);
+    music.status = value(Status);
+    music.local_url = value(LocalUrl);
+    music.local_folder = value(LocalFolder);
+    music.format = value(Format);
+    music.musickey = value(MusicKey);
+    music.ding = value(Ding);
+    music.cai = value(Cai);
+    music.musictype = number(value(MusicType));
+    music.HYhomeID = value(HYhomeID);
+    music.filelength = number(value(FileLength));
+    return music;
+}
 
 PlayListItem::PlayListItem() = default;
 

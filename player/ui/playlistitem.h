@@ -3,6 +3,9 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
+
+class Entity_Music;
 class FileInfo;
 
 // One song row of any list: a map from meta-data keys to texts, plus the
@@ -47,6 +50,24 @@ public:
     };
     // Edit states.
     enum { FREE = 0, EDITING = 1, SCHEDULED_FOR_DELETION = 2 };
+
+    // The song tables' columns that hold a key (each named as the field of
+    // Entity_Music it carries), in the store's column order. Keys 2 and 9 have
+    // no column; 22..24 live only while a download runs.
+    struct SongField {
+        const char* column;
+        Key key;
+    };
+    static const std::array<SongField, 20>& songFields();
+
+    // Record to row, the one conversion of the program: keys 0..8 and 10..21
+    // from the record's fields (2, 3, 18 and 21 as decimal text of the integer
+    // fields; 14 and 20 empty); key 9 only `withTagPath` (then := upload_url,
+    // as when the music page adds songs from a web page). The caller owns it.
+    static PlayListItem* fromMusic(const Entity_Music& music, bool withTagPath = false);
+    // Row to record: keys 0..8, 10..13, 15..19 and 21 into their fields
+    // (2, 3, 18 and 21 read as decimal numbers, 0 when not one).
+    Entity_Music toMusic() const;
 
     PlayListItem();
     // Takes ownership of `info`; the map becomes its meta data and key 9 its path.

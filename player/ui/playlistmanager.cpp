@@ -399,31 +399,8 @@ QList<PlayListItem*> PlayListManager::itemsFromEntities(const QList<Entity_Music
 {
     QList<PlayListItem*> rows;
     for (const Entity_Music* music : list) {
-        if (!music)
-            continue;
-        auto* row = new PlayListItem;
-        row->insert(0, music->name);
-        row->insert(1, music->TuiJian);
-        row->insert(2, QString::number(music->id));
-        row->insert(3, QString::number(music->musicid));
-        row->insert(4, music->playtime);
-        row->insert(5, music->filesize);
-        row->insert(6, music->uploadhy);
-        row->insert(7, music->downdjbi);
-        row->insert(8, music->upload_url);
-        row->insert(10, music->status);
-        row->insert(11, music->local_url);
-        row->insert(12, music->local_folder);
-        row->insert(13, music->format);
-        row->insert(14, QString());
-        row->insert(15, music->musickey);
-        row->insert(16, music->ding);
-        row->insert(17, music->cai);
-        row->insert(18, QString::number(music->musictype));
-        row->insert(19, music->HYhomeID);
-        row->insert(20, QString());
-        row->insert(21, QString::number(music->filelength));
-        rows.append(row);
+        if (music)
+            rows.append(PlayListItem::fromMusic(*music));
     }
     return rows;
 }

@@ -34,13 +34,6 @@ QRandomGenerator& playListRandom()
 // The direction of the next sort, shared by every model: false sorts ascending.
 bool sortDescending = false;
 
-int toInt(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 quint32 PlayListModel::nextRandom()
@@ -511,27 +504,7 @@ Entity_Music* PlayListModel::entityAt(int row) const
     PlayListItem* it = item(row);
     if (!it)
         return nullptr;
-    auto* music = new Entity_Music;
-    music->id = toInt(it->value(2));
-    music->musicid = toInt(it->value(3));
-    music->name = it->value(0);
-    music->playtime = it->value(4);
-    music->filesize = it->value(5);
-    music->uploadhy = it->value(6);
-    music->downdjbi = it->value(7);
-    music->TuiJian = it->value(1);
-    music->status = it->value(10);
-    music->upload_url = it->value(8);
-    music->local_url = it->value(11);
-    music->local_folder = it->value(12);
-    music->format = it->value(13);
-    music->musickey = it->value(15);
-    music->ding = it->value(16);
-    music->cai = it->value(17);
-    music->musictype = toInt(it->value(18));
-    music->HYhomeID = it->value(19);
-    music->filelength = toInt(it->value(21));
-    return music;
+    return new Entity_Music(it->toMusic());
 }
 
 void PlayListModel::showDetails(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include "picturereader.h"
 #include "plumo.h"
 
 #include <QBitmap>
@@ -222,7 +223,13 @@ std::unique_ptr<QPixmap> Skin::pixmapByBaseName(const QString& name) const
         qCWarning(plumoSkin, "Skin: unable to open %s", qPrintable(path));
         return nullptr;
     }
-    return std::make_unique<QPixmap>(path);
+    // A picture that declares a size beyond the bounds is not decoded: it is
+    // unreadable, and the built-in picture stands in for it.
+    if (pictureFileTooLarge(path)) {
+        qCWarning(plumoSkin, "Skin: %s is too large", qPrintable(path));
+        return nullptr;
+    }
+    return std::make_unique<QPixmap>(readPixmap(path));
 }
 
 std::unique_ptr<QPixmap> Skin::builtinPixmap(const QString& name)
@@ -238,7 +245,7 @@ QPixmap Skin::pixmapInFolder(const QString& name, const QDir& dir)
     const QString path = findByBaseName(name, dir);
     if (path.isEmpty())
         return QPixmap();
-    return QPixmap(path);
+    return readPixmap(path);
 }
 
 QPixmap Skin::scaledPixmap(const QPixmap& pix, int factor)
@@ -661,8 +668,7 @@ QCursor Skin::cursorFromFile(const QString& path)
     bmp.append(info);
     bmp.append(data.mid(int(imageOffset) + 40, int(imageSize) - 40));
 
-    QPixmap pix;
-    pix.loadFromData(bmp, "BMP");
+    QPixmap pix = readPixmap(bmp, "BMP");
     const int maskBytes = entryWidth * entryHeight / 8;
     if (!pix.isNull() && entryWidth > 0 && entryHeight > 0 && maskBytes <= bmp.size()) {
         const int stride = (entryWidth + 7) / 8;

@@ -8,8 +8,7 @@
 
 #include <QObject>
 
-template <typename T>
-T* ancestorOf(const QObject* object)
+template <typename T> T* ancestorOf(const QObject* object)
 {
     for (QObject* up = object ? object->parent() : nullptr; up; up = up->parent()) {
         if (T* found = qobject_cast<T*>(up))

@@ -1,6 +1,7 @@
 #include "downloadimages.h"
 
 #include "globals.h"
+#include "picturereader.h"
 #include "qreplytimeout.h"
 #include "siterequest.h"
 
@@ -47,6 +48,7 @@ void DownloadImages::get(const QUrl& url, const QString& filePath)
 
     reply = networkManager->get(QNetworkRequest(url));
     new QReplyTimeout(reply, siteReplyTimeoutMs());
+    limitReplySize(reply, siteReplyLimit(SiteReply::Picture));
     connect(reply, &QNetworkReply::finished, this, &DownloadImages::httpFinished);
     connect(reply, &QNetworkReply::readyRead, this, &DownloadImages::httpReadyRead);
     connect(reply, &QNetworkReply::errorOccurred, this, &DownloadImages::httpError);
@@ -74,6 +76,15 @@ void DownloadImages::httpFinished()
     if (file) {
         file->flush();
         file->close();
+        // A picture that declares a size too large to decode is unreadable:
+        // it is not kept, as a failed fetch is not.
+        if (pictureFileTooLarge(file->fileName())) {
+            failed = true;
+            file->remove();
+            endFetch();
+            emit finishedErrorNotic();
+            return;
+        }
     }
     endFetch();
     emit finishedNotic();

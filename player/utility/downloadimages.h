@@ -2,7 +2,9 @@
 
 // Fetches one picture into one local file through the shared networkManager and
 // reports finishedNotic() or finishedErrorNotic(). GUI thread only. The owner
-// deletes the object.
+// deletes the object. A reply larger than a picture may be, or a picture that
+// declares a size too large to decode (see picturereader.h), is a failed fetch:
+// the file is removed and finishedErrorNotic() comes.
 
 #include <QNetworkReply>
 #include <QObject>

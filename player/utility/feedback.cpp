@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace
 {
@@ -19,15 +20,25 @@ const QString kFailed = QStringLiteral("FALE");
 
 } // namespace
 
-QString postFeedback(const QString& content)
+QString feedbackUrl(const QString& content)
 {
     const QString account = currentUser ? currentUser->HYname : QString();
     const int settingVersion = currentSetting ? currentSetting->version : 0;
     const QString version = versionText + QString::number(settingVersion);
-    const QString url = urlFeedback + QStringLiteral("?Hyname=") + escapeQueryValue(account) +
-                        QStringLiteral("&YJcontent=") + escapeQueryValue(content) +
-                        QStringLiteral("&Version=PC") + version;
-    return sitePost(url) ? kOk : kFailed;
+    return urlFeedback + QStringLiteral("?Hyname=") + escapeQueryValue(account) +
+           QStringLiteral("&YJcontent=") + escapeQueryValue(content) + QStringLiteral("&Version=PC") +
+           version;
+}
+
+QString postFeedback(const QString& content)
+{
+    return sitePost(feedbackUrl(content), nullptr, SiteReply::Short) ? kOk : kFailed;
+}
+
+QFuture<QString> postFeedbackLater(const QString& content)
+{
+    const QString url = feedbackUrl(content);
+    return QtConcurrent::run([url] { return sitePost(url, nullptr, SiteReply::Short) ? kOk : kFailed; });
 }
 
 QString sendAffiliates()
@@ -56,5 +67,5 @@ QString sendAffiliates()
     const QString userId = cipher.encryptToText(line);
     const QString pcId = cipher.encryptToText(macAddress);
     const QString url = urlFeedback + QStringLiteral("?pcid=") + pcId + QStringLiteral("&userid=") + userId;
-    return sitePost(url) ? kOk : kFailed;
+    return sitePost(url, nullptr, SiteReply::Short) ? kOk : kFailed;
 }

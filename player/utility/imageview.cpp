@@ -1,6 +1,7 @@
 #include "imageview.h"
 
 #include "globals.h"
+#include "picturereader.h"
 #include "qreplytimeout.h"
 #include "siterequest.h"
 
@@ -88,12 +89,13 @@ void ImageView::setImage(const QString& path, int width, int height)
         // The previous picture stays until the reply arrives.
         m_latestReply = m_manager->get(QNetworkRequest(QUrl(path)));
         // A server that never answers ends in the placeholder, not in a fetch
-        // that waits for ever.
+        // that waits for ever; one that sends too much is cut off.
         new QReplyTimeout(m_latestReply, siteReplyTimeoutMs());
+        limitReplySize(m_latestReply, siteReplyLimit(SiteReply::Picture));
         return;
     }
     m_latestReply = nullptr; // a reply still under way is no longer shown
-    QPixmap picture(path);
+    QPixmap picture = readPixmap(path);
     if (m_circular)
         picture = cutToCircle(picture);
     setPixmap(picture);
@@ -114,24 +116,23 @@ void ImageView::slot_netwManagerFinished(QNetworkReply* reply)
         return;
     }
     const QByteArray data = reply->readAll();
-    QPixmap picture;
-    picture.loadFromData(data);
-    saveToCache(data, address);
+    // A body that does not decode, or declares a size too large to decode,
+    // leaves an empty picture and nothing in the cache.
+    const QImage image = readPicture(data);
+    saveToCache(image, address);
     if (!current)
         return; // a newer setImage() asked for another picture
+    QPixmap picture = QPixmap::fromImage(image);
     if (m_circular)
         picture = cutToCircle(picture);
     setPixmap(picture);
     setScaledContents(true);
 }
 
-void ImageView::saveToCache(const QByteArray& data, const QString& address) const
+void ImageView::saveToCache(const QImage& image, const QString& address) const
 {
     const QString name = cacheFileName(address);
-    if (name.isEmpty() || imageCacheDir.isEmpty())
-        return;
-    QImage image;
-    if (!image.loadFromData(data))
+    if (name.isEmpty() || imageCacheDir.isEmpty() || image.isNull())
         return;
     const QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format))

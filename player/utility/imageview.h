@@ -10,6 +10,7 @@
 //     avatar->setImage(":/sysButton/user", 40, 40);
 //     connect(avatar, &ImageView::signal_click, this, &Bar::showMember);
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
@@ -50,7 +51,7 @@ protected:
 
 private:
     void init();
-    void saveToCache(const QByteArray& data, const QString& address) const;
+    void saveToCache(const QImage& image, const QString& address) const;
 
     bool m_circular = false;
     QString m_path;

@@ -1,5 +1,6 @@
 #include "storagefolders.h"
 
+#include "databaselocation.h"
 #include "entity_setting.h"
 #include "globals.h"
 #include "plumo.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QStorageInfo>
+
+#include <unistd.h>
 
 const char* const kFolderExplanationFileName = "Plumo目录说明.txt";
 const char* const kCoreCacheFolderKey = "General/folder_root_music_cache";
@@ -70,23 +73,51 @@ qint64 storageFreeBytes(const QString& path)
     return qMax<qint64>(0, info.bytesFree());
 }
 
-QStringList storageRootCandidates()
+bool storageRootAcceptable(const QString& root, const QByteArray& fileSystemType)
 {
-    static const QSet<QByteArray> pseudo = {
+    // Pseudo file systems, and those that live in memory: a download there is
+    // gone at the next start.
+    static const QSet<QByteArray> refused = {
         "proc",        "sysfs",    "devtmpfs", "devpts",     "cgroup",    "cgroup2",  "securityfs", "debugfs",
         "tracefs",     "pstore",   "bpf",      "mqueue",     "hugetlbfs", "configfs", "fusectl",    "autofs",
-        "binfmt_misc", "efivarfs", "nsfs",     "rpc_pipefs", "squashfs",  "ramfs",
+        "binfmt_misc", "efivarfs", "nsfs",     "rpc_pipefs", "squashfs",  "ramfs",    "tmpfs",
     };
+    if (refused.contains(fileSystemType))
+        return false;
+    const QFileInfo info(root);
+    if (!info.isDir() || !info.isWritable())
+        return false;
+    // A folder other users can write to (like /tmp) lets them put a "Plumo"
+    // of their own there first.
+    if (info.permission(QFile::WriteOther))
+        return false;
+    if (info.permission(QFile::WriteGroup) && info.groupId() != ::getegid())
+        return false;
+    return true;
+}
+
+bool plumoFolderAcceptable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return true; // made when it is needed
+    if (info.isSymLink() || !info.isDir())
+        return false;
+    return info.ownerId() == ::geteuid();
+}
+
+QStringList storageRootCandidates()
+{
     QStringList roots;
-    roots.append(QDir::homePath());
+    const QString home = QDir::homePath();
+    if (storageRootAcceptable(home, QStorageInfo(home).fileSystemType()))
+        roots.append(home);
     const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
     for (const QStorageInfo& volume : volumes) {
         if (!volume.isValid() || !volume.isReady() || volume.isReadOnly())
             continue;
-        if (pseudo.contains(volume.fileSystemType()))
-            continue;
         const QString root = volume.rootPath();
-        if (roots.contains(root) || !QFileInfo(root).isWritable())
+        if (roots.contains(root) || !storageRootAcceptable(root, volume.fileSystemType()))
             continue;
         roots.append(root);
     }
@@ -119,24 +150,25 @@ void initStorageFolders(const QStringList& roots, const std::function<qint64(con
     Entity_Setting fallback;
     Entity_Setting& setting = currentSetting ? *currentSetting : fallback;
 
-    // 1, 2: the best root and the default download folder on it.
-    QString bestRoot = pickBestStorageRoot(roots, freeBytes);
-    if (bestRoot.isEmpty())
-        bestRoot = QDir::homePath();
-    const QString bestFolder = plumoFolderOn(bestRoot);
-    if (setting.download_folder.isEmpty())
-        setting.download_folder = bestFolder;
-
-    // 3, 4: the data root and the picture folders.
-    const QString publicDir = qEnvironmentVariable("PUBLIC");
-    QString root;
-    if (publicDir.isEmpty()) {
-        root = QDir::currentPath();
-    } else {
-        root = publicDir + QStringLiteral("/plumo");
-        makeOneLevel(root);
+    // 1, 2: the best root and the default download folder on it. A root whose
+    // "Plumo" is a link or someone else's folder is passed over.
+    QStringList usable;
+    for (const QString& root : roots) {
+        if (plumoFolderAcceptable(plumoFolderOn(root)))
+            usable.append(root);
     }
-    dataRootDir = root;
+    QString bestRoot = pickBestStorageRoot(usable, freeBytes);
+    if (bestRoot.isEmpty() && plumoFolderAcceptable(plumoFolderOn(QDir::homePath())))
+        bestRoot = QDir::homePath();
+    // Empty when no root is usable: the data root's "download" folder serves.
+    const QString bestFolder = bestRoot.isEmpty() ? QString() : plumoFolderOn(bestRoot);
+
+    // 3, 4: the data root (the database's folder) and the picture folders.
+    makeDatabaseFolder();
+    dataRootDir = databaseFolder();
+    const QString dataRootDownload = folderIn(dataRootDir, QStringLiteral("download"));
+    if (setting.download_folder.isEmpty())
+        setting.download_folder = bestFolder.isEmpty() ? dataRootDownload : bestFolder;
     imagesDir = folderIn(dataRootDir, QStringLiteral("images"));
     imageCacheDir = folderIn(imagesDir, QStringLiteral("cache"));
     imageCache120Dir = folderIn(imageCacheDir, QStringLiteral("120"));
@@ -146,8 +178,8 @@ void initStorageFolders(const QStringList& roots, const std::function<qint64(con
     // 5: the download folder, with its fallbacks (in memory only).
     if (!makeOneLevel(setting.download_folder)) {
         setting.download_folder = bestFolder;
-        if (!makeOneLevel(setting.download_folder)) {
-            setting.download_folder = folderIn(dataRootDir, QStringLiteral("download"));
+        if (bestFolder.isEmpty() || !makeOneLevel(setting.download_folder)) {
+            setting.download_folder = dataRootDownload;
             makeOneLevel(setting.download_folder);
         }
     }

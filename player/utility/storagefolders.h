@@ -1,7 +1,7 @@
 #pragma once
 
-// The storage folder layout: the data root (PUBLIC/plumo, or the working
-// directory), the picture folders, the download folder with its music, "64k",
+// The storage folder layout: the data root (the database's folder: PUBLIC/plumo,
+// or "plumo" in the user's data folder), the picture folders, the download folder with its music, "64k",
 // "320k" and cache folders. See initStorageFolders().
 
 #include <QString>
@@ -19,8 +19,16 @@ void initStorageFolders();
 void initStorageFolders(const QStringList& roots, const std::function<qint64(const QString&)>& freeBytes);
 
 // The roots among which the default download folder is chosen: the home folder,
-// then every mounted, writable, ready volume (no pseudo file systems).
+// then every mounted, writable, ready volume, each when storageRootAcceptable().
 QStringList storageRootCandidates();
+// Whether a root can hold the default download folder: not a pseudo or
+// memory-backed file system (tmpfs, ramfs, ...), a folder this user can write
+// to, and not writable by other users (no write bit for others; a group write
+// bit only for this user's own group).
+bool storageRootAcceptable(const QString& root, const QByteArray& fileSystemType);
+// Whether the default download folder "Plumo" on a root can be used: it does
+// not exist yet, or it is a real folder (not a link) owned by this user.
+bool plumoFolderAcceptable(const QString& folder);
 // The candidate with the most free bytes (strictly more wins; ties keep the
 // earlier one); a root whose free space is unknown counts 0. The first candidate
 // when none reports free space; empty for no candidates.

@@ -301,6 +301,13 @@ void TestCoreMeta::contentDecidesOverSuffix_data()
     QVERIFY(write(QStringLiteral("noise.wav"), noise));
     QVERIFY(write(QStringLiteral("text.flac"), QByteArray("plain text, no audio\n").repeated(40)));
     QVERIFY(write(QStringLiteral("pcm.mp3"), samples.mid(44))); // samples without a header
+    // 4 KB of samples declared at 1 Hz would be 1000 s.
+    QVERIFY(TestAudio::writeWavDeclaring(path("1hz.wav"), 1, 2, 4000));
+    QVERIFY(TestAudio::writeWavDeclaring(path("3999hz.wav"), 3999, 1, 16000));
+    QVERIFY(TestAudio::writeWavDeclaring(path("4khz.wav"), 4000, 1, 16000));
+    QVERIFY(TestAudio::writeWavDeclaring(path("1mhz.wav"), 1000000, 2, 400000));
+    QVERIFY(TestAudio::writeSineWav(path("64ch.wav"), 0.2, 440.0, 0.5, 44100, 64));
+    QVERIFY(TestAudio::writeSineWav(path("6ch.wav"), 2.0, 440.0, 0.5, 48000, 6));
 
     QTest::newRow("wav") << "long.wav" << 1 << qint64(7) << "WAV";
     QTest::newRow("vbr mp3") << "vbr.mp3" << 1 << qint64(7) << "MP3";
@@ -312,6 +319,12 @@ void TestCoreMeta::contentDecidesOverSuffix_data()
     QTest::newRow("noise named .mp3") << "noise.mp3" << 0 << qint64(0) << "";
     QTest::newRow("noise named .wav") << "noise.wav" << 0 << qint64(0) << "";
     QTest::newRow("text named .flac") << "text.flac" << 0 << qint64(0) << "";
+    QTest::newRow("wav declaring 1 Hz") << "1hz.wav" << 0 << qint64(0) << "";
+    QTest::newRow("wav declaring 3999 Hz") << "3999hz.wav" << 0 << qint64(0) << "";
+    QTest::newRow("wav at 4 kHz") << "4khz.wav" << 1 << qint64(2) << "WAV";
+    QTest::newRow("wav declaring 1 MHz") << "1mhz.wav" << 0 << qint64(0) << "";
+    QTest::newRow("wav of 64 channels the output cannot take") << "64ch.wav" << 0 << qint64(0) << "";
+    QTest::newRow("wav of six channels, mixed down") << "6ch.wav" << 1 << qint64(2) << "WAV";
 }
 
 void TestCoreMeta::contentDecidesOverSuffix()

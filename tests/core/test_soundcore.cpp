@@ -1,8 +1,10 @@
 // The player core playing for real on its null sink: local files, errors,
 // seeking, pausing, the sample feed, volume and the equaliser, gapless next.
 
+#include "scopedenv.h"
 #include "soundcore.h"
 #include "testaudio.h"
+#include "track.h"
 #include "visual.h"
 
 #include <QDir>
@@ -111,6 +113,10 @@ private slots:
     void deviceFailureAsksToReplay();
     void queueNeedsPlayback_data();
     void queueNeedsPlayback();
+    void brokenOrImplausibleFile_data();
+    void brokenOrImplausibleFile();
+    void decodedPiecesAreBounded_data();
+    void decodedPiecesAreBounded();
 
 private:
     QString wav2s() const { return m_dir.filePath(QStringLiteral("tone2s.wav")); }
@@ -133,6 +139,21 @@ void TestSoundCore::initTestCase()
     QFile text(m_dir.filePath(QStringLiteral("notes.mp3")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QByteArray("this is a text file, not a song\n").repeated(50));
+    // Broken and implausible files.
+    const QString eight = m_dir.filePath(QStringLiteral("tone8s.mp3"));
+    QVERIFY(TestAudio::writeSineWav(m_dir.filePath(QStringLiteral("tone8s.wav")), 8.0, 440.0, 0.5));
+    QVERIFY(TestAudio::encodeMp3(m_dir.filePath(QStringLiteral("tone8s.wav")), eight, 128));
+    using TestAudio::Damage;
+    QVERIFY(TestAudio::damageMp3Frames(eight, m_dir.filePath(QStringLiteral("middle.mp3")), 0.25, 0.5,
+                                       Damage::Random) > 50);
+    QVERIFY(TestAudio::damageMp3Frames(eight, m_dir.filePath(QStringLiteral("damaged.mp3")), 0, 1,
+                                       Damage::Random) > 250);
+    QVERIFY(TestAudio::damageMp3Frames(eight, m_dir.filePath(QStringLiteral("nothing.mp3")), 0, 1,
+                                       Damage::Ones) > 250);
+    // 4 KB of samples at 1 Hz: 1000 s declared.
+    QVERIFY(TestAudio::writeWavDeclaring(m_dir.filePath(QStringLiteral("1hz.wav")), 1, 2, 4000));
+    QVERIFY(TestAudio::writeSineWav(m_dir.filePath(QStringLiteral("64ch.wav")), 0.2, 440.0, 0.5, 44100, 64));
+    QVERIFY(TestAudio::writeSineWav(m_dir.filePath(QStringLiteral("4khz.wav")), 3.0, 440.0, 0.5, 4000, 1));
 }
 
 bool TestSoundCore::waitForState(SoundCore& core, Plumo::State s, int ms)
@@ -211,7 +232,7 @@ void TestSoundCore::seekMovesAndClamps()
 {
     QFETCH(qint64, target);
     QFETCH(qint64, expected);
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
@@ -232,12 +253,11 @@ void TestSoundCore::seekMovesAndClamps()
     QVERIFY(waitForState(core, Plumo::Stopped, 5000));
     QCOMPARE(rec.events.count(QStringLiteral("finished")), 1);
     Visual::remove(&visual);
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
 }
 
 void TestSoundCore::pauseToggles()
 {
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     SoundCore core;
     Recorder rec(&core);
     core.play(wav2s(), false, -1);
@@ -260,7 +280,6 @@ void TestSoundCore::pauseToggles()
     QTRY_VERIFY_WITH_TIMEOUT(core.elapsed() > 1000, 3000);
     QCOMPARE(rec.events.mid(0, 5), (QStringList{"Buffering", "meta:", "Playing", "Paused", "Playing"}));
     core.stop();
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
 }
 
 void TestSoundCore::startsAtAnOffset()
@@ -423,7 +442,7 @@ void TestSoundCore::gaplessNext()
 {
     QFETCH(bool, inLastSamples);
     // At real-time pace, so that a busy machine still queues B while A plays.
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "1");
+    const ScopedEnv speed("PLUMO_NULL_AUDIO_SPEED", "1");
     RecordingVisual visual;
     Visual::add(&visual);
     SoundCore core;
@@ -450,7 +469,6 @@ void TestSoundCore::gaplessNext()
         QCOMPARE(core.mname(), QStringLiteral("A")); // changes only when B starts
     }
     QVERIFY(waitForState(core, Plumo::Stopped, 5000));
-    qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
     QTRY_COMPARE(rec.events.size(), 8);
     Visual::remove(&visual);
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:A", "Playing", "finished", "meta:B", "Playing",
@@ -462,13 +480,12 @@ void TestSoundCore::gaplessNext()
 
 void TestSoundCore::deviceFailureAsksToReplay()
 {
-    qputenv("PLUMO_NULL_AUDIO_FAIL_MS", "500");
+    const ScopedEnv failAfter("PLUMO_NULL_AUDIO_FAIL_MS", "500");
     SoundCore core;
     Recorder rec(&core);
     connect(&core, &SoundCore::signal_paused_replay, this, [&]() { rec.events << QStringLiteral("replay"); });
     core.play(wav2s(), false, -1);
     QTRY_VERIFY_WITH_TIMEOUT(rec.events.contains(QStringLiteral("replay")), 10000);
-    qunsetenv("PLUMO_NULL_AUDIO_FAIL_MS");
     QTest::qWait(200);
     QCOMPARE(rec.events, (QStringList{"Buffering", "meta:", "Playing", "Stopped", "replay"}));
     QVERIFY(rec.elapsed.last() >= 400 && rec.elapsed.last() < 1000);
@@ -499,6 +516,81 @@ void TestSoundCore::queueNeedsPlayback()
     const QString url = next.contains(QLatin1String("://")) ? next : m_dir.filePath(next);
     QCOMPARE(core.play(url, true, -1), taken);
     core.stop();
+}
+
+void TestSoundCore::brokenOrImplausibleFile_data()
+{
+    // What a file declares or holds must not take the core's memory or time:
+    // a format the output cannot take is an error of that song, a packet that
+    // does not decode is skipped (its time passes in silence), and only a file
+    // from which nothing decodes is an error.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<qint64>("minElapsed"); // ms reached by the end
+
+    QTest::newRow("wav of 4 KB declaring 1 Hz") << "1hz.wav" << false << qint64(0);
+    QTest::newRow("wav of 64 channels") << "64ch.wav" << false << qint64(0);
+    QTest::newRow("mp3 whose frames fail from 2 s to 4 s") << "middle.mp3" << true << qint64(7800);
+    QTest::newRow("mp3 whose frames nearly all fail") << "damaged.mp3" << true << qint64(7800);
+    QTest::newRow("mp3 from which no frame decodes") << "nothing.mp3" << false << qint64(0);
+    QTest::newRow("wav at 4 kHz plays its whole length") << "4khz.wav" << true << qint64(2900);
+}
+
+void TestSoundCore::brokenOrImplausibleFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, plays);
+    QFETCH(qint64, minElapsed);
+    const QString path = m_dir.filePath(file);
+    SoundCore core;
+    Recorder rec(&core);
+    QElapsedTimer clock;
+    clock.start();
+    core.play(path, false, -1);
+    if (!plays) {
+        QVERIFY(waitForState(core, Plumo::NormalError, 5000));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(core.mErrorName(), path);
+        QCOMPARE(rec.events, (QStringList{"Buffering", "NormalError"}));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rec.events.size(), 5, 10000);
+    QCOMPARE(rec.events, (QStringList{"Buffering", "meta:", "Playing", "finished", "Stopped"}));
+    QVERIFY(!rec.elapsed.isEmpty());
+    QVERIFY2(rec.elapsed.last() >= minElapsed, qPrintable(QString::number(rec.elapsed.last())));
+}
+
+void TestSoundCore::decodedPiecesAreBounded_data()
+{
+    // Each call hands out a bounded piece, however much one decoded frame
+    // converts to; skipped packets still count for their time.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("wav at 4 kHz, one packet converts to more than a piece") << "4khz.wav" << 3.0;
+    QTest::newRow("mp3 whose frames fail from 2 s to 4 s") << "middle.mp3" << 8.0;
+    QTest::newRow("mp3 whose frames nearly all fail") << "damaged.mp3" << 8.0;
+}
+
+void TestSoundCore::decodedPiecesAreBounded()
+{
+    QFETCH(QString, file);
+    QFETCH(double, seconds);
+    PlumoCore::Track track(nullptr, PlumoCore::Track::Hooks());
+    QVERIFY(track.open(m_dir.filePath(file)));
+    std::vector<float> piece;
+    size_t largest = 0;
+    qint64 frames = 0;
+    int calls = 0;
+    while (track.decode(piece)) {
+        largest = std::max(largest, piece.size() / 2);
+        frames += qint64(piece.size() / 2);
+        piece.clear();
+        QVERIFY(++calls < 100000);
+    }
+    QVERIFY2(largest <= size_t(PlumoCore::Track::MAX_PIECE_FRAMES), qPrintable(QString::number(largest)));
+    // Within 2 %: the encoder's padding, and a damaged frame's own length.
+    QVERIFY2(qAbs(frames / 44100.0 - seconds) <= seconds * 0.02,
+             qPrintable(QString::number(frames / 44100.0)));
 }
 
 QTEST_MAIN(TestSoundCore)

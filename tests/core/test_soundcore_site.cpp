@@ -3,6 +3,7 @@
 
 #include "plumo.h"
 #include "plumosettings.h"
+#include "scopedenv.h"
 #include "soundcore.h"
 #include "standinsite.h"
 #include "testaudio.h"
@@ -196,6 +197,8 @@ void TestSoundCoreSite::failedFetch()
     QFETCH(int, fault);
     QFETCH(bool, played);
     QString url;
+    // The stall time is shortened only for the row that waits for it.
+    const ScopedEnv stall("PLUMO_FETCH_STALL_MS", fault == 4 ? "800" : nullptr);
     auto site = std::make_unique<StandInSite>();
     if (fault == 1 || fault == 3) {
         StandInSite::Route r;
@@ -207,7 +210,6 @@ void TestSoundCoreSite::failedFetch()
         StandInSite::Route r;
         r.fault = StandInSite::Fault::NeverAnswer;
         site->setRoute("*", path, r);
-        qputenv("PLUMO_FETCH_STALL_MS", "800");
     } else if (fault == 5) {
         StandInSite::Route r;
         r.status = 302;
@@ -225,7 +227,6 @@ void TestSoundCoreSite::failedFetch()
     QSignalSpy finished(&core, &SoundCore::finished);
     core.play(url, false, -1);
     QTRY_VERIFY_WITH_TIMEOUT(problems.count() == 1 && core.state() == Plumo::Stopped, 15000);
-    qunsetenv("PLUMO_FETCH_STALL_MS");
     QVERIFY(!states.contains(Plumo::NormalError));
     QVERIFY(!states.contains(Plumo::FatalError));
     QCOMPARE(states.contains(Plumo::Playing), played);

@@ -1,5 +1,6 @@
 #include "downloadimages.h"
 #include "globals.h"
+#include "hostilepictures.h"
 #include "siterequest.h"
 #include "standinsite.h"
 
@@ -18,6 +19,8 @@ private slots:
     void failureRemovesTheFile_data();
     void failureRemovesTheFile();
     void unwritableFileStartsNothing();
+    void oversizedPictureIsAFailure_data();
+    void oversizedPictureIsAFailure();
 
 private:
     StandInSite site;
@@ -32,6 +35,7 @@ void TestDownloadImages::initTestCase()
 void TestDownloadImages::cleanup()
 {
     setSiteReplyTimeoutMs(kSiteReplyTimeoutMs);
+    setSiteReplyLimit(SiteReply::Picture, 0);
     site.clearRoutes();
     site.clearRequests();
 }
@@ -106,6 +110,34 @@ void TestDownloadImages::unwritableFileStartsNothing()
     QTest::qWait(200);
     QCOMPARE(done.size() + failed.size(), 0);
     QCOMPARE(site.requestCount(), 0);
+}
+
+void TestDownloadImages::oversizedPictureIsAFailure_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("replyLimit"); // 0: the picture bound
+    QTest::newRow("a 1 KB PNG declaring 20000 x 20000") << hostile::pngDeclaring(20000, 20000) << qint64(0);
+    QTest::newRow("a BMP declaring 12000 x 12000") << hostile::bmpDeclaring(12000, 12000) << qint64(0);
+    QTest::newRow("more bytes than a picture may have") << QByteArray(64 * 1024, 'p') << qint64(16 * 1024);
+}
+
+// A picture that would be too large to decode, or a reply larger than a
+// picture may be, is a failed fetch: nothing is kept.
+void TestDownloadImages::oversizedPictureIsAFailure()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, replyLimit);
+    setSiteReplyLimit(SiteReply::Picture, replyLimit);
+    site.setReply("/Pic120/9.jpg", body, 200, "image/png");
+    const QString path = QDir::current().filePath(QStringLiteral("9.jpg"));
+    DownloadImages images;
+    QSignalSpy done(&images, &DownloadImages::finishedNotic);
+    QSignalSpy failed(&images, &DownloadImages::finishedErrorNotic);
+    images.get(site.url(QStringLiteral("/Pic120/9.jpg")), path);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + done.size() > 0, 10000);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(done.size(), 0);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadImages)

@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "plumo.h"
 #include "siteconfig.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@ private slots:
     void configFileAndEnvironment();
     void malformedHostIgnored();
     void otherValues();
+    void configFolderIsTheCoresFolder_data();
+    void configFolderIsTheCoresFolder();
 };
 
 void TestSiteConfig::init()
@@ -124,6 +127,27 @@ void TestSiteConfig::otherValues()
              QStringLiteral("d"));
     setSiteConfigValue(QStringLiteral("descrambler/table"), QStringLiteral("xyz"));
     QCOMPARE(siteConfigValue(QStringLiteral("descrambler/table")), QStringLiteral("xyz"));
+}
+
+void TestSiteConfig::configFolderIsTheCoresFolder_data()
+{
+    QTest::addColumn<bool>("configDirSet");
+    QTest::newRow("PLUMO_CONFIG_DIR set") << true;
+    QTest::newRow("the user's configuration folder") << false;
+}
+
+// The site configuration (which the updater reads without the player core) is
+// looked for in the player core's configuration folder.
+void TestSiteConfig::configFolderIsTheCoresFolder()
+{
+    QFETCH(bool, configDirSet);
+    const QByteArray saved = qgetenv("PLUMO_CONFIG_DIR");
+    if (!configDirSet)
+        qunsetenv("PLUMO_CONFIG_DIR");
+    QCOMPARE(siteConfigFolder(), Plumo::configDir());
+    qunsetenv("PLUMO_SITE_CONFIG");
+    QCOMPARE(siteConfigFilePath(), Plumo::configDir() + QStringLiteral("/plumo-site.ini"));
+    qputenv("PLUMO_CONFIG_DIR", saved);
 }
 
 QTEST_GUILESS_MAIN(TestSiteConfig)

@@ -56,6 +56,8 @@ private slots:
     void requestHeaderAndQuery();
     void getBytes();
     void replyTimeoutLeavesFinishedReplyAlone();
+    void repliesAreBounded_data();
+    void repliesAreBounded();
 
 private:
     StandInSite site;
@@ -69,6 +71,9 @@ void TestSiteRequest::initTestCase()
 void TestSiteRequest::cleanup()
 {
     setSiteReplyTimeoutMs(kSiteReplyTimeoutMs);
+    for (SiteReply kind : {SiteReply::Short, SiteReply::Record, SiteReply::List, SiteReply::ServerList,
+                           SiteReply::Document, SiteReply::Picture})
+        setSiteReplyLimit(kind, 0);
     site.clearRoutes();
     site.clearRequests();
 }
@@ -222,6 +227,67 @@ void TestSiteRequest::replyTimeoutLeavesFinishedReplyAlone()
     QCOMPARE(reply->readAll(), QByteArray("<root/>"));
     QCOMPARE(finished.size(), 1);
     delete reply;
+}
+
+void TestSiteRequest::repliesAreBounded_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("limit"); // 0: the kind's own bound
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("trickle"); // the body arrives slowly, in many pieces
+    QTest::addColumn<bool>("ok");
+    const int shortKind = int(SiteReply::Short);
+    const int recordKind = int(SiteReply::Record);
+    const int listKind = int(SiteReply::List);
+    QTest::newRow("short answer within its bound")
+        << true << shortKind << qint64(0) << 60 * 1024 << false << true;
+    QTest::newRow("short answer over its bound")
+        << true << shortKind << qint64(0) << 70 * 1024 << false << false;
+    QTest::newRow("record over its bound")
+        << false << recordKind << qint64(0) << 1536 * 1024 << false << false;
+    QTest::newRow("long list within its bound")
+        << false << listKind << qint64(0) << 4 * 1024 * 1024 << false << true;
+    QTest::newRow("list over a lowered bound")
+        << false << listKind << qint64(100 * 1024) << 150 * 1024 << false << false;
+    QTest::newRow("list over its bound, arriving slowly")
+        << false << listKind << qint64(20 * 1024) << 200 * 1024 << true << false;
+}
+
+// A reply larger than its kind allows is an error, like a cut-off one:
+// nothing of it is read, and the transfer is abandoned.
+void TestSiteRequest::repliesAreBounded()
+{
+    QFETCH(bool, post);
+    QFETCH(int, kind);
+    QFETCH(qint64, limit);
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, trickle);
+    QFETCH(bool, ok);
+    setSiteReplyLimit(SiteReply(kind), limit);
+    StandInSite::Route route;
+    route.body = QByteArray(bodyBytes, 'x');
+    if (trickle) {
+        route.fault = StandInSite::Fault::Trickle;
+        route.trickleBytesPerSecond = 100 * 1024;
+    }
+    site.setRoute("*", "/big.asp", route);
+    const QString url = site.baseUrl() + QStringLiteral("/big.asp");
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray body;
+    bool success = false;
+    if (post) {
+        success = sitePost(url, &body, SiteReply(kind));
+    } else {
+        bool read = false;
+        body = siteGetBytes(url, &read, SiteReply(kind));
+        success = read;
+    }
+    QCOMPARE(success, ok);
+    QCOMPARE(body.size(), ok ? bodyBytes : 0);
+    if (trickle)
+        QVERIFY2(clock.elapsed() < 1500, "the reply was read to its end");
 }
 
 QTEST_GUILESS_MAIN(TestSiteRequest)

@@ -12,6 +12,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -47,6 +50,12 @@ private slots:
     void editedExplanationFileKept();
     void cacheWithoutParentFallsBack();
     void candidatesIncludeHome();
+    void rootAcceptable_data();
+    void rootAcceptable();
+    void plumoFolderAcceptable_data();
+    void plumoFolderAcceptable();
+    void bestRootPassesOverForeignPlumo_data();
+    void bestRootPassesOverForeignPlumo();
 
 private:
     QString path(const QString& relative) const { return tree->path() + QLatin1Char('/') + relative; }
@@ -126,13 +135,18 @@ void TestStorageFolders::defaultLayoutOnTheBestRoot()
     QCOMPARE(core.value(QLatin1String(kCoreCacheFolderKey)).toString(), cacheDir);
 }
 
+// Without "PUBLIC" the data root is the database's folder under the user's
+// data folder, whatever the working directory.
 void TestStorageFolders::dataRootWithoutPublic()
 {
     qunsetenv("PUBLIC");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
     initStorageFolders(roots, freeFrom(free));
-    QCOMPARE(dataRootDir, QDir::currentPath());
-    QCOMPARE(imagesDir, QDir::currentPath() + QStringLiteral("/images"));
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(dataRootDir, path(QStringLiteral("data/plumo")));
+    QCOMPARE(imagesDir, path(QStringLiteral("data/plumo/images")));
     QVERIFY(QFileInfo(imageCache120Dir).isDir());
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/images")));
 }
 
 void TestStorageFolders::storedFolderMissingFallsBack_data()
@@ -200,6 +214,96 @@ void TestStorageFolders::candidatesIncludeHome()
     QCOMPARE(candidates.first(), QDir::homePath());
     QVERIFY(!candidates.contains(QStringLiteral("/proc")));
     QVERIFY(storageFreeBytes(QDir::homePath()) > 0);
+}
+
+void TestStorageFolders::rootAcceptable_data()
+{
+    QTest::addColumn<QByteArray>("fileSystem");
+    QTest::addColumn<int>("mode"); // octal permission bits of the root
+    QTest::addColumn<bool>("foreignGroup");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("a disk folder of this user's") << QByteArray("ext4") << 0755 << false << true;
+    QTest::newRow("group-writable, this user's group") << QByteArray("ext4") << 0775 << false << true;
+    QTest::newRow("in memory: tmpfs") << QByteArray("tmpfs") << 0755 << false << false;
+    QTest::newRow("in memory: ramfs") << QByteArray("ramfs") << 0755 << false << false;
+    QTest::newRow("a pseudo file system") << QByteArray("proc") << 0755 << false << false;
+    QTest::newRow("writable by everyone, like /tmp") << QByteArray("ext4") << 01777 << false << false;
+    QTest::newRow("writable by everyone") << QByteArray("ext4") << 0777 << false << false;
+    QTest::newRow("group-writable, another group") << QByteArray("ext4") << 0775 << true << false;
+}
+
+void TestStorageFolders::rootAcceptable()
+{
+    QFETCH(QByteArray, fileSystem);
+    QFETCH(int, mode);
+    QFETCH(bool, foreignGroup);
+    QFETCH(bool, acceptable);
+    const QString root = path(QStringLiteral("root"));
+    QVERIFY(QDir().mkpath(root));
+    if (foreignGroup && ::chown(QFile::encodeName(root).constData(), uid_t(-1), 65534) != 0)
+        QSKIP("the folder's group cannot be changed here");
+    QCOMPARE(::chmod(QFile::encodeName(root).constData(), mode_t(mode)), 0);
+    QCOMPARE(storageRootAcceptable(root, fileSystem), acceptable);
+}
+
+void TestStorageFolders::plumoFolderAcceptable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("not there yet") << "missing" << true;
+    QTest::newRow("a folder of this user's") << "folder" << true;
+    QTest::newRow("a link to a folder") << "link" << false;
+    QTest::newRow("a link to nowhere") << "dangling" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("another user's folder") << "foreign" << false;
+}
+
+void TestStorageFolders::plumoFolderAcceptable()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, acceptable);
+    const QString folder = path(QStringLiteral("rootC/Plumo"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (kind == QLatin1String("folder") || kind == QLatin1String("foreign"))
+        QVERIFY(QDir().mkpath(folder));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, folder));
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(path(QStringLiteral("nowhere")), folder));
+    if (kind == QLatin1String("file"))
+        testfiles::writeFile(folder, "x");
+    if (kind == QLatin1String("foreign") && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+        QSKIP("the folder cannot be given to another user here");
+    QCOMPARE(::plumoFolderAcceptable(folder), acceptable);
+}
+
+void TestStorageFolders::bestRootPassesOverForeignPlumo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link on the roomiest root") << "link";
+    QTest::newRow("another user's folder on the roomiest root") << "foreign";
+}
+
+// The roomiest root holds a "Plumo" that is not this user's own folder: the
+// next root is taken, and nothing is made through the link.
+void TestStorageFolders::bestRootPassesOverForeignPlumo()
+{
+    QFETCH(QString, kind);
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString plumo = path(QStringLiteral("rootE/Plumo"));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, plumo));
+    } else {
+        QVERIFY(QDir().mkpath(plumo));
+        if (::chown(QFile::encodeName(plumo).constData(), 65534, 65534) != 0)
+            QSKIP("the folder cannot be given to another user here");
+    }
+    initStorageFolders(roots, freeFrom(free));
+    QCOMPARE(setting.download_folder, path(QStringLiteral("rootC/Plumo")));
+    QCOMPARE(musicDir, path(QStringLiteral("rootC/Plumo/music")));
+    QVERIFY(QDir(elsewhere).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStorageFolders)

@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "hostilepictures.h"
 #include "imageview.h"
 #include "plumoresources.h"
 #include "siterequest.h"
@@ -6,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +59,8 @@ private slots:
     void localPictures();
     void circularViewCutsADisc();
     void anyPressEmitsClick();
+    void oversizedPictureIsUnreadable_data();
+    void oversizedPictureIsUnreadable();
 
 private:
     StandInSite m_site;
@@ -247,6 +251,45 @@ void TestImageView::anyPressEmitsClick()
     QTest::mousePress(&view, Qt::LeftButton);
     QTest::mousePress(&view, Qt::RightButton);
     QCOMPARE(clicks.count(), 2);
+}
+
+void TestImageView::oversizedPictureIsUnreadable_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fetched: a 1 KB PNG declaring 20000 x 20000")
+        << true << hostile::pngDeclaring(20000, 20000);
+    QTest::newRow("fetched: a BMP declaring 12000 x 12000") << true << hostile::bmpDeclaring(12000, 12000);
+    QTest::newRow("local: a 1 KB PNG declaring 20000 x 20000")
+        << false << hostile::pngDeclaring(20000, 20000);
+}
+
+// A picture that declares a size beyond the bounds is not decoded: it shows
+// as a picture that does not decode (empty) and is not cached.
+void TestImageView::oversizedPictureIsUnreadable()
+{
+    QFETCH(bool, remote);
+    QFETCH(QByteArray, bytes);
+    ImageView view;
+    view.setImage(":/sysButton/user", 50, 50);
+    QElapsedTimer clock;
+    clock.start();
+    if (remote) {
+        m_site.setReply("/pics/huge.png", bytes, 200, "image/png");
+        view.setImage(m_site.url("/pics/huge.png").toString(), 50, 50);
+        QTRY_VERIFY_WITH_TIMEOUT(view.pixmap(Qt::ReturnByValue).isNull(), 5000);
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(m_cache.path() + "/huge.png"));
+    } else {
+        const QString file = m_cache.path() + "/local-huge.png";
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        view.setImage(file, 50, 50);
+        QVERIFY(view.pixmap(Qt::ReturnByValue).isNull());
+    }
+    QVERIFY2(clock.elapsed() < 3000, "the picture was decoded");
 }
 
 QTEST_MAIN(TestImageView)

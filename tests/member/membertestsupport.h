@@ -76,6 +76,7 @@ public:
         const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
         QDir().mkpath(dir);
         QDir::setCurrent(dir);
+        qputenv("PUBLIC", QFile::encodeName(dir)); // a database of its own
         m_db = new LocalDatabase;
         QVERIFY(openDatabase(m_db));
         createSchema(m_db);

@@ -129,6 +129,9 @@ void TestPlayAddress::playAddress_data()
         << "unset";
     QTest::newRow("no answer") << "64k" << answer("Q", "1") << int(ServeNeverAnswer) << 5 << ""
                                << "unset";
+    QTest::newRow("an answer larger than a short reply may be")
+        << "64k" << answer("Q", "1").append(QByteArray(100 * 1024, ' ')) << int(ServeBody) << 5 << ""
+        << "unset";
 }
 
 void TestPlayAddress::playAddress()

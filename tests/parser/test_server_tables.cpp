@@ -324,6 +324,8 @@ void TestServerTables::repliesThatKeepTheTables_data()
     QTest::newRow("status 500") << good << int(ServeStatus500);
     QTest::newRow("connection dropped mid-body") << good << int(ServeDropMidBody);
     QTest::newRow("time-out") << good << int(ServeNeverAnswer);
+    QTest::newRow("larger than a server list may be")
+        << QByteArray(good).append("<!--" + QByteArray(4 * 1024 * 1024, 'x') + "-->") << int(ServeBody);
 }
 
 void TestServerTables::repliesThatKeepTheTables()

@@ -2,6 +2,7 @@
 // file the core cannot play and a symbolic-link loop. Rows reach the model and
 // every song is stored in the local list on show.
 
+#include "fileloader.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playbacktestsupport.h"
@@ -9,6 +10,7 @@
 #include "playlistmodel.h"
 #include "plumouisettings.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -25,6 +27,7 @@ private slots:
     void folderScan();
     void rowsCarryTheLoaderKeys();
     void songsAreStoredInTheListOnShow();
+    void scanKeepsTheListItWasQueuedFor();
     void fileGivenDirectlyIgnoresTheFolderFilters();
     void fileAlreadyInTheListIsNotAddedAgain();
     void finishStopsAFolderScan();
@@ -49,6 +52,20 @@ void TestFileLoader::initTestCase()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4000, 'x'));
     junk.close();
+    // A real WAV header declaring 1 Hz: 4 KB of samples would be 1000 s.
+    QFile slow(m_root + QStringLiteral("/implausible.wav"));
+    QVERIFY(slow.open(QIODevice::WriteOnly));
+    QDataStream header(&slow);
+    header.setByteOrder(QDataStream::LittleEndian);
+    header.writeRawData("RIFF", 4);
+    header << quint32(36 + 4000);
+    header.writeRawData("WAVEfmt ", 8);
+    header << quint32(16) << quint16(1) << quint16(2) << quint32(1) << quint32(4) << quint16(4)
+           << quint16(16);
+    header.writeRawData("data", 4);
+    header << quint32(4000);
+    slow.write(QByteArray(4000, '\x10'));
+    slow.close();
     QFile text(m_root + QStringLiteral("/readme.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no music here");
@@ -78,6 +95,7 @@ void TestFileLoader::folderScan_data()
     QTest::addColumn<QString>("exclude");
     QTest::addColumn<QStringList>("expected");
 
+    // broken.wav and implausible.wav are named like songs but are refused.
     QTest::newRow("files by name, then the subfolder; the loop ends")
         << QString() << QStringLiteral("*.cue") << QStringList{"a", "b", "c"};
     QTest::newRow("an exclude pattern drops matching files")
@@ -154,6 +172,33 @@ void TestFileLoader::songsAreStoredInTheListOnShow()
         QVERIFY2(urls.contains(item->value(8)), qPrintable(item->value(8)));
 }
 
+void TestFileLoader::scanKeepsTheListItWasQueuedFor()
+{
+    // The user shows another list while a folder scan runs: the rest of the
+    // scan still goes to the list on show when it was queued.
+    const QString folder = QDir::currentPath() + QStringLiteral("/switch");
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(
+            PlaybackTest::writeWave(folder + QStringLiteral("/%1.wav").arg(i, 2, 10, QLatin1Char('0')), 20));
+    currentLocalListId = 55;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("switch"), &owner);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    model->add(folder);
+    currentLocalListId = 56;
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(model->count(), 40);
+    const QList<PlayListItem*> queuedFor = readFolderMusicItems(database, 55);
+    const QList<PlayListItem*> shownLater = readFolderMusicItems(database, 56);
+    const int inQueuedFor = queuedFor.size();
+    const int inShownLater = shownLater.size();
+    qDeleteAll(queuedFor);
+    qDeleteAll(shownLater);
+    QCOMPARE(inQueuedFor, 40);
+    QCOMPARE(inShownLater, 0);
+}
+
 void TestFileLoader::fileGivenDirectlyIgnoresTheFolderFilters()
 {
     PlumoUiSettings::instance()->setExcludeFilters(QStringLiteral("*.wav"));
@@ -190,21 +235,41 @@ void TestFileLoader::fileAlreadyInTheListIsNotAddedAgain()
 
 void TestFileLoader::finishStopsAFolderScan()
 {
+    // More files than one batch of rows (200), so that the scan is surely
+    // still going when the first rows are handed over.
     const QString big = QDir::currentPath() + QStringLiteral("/big");
     QVERIFY(QDir().mkpath(big));
-    for (int i = 0; i < 60; ++i)
+    const int files = 260;
+    for (int i = 0; i < files; ++i)
         QVERIFY(PlaybackTest::writeWave(big + QStringLiteral("/%1.wav").arg(i, 3, 10, QLatin1Char('0')), 20));
     currentLocalListId = 53;
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("finish"), &owner);
+    auto* loader = model->findChild<FileLoader*>();
+    QVERIFY(loader);
+
+    // finish() while the scan runs: the first rows handed over ask for it.
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    const QMetaObject::Connection stopper = connect(
+        loader, &FileLoader::newPlayListItem, loader, [loader]() { loader->finish(); }, Qt::DirectConnection);
     model->add(big);
-    model->clear(); // stops the loader and waits for it
-    QVERIFY(!model->isLoaderRunning());
-    QCoreApplication::processEvents();
+    QVERIFY(finished.wait(10000));
+    disconnect(stopper);
+    QTRY_VERIFY(model->count() > 0);
     const int arrived = model->count();
     QTest::qWait(200);
     QCOMPARE(model->count(), arrived);
-    QVERIFY(arrived < 60);
+    QVERIFY2(arrived <= 200, qPrintable(QString::number(arrived)));
+
+    // From the GUI thread: clear() stops the loader and waits for it; nothing
+    // arrives after it.
+    model->add(big);
+    model->clear();
+    QVERIFY(!model->isLoaderRunning());
+    QCoreApplication::processEvents();
+    const int afterClear = model->count();
+    QTest::qWait(200);
+    QCOMPARE(model->count(), afterClear);
 }
 
 void TestFileLoader::hiddenFilesButNotHiddenFolders()

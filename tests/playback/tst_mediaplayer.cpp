@@ -74,6 +74,12 @@ private slots:
     void staleAddressIsDropped_data();
     void staleAddressIsDropped();
     void playWhilePausedResumes();
+    void flagsAndTheirSignals();
+    void endOfSong_data();
+    void endOfSong();
+    void repeatableStillMovesOnWithNext();
+    void nextTrackIsQueuedGaplessly_data();
+    void nextTrackIsQueuedGaplessly();
 
 private:
     PlayListModel* playList(const QList<PlayListItem*>& rows);
@@ -118,6 +124,8 @@ void TestMediaPlayer::initTestCase()
 
 void TestMediaPlayer::init()
 {
+    m_player->setRepeatable(false);
+    m_player->setNoPlaylistAdvance(false);
     m_player->stop();
     QTRY_COMPARE(m_core->state(), Plumo::Stopped);
     m_site.clearRequests();
@@ -287,6 +295,138 @@ void TestMediaPlayer::playWhilePausedResumes()
     QCOMPARE(playMusic.count(), 1);
     QTRY_COMPARE(m_core->state(), Plumo::Playing);
     QCOMPARE(m_core->url(), song);
+}
+
+void TestMediaPlayer::flagsAndTheirSignals()
+{
+    QSignalSpy repeatable(m_player, &MediaPlayer::repeatableChanged);
+    QSignalSpy noAdvance(m_player, &MediaPlayer::noPlaylistAdvanceChanged);
+    m_player->setRepeatable(true);
+    m_player->setRepeatable(true);
+    QVERIFY(m_player->isRepeatable());
+    m_player->setRepeatable(false);
+    QVERIFY(!m_player->isRepeatable());
+    QCOMPARE(repeatable.count(), 0); // for listeners; the player itself never emits it
+
+    m_player->setNoPlaylistAdvance(true);
+    m_player->setNoPlaylistAdvance(true);
+    QVERIFY(m_player->isNoPlaylistAdvance());
+    m_player->setNoPlaylistAdvance(false);
+    QVERIFY(!m_player->isNoPlaylistAdvance());
+    QCOMPARE(noAdvance.count(), 2);
+    QCOMPARE(noAdvance.at(0).at(0).toBool(), true);
+    QCOMPARE(noAdvance.at(1).at(0).toBool(), false);
+}
+
+void TestMediaPlayer::endOfSong_data()
+{
+    QTest::addColumn<bool>("repeatable");
+    QTest::addColumn<bool>("noAdvance");
+    QTest::addColumn<int>("row");            // the current row afterwards
+    QTest::addColumn<bool>("playing");       // something plays afterwards
+    QTest::addColumn<bool>("sameSongAgain"); // the song that ended starts again
+    QTest::newRow("the next row plays") << false << false << 1 << true << false;
+    QTest::newRow("repeatable starts the same row again") << true << false << 0 << true << true;
+    QTest::newRow("no playlist advance stops on the row") << false << true << 0 << false << false;
+    QTest::newRow("repeatable wins over no playlist advance") << true << true << 0 << true << true;
+}
+
+void TestMediaPlayer::endOfSong()
+{
+    QFETCH(bool, repeatable);
+    QFETCH(bool, noAdvance);
+    QFETCH(int, row);
+    QFETCH(bool, playing);
+    QFETCH(bool, sameSongAgain);
+    const QString first = m_folder + QStringLiteral("/end-first.wav");
+    const QString second = m_folder + QStringLiteral("/end-second.wav");
+    QVERIFY(PlaybackTest::writeWave(first, 300));
+    QVERIFY(PlaybackTest::writeWave(second, 5000));
+    PlayListModel* list = playList({localRow(first), localRow(second)});
+    m_player->setRepeatable(repeatable);
+    m_player->setNoPlaylistAdvance(noAdvance);
+
+    QList<Plumo::State> states;
+    const QMetaObject::Connection watch =
+        connect(m_core, &SoundCore::stateChanged, this, [&states](Plumo::State s) { states << s; });
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_player->play();
+    QVERIFY(finished.wait(10000));
+    if (playing) {
+        // A new play: Buffering, then Playing again.
+        QTRY_VERIFY_WITH_TIMEOUT(states.count(Plumo::Playing) == 2, 5000);
+        QCOMPARE(states.count(Plumo::Buffering), 2);
+        QCOMPARE(m_core->url(), sameSongAgain ? first : second);
+    } else {
+        QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+        QTest::qWait(100);
+        QCOMPARE(states.count(Plumo::Buffering), 1);
+    }
+    disconnect(watch);
+    QCOMPARE(list->currentIndex(), row);
+}
+
+void TestMediaPlayer::repeatableStillMovesOnWithNext()
+{
+    const QString first = m_folder + QStringLiteral("/rep-first.wav");
+    const QString second = m_folder + QStringLiteral("/rep-second.wav");
+    QVERIFY(PlaybackTest::writeWave(first, 5000));
+    QVERIFY(PlaybackTest::writeWave(second, 5000));
+    PlayListModel* list = playList({localRow(first), localRow(second)});
+    m_player->setRepeatable(true);
+    m_player->play();
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    m_player->next();
+    QCOMPARE(list->currentIndex(), 1);
+    QTRY_COMPARE(m_core->url(), second);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+}
+
+void TestMediaPlayer::nextTrackIsQueuedGaplessly_data()
+{
+    QTest::addColumn<bool>("repeatable");
+    QTest::addColumn<bool>("noAdvance");
+    QTest::addColumn<int>("queued"); // the row handed to the core as next track, -1 none
+    QTest::newRow("the next row") << false << false << 1;
+    QTest::newRow("repeatable: the current row") << true << false << 0;
+    QTest::newRow("no playlist advance: nothing") << false << true << -1;
+}
+
+void TestMediaPlayer::nextTrackIsQueuedGaplessly()
+{
+    QFETCH(bool, repeatable);
+    QFETCH(bool, noAdvance);
+    QFETCH(int, queued);
+    const QStringList files{m_folder + QStringLiteral("/gap-first.wav"),
+                            m_folder + QStringLiteral("/gap-second.wav")};
+    QVERIFY(PlaybackTest::writeWave(files.at(0), 800));
+    QVERIFY(PlaybackTest::writeWave(files.at(1), 5000));
+    PlayListModel* list = playList({localRow(files.at(0)), localRow(files.at(1))});
+    m_player->setRepeatable(repeatable);
+    m_player->setNoPlaylistAdvance(noAdvance);
+
+    QList<Plumo::State> states;
+    const QMetaObject::Connection watch =
+        connect(m_core, &SoundCore::stateChanged, this, [&states](Plumo::State s) { states << s; });
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_player->play();
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QVERIFY(QMetaObject::invokeMethod(m_player, "updateNextUrl"));
+    QVERIFY(finished.wait(10000));
+    if (queued >= 0) {
+        // The queued track goes on at the boundary: Playing again, no new
+        // Buffering, and the player leaves it playing.
+        QTRY_COMPARE(states.count(Plumo::Playing), 2);
+        QTest::qWait(200);
+        QCOMPARE(states.count(Plumo::Buffering), 1);
+        QCOMPARE(m_core->state(), Plumo::Playing);
+        QCOMPARE(m_core->url(), files.at(queued));
+        QCOMPARE(list->currentIndex(), queued);
+    } else {
+        QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+        QCOMPARE(states.count(Plumo::Buffering), 1);
+    }
+    disconnect(watch);
 }
 
 QTEST_MAIN(TestMediaPlayer)

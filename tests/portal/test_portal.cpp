@@ -143,6 +143,7 @@ void TestPortal::init()
     const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
     QDir().mkpath(dir);
     QDir::setCurrent(dir);
+    qputenv("PUBLIC", QFile::encodeName(dir)); // a database of its own
     database = new LocalDatabase;
     QVERIFY(openDatabase(database));
     createSchema(database);

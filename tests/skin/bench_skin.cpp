@@ -1,5 +1,7 @@
-// Figures for the spectrum: our 512-point transform beside FFTW on the same
-// blocks, and the time to process and paint one spectrum frame.
+// Figures for the spectrum: our 512-point transform beside FFTW in single
+// precision (like ours) on the same blocks, both timed the same way over
+// several runs (minimum and median), and the time to process and paint one
+// spectrum frame.
 #include "analyzer.h"
 #include "fft.h"
 #include "mainvisual.h"
@@ -16,8 +18,10 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -25,6 +29,7 @@ namespace
 
 constexpr int kBlocks = 64;
 constexpr int kRounds = 200;
+constexpr int kRuns = 7;
 
 // Blocks of a few tones and noise, like music.
 std::vector<short> makeBlocks()
@@ -60,76 +65,92 @@ int main(int argc, char* argv[])
     const std::vector<short> samples = makeBlocks();
     const long transforms = long(kBlocks) * kRounds;
 
-    // Ours: the magnitudes the analyser uses (one round first to warm up).
+    // Each side: one round to warm up, then kRuns timed runs of kRounds rounds;
+    // the minimum and the median per block.
+    auto timeRuns = [&](const std::function<void()>& round) {
+        round();
+        std::vector<double> perBlock;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            for (int r = 0; r < kRounds; ++r)
+                round();
+            perBlock.push_back(nsPer(t.nsecsElapsed(), transforms));
+        }
+        std::sort(perBlock.begin(), perBlock.end());
+        return std::make_pair(perBlock.front(), perBlock[perBlock.size() / 2]);
+    };
+
+    // Ours: the magnitudes the analyser uses.
     short magnitudes[256];
     long checksum = 0;
-    for (int b = 0; b < kBlocks; ++b)
-        computeMagnitudes(magnitudes, samples.data() + b * 512);
-    QElapsedTimer timer;
-    timer.start();
-    for (int r = 0; r < kRounds; ++r) {
+    const auto ours = timeRuns([&] {
         for (int b = 0; b < kBlocks; ++b) {
             computeMagnitudes(magnitudes, samples.data() + b * 512);
             checksum += magnitudes[b % 256];
         }
-    }
-    const qint64 oursNs = timer.nsecsElapsed();
+    });
 
     // Ours, power only.
     FftState* state = createFftState();
     float power[257];
-    timer.restart();
-    for (int r = 0; r < kRounds; ++r)
-        for (int b = 0; b < kBlocks; ++b)
+    const auto oursPower = timeRuns([&] {
+        for (int b = 0; b < kBlocks; ++b) {
             performFft(samples.data() + b * 512, power, state);
-    const qint64 oursPowerNs = timer.nsecsElapsed();
+            checksum += long(power[b % 257]) & 1;
+        }
+    });
     destroyFftState(state);
 
-    // FFTW, real-to-complex, with the same power values and magnitudes.
-    double* in = fftw_alloc_real(512);
-    fftw_complex* out = fftw_alloc_complex(257);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(512, in, out, FFTW_MEASURE);
+    // FFTW in single precision, like ours, real-to-complex, with the same
+    // power values and magnitudes.
+    float* in = fftwf_alloc_real(512);
+    fftwf_complex* out = fftwf_alloc_complex(257);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(512, in, out, FFTW_MEASURE);
     // The magnitude of band i as the analyser scales it (the last band halved).
     auto fftwMagnitude = [out](int i) {
-        double p = out[i + 1][0] * out[i + 1][0] + out[i + 1][1] * out[i + 1][1];
+        float p = out[i + 1][0] * out[i + 1][0] + out[i + 1][1] * out[i + 1][1];
         if (i == 255)
-            p /= 4.0;
+            p /= 4.0f;
         return short(int(std::sqrt(p)) >> 8);
     };
     short fftwMagnitudes[256];
     long maxDifference = 0;
-    timer.restart();
-    for (int r = 0; r < kRounds; ++r) {
+    const auto fftw = timeRuns([&] {
         for (int b = 0; b < kBlocks; ++b) {
             const short* block = samples.data() + b * 512;
             for (int i = 0; i < 512; ++i)
                 in[i] = block[i];
-            fftw_execute(plan);
+            fftwf_execute(plan);
             for (int i = 0; i < 256; ++i)
                 fftwMagnitudes[i] = fftwMagnitude(i);
             checksum += fftwMagnitudes[b % 256];
         }
-    }
-    const qint64 fftwNs = timer.nsecsElapsed();
+    });
     for (int b = 0; b < kBlocks; ++b) {
         const short* block = samples.data() + b * 512;
         computeMagnitudes(magnitudes, block);
         for (int i = 0; i < 512; ++i)
             in[i] = block[i];
-        fftw_execute(plan);
+        fftwf_execute(plan);
         for (int i = 0; i < 256; ++i)
             maxDifference = std::max<long>(maxDifference, std::labs(long(fftwMagnitude(i)) - magnitudes[i]));
     }
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
+    fftwf_destroy_plan(plan);
+    fftwf_free(in);
+    fftwf_free(out);
 
-    std::printf("512-point transform, %ld blocks\n", transforms);
-    std::printf("  ours, magnitudes (computeMagnitudes): %8.0f ns/block\n", nsPer(oursNs, transforms));
-    std::printf("  ours, power only (performFft):        %8.0f ns/block\n", nsPer(oursPowerNs, transforms));
-    std::printf("  FFTW r2c + the same magnitudes:       %8.0f ns/block\n", nsPer(fftwNs, transforms));
+    std::printf("512-point transform, %ld blocks per run, %d runs after a warm-up (ns/block)\n", transforms,
+                kRuns);
+    std::printf("  %-40s %8s %8s\n", "", "min", "median");
+    std::printf("  %-40s %8.0f %8.0f\n", "ours, magnitudes (computeMagnitudes)", ours.first, ours.second);
+    std::printf("  %-40s %8.0f %8.0f\n", "ours, power only (performFft)", oursPower.first, oursPower.second);
+    std::printf("  %-40s %8.0f %8.0f\n", "FFTW single precision + same magnitudes", fftw.first, fftw.second);
+    std::printf("  speed of ours / FFTW (magnitudes): min %.2f, median %.2f\n", fftw.first / ours.first,
+                fftw.second / ours.second);
     std::printf("  largest magnitude difference ours/FFTW: %ld\n", maxDifference);
 
+    QElapsedTimer timer;
     // One spectrum frame: the analyser's processing and painting into the
     // display's 380 x 80 picture, in both looks.
     for (int look : {1, 0}) {

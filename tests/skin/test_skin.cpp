@@ -1,13 +1,16 @@
 // The skin loader: lookup, fall-back to the built-in skin, cutting, the text
 // files as outside input, regions and cursors.
+#include "hostilepictures.h"
 #include "plumo.h"
 #include "plumoresources.h"
 #include "skin.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -60,6 +63,8 @@ private slots:
     void destroyedSkinClearsInstance();
     void builtinSkinHasEveryPart();
     void brokenSkinFallsBack();
+    void oversizedBitmapIsUnreadable_data();
+    void oversizedBitmapIsUnreadable();
     void skinChangedOnEveryChange();
     void visColorParsing_data();
     void visColorParsing();
@@ -204,6 +209,34 @@ void TestSkin::brokenSkinFallsBack()
     QVERIFY(m_skin->getPLValue("a").isEmpty());
     QCOMPARE(m_skin->getPLValue("mbfg"), QByteArray("#123456"));
     QVERIFY(m_skin->getPLValue("mbbg").isEmpty());
+}
+
+void TestSkin::oversizedBitmapIsUnreadable_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a 1 KB PNG declaring 20000 x 20000")
+        << "cbuttons.png" << hostile::pngDeclaring(20000, 20000);
+    QTest::newRow("a BMP declaring 12000 x 12000") << "CButtons.bmp" << hostile::bmpDeclaring(12000, 12000);
+}
+
+// A skin bitmap that declares a size beyond the bounds is not decoded: it is
+// unreadable, and the built-in picture stands in as for a missing one.
+void TestSkin::oversizedBitmapIsUnreadable()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    const QImage builtin = m_skin->getButton(0).toImage();
+    const QString folder = m_dir.filePath(QStringLiteral("hostile-") + fileName);
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QLatin1Char('/') + fileName, bytes);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
+    m_skin->setSkin(folder);
+    QVERIFY2(clock.elapsed() < 2000, "the bitmap was decoded");
+    QCOMPARE(m_skin->getButton(0).size(), QSize(23, 18));
+    QCOMPARE(m_skin->getButton(0).toImage(), builtin);
 }
 
 void TestSkin::skinChangedOnEveryChange()

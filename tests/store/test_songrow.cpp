@@ -1,5 +1,6 @@
 // The song row, its title formatter and the play-list options.
 
+#include "entity_music.h"
 #include "fileinfo.h"
 #include "playlistitem.h"
 #include "plumo.h"
@@ -7,6 +8,7 @@
 #include "titleformatter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +27,45 @@ private slots:
     void rowOwnsItsFileInfo();
     void optionDefaults();
     void optionSetters();
+    void recordToRow_data();
+    void recordToRow();
+    void rowToRecord_data();
+    void rowToRecord();
+    void songFields();
 };
+
+namespace
+{
+
+// A record with every field filled, each with a text of its own.
+Entity_Music sampleRecord()
+{
+    Entity_Music m;
+    m.id = 7;
+    m.musicid = 4242;
+    m.name = QStringLiteral("name");
+    m.upload_url = QStringLiteral("/path/song.mp3");
+    m.local_url = QStringLiteral("/local/song.mp3");
+    m.local_folder = QStringLiteral("/local");
+    m.playtime = QStringLiteral("03:21");
+    m.filesize = QStringLiteral("3.2M");
+    m.uploadhy = QStringLiteral("uploader");
+    m.downdjbi = QStringLiteral("5");
+    m.TuiJian = QStringLiteral("tj");
+    m.HYhomeID = QStringLiteral("home");
+    m.ding = QStringLiteral("11");
+    m.cai = QStringLiteral("12");
+    m.Album = QStringLiteral("album");
+    m.musictype = 1;
+    m.status = QStringLiteral("waiting");
+    m.threadcount = 3;
+    m.filelength = 123456;
+    m.musickey = QStringLiteral("20260101000000001");
+    m.format = QStringLiteral("mp3");
+    return m;
+}
+
+} // namespace
 
 void TestSongRow::titleFormats_data()
 {
@@ -207,6 +247,181 @@ void TestSongRow::optionSetters()
     QSettings ini(Plumo::configFile(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("PlayList/autosave")).toBool(), false);
     QCOMPARE(ini.value(QStringLiteral("General/exclude_filters")).toStringList().size(), 2);
+}
+
+void TestSongRow::recordToRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("value"); // "<none>": the key is not set
+    QTest::addColumn<QString>("fromWebPage");
+    QTest::newRow("0 name") << int(PlayListItem::Name) << "name"
+                            << "name";
+    QTest::newRow("1 TuiJian") << int(PlayListItem::TuiJian) << "tj"
+                               << "tj";
+    QTest::newRow("2 running number") << int(PlayListItem::RowNumber) << "7"
+                                      << "7";
+    QTest::newRow("3 musicid") << int(PlayListItem::MusicId) << "4242"
+                               << "4242";
+    QTest::newRow("4 playtime") << int(PlayListItem::PlayTime) << "03:21"
+                                << "03:21";
+    QTest::newRow("5 filesize") << int(PlayListItem::FileSize) << "3.2M"
+                                << "3.2M";
+    QTest::newRow("6 uploadhy") << int(PlayListItem::UploadHy) << "uploader"
+                                << "uploader";
+    QTest::newRow("7 downdjbi") << int(PlayListItem::DownDjbi) << "5"
+                                << "5";
+    QTest::newRow("8 upload_url") << int(PlayListItem::UploadUrl) << "/path/song.mp3"
+                                  << "/path/song.mp3";
+    QTest::newRow("9 tag path: only from a web page") << int(PlayListItem::TagPath) << "<none>"
+                                                      << "/path/song.mp3";
+    QTest::newRow("10 status") << int(PlayListItem::Status) << "waiting"
+                               << "waiting";
+    QTest::newRow("11 local_url") << int(PlayListItem::LocalUrl) << "/local/song.mp3"
+                                  << "/local/song.mp3";
+    QTest::newRow("12 local_folder") << int(PlayListItem::LocalFolder) << "/local"
+                                     << "/local";
+    QTest::newRow("13 format") << int(PlayListItem::Format) << "mp3"
+                               << "mp3";
+    QTest::newRow("14 Album: left empty") << int(PlayListItem::Album) << ""
+                                          << "";
+    QTest::newRow("15 musickey") << int(PlayListItem::MusicKey) << "20260101000000001"
+                                 << "20260101000000001";
+    QTest::newRow("16 ding") << int(PlayListItem::Ding) << "11"
+                             << "11";
+    QTest::newRow("17 cai") << int(PlayListItem::Cai) << "12"
+                            << "12";
+    QTest::newRow("18 musictype") << int(PlayListItem::MusicType) << "1"
+                                  << "1";
+    QTest::newRow("19 HYhomeID") << int(PlayListItem::HYhomeID) << "home"
+                                 << "home";
+    QTest::newRow("20 sortkey: left empty") << int(PlayListItem::SortKey) << ""
+                                            << "";
+    QTest::newRow("21 filelength") << int(PlayListItem::FileLength) << "123456"
+                                   << "123456";
+    QTest::newRow("22 download total: not set") << int(PlayListItem::TotalBytes) << "<none>"
+                                                << "<none>";
+    QTest::newRow("23 download received: not set") << int(PlayListItem::ReceivedBytes) << "<none>"
+                                                   << "<none>";
+    QTest::newRow("24 download speed: not set") << int(PlayListItem::Speed) << "<none>"
+                                                << "<none>";
+}
+
+// Record to row: every key, for the readers and the web-page hand-over.
+void TestSongRow::recordToRow()
+{
+    QFETCH(int, key);
+    QFETCH(QString, value);
+    QFETCH(QString, fromWebPage);
+    const Entity_Music record = sampleRecord();
+    const std::unique_ptr<PlayListItem> row(PlayListItem::fromMusic(record));
+    const std::unique_ptr<PlayListItem> webRow(PlayListItem::fromMusic(record, true));
+    QCOMPARE(row->contains(key), value != QLatin1String("<none>"));
+    QCOMPARE(webRow->contains(key), fromWebPage != QLatin1String("<none>"));
+    if (row->contains(key))
+        QCOMPARE(row->value(key), value);
+    if (webRow->contains(key))
+        QCOMPARE(webRow->value(key), fromWebPage);
+}
+
+void TestSongRow::rowToRecord_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("name from 0") << "name"
+                                 << "name";
+    QTest::newRow("TuiJian from 1") << "TuiJian"
+                                    << "tj";
+    QTest::newRow("id from 2") << "id"
+                               << "7";
+    QTest::newRow("musicid from 3") << "musicid"
+                                    << "4242";
+    QTest::newRow("playtime from 4") << "playtime"
+                                     << "03:21";
+    QTest::newRow("filesize from 5") << "filesize"
+                                     << "3.2M";
+    QTest::newRow("uploadhy from 6") << "uploadhy"
+                                     << "uploader";
+    QTest::newRow("downdjbi from 7") << "downdjbi"
+                                     << "5";
+    QTest::newRow("upload_url from 8") << "upload_url"
+                                       << "/path/song.mp3";
+    QTest::newRow("status from 10") << "status"
+                                    << "waiting";
+    QTest::newRow("local_url from 11") << "local_url"
+                                       << "/local/song.mp3";
+    QTest::newRow("local_folder from 12") << "local_folder"
+                                          << "/local";
+    QTest::newRow("format from 13") << "format"
+                                    << "mp3";
+    QTest::newRow("Album: not carried") << "Album"
+                                        << "";
+    QTest::newRow("musickey from 15") << "musickey"
+                                      << "20260101000000001";
+    QTest::newRow("ding from 16") << "ding"
+                                  << "11";
+    QTest::newRow("cai from 17") << "cai"
+                                 << "12";
+    QTest::newRow("musictype from 18") << "musictype"
+                                       << "1";
+    QTest::newRow("HYhomeID from 19") << "HYhomeID"
+                                      << "home";
+    QTest::newRow("filelength from 21") << "filelength"
+                                        << "123456";
+    QTest::newRow("threadcount: not carried") << "threadcount"
+                                              << "0";
+}
+
+// Row to record: every field, from a row whose keys all hold texts of their own.
+void TestSongRow::rowToRecord()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    const std::unique_ptr<PlayListItem> row(PlayListItem::fromMusic(sampleRecord()));
+    row->insert(PlayListItem::Album, QStringLiteral("an album"));
+    row->insert(PlayListItem::SortKey, QStringLiteral("a sort key"));
+    const Entity_Music m = row->toMusic();
+    const QMap<QString, QString> fields{
+        {"name", m.name},
+        {"TuiJian", m.TuiJian},
+        {"id", QString::number(m.id)},
+        {"musicid", QString::number(m.musicid)},
+        {"playtime", m.playtime},
+        {"filesize", m.filesize},
+        {"uploadhy", m.uploadhy},
+        {"downdjbi", m.downdjbi},
+        {"upload_url", m.upload_url},
+        {"status", m.status},
+        {"local_url", m.local_url},
+        {"local_folder", m.local_folder},
+        {"format", m.format},
+        {"Album", m.Album},
+        {"musickey", m.musickey},
+        {"ding", m.ding},
+        {"cai", m.cai},
+        {"musictype", QString::number(m.musictype)},
+        {"HYhomeID", m.HYhomeID},
+        {"filelength", QString::number(m.filelength)},
+        {"threadcount", QString::number(m.threadcount)},
+    };
+    QVERIFY(fields.contains(field));
+    QCOMPARE(fields.value(field), value);
+}
+
+// The store's song columns: each names the field it carries and holds its key
+// once; keys 2 and 9 have no column.
+void TestSongRow::songFields()
+{
+    QSet<int> keys;
+    for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
+        QVERIFY(!keys.contains(f.key));
+        keys.insert(f.key);
+    }
+    QCOMPARE(keys.size(), 20);
+    QVERIFY(!keys.contains(PlayListItem::RowNumber));
+    QVERIFY(!keys.contains(PlayListItem::TagPath));
+    for (int key = PlayListItem::Name; key <= PlayListItem::FileLength; ++key)
+        QVERIFY(keys.contains(key) || key == PlayListItem::RowNumber || key == PlayListItem::TagPath);
+    QCOMPARE(QLatin1String(PlayListItem::songFields().front().column), QLatin1String("musicid"));
 }
 
 QTEST_GUILESS_MAIN(TestSongRow)

@@ -134,6 +134,15 @@ private slots:
     void radios();
     void voteCounters();
     void eqPresetsAndSkins();
+    void rememberedDownloadFolders_data();
+    void rememberedDownloadFolders();
+    void sidebarOrder();
+    void deleteSkin_data();
+    void deleteSkin();
+    void eqPresetList();
+    void downloadLogItem_data();
+    void downloadLogItem();
+    void deleteVoteCounters();
 
 private:
     LocalDatabase* m_db = nullptr;
@@ -145,7 +154,6 @@ void TestStore::initTestCase()
 {
     SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
     m_root = QDir::currentPath();
-    qunsetenv("PUBLIC");
     currentSetting = new Entity_Setting;
 }
 
@@ -160,6 +168,8 @@ void TestStore::init()
     const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
     QDir().mkpath(dir);
     QDir::setCurrent(dir);
+    // A database of its own for every case.
+    qputenv("PUBLIC", QFile::encodeName(dir));
     m_db = new LocalDatabase;
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), false);
@@ -975,6 +985,228 @@ void TestStore::eqPresetsAndSkins()
                                                                                  deleteList<Entity_Skin>);
     QCOMPARE(colours->size(), 84);
     QCOMPARE(colours->first()->skin_path, QStringLiteral("#e4916f"));
+}
+
+// ---- remembered download folders, sidebar order and the smaller tables -----
+
+void TestStore::rememberedDownloadFolders_data()
+{
+    // Steps: "+name" inserts (result: the new id or 0), "-name" deletes
+    // (result: 1 when the statement succeeded), "closed" closes the database.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("results");
+    QTest::addColumn<QStringList>("listed"); // newest first
+    QTest::newRow("three folders are read newest first")
+        << QStringList{"+/a", "+/b", "+/c"} << QList<int>{1, 2, 3} << QStringList{"/c", "/b", "/a"};
+    QTest::newRow("a name already there gives 0 and one row")
+        << QStringList{"+/a", "+/a"} << QList<int>{1, 0} << QStringList{"/a"};
+    QTest::newRow("another letter case is another folder")
+        << QStringList{"+/Music", "+/music"} << QList<int>{1, 2} << QStringList{"/music", "/Music"};
+    QTest::newRow("ids are not reused after a delete")
+        << QStringList{"+/a", "+/b", "-/b", "+/c"} << QList<int>{1, 2, 1, 3} << QStringList{"/c", "/a"};
+    QTest::newRow("deleting a name no row has succeeds")
+        << QStringList{"+/a", "-/none"} << QList<int>{1, 1} << QStringList{"/a"};
+    QTest::newRow("an empty table gives an empty list") << QStringList{} << QList<int>{} << QStringList{};
+    QTest::newRow("the empty name is a name") << QStringList{"+", "+"} << QList<int>{1, 0} << QStringList{""};
+    QTest::newRow("a closed database")
+        << QStringList{"closed", "+/a", "-/a"} << QList<int>{0, 0} << QStringList{};
+}
+
+void TestStore::rememberedDownloadFolders()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, results);
+    QFETCH(QStringList, listed);
+    LocalDatabase closed;
+    LocalDatabase* db = m_db;
+    QList<int> got;
+    for (const QString& step : steps) {
+        if (step == QLatin1String("closed")) {
+            db = &closed;
+        } else if (step.startsWith(QLatin1Char('+'))) {
+            Entity_Folder folder;
+            folder.id = 99;
+            folder.music_count = 5;
+            folder.folder_name = step.mid(1);
+            got << insertZuvFolder(db, &folder);
+        } else {
+            got << int(deleteZuvFolder(db, step.mid(1)));
+        }
+    }
+    QCOMPARE(got, results);
+    std::unique_ptr<QList<Entity_Folder*>, void (*)(QList<Entity_Folder*>*)> folders(
+        readZuvFolderList(db), deleteList<Entity_Folder>);
+    QVERIFY(folders);
+    QStringList names;
+    for (const Entity_Folder* f : *folders) {
+        names << f->folder_name;
+        QCOMPARE(f->music_count, 0);
+    }
+    QCOMPARE(names, listed);
+}
+
+// The sidebar saves its order as positions 1, 2, 3 ...; a list made since comes
+// first, then a list renamed since (position 0), then the saved order.
+void TestStore::sidebarOrder()
+{
+    const auto names = [this] {
+        std::unique_ptr<QList<Entity_Folder*>, void (*)(QList<Entity_Folder*>*)> folders(
+            readFolderList(m_db), deleteList<Entity_Folder>);
+        QStringList out;
+        for (const Entity_Folder* f : *folders)
+            out << f->folder_name;
+        return out;
+    };
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("A");
+    const int a = insertFolder(m_db, &folder);
+    folder.folder_name = QStringLiteral("B");
+    const int b = insertFolder(m_db, &folder);
+    folder.folder_name = QStringLiteral("C");
+    const int c = insertFolder(m_db, &folder);
+
+    // The sidebar's order: C, the default list, A, B.
+    const QList<QPair<int, QString>> sidebar{{c, "C"}, {1, "默认列表"}, {a, "A"}, {b, "B"}};
+    for (int i = 0; i < sidebar.size(); ++i)
+        QVERIFY(updateFolder(m_db, sidebar.at(i).first, sidebar.at(i).second, i + 1));
+    QCOMPARE(names(), (QStringList{"C", "默认列表", "A", "B"}));
+
+    folder.folder_name = QStringLiteral("D");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+    QVERIFY(updateFolder(m_db, b, QStringLiteral("B2"), 0)); // a rename
+    QCOMPARE(names(), (QStringList{"D", "B2", "C", "默认列表", "A"}));
+    QVERIFY(updateFolder(m_db, 999, QStringLiteral("none"), 3)); // no such list: the statement succeeds
+    QCOMPARE(names().size(), 5);
+    LocalDatabase closed;
+    QVERIFY(!updateFolder(&closed, a, QStringLiteral("A"), 1));
+}
+
+void TestStore::deleteSkin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rowsLeft"); // of the 8 seed rows and the 3 added below
+    QTest::newRow("a picture of the user's") << "local_1" << 10;
+    QTest::newRow("a name with two rows: both go") << "local_2" << 9;
+    QTest::newRow("customize is no row: nothing goes") << "customize" << 11;
+    QTest::newRow("a name no row has") << "none" << 11;
+}
+
+void TestStore::deleteSkin()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rowsLeft);
+    QVERIFY(insertSkin(m_db, QStringLiteral("local_1"), QStringLiteral("/bg/one.png")));
+    QVERIFY(insertSkin(m_db, QStringLiteral("local_2"), QStringLiteral("/bg/two.png")));
+    QVERIFY(insertSkin(m_db, QStringLiteral("local_2"), QStringLiteral("/bg/three.png")));
+    QCOMPARE(scalar("SELECT count(*) FROM skin").toInt(), 11);
+    QVERIFY(::deleteSkin(m_db, name));
+    QCOMPARE(scalar("SELECT count(*) FROM skin").toInt(), rowsLeft);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM skin WHERE skin_name = '%1'").arg(name)).toInt(), 0);
+    LocalDatabase closed;
+    QVERIFY(!::deleteSkin(&closed, QStringLiteral("local_1")));
+}
+
+void TestStore::eqPresetList()
+{
+    Entity_EqPreset mine;
+    mine.icon = QStringLiteral("default");
+    mine.name = QStringLiteral("mine");
+    mine.volumn = 3;
+    mine.eq1 = -2;
+    mine.eq10 = 7;
+    mine.bass = 1;
+    mine.surround = 2;
+    QCOMPARE(insertEqPreset(m_db, &mine), 18);
+    std::unique_ptr<QList<Entity_EqPreset*>, void (*)(QList<Entity_EqPreset*>*)> list(
+        readEqPresetList(m_db), deleteList<Entity_EqPreset>);
+    QCOMPARE(list->size(), 18);
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(list->at(i)->_id, i + 1);
+        QCOMPARE(list->at(i)->is_system_eq, 1);
+        QCOMPARE(list->at(i)->volumn, 10);
+    }
+    QCOMPARE(list->at(16)->icon, QStringLiteral("techno"));
+    const Entity_EqPreset* last = list->last();
+    QCOMPARE(last->_id, 18);
+    QCOMPARE(last->name, QStringLiteral("mine"));
+    QCOMPARE(last->is_system_eq, 0);
+    QCOMPARE(last->volumn, 3);
+    QCOMPARE(last->eq1, -2);
+    QCOMPARE(last->eq10, 7);
+    QCOMPARE(last->bass, 1);
+    QCOMPARE(last->surround, 2);
+    LocalDatabase closed;
+    std::unique_ptr<QList<Entity_EqPreset*>, void (*)(QList<Entity_EqPreset*>*)> none(
+        readEqPresetList(&closed), deleteList<Entity_EqPreset>);
+    QVERIFY(none && none->isEmpty());
+}
+
+void TestStore::downloadLogItem_data()
+{
+    QTest::addColumn<QString>("secondUrl"); // empty: one item only
+    QTest::addColumn<QString>("musicid");
+    QTest::addColumn<QString>("musictype");
+    QTest::addColumn<QList<bool>>("inserted");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("an item goes in") << ""
+                                     << "77"
+                                     << "0" << QList<bool>{true} << 1;
+    QTest::newRow("the same address twice: once") << "/site/77.mp3"
+                                                  << "77"
+                                                  << "0" << QList<bool>{true, false} << 1;
+    QTest::newRow("the same key at another address: both") << "/site/other.mp3"
+                                                           << "77"
+                                                           << "0" << QList<bool>{true, true} << 2;
+    QTest::newRow("music id not a number: not written") << ""
+                                                        << "x"
+                                                        << "0" << QList<bool>{false} << 0;
+    QTest::newRow("music type not a number: not written") << ""
+                                                          << "77"
+                                                          << "" << QList<bool>{false} << 0;
+}
+
+void TestStore::downloadLogItem()
+{
+    QFETCH(QString, secondUrl);
+    QFETCH(QString, musicid);
+    QFETCH(QString, musictype);
+    QFETCH(QList<bool>, inserted);
+    QFETCH(int, rows);
+    auto item = songItem(QStringLiteral("/site/77.mp3"), QStringLiteral("it's"), musicid, musictype);
+    item->insert(PlayListItem::MusicKey, QStringLiteral("77_64k"));
+    item->insert(PlayListItem::Status, QStringLiteral("waiting"));
+    QList<bool> got{insertDownloadLogItem(m_db, item.get())};
+    if (!secondUrl.isEmpty()) {
+        item->insert(PlayListItem::UploadUrl, secondUrl);
+        got << insertDownloadLogItem(m_db, item.get());
+    }
+    QCOMPARE(got, inserted);
+    QCOMPARE(scalar("SELECT count(*) FROM musicdownlog").toInt(), rows);
+    if (rows > 0)
+        QCOMPARE(scalar("SELECT status || '|' || Album || '|' || filelength || '|' || musictype || '|' || "
+                        "musicid || '|' || sortkey || '|' || name FROM musicdownlog ORDER BY id LIMIT 1")
+                     .toString(),
+                 QStringLiteral("saved|Quenta|4|0|77||it's"));
+}
+
+void TestStore::deleteVoteCounters()
+{
+    Entity_DingCai d;
+    d.ding = QStringLiteral("1");
+    d.cai = QStringLiteral("0");
+    d.n1 = QStringLiteral("0");
+    d.update_date = QStringLiteral("2026-03-15");
+    for (const char* id : {"500", "501"}) {
+        d.musicid = QLatin1String(id);
+        QVERIFY(insertMusicDingCai(m_db, &d));
+    }
+    QVERIFY(deleteMusicDingCai(m_db, 500));
+    QVERIFY(!std::unique_ptr<Entity_DingCai>(readMusicDingCai(m_db, 500)));
+    QVERIFY(std::unique_ptr<Entity_DingCai>(readMusicDingCai(m_db, 501)));
+    QVERIFY(deleteMusicDingCai(m_db, 999)); // nothing to delete
+    QCOMPARE(scalar("SELECT count(*) FROM music_dingcai").toInt(), 1);
+    LocalDatabase closed;
+    QVERIFY(!deleteMusicDingCai(&closed, 501));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

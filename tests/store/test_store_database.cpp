@@ -7,6 +7,7 @@
 #include "localdatabase.h"
 #include "sitecipher.h"
 #include "siteconfig.h"
+#include "siterequest.h"
 #include "standinsite.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <sqlite3.h>
@@ -86,6 +90,7 @@ private slots:
 
     void locationRule_data();
     void locationRule();
+    void sameDatabaseFromAnyWorkingDirectory();
     void restoreFromBackup_data();
     void restoreFromBackup();
     void newDatabase();
@@ -96,16 +101,25 @@ private slots:
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
     void closedDatabase();
+    void reportsDoNotWaitForTheSite_data();
+    void reportsDoNotWaitForTheSite();
+    void emptyDatabaseFileRestored();
+    void newKeysAboveStoredKeys_data();
+    void newKeysAboveStoredKeys();
+    void reopenWaitsForWriters();
 
 private:
     QString m_root;
     QString m_public;
     QString m_startDir;
+    QByteArray m_home;
+    QByteArray m_dataHome;
     int m_case = 0;
     LocalDatabase* m_db = nullptr;
     std::unique_ptr<StandInSite> m_site;
 
-    // A fresh folder for one case, made the working directory with "PUBLIC" unset.
+    // A fresh folder for one case, made the working directory and the user's
+    // data folder, with "PUBLIC" unset: the database lies in its folder "plumo".
     QString freshFolder();
 };
 
@@ -115,6 +129,8 @@ void TestStoreDatabase::initTestCase()
     m_root = QDir::currentPath();
     m_public = qEnvironmentVariable("PUBLIC");
     m_startDir = QDir::currentPath();
+    m_home = qgetenv("HOME");
+    m_dataHome = qgetenv("XDG_DATA_HOME");
     m_site.reset(new StandInSite);
     QVERIFY(m_site->isListening());
     m_site->setReply("/yiJian.asp", "OK", 200, "text/html");
@@ -136,6 +152,11 @@ void TestStoreDatabase::cleanup()
     }
     QDir::setCurrent(m_startDir);
     qputenv("PUBLIC", m_public.toLocal8Bit());
+    qputenv("HOME", m_home);
+    if (m_dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_dataHome);
 }
 
 QString TestStoreDatabase::freshFolder()
@@ -144,28 +165,48 @@ QString TestStoreDatabase::freshFolder()
     QDir().mkpath(dir);
     QDir::setCurrent(dir);
     qunsetenv("PUBLIC");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir));
     return dir;
 }
 
 void TestStoreDatabase::locationRule_data()
 {
     QTest::addColumn<QString>("publicValue"); // "<unset>", "", "<dir>", "<missing>"
+    QTest::addColumn<QString>("dataHome");    // XDG_DATA_HOME below the case folder; "<unset>": none
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("expectedFile"); // relative to the case folder
 
-    QTest::newRow("PUBLIC unset: working directory") << "<unset>" << true << "my.db.sqlite";
-    QTest::newRow("PUBLIC empty: working directory") << "" << true << "my.db.sqlite";
-    QTest::newRow("PUBLIC set: folder plumo made under it") << "<dir>" << true << "pub/plumo/my.db.sqlite";
-    QTest::newRow("PUBLIC set to a missing folder: no open") << "<missing>" << false << "";
+    QTest::newRow("PUBLIC unset: the user's data folder") << "<unset>"
+                                                          << "data" << true << "data/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC empty: the user's data folder") << ""
+                                                          << "data" << true << "data/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC unset, data folder missing: made with its parents")
+        << "<unset>"
+        << "new/share" << true << "new/share/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC unset, no XDG_DATA_HOME: ~/.local/share")
+        << "<unset>"
+        << "<unset>" << true << "home/.local/share/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC set: folder plumo made under it") << "<dir>"
+                                                            << "data" << true << "pub/plumo/my.db.sqlite";
+    QTest::newRow("PUBLIC set to a missing folder: no open") << "<missing>"
+                                                             << "data" << false << "";
 }
 
 void TestStoreDatabase::locationRule()
 {
     QFETCH(QString, publicValue);
+    QFETCH(QString, dataHome);
     QFETCH(bool, opens);
     QFETCH(QString, expectedFile);
 
     const QString dir = freshFolder();
+    qputenv("HOME", QFile::encodeName(dir + QStringLiteral("/home")));
+    QDir().mkpath(dir + QStringLiteral("/home"));
+    QDir().mkpath(dir + QStringLiteral("/data"));
+    if (dataHome == QLatin1String("<unset>"))
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir + QLatin1Char('/') + dataHome));
     if (publicValue == QLatin1String("<dir>")) {
         QDir().mkpath(dir + QStringLiteral("/pub"));
         qputenv("PUBLIC", QFile::encodeName(dir + QStringLiteral("/pub")));
@@ -184,9 +225,31 @@ void TestStoreDatabase::locationRule()
         QCOMPARE(databaseBackupPath(),
                  QFileInfo(m_db->filePath()).absolutePath() + QStringLiteral("/my.db.bk"));
     }
-    if (publicValue == QLatin1String("<unset>") || publicValue.isEmpty())
-        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/plumo")));
+    // Nothing in the working directory, whatever the rule.
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/my.db.sqlite")));
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/plumo")));
     QCOMPARE(m_site->requestCount(), 0);
+}
+
+// Two starts from different working directories without "PUBLIC" use one
+// database under the data folder.
+void TestStoreDatabase::sameDatabaseFromAnyWorkingDirectory()
+{
+    const QString dir = freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("mine");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+
+    QDir().mkpath(dir + QStringLiteral("/elsewhere"));
+    QDir::setCurrent(dir + QStringLiteral("/elsewhere"));
+    LocalDatabase second;
+    QVERIFY(openDatabase(&second));
+    QCOMPARE(createSchema(&second), true);
+    QCOMPARE(findFolderIdByName(&second, QStringLiteral("mine")), 2);
+    QCOMPARE(second.filePath(), dir + QStringLiteral("/plumo/my.db.sqlite"));
+    second.connection.close();
 }
 
 void TestStoreDatabase::restoreFromBackup_data()
@@ -374,9 +437,11 @@ void TestStoreDatabase::lostDatabaseKeepsOldBackup()
     QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
     QCOMPARE(scalar("SELECT count(*) FROM eq_info").toInt(), 17);
 
-    const QStringList kept = QDir(dir).entryList({QStringLiteral("my.db.bk.2*")}, QDir::Files);
+    const QString folder = databaseFolder();
+    QCOMPARE(folder, dir + QStringLiteral("/plumo"));
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("my.db.bk.2*")}, QDir::Files);
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(fileHash(dir + QLatin1Char('/') + kept.first()), oldBackup);
+    QCOMPARE(fileHash(folder + QLatin1Char('/') + kept.first()), oldBackup);
     QVERIFY(isSoundStore(databaseBackupPath()));
 }
 
@@ -457,7 +522,10 @@ void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), true);
     QCOMPARE(findFolderIdByName(m_db, QStringLiteral("before the damage")), 2);
-    QCOMPARE(QDir(dir).entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(dir + QStringLiteral("/plumo"))
+                 .entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files)
+                 .size(),
+             1);
     QVERIFY(isSoundStore(databaseBackupPath()));
     QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
 }
@@ -526,6 +594,165 @@ void TestStoreDatabase::closedDatabase()
     QScopedPointer<QList<Entity_Skin*>> skins(readSkinList(m_db));
     QVERIFY(skins && skins->isEmpty());
     QVERIFY(!m_db->transaction());
+}
+
+void TestStoreDatabase::reportsDoNotWaitForTheSite_data()
+{
+    QTest::addColumn<bool>("lostTables"); // false: the file is gone; true: its tables are
+    QTest::addColumn<QString>("report");
+    QTest::newRow("restored from the backup on open")
+        << false << "ERROR: 1001 Database is gone. retrive backup database.";
+    QTest::newRow("recreated by the schema") << true << "ERROR: 1003 Database is gone. recreate database.";
+}
+
+// The reports go to the site on the pool: a site that never answers does not
+// hold up the store, and the report still arrives.
+void TestStoreDatabase::reportsDoNotWaitForTheSite()
+{
+    QFETCH(bool, lostTables);
+    QFETCH(QString, report);
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    backupDatabase();
+    if (lostTables)
+        QVERIFY(QSqlQuery().exec("DROP TABLE folder"));
+    else
+        QVERIFY(deleteDatabaseFile(m_db));
+
+    StandInSite::Route silent;
+    silent.fault = StandInSite::Fault::NeverAnswer;
+    m_site->setRoute("*", "/yiJian.asp", silent);
+    setSiteReplyTimeoutMs(2000);
+    m_site->clearRequests();
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(openDatabase(m_db));
+    createSchema(m_db);
+    const qint64 took = clock.elapsed();
+    QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+    // The post gives up by its time-out while the site still listens.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    m_site->setReply("/yiJian.asp", "OK", 200, "text/html");
+    setSiteReplyTimeoutMs(0);
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("the store waited %1 ms for the site").arg(took)));
+    const QUrlQuery query(QString::fromLatin1(m_site->requests("/yiJian.asp").first().rawQuery));
+    QCOMPARE(query.queryItemValue(QStringLiteral("YJcontent"), QUrl::FullyDecoded), report);
+    QCOMPARE(scalar("SELECT count(*) FROM folder").toInt() > 0, true);
+}
+
+// An empty database file (a crash or a full disk while it was made) with a
+// sound backup beside it is restored like a broken file.
+void TestStoreDatabase::emptyDatabaseFileRestored()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("kept");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+    backupDatabase();
+    m_db->connection.close();
+    {
+        QFile file(databaseFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    QCOMPARE(QFileInfo(databaseFilePath()).size(), 0);
+    m_site->clearRequests();
+
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("kept")), 2);
+    QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+    const QUrlQuery query(QString::fromLatin1(m_site->requests("/yiJian.asp").first().rawQuery));
+    QCOMPARE(query.queryItemValue(QStringLiteral("YJcontent"), QUrl::FullyDecoded),
+             QStringLiteral("ERROR: 1001 Database is gone. retrive backup database."));
+    QCOMPARE(QDir(databaseFolder()).entryList({QStringLiteral("my.db.sqlite.empty-*")}, QDir::Files).size(),
+             1);
+}
+
+void TestStoreDatabase::newKeysAboveStoredKeys_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("storedKey");
+    QTest::addColumn<bool>("raisesKeys");
+    // Keys ahead of the clock, as a large batch of an earlier run leaves them.
+    QTest::newRow("local song ahead of the clock") << "local_music_list"
+                                                   << "29990101000000000" << true;
+    QTest::newRow("list link ahead of the clock") << "folder_music_list"
+                                                  << "29990101000000500" << true;
+    QTest::newRow("download ahead of the clock") << "musicdowned"
+                                                 << "29990101000001000" << true;
+    QTest::newRow("longer than a local key: not one") << "local_music_list"
+                                                      << "999999999999999999999" << false;
+    QTest::newRow("not digits: not one") << "local_music_list"
+                                         << "39990101000000000x" << false;
+}
+
+void TestStoreDatabase::newKeysAboveStoredKeys()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, storedKey);
+    QFETCH(bool, raisesKeys);
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    const QString before = newLocalMusicKey();
+    {
+        QSqlQuery q;
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO %1 (musickey) VALUES (?)").arg(table)));
+        q.addBindValue(storedKey);
+        QVERIFY(q.exec());
+    }
+    // The next run opens the store.
+    QVERIFY(openDatabase(m_db));
+    const QString key = newLocalMusicKey();
+    QCOMPARE(key.size(), 17);
+    if (raisesKeys)
+        QVERIFY2(key.toLongLong() > storedKey.toLongLong(), qPrintable(key));
+    else
+        QVERIFY(key.toLongLong() > before.toLongLong());
+    QVERIFY(newLocalMusicKey().toLongLong() > key.toLongLong());
+}
+
+// A reopen waits for a write transaction of another thread; the transaction
+// keeps every write it made.
+void TestStoreDatabase::reopenWaitsForWriters()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+
+    QSemaphore inTransaction;
+    QSemaphore reopened;
+    bool committed = false;
+    LocalDatabase* db = m_db;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        if (!db->transaction()) {
+            inTransaction.release();
+            return;
+        }
+        Entity_Folder first;
+        first.folder_name = QStringLiteral("first");
+        insertFolder(db, &first);
+        inTransaction.release();
+        // Give the reopen its chance to run; with the writer holding the lock
+        // it waits, and this wait ends by its time-out.
+        reopened.tryAcquire(1, 1000);
+        Entity_Folder second;
+        second.folder_name = QStringLiteral("second");
+        insertFolder(db, &second);
+        committed = db->commit();
+    }));
+    writer->start();
+    QVERIFY(inTransaction.tryAcquire(1, 5000));
+    QVERIFY(openDatabase(m_db));
+    reopened.release();
+    QVERIFY(writer->wait(10000));
+    QVERIFY(committed);
+    QVERIFY(findFolderIdByName(m_db, QStringLiteral("first")) > 0);
+    QVERIFY(findFolderIdByName(m_db, QStringLiteral("second")) > 0);
 }
 
 static int backupChild()

@@ -1,10 +1,13 @@
 // The updater's database functions: the shared location, the installed
 // version, and update statements confined to the player's database.
 #include "databaselocation.h"
+#include "localdatabase.h"
 #include "updaterdatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace
@@ -60,6 +63,10 @@ private slots:
     void confinedStatements_data();
     void confinedStatements();
     void failedStatementDoesNotStopTheRest();
+    void statementBudget_data();
+    void statementBudget();
+    void findsThePlayersDatabase_data();
+    void findsThePlayersDatabase();
 
 private:
     QByteArray m_public;
@@ -79,7 +86,7 @@ void TestUpdaterDatabase::location_data()
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<bool>("opened");
     QTest::newRow("PUBLIC set: plumo folder under it") << "-" << true << true;
-    QTest::newRow("PUBLIC empty: working directory") << "" << true << true;
+    QTest::newRow("PUBLIC empty: the user's data folder") << "" << true << true;
     QTest::newRow("missing file is not created") << "-" << false << false;
 }
 
@@ -91,7 +98,8 @@ void TestUpdaterDatabase::location()
     if (publicValue != QLatin1String("-"))
         qputenv("PUBLIC", publicValue.toUtf8());
     const QString expected = publicValue.isEmpty()
-                                 ? QDir::currentPath() + QStringLiteral("/my.db.sqlite")
+                                 ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/plumo/my.db.sqlite")
                                  : QString::fromUtf8(m_public) + QStringLiteral("/plumo/my.db.sqlite");
     QCOMPARE(QFileInfo(databaseFilePath()).absoluteFilePath(), expected);
     QFile::remove(expected);
@@ -198,6 +206,91 @@ void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
     });
+}
+
+void TestUpdaterDatabase::statementBudget_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("timeMs");
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<bool>("runs");
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+    QTest::newRow("a recursive query that never ends: over its time")
+        << endless << 300 << qint64(1000000000000) << false;
+    QTest::newRow("a recursive query that never ends: over its steps")
+        << endless << 60000 << qint64(2000000) << false;
+    QTest::newRow("an ordinary statement within the budget")
+        << "update setting set version=9" << 300 << qint64(2000000) << true;
+}
+
+// A statement over its time or step budget is interrupted and fails like any
+// failing statement; the connection stays usable.
+void TestUpdaterDatabase::statementBudget()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, timeMs);
+    QFETCH(qint64, steps);
+    QFETCH(bool, runs);
+    createPlayerDatabase(databaseFilePath(), 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        StatementBudget budget;
+        budget.timeMs = timeMs;
+        budget.steps = steps;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        QCOMPARE(runConfinedStatement(handle, statement, &error, budget), runs);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(error.contains(QLatin1String("budget")), !runs);
+        QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("10")));
+        QCOMPARE(readInstalledVersion(handle), 10);
+    });
+}
+
+void TestUpdaterDatabase::findsThePlayersDatabase_data()
+{
+    QTest::addColumn<bool>("publicSet");
+    QTest::newRow("PUBLIC unset: under the user's data folder") << false;
+    QTest::newRow("PUBLIC set: under it") << true;
+}
+
+// The player makes its database from one working directory; the updater,
+// started from another, opens the same file and reads its version.
+void TestUpdaterDatabase::findsThePlayersDatabase()
+{
+    QFETCH(bool, publicSet);
+    const QString start = QDir::currentPath();
+    const QString dataHome = start + QStringLiteral("/data-home");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    if (!publicSet)
+        qunsetenv("PUBLIC");
+    QDir().mkpath(start + QStringLiteral("/player"));
+    QDir().mkpath(start + QStringLiteral("/updater"));
+
+    QDir::setCurrent(start + QStringLiteral("/player"));
+    {
+        LocalDatabase player;
+        QVERIFY(openDatabase(&player));
+        QCOMPARE(createSchema(&player), false);
+        QVERIFY(updateSettingFlag(&player, QStringLiteral("version"), 21));
+        player.connection.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    const QString made = databaseFilePath();
+    QVERIFY(QFileInfo::exists(made));
+
+    QDir::setCurrent(start + QStringLiteral("/updater"));
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QCOMPARE(QFileInfo(handle->databaseName()).absoluteFilePath(), QFileInfo(made).absoluteFilePath());
+        QCOMPARE(readInstalledVersion(handle), 21);
+    });
+    QDir::setCurrent(start);
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(
+        QFileInfo(made).absoluteFilePath().startsWith(publicSet ? QString::fromUtf8(m_public) : dataHome));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterDatabase)

@@ -48,6 +48,8 @@ void TestUpdaterDownload::download_data()
     QTest::newRow("connection closed mid-body") << "cut" << true;
     QTest::newRow("body never comes") << "stall" << true;
     QTest::newRow("length request never answered") << "headstall" << true;
+    QTest::newRow("archive longer than the bound") << "toolarge" << true;
+    QTest::newRow("body longer than the announced length") << "longbody" << true;
 }
 
 void TestUpdaterDownload::download()
@@ -90,6 +92,13 @@ void TestUpdaterDownload::download()
     } else if (mode == QLatin1String("headstall")) {
         route.fault = StandInSite::Fault::NeverAnswer;
         site.setRoute("*", path, route);
+    } else if (mode == QLatin1String("toolarge")) {
+        site.setFile(path, source);
+    } else if (mode == QLatin1String("longbody")) {
+        site.setRoute("GET", path, route);
+        StandInSite::Route head = route;
+        head.body = content.left(1000);
+        site.setRoute("HEAD", path, head);
     }
 
     // An older archive of the same name is replaced (or removed on failure).
@@ -98,6 +107,8 @@ void TestUpdaterDownload::download()
 
     HttpTask task(site.url(QString::fromLatin1(path)).toString());
     task.setTimeouts(400, 400);
+    if (mode == QLatin1String("toolarge"))
+        task.setMaxBytes(content.size() - 1);
     QSignalSpy progress(&task, &HttpTask::signal_progressChanged);
     QSignalSpy finished(&task, &HttpTask::signal_taskFinished);
     task.run();

@@ -44,6 +44,8 @@ private slots:
     void dragging_data();
     void dragging();
     void programRunsOnce();
+    void stillRunningWindowEnds_data();
+    void stillRunningWindowEnds();
 
 private:
     UpdateProgress::Options options(const StandInSite& site) const
@@ -229,6 +231,49 @@ void TestUpdaterEntry::programRunsOnce()
 
     first.kill();
     QVERIFY(first.waitForFinished(5000));
+}
+
+void TestUpdaterEntry::stillRunningWindowEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("closed through the window manager: the updater ends") << "close" << true;
+    QTest::newRow("确定 ends the updater") << "ok" << true;
+    QTest::newRow("the close button ends the updater") << "button" << true;
+    QTest::newRow("重试 hands over to the update window") << "retry" << false;
+}
+
+// The still-running window ends the program unless it hands over to the
+// update window: a copy without a window would keep the single-instance lock
+// and block every later update.
+void TestUpdaterEntry::stillRunningWindowEnds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, ends);
+    runingPlumo window;
+    QSignalSpy retried(&window, &runingPlumo::signal_retry);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, &window, [&] {
+        if (how == QLatin1String("close"))
+            window.close();
+        else if (how == QLatin1String("ok"))
+            QTest::mouseClick(window.findChild<QPushButton*>("_closeOK"), Qt::LeftButton);
+        else if (how == QLatin1String("button"))
+            QTest::mouseClick(window.findChild<QPushButton*>("_closeButton"), Qt::LeftButton);
+        else
+            QTest::mouseClick(window.findChild<QPushButton*>("_retry_button"), Qt::LeftButton);
+    });
+    // Ends the loop with 7 when nothing else ended it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(ends ? 5000 : 500);
+    const int code = QCoreApplication::exec();
+    QCOMPARE(code, ends ? 0 : 7);
+    if (how == QLatin1String("close") || how == QLatin1String("retry"))
+        QVERIFY(!window.isVisible());
+    QCOMPARE(retried.count(), how == QLatin1String("retry") ? 1 : 0);
 }
 
 QTEST_MAIN(TestUpdaterEntry)

@@ -7,6 +7,7 @@
 #include "updatedescription.h"
 #include "updateprogress.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -137,6 +139,7 @@ private slots:
     void updateHostsFromSiteConfig();
     void progressLabels_data();
     void progressLabels();
+    void statementsRunOffTheGuiThread();
 
 private:
     UpdateProgress::Options options() const;
@@ -508,6 +511,43 @@ void TestUpdaterFlow::progressLabels()
     // The total is set once per download.
     window.updateProgressX(QString(), long(total) * 2, long(received), 0, 0);
     QCOMPARE(totalLabel->text(), totalText);
+}
+
+// A level statement that would never end runs on a worker within its budget:
+// the window keeps answering meanwhile, the statement is interrupted like a
+// failing one, and the level's other statements, archive and version follow.
+void TestUpdaterFlow::statementsRunOffTheGuiThread()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    serveLevel(9);
+    const QString archiveUrl = m_primary->url(QStringLiteral("/pkg/update_9.zip")).toString();
+    const QString document =
+        QStringLiteral(
+            "<update><DatabaseURL>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+            "SELECT count(*) FROM c; insert into log (level, installed) select 9, version from "
+            "setting;</DatabaseURL><ProgramURL>%1</ProgramURL><UpdateDetail>%2</UpdateDetail></update>")
+            .arg(archiveUrl, detailOf(9));
+    m_primary->setReply("/update/update_9.xml", document.toUtf8());
+
+    UpdateProgress::Options o = options();
+    o.statementBudget.timeMs = 1500;
+    UpdateProgress window(o);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestPause = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+    ticks.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 15000);
+    ticks.stop();
+    QVERIFY2(clock.elapsed() >= 1400, "the endless statement was not run");
+    QVERIFY2(longestPause < 700, qPrintable(QStringLiteral("the window froze for %1 ms").arg(longestPause)));
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+    QCOMPARE(storedVersion(), 9);
 }
 
 QTEST_MAIN(TestUpdaterFlow)

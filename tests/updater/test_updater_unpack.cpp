@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestUpdaterUnpack : public QObject
 {
     Q_OBJECT
@@ -14,6 +16,8 @@ private slots:
     void entryNames_data();
     void entryNames();
     void fileLinkingOutsideIsReplaced();
+    void boundedArchive_data();
+    void boundedArchive();
     void unreadableArchive_data();
     void unreadableArchive();
 
@@ -52,6 +56,10 @@ void TestUpdaterUnpack::entries_data()
     QTest::newRow("backslash climb ..\\evil") << "..\\evil" << QByteArray("x") << 0 << false << "";
     QTest::newRow("symbolic link") << "link" << QByteArray("../outside/target") << 0 << true << "";
     QTest::newRow("folder that links outside") << "out/x" << QByteArray("x") << 0 << false << "";
+    QTest::newRow("new folder below a link outside") << "out/made/x" << QByteArray("x") << 0 << false << "";
+    QTest::newRow("folder entry below a link outside") << "out/made/" << QByteArray() << 0 << false << "";
+    QTest::newRow("deep new folders below a link outside")
+        << "out/a/b/c/x" << QByteArray("x") << 0 << false << "";
     QTest::newRow("bin/a written with its folder")
         << "bin/a" << QByteArray("payload") << 0 << false << "bin/a";
     QTest::newRow("executable entry stays executable")
@@ -159,6 +167,47 @@ void TestUpdaterUnpack::fileLinkingOutsideIsReplaced()
     QCOMPARE(readTestFile(outsideFile), QByteArray("untouched"));
     QVERIFY(!QFileInfo(target).isSymLink());
     QCOMPARE(readTestFile(target), QByteArray("new program"));
+}
+
+void TestUpdaterUnpack::boundedArchive_data()
+{
+    QTest::addColumn<int>("entryCount");
+    QTest::addColumn<int>("entryBytes");
+    QTest::addColumn<qint64>("maxUnpacked");
+    QTest::addColumn<int>("maxEntries");
+    QTest::addColumn<bool>("noRoom");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("within the bounds") << 3 << 600 << qint64(2000) << 10 << false << false;
+    QTest::newRow("more bytes in all than the bound") << 3 << 600 << qint64(1500) << 10 << false << true;
+    QTest::newRow("more entries than the bound") << 3 << 10 << qint64(2000) << 2 << false << true;
+    QTest::newRow("more than the free space") << 2 << 10 << qint64(2000) << 10 << true << true;
+}
+
+// An archive whose entries declare more than the bounds is refused whole,
+// before anything is written.
+void TestUpdaterUnpack::boundedArchive()
+{
+    QFETCH(int, entryCount);
+    QFETCH(int, entryBytes);
+    QFETCH(qint64, maxUnpacked);
+    QFETCH(int, maxEntries);
+    QFETCH(bool, noRoom);
+    QFETCH(bool, refused);
+    QList<TestZipEntry> entries;
+    for (int i = 0; i < entryCount; ++i)
+        entries << TestZipEntry{QStringLiteral("part%1/file").arg(i), QByteArray(entryBytes, char('a' + i))};
+    const QString archive = QDir::currentPath() + QStringLiteral("/case/big.zip");
+    QVERIFY(writeTestZip(archive, entries));
+    UnpackLimits limits;
+    limits.maxUnpackedBytes = maxUnpacked;
+    limits.maxEntries = maxEntries;
+    if (noRoom)
+        limits.freeSpaceMargin = std::numeric_limits<qint64>::max() / 2;
+    const UnpackResult result = unpackArchive(archive, m_root, limits);
+    QCOMPARE(result.whole, !refused);
+    QCOMPARE(result.tooLarge, refused);
+    QCOMPARE(result.written, refused ? 0 : entryCount);
+    QCOMPARE(QFileInfo::exists(m_root + QStringLiteral("/part0")), !refused);
 }
 
 void TestUpdaterUnpack::unreadableArchive_data()

@@ -49,14 +49,15 @@ private:
 };
 
 // The tables, one source file each.
-void drawKitPictures(PictureSink& sink);     // window kit, style sheet and window pictures
-void drawDefaultSkin(PictureSink& sink);     // the classic skin under ":/default"
-void drawUpdaterPictures(PictureSink& sink); // the updater window
-void drawMainWindowPictures(PictureSink& sink); // the main window, its columns, header, bottom bar, music panel, mini mode and picture/colour skins
+void drawKitPictures(PictureSink& sink);         // window kit, style sheet and window pictures
+void drawDefaultSkin(PictureSink& sink);         // the classic skin under ":/default"
+void drawUpdaterPictures(PictureSink& sink);     // the updater window
+void drawMainWindowPictures(PictureSink& sink);  // the main window, its columns, header, bottom bar, music
+                                                 // panel, mini mode and picture/colour skins
 void drawPlayerPanelPictures(PictureSink& sink); // the player panel
-void drawPortalPictures(PictureSink& sink); // the web portal and the sample site
-void drawMemberPictures(PictureSink& sink); // the user bar, sign-in and the site dialogs
-void drawMusicPagePictures(PictureSink& sink); // the music library page
-void drawDownloadsPictures(PictureSink& sink); // the download page and dialogs
-void drawRadioPictures(PictureSink& sink); // the radio page
+void drawPortalPictures(PictureSink& sink);      // the web portal and the sample site
+void drawMemberPictures(PictureSink& sink);      // the user bar, sign-in and the site dialogs
+void drawMusicPagePictures(PictureSink& sink);   // the music library page
+void drawDownloadsPictures(PictureSink& sink);   // the download page and dialogs
+void drawRadioPictures(PictureSink& sink);       // the radio page
 void drawPreferencesPictures(PictureSink& sink); // the options, equaliser and skin dialogs

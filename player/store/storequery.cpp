@@ -1,0 +1,114 @@
+#include "storequery.h"
+
+#include "localdatabase.h"
+#include "storeconnection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+// ---- StoreQuery ----------------------------------------------------------
+
+StoreQuery::StoreQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
+    : m_sql(sql), m_values(values)
+{
+    m_query = StoreConnection::acquire(db, sql, &m_cache);
+    m_valid = m_query != nullptr;
+    m_prepared = m_cache != nullptr;
+}
+
+StoreQuery::~StoreQuery()
+{
+    StoreConnection::release(m_query, m_cache);
+}
+
+bool StoreQuery::exec()
+{
+    if (!m_valid)
+        return false;
+    if (!m_prepared && !m_query->prepare(m_sql)) {
+        qCDebug(lcStore) << "statement refused:" << m_sql << m_query->lastError().text();
+        return false;
+    }
+    m_prepared = true;
+    for (int i = 0; i < m_values.size(); ++i)
+        m_query->bindValue(i, m_values.at(i));
+    if (!m_query->exec()) {
+        qCDebug(lcStore) << "statement failed:" << m_sql << m_query->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString StoreQuery::text(int i) const
+{
+    const QString s = value(i).toString();
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+qint64 StoreQuery::integer(int i) const
+{
+    return value(i).toLongLong();
+}
+
+// ---- RawQuery --------------------------------------------------------------
+
+RawQuery::RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
+{
+    QSqlDatabase c = StoreConnection::connection(db);
+    if (!c.isOpen() || !c.driver())
+        return;
+    const QVariant handle = c.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h)
+        return;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), text.size(), &m_statement, nullptr) != SQLITE_OK) {
+        qCDebug(lcStore) << "statement refused:" << sql << sqlite3_errmsg(h);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (v.isNull()) {
+            sqlite3_bind_null(m_statement, i + 1);
+        } else if (v.type() == QVariant::Int || v.type() == QVariant::LongLong ||
+                   v.type() == QVariant::UInt || v.type() == QVariant::Bool) {
+            sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            sqlite3_bind_text(m_statement, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+RawQuery::~RawQuery()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool RawQuery::next()
+{
+    if (!m_statement)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        qCDebug(lcStore) << "select failed:" << rc;
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr; // finished: no lock is held any longer
+    return false;
+}
+
+QString RawQuery::text(int i) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+    if (!data)
+        return QStringLiteral("");
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
+}

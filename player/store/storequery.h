@@ -1,0 +1,65 @@
+#pragma once
+
+// Statements of the store (not for use outside player/store): a prepared
+// statement of the calling thread's connection with bound values, and a
+// read-only select run straight on SQLite for the readers of many rows.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class LocalDatabase;
+
+// A prepared statement with its values bound in placeholder order.
+class StoreQuery
+{
+public:
+    StoreQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values = QVariantList());
+    ~StoreQuery();
+    StoreQuery(const StoreQuery&) = delete;
+    StoreQuery& operator=(const StoreQuery&) = delete;
+    // Runs the statement; false (and logged) when it fails.
+    bool exec();
+    bool next() { return m_query && m_query->next(); }
+    QVariant value(int i) const { return m_query ? m_query->value(i) : QVariant(); }
+    QString text(int i) const;   // NULL gives the empty text
+    qint64 integer(int i) const; // NULL or not a number gives 0
+    QVariant lastInsertId() const { return m_query ? m_query->lastInsertId() : QVariant(); }
+    int numRowsAffected() const { return m_query ? m_query->numRowsAffected() : 0; }
+    void finish()
+    {
+        if (m_query)
+            m_query->finish();
+    }
+    bool isValid() const { return m_valid; }
+
+private:
+    // Made only on an open connection: a query made without one would reach
+    // for the default connection, which belongs to another thread.
+    QSqlQuery* m_query = nullptr;
+    void* m_cache = nullptr;
+    bool m_prepared = false;
+    QString m_sql;
+    QVariantList m_values;
+    bool m_valid = false;
+};
+
+struct sqlite3_stmt;
+
+// A read-only select run straight on SQLite, for the readers that turn many
+// rows into song rows.
+class RawQuery
+{
+public:
+    RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values = QVariantList());
+    ~RawQuery();
+    RawQuery(const RawQuery&) = delete;
+    RawQuery& operator=(const RawQuery&) = delete;
+    bool isValid() const { return m_statement != nullptr; }
+    bool next();
+    QString text(int i) const; // NULL gives the empty text
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};

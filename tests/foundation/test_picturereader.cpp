@@ -1,0 +1,87 @@
+// Pictures from outside the program: the declared size is checked before
+// anything is decoded.
+#include "hostilepictures.h"
+#include "picturereader.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+class TestPictureReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sizeBounds_data();
+    void sizeBounds();
+    void reading_data();
+    void reading();
+};
+
+void TestPictureReader::sizeBounds_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("an avatar") << QSize(48, 48) << true;
+    QTest::newRow("a large photograph") << QSize(6000, 4000) << true;
+    QTest::newRow("the widest side allowed") << QSize(kMaxPictureSide, 100) << true;
+    QTest::newRow("a side beyond the bound") << QSize(kMaxPictureSide + 1, 1) << false;
+    QTest::newRow("too many pixels in all") << QSize(10000, 10000) << false;
+    QTest::newRow("20000 x 20000") << QSize(20000, 20000) << false;
+    QTest::newRow("no size") << QSize() << false;
+    QTest::newRow("empty") << QSize(0, 10) << false;
+}
+
+void TestPictureReader::sizeBounds()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, acceptable);
+    QCOMPARE(pictureSizeAcceptable(size), acceptable);
+}
+
+void TestPictureReader::reading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("read"); // invalid: unreadable
+    QTest::addColumn<bool>("tooLarge");
+
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+    }
+    QTest::newRow("a small PNG") << png << QSize(40, 30) << false;
+    QTest::newRow("a 1 KB PNG declaring 20000 x 20000")
+        << hostile::pngDeclaring(20000, 20000) << QSize() << true;
+    QTest::newRow("a BMP declaring 12000 x 12000") << hostile::bmpDeclaring(12000, 12000) << QSize() << true;
+    QTest::newRow("a BMP declaring 30000 x 2") << hostile::bmpDeclaring(30000, 2) << QSize() << true;
+    QTest::newRow("not a picture") << QByteArray("just some text") << QSize() << false;
+}
+
+void TestPictureReader::reading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, read);
+    QFETCH(bool, tooLarge);
+    const QString path = QDir::current().filePath(QStringLiteral("picture"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readPicture(path).size(), read.isValid() ? read : QSize(0, 0));
+    QCOMPARE(readPicture(bytes).size(), read.isValid() ? read : QSize(0, 0));
+    QCOMPARE(readPixmap(path).size(), read.isValid() ? read : QSize(0, 0));
+    QCOMPARE(pictureFileTooLarge(path), tooLarge);
+    QCOMPARE(pictureFileAcceptable(path), read.isValid());
+    QVERIFY2(clock.elapsed() < 1000, "the declared size was decoded");
+}
+
+QTEST_MAIN(TestPictureReader)
+#include "test_picturereader.moc"
