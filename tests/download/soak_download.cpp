@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
     const QString folder = root.path() + QStringLiteral("/downloads");
     QDir().mkpath(folder);
     std::function<void()> startDownload = [&] {
+        site.clearRequests(); // the stand-in site keeps every request it saw
         auto* item = new PlayListItem;
         item->insert(PlayListItem::LocalFolder, folder + QStringLiteral("/big"));
         item->insert(PlayListItem::MusicKey, QStringLiteral("big"));
