@@ -16,8 +16,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -74,15 +78,38 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 3; ++i)
             f.write(block);
     }
+    // The stand-in site runs in a process of its own (standin-serve), so the
+    // figures are the player's alone; in this process when it is not built.
     StandInSite site;
-    site.setFolder("/music/", root.path() + QStringLiteral("/served"));
+    QProcess server;
+    QString siteBase = site.baseUrl();
+    const QString serve = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/standin-serve");
+    if (QFileInfo::exists(serve)) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.start(serve, {root.path(), QString::number(port)});
+        if (server.waitForStarted(5000)) {
+            siteBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+            QThread::msleep(300);
+        }
+    } else {
+        site.setFolder("/music/", root.path() + QStringLiteral("/served"));
+    }
+    const bool separate = siteBase != site.baseUrl();
+    std::printf("stand-in site %s (%s)\n", qPrintable(siteBase), separate ? "own process" : "this process");
+    auto url = [&](const QString& path) {
+        return siteBase + (separate ? QStringLiteral("/served") : QStringLiteral("/music")) + path;
+    };
 
     // Streaming: each song from a new address, so the core fetches it again.
     SoundCore core;
     int plays = 0;
     auto playNext = [&] {
         removeFilesUnder(cache);
-        core.play(site.url(QStringLiteral("/music/song.mp3?n=%1").arg(++plays)).toString(), false, -1);
+        core.play(url(QStringLiteral("/song.mp3?n=%1").arg(++plays)), false, -1);
     };
     QObject::connect(&core, &SoundCore::finished, &app, [&] { QTimer::singleShot(50, &app, playNext); });
     if (qEnvironmentVariableIsEmpty("SOAK_NO_STREAM"))
@@ -99,7 +126,7 @@ int main(int argc, char* argv[])
         item->insert(PlayListItem::LocalFolder, folder + QStringLiteral("/big"));
         item->insert(PlayListItem::MusicKey, QStringLiteral("big"));
         auto* task = new HttpTask(item);
-        task->setDirectUrl(site.url(QStringLiteral("/music/big.bin")).toString());
+        task->setDirectUrl(url(QStringLiteral("/big.bin")));
         auto end = [&, task, item](bool error) {
             ++downloads;
             failures += error;
@@ -135,6 +162,8 @@ int main(int argc, char* argv[])
     every.start(60000);
     app.exec();
     core.stop();
+    server.terminate();
+    server.waitForFinished(3000);
 
     if (samples.size() < 3) {
         std::printf("too short to judge\n");
