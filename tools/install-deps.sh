@@ -12,6 +12,7 @@ packages=(
   ffmpeg fonts-wqy-microhei xvfb xauth
   pulseaudio pulseaudio-utils
   clang-format
+  nginx-light aria2 curl
 )
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi

@@ -56,6 +56,7 @@ case "$mode" in
     ;;
   bench)
     for b in "$build"/bench/*; do
+      case "$(basename "$b")" in soak_*) continue ;; esac # soaks run on their own, for minutes
       if [ -f "$b" ] && [ -x "$b" ]; then
         echo "== $(basename "$b")"
         (cd "$build" && "$b")

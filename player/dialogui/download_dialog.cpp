@@ -1,39 +1,477 @@
 #include "download_dialog.h"
 
+#include "alert_dialog.h"
+#include "downloadrules.h"
+#include "entity_downloadinfo.h"
 #include "entity_music.h"
+#include "entity_realdownload.h"
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "parser_download.h"
+#include "playlistitem.h"
+#include "popupwidget.h"
+#include "pushbutton.h"
+#include "qlightboxwidget.h"
 
-// Interface only for now: the window and the download rules follow.
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+
+using namespace DownloadDialogParts;
+
+namespace
+{
+const QString kBorderless = QStringLiteral("border:none;");
+
+QLabel* textLabel(const QString& text, int width = -1)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(kBorderless);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+QLabel* pictureLabel(const QString& picture)
+{
+    auto* label = new QLabel;
+    const QPixmap pixmap(picture);
+    label->setPixmap(pixmap);
+    if (!pixmap.isNull())
+        label->setFixedSize(pixmap.size());
+    return label;
+}
+
+QLabel* noteLabel(const QString& text, const QString& style)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+void toast(const char* text)
+{
+    if (popupNotifier)
+        popupNotifier->showToast(QString::fromUtf8(text));
+}
+
+QString priceText(const QString& tuiJian, const QString& price)
+{
+    return DownloadRules::isGoldCategory(tuiJian) ? QStringLiteral("扣除 %0 金币").arg(price)
+                                                  : QStringLiteral("扣除 %0 DJ 币").arg(price);
+}
+} // namespace
 
 DownloadDialog::DownloadDialog(QWidget* parent) : DropShadowDialog(parent)
 {
+    resize(533, 433);
     setFixedSize(533, 433);
+    setWindowTitle(QStringLiteral("下载提示"));
+    // The fixed label widths were laid out for 12-pixel type; a rule of the
+    // dialog reaches every child, also those styled before they joined it.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
+
+    auto* main = new QVBoxLayout(this);
+    main->setSpacing(5);
+    main->setContentsMargins(6, 0, 6, 6);
+    QPushButton* close = addTitleRow(main, this, QStringLiteral("下载提示"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(0, -6, 0, 0);
+    body->setSpacing(0);
+    m_member = makeMemberPanel(533, 100, 90, 2);
+    m_member.vip->hide();
+    connect(m_member.chongDjbi, &QPushButton::clicked, this, &DownloadDialog::bntChong_DJBi_Click);
+    connect(m_member.buyJinbi, &QPushButton::clicked, this, &DownloadDialog::bntChong_JinBi_Click);
+    connect(m_member.changeUser, &QPushButton::clicked, this, &DownloadDialog::bntChangeUser_Click);
+    body->addWidget(m_member.panel, 0, Qt::AlignTop);
+
+    body->addSpacing(10);
+    m_songLabel = new QLabel;
+    m_songLabel->setStyleSheet(QStringLiteral("width:90%;color:#004366;font-size:14px;"));
+    body->addWidget(m_songLabel, 0, Qt::AlignHCenter);
+
+    body->addSpacing(10);
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->addSpacing(20);
+    m_categoryIcon = new QLabel;
+    qualityRow->addWidget(m_categoryIcon, 0, Qt::AlignLeft);
+    qualityRow->addSpacing(10);
+    auto* qualityBox = new QWidget;
+    qualityBox->setFixedSize(386, 86);
+    qualityBox->setObjectName(QStringLiteral("qualityBox"));
+    qualityBox->setStyleSheet(QStringLiteral("background-color:#eeeeee;border:1px solid #c5c5c5;"));
+    auto* qualityLayout = new QVBoxLayout(qualityBox);
+    qualityLayout->setContentsMargins(5, 5, 5, 5);
+    auto* high = new QHBoxLayout;
+    high->addSpacing(5);
+    m_highButton = new QRadioButton(QStringLiteral("高音质"), qualityBox);
+    m_highButton->setStyleSheet(kBorderless);
+    high->addWidget(m_highButton);
+    m_highHq = pictureLabel(QStringLiteral(":/sysButton/hq"));
+    high->addWidget(m_highHq);
+    m_highVip = pictureLabel(QStringLiteral(":/sysButton/vip_button"));
+    m_highVip->setProperty("vip", QStringLiteral("0"));
+    high->addWidget(m_highVip);
+    m_highSpacer = textLabel(QString());
+    m_highSpacer->setFixedSize(23, 12);
+    high->addWidget(m_highSpacer);
+    high->addSpacing(10);
+    m_highRate = textLabel(QStringLiteral("320kbps"), 50);
+    high->addWidget(m_highRate);
+    m_highSize = textLabel(QString(), 80);
+    high->addWidget(m_highSize);
+    m_highPrice = textLabel(QString(), 110);
+    high->addWidget(m_highPrice);
+    high->addStretch();
+    auto* low = new QHBoxLayout;
+    low->addSpacing(5);
+    m_lowButton = new QRadioButton(QStringLiteral("低音质"), qualityBox);
+    m_lowButton->setStyleSheet(kBorderless);
+    low->addWidget(m_lowButton);
+    low->addSpacing(62);
+    m_lowRate = textLabel(QStringLiteral("64kbps"), 50);
+    low->addWidget(m_lowRate);
+    m_lowSize = textLabel(QString(), 80);
+    low->addWidget(m_lowSize);
+    m_lowPrice = textLabel(QString(), 110);
+    low->addWidget(m_lowPrice);
+    low->addStretch();
+    qualityLayout->addLayout(high);
+    qualityLayout->addLayout(low);
+    qualityRow->addWidget(qualityBox);
+    qualityRow->addStretch();
+    body->addLayout(qualityRow);
+    clearInfo();
+
+    body->addSpacing(10);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addSpacing(30);
+    auto* folderLabel = new QLabel(QStringLiteral("下载到:"));
+    folderLabel->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    folderRow->addWidget(folderLabel);
+    m_folders = makeFolderBox(this);
+    folderRow->addWidget(m_folders.box);
+    folderRow->addSpacing(5);
+    QPushButton* changeFolder = makeGreenButton(QStringLiteral("更改目录"));
+    connect(changeFolder, &QPushButton::clicked, this, &DownloadDialog::bntChangeFolder_Click);
+    folderRow->addWidget(changeFolder);
+    folderRow->addSpacing(5);
+    QPushButton* settings = makeGreenButton(QStringLiteral("下载设置"));
+    connect(settings, &QPushButton::clicked, this, &DownloadDialog::bntDownloadSetting_Click);
+    folderRow->addWidget(settings);
+    folderRow->addStretch();
+    body->addLayout(folderRow);
+
+    body->addSpacing(3);
+    body->addWidget(noteLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
+                              QStringLiteral("color:#0070c0;margin-left:76px;")),
+                    0, Qt::AlignLeft);
+
+    body->addSpacing(10);
+    m_downloadButton = new PushButton;
+    m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
+    m_downloadButton->setFixedSize(135, 37);
+    connect(m_downloadButton, &QPushButton::clicked, this, &DownloadDialog::bntDownload_Click);
+    body->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
+
+    body->addSpacing(10);
+    body->addWidget(
+        noteLabel(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"),
+                  QStringLiteral("color:red;margin-left:50px;")),
+        0, Qt::AlignLeft);
+    body->addSpacing(4);
+    body->addWidget(noteLabel(QStringLiteral("2.同一首音乐在一个月内重复下载不会再次扣分；"),
+                              QStringLiteral("color:#999999;margin-left:110px;")),
+                    0, Qt::AlignLeft);
+    body->addSpacing(4);
+    body->addWidget(noteLabel(QStringLiteral("3.低音质为经过压缩处理的64kbps，每天限免费下载10首低音质。"),
+                              QStringLiteral("color:#999999;margin-left:110px;")),
+                    0, Qt::AlignLeft);
+    body->addStretch();
+    main->addLayout(body);
+    main->addStretch();
+
+    m_overlay = makeLoadingOverlay(this);
+    loadFolderList(m_folders, this);
 }
 
 DownloadDialog::~DownloadDialog()
 {
+    m_infoCall.cancel();
+    m_grantCall.cancel();
     delete m_music;
+    if (m_info)
+        qDeleteAll(*m_info);
+    delete m_info;
+    delete m_reply;
+}
+
+Alert_Dialog* DownloadDialog::alert() const
+{
+    return m_alert;
+}
+
+void DownloadDialog::clearInfo()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_highButton, m_highHq, m_highVip, m_highSpacer,
+                                                      m_highRate, m_highSize, m_highPrice, m_lowButton,
+                                                      m_lowRate, m_lowSize, m_lowPrice})
+        w->hide();
+}
+
+void DownloadDialog::setMusicItem(const PlayListItem* item)
+{
+    if (!item)
+        return;
+    auto toInt = [](const QString& text) { return text.toInt(nullptr, 10); };
+    auto* music = new Entity_Music;
+    music->id = toInt(item->value(PlayListItem::RowNumber));
+    music->musicid = toInt(item->value(PlayListItem::MusicId));
+    music->name = item->value(PlayListItem::Name);
+    music->TuiJian = item->value(PlayListItem::TuiJian);
+    music->playtime = item->value(PlayListItem::PlayTime);
+    music->filesize = item->value(PlayListItem::FileSize);
+    music->uploadhy = item->value(PlayListItem::UploadHy);
+    music->downdjbi = item->value(PlayListItem::DownDjbi);
+    music->upload_url = item->value(PlayListItem::UploadUrl);
+    music->status = item->value(PlayListItem::Status);
+    music->local_url = item->value(PlayListItem::LocalUrl);
+    music->local_folder = item->value(PlayListItem::LocalFolder);
+    music->format = item->value(PlayListItem::Format);
+    music->musickey = item->value(PlayListItem::MusicKey);
+    music->ding = item->value(PlayListItem::Ding);
+    music->cai = item->value(PlayListItem::Cai);
+    music->musictype = toInt(item->value(PlayListItem::MusicType));
+    music->HYhomeID = item->value(PlayListItem::HYhomeID);
+    music->filelength = toInt(item->value(PlayListItem::FileLength));
+    setMusic(music);
 }
 
 void DownloadDialog::setMusic(Entity_Music* music)
 {
+    if (!music)
+        return;
+    m_overlay->show();
     if (music != m_music)
         delete m_music;
     m_music = music;
+    const QString url = QStringLiteral("%0?id=%1").arg(urlDownloadInfoSingle).arg(music->musicid);
+    m_infoCall.run(
+        this,
+        [url] {
+            parser_download reader;
+            return reader.get(url);
+        },
+        [this](QList<Entity_DownloadInfo*>* info) {
+            if (m_info)
+                qDeleteAll(*m_info);
+            delete m_info;
+            m_info = info;
+            handleDownloaded();
+        },
+        [](QList<Entity_DownloadInfo*>*& info) {
+            if (info)
+                qDeleteAll(*info);
+            delete info;
+        });
+    fillMemberPanel(m_member);
+    const QString icon = categoryIcon(QStringLiteral(":/download/down"), music->TuiJian, 0);
+    m_categoryIcon->setPixmap(QPixmap(icon));
+    m_categoryIcon->adjustSize();
+    m_folders.box->setEditText(currentSetting ? currentSetting->download_folder : QString());
 }
 
-void DownloadDialog::setMusicItem(const PlayListItem*) {}
-void DownloadDialog::bntChong_DJBi_Click() {}
-void DownloadDialog::bntChong_JinBi_Click() {}
-void DownloadDialog::bntChangeUser_Click() {}
-void DownloadDialog::bntChangeFolder_Click() {}
-void DownloadDialog::bntDownloadSetting_Click() {}
-void DownloadDialog::bntDownload_Click() {}
-void DownloadDialog::handleDownloaded() {}
-void DownloadDialog::handleReqDownloadInfo() {}
-void DownloadDialog::showAccount(QString, QString) {}
-void DownloadDialog::removeAccount(QString) {}
+void DownloadDialog::handleDownloaded()
+{
+    m_overlay->hide();
+    clearInfo();
+    if (!m_info)
+        return;
+    bool highChosen = false;
+    for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
+        m_songLabel->setText(info->DJNAME);
+        if (info->quality == 0) {
+            m_highButton->show();
+            m_highButton->setChecked(true);
+            highChosen = true;
+            m_highHq->show();
+            m_highVip->setProperty("vip", QStringLiteral("0"));
+            if (DownloadRules::isVipCategory(info->tuiJian)) {
+                m_highVip->show();
+                m_highVip->setProperty("vip", QStringLiteral("1"));
+            } else {
+                m_highSpacer->show();
+            }
+            m_highRate->show();
+            m_highSize->setText(QStringLiteral("%0MB/mp3").arg(info->FILESIZE));
+            m_highPrice->setText(priceText(info->tuiJian, info->downBi));
+            m_highSize->show();
+            m_highPrice->show();
+        } else if (info->quality == 1) {
+            m_lowButton->show();
+            if (!highChosen)
+                m_lowButton->setChecked(true);
+            m_lowRate->show();
+            m_lowSize->setText(QStringLiteral("%0MB/mp3").arg(info->FILESIZE));
+            m_lowPrice->setText(priceText(info->tuiJian, info->downBi));
+            m_lowSize->show();
+            m_lowPrice->show();
+        }
+        m_categoryIcon->setPixmap(QPixmap(categoryIcon(QStringLiteral(":/download/down"), info->tuiJian, 0)));
+        m_categoryIcon->adjustSize();
+    }
+}
+
+void DownloadDialog::bntDownload_Click()
+{
+    if (!m_music || m_grantCall.busy())
+        return;
+    if (!DownloadRules::applyDownloadFolder(m_folders.box->currentText())) {
+        toast(DownloadRules::kNoFolderText);
+        return;
+    }
+    if (m_lowButton->isChecked() && !m_lowButton->isHidden()) {
+        const QString key = DownloadRules::queueKey(m_music->musicid, QStringLiteral("64k"));
+        if (DownloadRules::isDuplicate(key)) {
+            toast(DownloadRules::kDuplicateText);
+            return;
+        }
+        const QDate today = QDate::currentDate();
+        if (!DownloadRules::allowFreeDownload(today)) {
+            toast(DownloadRules::kQuotaText);
+            return;
+        }
+        DownloadRules::prepareRecord(m_music, QStringLiteral("64k"));
+        if (!DownloadRules::queueRecord(m_music)) {
+            toast(DownloadRules::kQueueFailedText);
+            return;
+        }
+        DownloadRules::countFreeDownload(today);
+        toast(DownloadRules::kQueuedText);
+        close();
+        emit signal_ChangeToDownloadTab();
+        return;
+    }
+    if (m_highButton->isChecked() && !m_highButton->isHidden()) {
+        const QString memberVip = currentUser ? currentUser->HYVIP : QString();
+        if (m_highVip->property("vip").toString() == QLatin1String("1") && memberVip == QLatin1String("0")) {
+            showRechargeAlert(QString::fromUtf8(DownloadRules::kVipText));
+            return;
+        }
+        const QString key = DownloadRules::queueKey(m_music->musicid, QStringLiteral("320k"));
+        if (DownloadRules::isDuplicate(key)) {
+            toast(DownloadRules::kDuplicateText);
+            return;
+        }
+        const QString url = DownloadRules::realDownloadUrl(
+            QString::number(m_music->musicid), currentUser ? currentUser->HYname : QString(),
+            currentUser ? currentUser->HYpwd : QString(), currentSetting ? currentSetting->pid : QString());
+        m_downloadButton->setEnabled(false);
+        m_grantCall.run(
+            this, [url] { return DownloadRules::realDownload(url); },
+            [this](Entity_RealDownload* reply) {
+                delete m_reply;
+                m_reply = reply;
+                handleReqDownloadInfo();
+            },
+            [](Entity_RealDownload*& reply) { delete reply; });
+        return;
+    }
+    toast(DownloadRules::kChooseQualityText);
+}
+
+void DownloadDialog::handleReqDownloadInfo()
+{
+    m_downloadButton->setEnabled(true);
+    const DownloadRules::Grant grant = DownloadRules::judgeReply(m_reply);
+    DownloadRules::applyReplyToMember(m_reply);
+    if (grant == DownloadRules::Grant::Failed) {
+        toast(DownloadRules::kRequestFailedText);
+        return;
+    }
+    if (grant == DownloadRules::Grant::Refused) {
+        showRechargeAlert(m_reply->backInfo);
+        return;
+    }
+    const Entity_DownloadUrl* first = m_reply->downloadUrls.first();
+    m_music->upload_url = first->downloadURL;
+    m_music->name = first->DJNAME;
+    m_music->filesize = first->FILESIZE;
+    m_music->id = first->ID;
+    DownloadRules::prepareRecord(m_music, QStringLiteral("320k"));
+    if (!DownloadRules::queueRecord(m_music)) {
+        toast(DownloadRules::kQueueFailedText);
+        return;
+    }
+    if (popupNotifier)
+        popupNotifier->showToast(m_reply->backInfo);
+    close();
+    emit signal_ChangeToDownloadTab();
+}
+
+void DownloadDialog::showRechargeAlert(const QString& text)
+{
+    if (m_alert) {
+        m_alert->disconnect();
+        m_alert->close();
+    }
+    m_alert = new Alert_Dialog(this);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")),
+                     false);
+    connect(m_alert, &Alert_Dialog::chongDJBi, this, &DownloadDialog::bntChong_DJBi_Click);
+    connect(m_alert, &Alert_Dialog::chongJinBi, this, &DownloadDialog::bntChong_JinBi_Click);
+    centreOnDesktop(m_alert);
+    m_alert->exec();
+}
+
+void DownloadDialog::bntChong_DJBi_Click()
+{
+    close();
+    emit signal_ChongJi();
+}
+
+void DownloadDialog::bntChong_JinBi_Click()
+{
+    close();
+    emit signal_BuyJinBi();
+}
+
+void DownloadDialog::bntChangeUser_Click()
+{
+    close();
+    emit signal_ChangeUser();
+}
+
+void DownloadDialog::bntChangeFolder_Click()
+{
+    pickFolder(m_folders, this);
+}
+
+void DownloadDialog::bntDownloadSetting_Click()
+{
+    openSettings(this, m_settingDialog);
+}
+
+void DownloadDialog::showAccount(QString account, QString password)
+{
+    chooseFolder(m_folders, account, password);
+}
+
+void DownloadDialog::removeAccount(QString account)
+{
+    forgetFolder(m_folders, account);
+}
 
 void DownloadDialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
+    QPainter painter(this);
+    paintSkinBand(painter, width(), height());
 }

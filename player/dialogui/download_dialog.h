@@ -10,12 +10,24 @@
 // slot_ChangeToDownloadTab(), call setMusic() or setMusicItem(), centre it and
 // run it with exec().
 
+#include "downloaddialogparts.h"
 #include "dropshadowdialog.h"
+#include "sitecall.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
+class Alert_Dialog;
+class Entity_DownloadInfo;
 class Entity_Music;
+class Entity_RealDownload;
 class PlayListItem;
+class PushButton;
+class QLabel;
+class QLightBoxWidget;
+class QRadioButton;
+class SettingDialog;
 
 class DownloadDialog : public DropShadowDialog
 {
@@ -29,6 +41,25 @@ public:
     void setMusic(Entity_Music* music);
     // Builds a record from a queue or play-list row and offers it.
     void setMusicItem(const PlayListItem* item);
+
+    // For tests and the render tool.
+    Entity_Music* music() const { return m_music; }
+    QRadioButton* highButton() const { return m_highButton; }
+    QRadioButton* lowButton() const { return m_lowButton; }
+    QLabel* songLabel() const { return m_songLabel; }
+    QLabel* highSizeLabel() const { return m_highSize; }
+    QLabel* highPriceLabel() const { return m_highPrice; }
+    QLabel* lowSizeLabel() const { return m_lowSize; }
+    QLabel* lowPriceLabel() const { return m_lowPrice; }
+    QLabel* highVipLabel() const { return m_highVip; }
+    QLabel* categoryLabel() const { return m_categoryIcon; }
+    PushButton* downloadButton() const { return m_downloadButton; }
+    QLightBoxWidget* overlay() const { return m_overlay; }
+    const DownloadDialogParts::MemberPanel& memberPanel() const { return m_member; }
+    const DownloadDialogParts::FolderBox& folderBox() const { return m_folders; }
+    Alert_Dialog* alert() const;
+    bool isRequestRunning() const { return m_grantCall.busy(); }
+    bool isInfoRunning() const { return m_infoCall.busy(); }
 
 signals:
     void signal_ChongJi();
@@ -52,5 +83,32 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showRechargeAlert(const QString& text);
+    void clearInfo();
+
     Entity_Music* m_music = nullptr;
+    QList<Entity_DownloadInfo*>* m_info = nullptr;
+    Entity_RealDownload* m_reply = nullptr;
+    SiteCall m_infoCall;
+    SiteCall m_grantCall;
+    QPointer<Alert_Dialog> m_alert;
+    QPointer<SettingDialog> m_settingDialog;
+    QLightBoxWidget* m_overlay = nullptr;
+
+    DownloadDialogParts::MemberPanel m_member;
+    DownloadDialogParts::FolderBox m_folders;
+    QLabel* m_songLabel = nullptr;
+    QLabel* m_categoryIcon = nullptr;
+    QRadioButton* m_highButton = nullptr;
+    QLabel* m_highHq = nullptr;
+    QLabel* m_highVip = nullptr;
+    QLabel* m_highSpacer = nullptr;
+    QLabel* m_highRate = nullptr;
+    QLabel* m_highSize = nullptr;
+    QLabel* m_highPrice = nullptr;
+    QRadioButton* m_lowButton = nullptr;
+    QLabel* m_lowRate = nullptr;
+    QLabel* m_lowSize = nullptr;
+    QLabel* m_lowPrice = nullptr;
+    PushButton* m_downloadButton = nullptr;
 };

@@ -1,29 +1,561 @@
 #include "downloadbatch_dialog.h"
 
-// Interface only for now: the window and the batch rules follow.
+#include "alert_dialog.h"
+#include "downloadrules.h"
+#include "entity_downloadinfo.h"
+#include "entity_music.h"
+#include "entity_realdownload.h"
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "parser_download.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "popupwidget.h"
+#include "pushbutton.h"
+#include "qlightboxwidget.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+
+using namespace DownloadDialogParts;
+
+namespace
+{
+const char* const kLoadFailedText = "加载下载数据失败.";
+const char* const kNothingChosenText = "请选择要下载的歌曲，如果已经选择，但没有下载，可能该歌曲已经下载过。";
+
+void toast(const char* text)
+{
+    if (popupNotifier)
+        popupNotifier->showToast(QString::fromUtf8(text));
+}
+
+QLabel* pictureLabel(const QString& picture)
+{
+    auto* label = new QLabel;
+    const QPixmap pixmap(picture);
+    label->setPixmap(pixmap);
+    if (!pixmap.isNull())
+        label->setFixedSize(pixmap.size());
+    return label;
+}
+
+// A JSON value as text: strings as they are, numbers in decimal.
+QString jsonText(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'f', 0);
+    return value.toString();
+}
+
+// The site sends non-ASCII values percent-encoded from UTF-8.
+QString percentDecoded(const QJsonValue& value)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(jsonText(value).toLatin1()));
+}
+} // namespace
 
 DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DropShadowDialog(parent)
 {
+    resize(673, 525);
     setFixedSize(673, 525);
+    setWindowTitle(QStringLiteral("批量下载"));
+    // The fixed label widths were laid out for 12-pixel type; a rule of the
+    // dialog reaches every child, also those styled before they joined it.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
+
+    auto* main = new QVBoxLayout(this);
+    main->setSpacing(5);
+    main->setContentsMargins(6, 0, 6, 6);
+    QPushButton* close = addTitleRow(main, this, QStringLiteral("批量下载"));
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(0, -6, 0, 0);
+    body->setSpacing(0);
+    m_member = makeMemberPanel(673, 120, 120, 50);
+    connect(m_member.chongDjbi, &QPushButton::clicked, this, &DownloadBatchDialog::bntChong_DJBi_Click);
+    connect(m_member.buyJinbi, &QPushButton::clicked, this, &DownloadBatchDialog::bntChong_JinBi_Click);
+    connect(m_member.changeUser, &QPushButton::clicked, this, &DownloadBatchDialog::bntChangeUser_Click);
+    body->addWidget(m_member.panel, 0, Qt::AlignTop);
+
+    body->addSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->addSpacing(17);
+    m_selectAll = new QCheckBox(QStringLiteral("全选"));
+    connect(m_selectAll, &QCheckBox::stateChanged, this, &DownloadBatchDialog::chkAll_stateChanged);
+    header->addWidget(m_selectAll, 0, Qt::AlignLeft);
+    header->addStretch();
+    header->addWidget(pictureLabel(QStringLiteral(":/sysButton/hq")), 0, Qt::AlignLeft);
+    header->addWidget(new QLabel(QStringLiteral("超高音质: 320kbps")), 0, Qt::AlignLeft);
+    header->addWidget(new QLabel(QStringLiteral("格式: mp3")), 0, Qt::AlignLeft);
+    header->addWidget(new QLabel, 0, Qt::AlignLeft);
+    header->addSpacing(30);
+    body->addLayout(header);
+
+    auto* listRow = new QHBoxLayout;
+    listRow->addSpacing(10);
+    m_songList = new QListWidget;
+    m_songList->setFixedSize(658, 186);
+    listRow->addWidget(m_songList, 0, Qt::AlignLeft);
+    listRow->addStretch();
+    body->addLayout(listRow);
+
+    auto* totals = new QHBoxLayout;
+    totals->addSpacing(15);
+    m_countLabel = new QLabel(QStringLiteral("共选择 0 首"));
+    totals->addWidget(m_countLabel, 0, Qt::AlignLeft);
+    totals->addStretch();
+    m_costLabel = new QLabel(QStringLiteral("共需: 0 DJ币 和 0 金币"));
+    m_costLabel->setStyleSheet(QStringLiteral("color:red;"));
+    totals->addWidget(m_costLabel, 0, Qt::AlignLeft);
+    totals->addStretch();
+    m_balanceLabel = new QLabel(QStringLiteral("还剩下: 0 DJ币 和 0 金币"));
+    totals->addWidget(m_balanceLabel, 0, Qt::AlignLeft);
+    totals->addStretch();
+    body->addLayout(totals);
+
+    body->addSpacing(15);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addSpacing(50);
+    auto* folderLabel = new QLabel(QStringLiteral("下载到:"));
+    folderLabel->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    folderRow->addWidget(folderLabel);
+    m_folders = makeFolderBox(this);
+    folderRow->addWidget(m_folders.box);
+    folderRow->addSpacing(5);
+    QPushButton* changeFolder = makeGreenButton(QStringLiteral("更改目录"));
+    connect(changeFolder, &QPushButton::clicked, this, &DownloadBatchDialog::bntChangeFolder_Click);
+    folderRow->addWidget(changeFolder);
+    folderRow->addSpacing(5);
+    QPushButton* settings = makeGreenButton(QStringLiteral("下载设置"));
+    connect(settings, &QPushButton::clicked, this, &DownloadBatchDialog::bntDownloadSetting_Click);
+    folderRow->addWidget(settings);
+    folderRow->addStretch();
+    body->addLayout(folderRow);
+
+    body->addSpacing(5);
+    auto* note = new QLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"));
+    note->setStyleSheet(QStringLiteral("color:#0070c0;margin-left:96px;"));
+    body->addWidget(note, 0, Qt::AlignLeft);
+    body->addStretch();
+    main->addLayout(body);
+
+    auto* bottom = new QVBoxLayout;
+    bottom->setContentsMargins(0, 10, 0, 0);
+    bottom->setSpacing(0);
+    m_downloadButton = new PushButton;
+    m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
+    m_downloadButton->setFixedSize(135, 37);
+    connect(m_downloadButton, &QPushButton::clicked, this, &DownloadBatchDialog::bntDownload_Click);
+    bottom->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
+    bottom->addSpacing(10);
+    auto* first =
+        new QLabel(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"));
+    first->setStyleSheet(QStringLiteral("color:red;margin-left:150px;"));
+    bottom->addWidget(first, 0, Qt::AlignLeft);
+    bottom->addSpacing(4);
+    auto* second = new QLabel(QStringLiteral("2.同一首音乐在一个月内重复下载不会再次扣分；"));
+    second->setStyleSheet(QStringLiteral("color:#999999;margin-left:210px;"));
+    bottom->addWidget(second, 0, Qt::AlignLeft);
+    bottom->addStretch();
+    main->addLayout(bottom);
+    main->addStretch();
+
+    m_overlay = makeLoadingOverlay(this);
+    loadFolderList(m_folders, this);
 }
 
-DownloadBatchDialog::~DownloadBatchDialog() = default;
+DownloadBatchDialog::~DownloadBatchDialog()
+{
+    m_infoCall.cancel();
+    m_grantCall.cancel();
+    clearSongs();
+    if (m_info)
+        qDeleteAll(*m_info);
+    delete m_info;
+    delete m_reply;
+}
 
-void DownloadBatchDialog::setMusicList(const QString&) {}
-void DownloadBatchDialog::bntChong_DJBi_Click() {}
-void DownloadBatchDialog::bntChong_JinBi_Click() {}
-void DownloadBatchDialog::bntChangeUser_Click() {}
-void DownloadBatchDialog::bntChangeFolder_Click() {}
-void DownloadBatchDialog::bntDownloadSetting_Click() {}
-void DownloadBatchDialog::bntDownload_Click() {}
-void DownloadBatchDialog::chkAll_stateChanged(int) {}
-void DownloadBatchDialog::chkSelect_stateChanged(int) {}
-void DownloadBatchDialog::handleDownloaded() {}
-void DownloadBatchDialog::handleReqDownloadInfo() {}
-void DownloadBatchDialog::showAccount(QString, QString) {}
-void DownloadBatchDialog::removeAccount(QString) {}
+Alert_Dialog* DownloadBatchDialog::alert() const
+{
+    return m_alert;
+}
+
+void DownloadBatchDialog::clearSongs()
+{
+    qDeleteAll(m_songs);
+    m_songs.clear();
+}
+
+QList<QCheckBox*> DownloadBatchDialog::rowBoxes() const
+{
+    QList<QCheckBox*> boxes;
+    for (int row = 0; row < m_songList->count(); ++row) {
+        QWidget* widget = m_songList->itemWidget(m_songList->item(row));
+        if (auto* box = widget ? widget->findChild<QCheckBox*>(QStringLiteral("chkSelect")) : nullptr)
+            boxes << box;
+    }
+    return boxes;
+}
+
+bool DownloadBatchDialog::parseSongJson(const QString& source, QList<Entity_Music*>* songs)
+{
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QStringLiteral("[%0]").arg(source).toLatin1(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject o = value.toObject();
+        const int id = DownloadRules::positiveId(jsonText(o.value(QStringLiteral("a"))));
+        if (id == 0)
+            continue;
+        auto* music = new Entity_Music;
+        music->musicid = id;
+        music->name = percentDecoded(o.value(QStringLiteral("b")));
+        music->upload_url = percentDecoded(o.value(QStringLiteral("c")));
+        music->playtime = percentDecoded(o.value(QStringLiteral("d")));
+        music->filesize = percentDecoded(o.value(QStringLiteral("e")));
+        music->uploadhy = percentDecoded(o.value(QStringLiteral("f")));
+        music->TuiJian = jsonText(o.value(QStringLiteral("g")));
+        music->HYhomeID = percentDecoded(o.value(QStringLiteral("h")));
+        music->ding = jsonText(o.value(QStringLiteral("i")));
+        music->cai = jsonText(o.value(QStringLiteral("j")));
+        music->downdjbi = QStringLiteral("10");
+        music->id = songs->size() + 1;
+        music->musictype = 0;
+        songs->append(music);
+    }
+    return true;
+}
+
+void DownloadBatchDialog::setMusicList(const QString& source)
+{
+    clearSongs();
+    m_idText.clear();
+    if (source == QLatin1String("part")) {
+        PlayListManager* lists = PlayListManager::instance();
+        PlayListModel* model = lists ? lists->selectedPlayList() : nullptr;
+        if (model) {
+            for (PlayListItem* item : model->selectedItems()) {
+                const int id = DownloadRules::positiveId(item->value(PlayListItem::MusicId));
+                if (id == 0)
+                    continue; // a local file has no song number of the site
+                auto* music = new Entity_Music;
+                music->musicid = id;
+                music->name = item->value(PlayListItem::Name);
+                music->TuiJian = item->value(PlayListItem::TuiJian);
+                music->playtime = item->value(PlayListItem::PlayTime);
+                music->filesize = item->value(PlayListItem::FileSize);
+                music->uploadhy = item->value(PlayListItem::UploadHy);
+                music->downdjbi = item->value(PlayListItem::DownDjbi);
+                music->upload_url = item->value(PlayListItem::UploadUrl);
+                music->ding = item->value(PlayListItem::Ding);
+                music->cai = item->value(PlayListItem::Cai);
+                music->HYhomeID = item->value(PlayListItem::HYhomeID);
+                music->id = m_songs.size() + 1;
+                music->musictype = 0;
+                m_songs.append(music);
+            }
+        }
+    } else if (source != QLatin1String("all")) {
+        if (!parseSongJson(source, &m_songs)) {
+            clearSongs();
+            toast(kLoadFailedText);
+            return;
+        }
+    }
+    for (const Entity_Music* music : qAsConst(m_songs))
+        m_idText += QString::number(music->musicid) + QLatin1Char(',');
+    if (m_idText.isEmpty()) {
+        toast(kLoadFailedText);
+        return;
+    }
+    m_idText.chop(1);
+
+    m_overlay->show();
+    const QString url = QStringLiteral("%0?id=%1").arg(urlDownloadInfoMore, m_idText);
+    m_infoCall.run(
+        this,
+        [url] {
+            parser_download reader;
+            return reader.get(url);
+        },
+        [this](QList<Entity_DownloadInfo*>* info) {
+            if (m_info)
+                qDeleteAll(*m_info);
+            delete m_info;
+            m_info = info;
+            handleDownloaded();
+        },
+        [](QList<Entity_DownloadInfo*>*& info) {
+            if (info)
+                qDeleteAll(*info);
+            delete info;
+        });
+
+    fillMemberPanel(m_member);
+    m_member.djbi->setProperty("DJBi", currentUser ? currentUser->DJbi : QString());
+    m_member.jinbi->setProperty("JinBi", currentUser ? currentUser->JinBi : QString());
+    m_folders.box->setEditText(currentSetting ? currentSetting->download_folder : QString());
+}
+
+void DownloadBatchDialog::addSongRow(const Entity_DownloadInfo* info)
+{
+    auto* row = new QWidget;
+    row->setFixedSize(658, 25);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addSpacing(5);
+    auto* box = new QCheckBox(info->DJNAME);
+    box->setObjectName(QStringLiteral("chkSelect"));
+    box->setFixedSize(402, 30);
+    box->setChecked(true);
+    connect(box, &QCheckBox::stateChanged, this, &DownloadBatchDialog::chkSelect_stateChanged);
+    box->setProperty("MusicID", info->ID);
+    const bool vip = DownloadRules::isVipCategory(info->tuiJian);
+    box->setProperty("vip", vip ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool gold = info->tuiJian.toInt() == 10;
+    box->setProperty("BiType", gold ? QStringLiteral("JINBI") : QStringLiteral("DJBI"));
+    box->setProperty("Bi", info->downBi);
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    layout->addSpacing(5);
+    QLabel* vipLabel = vip ? pictureLabel(QStringLiteral(":/sysButton/vip_button")) : new QLabel;
+    if (!vip)
+        vipLabel->setFixedSize(23, 12);
+    layout->addWidget(vipLabel, 0, Qt::AlignLeft);
+    layout->addSpacing(5);
+    layout->addWidget(pictureLabel(QStringLiteral(":/sysButton/hq")), 0, Qt::AlignLeft);
+    layout->addSpacing(5);
+    layout->addWidget(pictureLabel(categoryIcon(QStringLiteral(":/download/ico"), info->tuiJian, 1)), 0,
+                      Qt::AlignLeft);
+    layout->addSpacing(5);
+    auto* price = new QLabel(gold ? QStringLiteral("%0 金币").arg(info->downBi)
+                                  : QStringLiteral("%0 DJ币").arg(info->downBi));
+    layout->addWidget(price, 0, Qt::AlignLeft);
+    layout->addSpacing(10);
+    layout->addWidget(new QLabel(info->FILESIZE + QStringLiteral("MB")), 0, Qt::AlignLeft);
+    layout->addStretch();
+    auto* item = new QListWidgetItem(m_songList);
+    item->setSizeHint(row->sizeHint());
+    m_songList->setItemWidget(item, row);
+}
+
+void DownloadBatchDialog::handleDownloaded()
+{
+    m_overlay->hide();
+    if (!m_info)
+        return;
+    for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
+        if (info->ID > 0)
+            addSongRow(info);
+    }
+    if (m_selectAll->isChecked())
+        updateTotals();
+    else
+        m_selectAll->setChecked(true);
+}
+
+void DownloadBatchDialog::chkAll_stateChanged(int state)
+{
+    if (state == Qt::Checked || state == Qt::Unchecked) {
+        for (QCheckBox* box : rowBoxes()) {
+            box->blockSignals(true);
+            box->setChecked(state == Qt::Checked);
+            box->blockSignals(false);
+        }
+    }
+    updateTotals();
+}
+
+void DownloadBatchDialog::chkSelect_stateChanged(int state)
+{
+    Q_UNUSED(state)
+    updateTotals();
+}
+
+void DownloadBatchDialog::updateTotals()
+{
+    int count = 0;
+    float djbi = 0;
+    float jinbi = 0;
+    for (QCheckBox* box : rowBoxes()) {
+        if (!box->isChecked())
+            continue;
+        ++count;
+        const float price = box->property("Bi").toString().toFloat();
+        if (box->property("BiType").toString() == QLatin1String("JINBI"))
+            jinbi += price;
+        else
+            djbi += price;
+    }
+    const float leftDjbi = m_member.djbi->property("DJBi").toString().toFloat() - djbi;
+    const float leftJinbi = m_member.jinbi->property("JinBi").toString().toFloat() - jinbi;
+    auto number = [](float value) { return QString::number(double(value), 'g', 6); };
+    m_countLabel->setText(QStringLiteral("共选择 %0 首").arg(count));
+    m_costLabel->setText(QStringLiteral("共需: %0 DJ币 和 %1 金币").arg(number(djbi), number(jinbi)));
+    m_balanceLabel->setText(
+        QStringLiteral("还剩下: %0 DJ币 和 %1 金币").arg(number(leftDjbi), number(leftJinbi)));
+}
+
+void DownloadBatchDialog::bntDownload_Click()
+{
+    if (m_grantCall.busy())
+        return;
+    m_selectedIdText.clear();
+    bool vipNeeded = false;
+    if (!DownloadRules::applyDownloadFolder(m_folders.box->currentText())) {
+        toast(DownloadRules::kNoFolderText);
+        return;
+    }
+    for (QCheckBox* box : rowBoxes()) {
+        const int id = box->property("MusicID").toInt();
+        if (!box->isChecked() || id <= 0)
+            continue;
+        if (DownloadRules::isDuplicate(DownloadRules::queueKey(id, QStringLiteral("320k"))))
+            continue;
+        m_selectedIdText = QString::number(id) + QLatin1Char(',') + m_selectedIdText;
+        if (box->property("vip").toString() == QLatin1String("1"))
+            vipNeeded = true;
+    }
+    if (m_selectedIdText.isEmpty()) {
+        toast(kNothingChosenText);
+        return;
+    }
+    if (vipNeeded && currentUser && currentUser->HYVIP == QLatin1String("0")) {
+        showRechargeAlert(QString::fromUtf8(DownloadRules::kVipText));
+        return;
+    }
+    m_selectedIdText.chop(1);
+    const QString url = DownloadRules::realDownloadUrl(
+        m_selectedIdText, currentUser ? currentUser->HYname : QString(),
+        currentUser ? currentUser->HYpwd : QString(), currentSetting ? currentSetting->pid : QString());
+    m_downloadButton->setEnabled(false);
+    m_grantCall.run(
+        this, [url] { return DownloadRules::realDownload(url); },
+        [this](Entity_RealDownload* reply) {
+            delete m_reply;
+            m_reply = reply;
+            handleReqDownloadInfo();
+        },
+        [](Entity_RealDownload*& reply) { delete reply; });
+}
+
+Entity_Music* DownloadBatchDialog::findMusic(int musicId) const
+{
+    for (Entity_Music* music : m_songs) {
+        if (music->musicid == musicId)
+            return music;
+    }
+    return nullptr;
+}
+
+void DownloadBatchDialog::handleReqDownloadInfo()
+{
+    m_downloadButton->setEnabled(true);
+    const DownloadRules::Grant grant = DownloadRules::judgeReply(m_reply);
+    DownloadRules::applyReplyToMember(m_reply);
+    if (grant == DownloadRules::Grant::Failed) {
+        toast(DownloadRules::kRequestFailedText);
+        return;
+    }
+    if (grant == DownloadRules::Grant::Refused) {
+        showRechargeAlert(m_reply->backInfo);
+        return;
+    }
+    const bool inTransaction = database && database->transaction();
+    for (const Entity_DownloadUrl* granted : qAsConst(m_reply->downloadUrls)) {
+        Entity_Music* music = findMusic(granted->ID);
+        if (!music)
+            continue;
+        music->upload_url = granted->downloadURL;
+        music->name = granted->DJNAME;
+        music->filesize = granted->FILESIZE;
+        music->format = QStringLiteral("320k");
+        music->musickey = DownloadRules::queueKey(music->musicid, music->format);
+        if (DownloadRules::isDuplicate(music->musickey))
+            continue;
+        DownloadRules::prepareRecord(music, QStringLiteral("320k"));
+        DownloadRules::queueRecord(music);
+    }
+    if (inTransaction)
+        database->commit();
+    if (popupNotifier)
+        popupNotifier->showToast(m_reply->backInfo);
+    close();
+    emit signal_ChangeToDownloadTab();
+}
+
+void DownloadBatchDialog::showRechargeAlert(const QString& text)
+{
+    if (m_alert) {
+        m_alert->disconnect();
+        m_alert->close();
+    }
+    m_alert = new Alert_Dialog(this);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")),
+                     false);
+    connect(m_alert, &Alert_Dialog::chongDJBi, this, &DownloadBatchDialog::bntChong_DJBi_Click);
+    connect(m_alert, &Alert_Dialog::chongJinBi, this, &DownloadBatchDialog::bntChong_JinBi_Click);
+    centreOnDesktop(m_alert);
+    m_alert->exec();
+}
+
+void DownloadBatchDialog::bntChong_DJBi_Click()
+{
+    close();
+    emit signal_ChongJi();
+}
+
+void DownloadBatchDialog::bntChong_JinBi_Click()
+{
+    close();
+    emit signal_BuyJinBi();
+}
+
+void DownloadBatchDialog::bntChangeUser_Click()
+{
+    close();
+    emit signal_ChangeUser();
+}
+
+void DownloadBatchDialog::bntChangeFolder_Click()
+{
+    pickFolder(m_folders, this);
+}
+
+void DownloadBatchDialog::bntDownloadSetting_Click()
+{
+    openSettings(this, m_settingDialog);
+}
+
+void DownloadBatchDialog::showAccount(QString account, QString password)
+{
+    chooseFolder(m_folders, account, password);
+}
+
+void DownloadBatchDialog::removeAccount(QString account)
+{
+    forgetFolder(m_folders, account);
+}
 
 void DownloadBatchDialog::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);
+    QPainter painter(this);
+    paintSkinBand(painter, width(), height());
 }

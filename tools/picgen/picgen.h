@@ -37,6 +37,9 @@ public:
     // there is none), so that one table can reuse another's picture.
     QImage image(const QString& alias) const;
 
+    // Whether a picture of that alias was added already (by another table).
+    bool has(const QString& alias) const { return m_aliases.contains(alias); }
+
     // Writes "pictures.qrc"; returns false on any write error.
     bool finish();
     bool ok() const { return m_ok; }

@@ -1,0 +1,440 @@
+#include "httptask.h"
+
+#include "downloadlog.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "httpthread.h"
+#include "playaddress.h"
+#include "playlistitem.h"
+#include "qreplytimeout.h"
+#include "siterequest.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStorageInfo>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcDownload, "plumo.download")
+
+namespace
+{
+const int kStopPollMs = 50;
+} // namespace
+
+HttpTask::HttpTask(PlayListItem* item) : m_item(item)
+{
+    qRegisterMetaType<PlayListItem*>("PlayListItem*");
+    // Everything the run needs is read here, on the owner's thread.
+    sourceUrl = item->value(PlayListItem::UploadUrl);
+    m_finalPath = item->value(PlayListItem::LocalUrl);
+    m_temporaryPath = item->value(PlayListItem::LocalFolder);
+    m_musicKey = item->value(PlayListItem::MusicKey);
+    m_quality = item->value(PlayListItem::Format);
+    m_musicId = item->value(PlayListItem::MusicId).toInt(nullptr, 10);
+    m_fileName = QUrl(sourceUrl).fileName();
+    m_accountName = currentUser ? currentUser->HYname : QString();
+    m_lastReport.start();
+    m_lastSave.start();
+    m_runStart.start();
+}
+
+HttpTask::~HttpTask()
+{
+    m_stopRequested = true;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (HttpThread* worker : qAsConst(m_workers))
+            worker->stop();
+    }
+    quit();
+    wait();
+    for (HttpThread* worker : qAsConst(m_workers)) {
+        worker->wait();
+        delete worker;
+    }
+    m_workers.clear();
+    if (m_file) {
+        m_file->close();
+        delete m_file;
+    }
+#ifdef __GLIBC__
+    // Each download runs three short-lived threads, and the allocator keeps what
+    // a thread freed in that thread's arena; hand it back, or a day of downloads
+    // keeps tens of megabytes that nothing uses.
+    malloc_trim(0);
+#endif
+}
+
+void HttpTask::run()
+{
+    m_runStart.restart();
+    if (m_stopRequested) {
+        endRunLater(End::Stopped);
+        return;
+    }
+    if (m_temporaryPath.isEmpty()) {
+        qCWarning(lcDownload) << "no temporary path for" << m_musicKey;
+        endRunLater(End::Failed);
+        return;
+    }
+
+    QString downloadUrl;
+    QString alternateUrl;
+    if (!m_directUrl.isEmpty()) {
+        downloadUrl = m_directUrl;
+    } else {
+        const int quality = m_quality == QLatin1String("64k") ? 0 : 1;
+        downloadUrl = getActualDownloadUrl(sourceUrl, quality, m_musicId, m_accountName);
+        alternateUrl = getDownloadServerUrl(sourceUrl, quality, m_musicId);
+    }
+    if (downloadUrl.isEmpty()) {
+        downloadUrl = alternateUrl;
+        alternateUrl.clear();
+    }
+    if (m_stopRequested) {
+        endRunLater(End::Stopped);
+        return;
+    }
+    if (downloadUrl.isEmpty()) {
+        qCWarning(lcDownload) << "no server holds" << m_musicKey;
+        endRunLater(End::Failed);
+        return;
+    }
+
+    m_url = QUrl::fromEncoded(downloadUrl.toUtf8());
+    qCDebug(lcDownload) << "download path:" << m_url.toString();
+    HeadResult head = requestHeader(m_url);
+    for (int retries = 0; !m_stopRequested && isFailedAddress(head); ++retries) {
+        if (retries >= kAlternateRetries || alternateUrl.isEmpty()) {
+            qCWarning(lcDownload) << "no usable length for" << m_musicKey << "status" << head.status
+                                  << "length" << head.length;
+            endRunLater(End::Failed);
+            return;
+        }
+        m_url = QUrl::fromEncoded(alternateUrl.toUtf8());
+        head = requestHeader(m_url);
+    }
+    if (m_stopRequested) {
+        endRunLater(End::Stopped);
+        return;
+    }
+    if (head.length <= 0) {
+        qCWarning(lcDownload) << "missing or zero length for" << m_musicKey;
+        endRunLater(End::Failed);
+        return;
+    }
+    m_total = head.length;
+    m_state = Running;
+
+    bool allDone = false;
+    if (!startRanges(&allDone)) {
+        endRunLater(m_stopRequested ? End::Stopped : End::Failed);
+        return;
+    }
+    if (allDone) {
+        endRunLater(End::Finished);
+        return;
+    }
+    exec();
+    // The owner ended the run; the workers have reported their ends.
+    QList<HttpThread*> workers;
+    {
+        QMutexLocker locker(&m_mutex);
+        workers = m_workers;
+    }
+    for (HttpThread* worker : qAsConst(workers))
+        worker->wait();
+}
+
+HttpTask::HeadResult HttpTask::requestHeader(const QUrl& url)
+{
+    HeadResult result;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return result;
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("User-Agent", "zazav/0.1");
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QEventLoop loop;
+    QNetworkReply* reply = manager.head(request);
+    new QReplyTimeout(reply, siteReplyTimeoutMs());
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer stopPoll;
+    connect(&stopPoll, &QTimer::timeout, &loop, [&]() {
+        if (m_stopRequested)
+            reply->abort();
+    });
+    stopPoll.start(kStopPollMs);
+    if (!reply->isFinished())
+        loop.exec();
+    stopPoll.stop();
+
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.answered = result.status > 0 && reply->error() == QNetworkReply::NoError;
+    if (reply->hasRawHeader("Content-Length")) {
+        bool ok = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok, 10);
+        result.length = ok && length >= 0 ? length : -1;
+    }
+    result.html = reply->rawHeader("Content-Type").trimmed().toLower().startsWith("text/html");
+    delete reply;
+    qCDebug(lcDownload) << "length reply" << result.status << result.length;
+    return result;
+}
+
+bool HttpTask::isFailedAddress(const HeadResult& head)
+{
+    return !head.answered || head.status < 200 || head.status > 299 || head.length == kFailedAddressLength ||
+           head.html;
+}
+
+bool HttpTask::openTargetFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto* file = new QFile(path);
+    // Unbuffered: a byte counted in the resume file has reached the system.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        qCWarning(lcDownload) << "cannot open" << path << file->errorString();
+        delete file;
+        return false;
+    }
+    if (size > 0 && file->size() != size && !file->resize(size)) {
+        qCWarning(lcDownload) << "cannot size" << path << "to" << size << file->errorString();
+        file->close();
+        delete file;
+        QFile::remove(path);
+        return false;
+    }
+    m_file = file;
+    return true;
+}
+
+bool HttpTask::startRanges(bool* allDone)
+{
+    *allDone = false;
+    const qint64 total = m_total;
+    const QString resumePath = resumeFilePath(m_temporaryPath);
+
+    // Room for the file, counting what the temporary file already holds.
+    const QStorageInfo volume(QFileInfo(m_temporaryPath).absolutePath());
+    const qint64 held = QFileInfo(m_temporaryPath).size();
+    if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() + held < total) {
+        qCWarning(lcDownload) << "not enough free space for" << m_musicKey << total;
+        return false;
+    }
+
+    QList<RangeEntry> ranges;
+    bool resume = false;
+    if (QFileInfo::exists(m_temporaryPath) && QFileInfo(m_temporaryPath).size() == total &&
+        readResumeFile(resumePath, &ranges) && resumeMatchesLayout(ranges, total)) {
+        resume = true;
+    } else {
+        if (QFileInfo::exists(resumePath) || QFileInfo::exists(m_temporaryPath))
+            qCDebug(lcDownload) << "starting" << m_musicKey << "afresh";
+        ranges = rangeLayout(total);
+    }
+    if (!openTargetFile(m_temporaryPath, total))
+        return false;
+
+    QMutexLocker locker(&m_mutex);
+    if (m_stopRequested)
+        return false;
+    m_done = 0;
+    m_runBytes = 0;
+    m_finishedRanges = m_failedRanges = m_stoppedRanges = m_startedRanges = 0;
+    for (RangeEntry& r : ranges) {
+        if (r.position > finishedPosition(r, total))
+            r.position = r.start; // fetched again from its start
+        m_done += r.position - r.start;
+    }
+    m_ranges = ranges;
+    m_lastReport.restart();
+    m_lastSave.restart();
+    m_runStart.restart();
+    if (!resume)
+        saveSegmentInfo(false);
+
+    bool anyLeft = false;
+    for (const RangeEntry& r : qAsConst(m_ranges)) {
+        if (isRangeDone(r, total))
+            continue;
+        anyLeft = true;
+        auto* worker =
+            new HttpThread(qint16(r.index), r.start, r.end, r.position, m_url, m_file, &m_writeLock, total);
+        m_workers.append(worker);
+        connect(worker, &HttpThread::progressChanged, this, &HttpTask::progressChanged);
+        connect(worker, &HttpThread::finish, this, &HttpTask::threadfinished);
+        connect(worker, &HttpThread::stopdownoad, this, &HttpTask::threadstoped);
+        ++m_startedRanges;
+        worker->start(QThread::InheritPriority);
+    }
+    *allDone = !anyLeft;
+    return true;
+}
+
+void HttpTask::refreshRangeTexts()
+{
+    const qint64 total = m_total;
+    for (HttpThread* worker : qAsConst(m_workers)) {
+        const int i = worker->index();
+        if (i < 0 || i >= m_ranges.size())
+            continue;
+        RangeEntry& r = m_ranges[i];
+        const qint64 next = worker->nextOffset();
+        r.position = qMin(next, finishedPosition(r, total));
+    }
+}
+
+bool HttpTask::saveSegmentInfo(bool fromWorkers)
+{
+    if (m_ranges.isEmpty())
+        return false;
+    if (fromWorkers)
+        refreshRangeTexts();
+    m_lastSave.restart();
+    const bool ok = writeResumeFile(resumeFilePath(m_temporaryPath), m_ranges);
+    if (!ok)
+        qCWarning(lcDownload) << "cannot write the resume file of" << m_musicKey;
+    return ok;
+}
+
+void HttpTask::progressChanged(int threadid, long done)
+{
+    Q_UNUSED(threadid)
+    long total = 0, doneNow = 0, runBytes = 0, elapsed = 0;
+    bool report = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_ended)
+            return;
+        m_done += done;
+        m_runBytes += done;
+        if (m_lastSave.elapsed() >= kResumeSaveMs && !m_stopRequested)
+            saveSegmentInfo(true);
+        if (m_lastReport.elapsed() > kReportMs - 1) {
+            m_lastReport.restart();
+            report = true;
+            total = long(m_total);
+            doneNow = long(qMin<qint64>(m_done, m_total));
+            runBytes = long(m_runBytes);
+            elapsed = long(m_runStart.elapsed());
+        }
+    }
+    if (report)
+        emit signal_progressChanged(m_item, total, doneNow, runBytes, elapsed);
+}
+
+void HttpTask::threadfinished(int threadid, bool error)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_ended || threadid < 0 || threadid >= m_ranges.size())
+            return;
+        if (error) {
+            ++m_failedRanges;
+            refreshRangeTexts();
+        } else {
+            ++m_finishedRanges;
+            refreshRangeTexts();
+            m_ranges[threadid].position = finishedPosition(m_ranges[threadid], m_total);
+        }
+        saveSegmentInfo(false);
+    }
+    rangeEnded();
+}
+
+void HttpTask::threadstoped(int threadid, bool error)
+{
+    Q_UNUSED(error)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_ended || threadid < 0 || threadid >= m_ranges.size())
+            return;
+        ++m_stoppedRanges;
+        saveSegmentInfo(true);
+    }
+    rangeEnded();
+}
+
+void HttpTask::rangeEnded()
+{
+    End how;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_finishedRanges + m_failedRanges + m_stoppedRanges < m_startedRanges)
+            return;
+        if (m_stopRequested)
+            how = End::Stopped;
+        else if (m_failedRanges == 0 && m_stoppedRanges == 0)
+            how = End::Finished;
+        else
+            how = End::Failed;
+    }
+    endRun(how);
+}
+
+void HttpTask::stopTask()
+{
+    m_stopRequested = true;
+    m_state = Stopped;
+    QMutexLocker locker(&m_mutex);
+    for (HttpThread* worker : qAsConst(m_workers))
+        worker->stop();
+    m_runBytes = 0;
+    if (!m_ended && !m_workers.isEmpty())
+        saveSegmentInfo(true);
+}
+
+void HttpTask::endRunLater(End how)
+{
+    QMetaObject::invokeMethod(
+        this, [this, how]() { endRun(how); }, Qt::QueuedConnection);
+}
+
+void HttpTask::endRun(End how)
+{
+    if (m_ended.exchange(true))
+        return;
+    QList<HttpThread*> workers;
+    {
+        QMutexLocker locker(&m_mutex);
+        workers = m_workers;
+    }
+    for (HttpThread* worker : qAsConst(workers))
+        worker->wait();
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_ranges.isEmpty())
+            saveSegmentInfo(how != End::Finished);
+        if (m_file) {
+            m_file->close();
+            delete m_file;
+            m_file = nullptr;
+        }
+    }
+    quit();
+    switch (how) {
+    case End::Finished:
+        emit signal_taskFinished(m_item, false);
+        break;
+    case End::Failed:
+        emit signal_taskFinished(m_item, true);
+        break;
+    case End::Stopped:
+        emit signal_taskStoped(m_item);
+        break;
+    }
+}

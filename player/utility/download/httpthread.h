@@ -1,0 +1,77 @@
+#pragma once
+
+// The byte-range worker of a download: fetches one range of the file with an
+// HTTP GET carrying a Range header and writes every chunk at its absolute
+// offset into the temporary file that all ranges of the download share. The
+// network access manager and the event loop live in this thread.
+//
+// A reply is written only when it is a 206 whose Content-Range starts at the
+// requested position and ends within the range (or a 200 for a range that
+// starts at 0 and runs to the last byte); anything else ends the range with an
+// error, so an error page never lands in the file. A range that receives
+// nothing for idleTimeoutMs() ends with an error; the task can resume it.
+
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+
+class QFile;
+class QReadWriteLock;
+
+class HttpThread : public QThread
+{
+    Q_OBJECT
+public:
+    // `total` is the file's length; `end` may lie one past its last byte.
+    HttpThread(qint16 index, qint64 start, qint64 end, qint64 position, const QUrl& url, QFile* file,
+               QReadWriteLock* writeLock, qint64 total);
+    ~HttpThread() override;
+
+    // Asks the request to end; it reports stopdownoad(index, false) unless it
+    // has already ended. Any thread.
+    void stop() { m_stop = true; }
+    bool isStopRequested() const { return m_stop; }
+
+    qint16 index() const { return m_index; }
+    qint64 rangeStart() const { return m_start; }
+    qint64 rangeEnd() const { return m_end; }
+    // The first offset this run fetches (the start when the given position lay
+    // past the end).
+    qint64 position() const { return m_position; }
+    // Bytes written by this run.
+    qint64 written() const { return m_written; }
+    // The next offset to fetch: position + written.
+    qint64 nextOffset() const { return m_position + m_written; }
+
+    // The Range header value this worker sends: "bytes=<position>-<end>".
+    QByteArray rangeHeader() const;
+
+    // Longest time without a byte before the range gives up (60,000 ms; tests
+    // shorten it).
+    static int idleTimeoutMs();
+    static void setIdleTimeoutMs(int ms);
+
+signals:
+    void progressChanged(int index, long bytes);
+    void finish(int index, bool error);
+    void stopdownoad(int index, bool error);
+
+protected:
+    void run() override;
+
+private:
+    // Accepts or refuses the reply's status and Content-Range.
+    bool acceptReply(int status, const QByteArray& contentRange, qint64* lastExpected) const;
+
+    QUrl m_url;
+    QFile* m_file;
+    QReadWriteLock* m_writeLock;
+    qint16 m_index;
+    qint64 m_start;
+    std::atomic<qint64> m_position;
+    qint64 m_end;
+    qint64 m_total;
+    std::atomic<qint64> m_written{0};
+    std::atomic<bool> m_stop{false};
+};
