@@ -97,6 +97,8 @@ void TestUpdaterDatabase::location()
     QFETCH(bool, opened);
     if (publicValue != QLatin1String("-"))
         qputenv("PUBLIC", publicValue.toUtf8());
+    // The data folder lies in the test's own folder, so the file removed below is never a real one.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir::currentPath() + QStringLiteral("/data-home")));
     const QString expected = publicValue.isEmpty()
                                  ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                        QStringLiteral("/plumo/my.db.sqlite")
@@ -112,6 +114,7 @@ void TestUpdaterDatabase::location()
     });
     QCOMPARE(QFileInfo::exists(expected), fileExists);
     QFile::remove(expected);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void TestUpdaterDatabase::installedVersion_data()
