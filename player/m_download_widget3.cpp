@@ -760,18 +760,12 @@ bool M_Download_Widget3::stopTasksAndWait(int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    const QList<HttpTask*> running = m_runningTasks;
-    for (HttpTask* task : running) {
+    const QList<HttpTask*> tasks = m_runningTasks + m_endingTasks;
+    for (HttpTask* task : tasks)
         disconnect(task, nullptr, this, nullptr);
-        task->stopTask();
-    }
-    for (HttpTask* task : qAsConst(m_endingTasks))
-        task->stopTask();
     bool all = true;
-    QList<HttpTask*> tasks = running + m_endingTasks;
-    for (HttpTask* task : qAsConst(tasks)) {
-        const qint64 left = qMax<qint64>(0, timeoutMs - clock.elapsed());
-        if (!task->wait(ulong(left)))
+    for (HttpTask* task : tasks) {
+        if (!task->stopAndJoin(int(qMax<qint64>(0, timeoutMs - clock.elapsed()))))
             all = false;
     }
     // Tasks that wait for another one have not started: nothing to join.

@@ -1,11 +1,17 @@
 // The program as a whole: Plumo started as a process against a stand-in site
 // (start-up order, second start, the exit path on a termination signal, a
-// restart after it), and in process the exit while a file loader runs and the
-// restore of the last position.
+// restart after it), and in process the exit while a file loader or a download
+// runs and the restore of the last position.
+#include "../download/downloadtestsupport.h"
 #include "../playback/playbacktestsupport.h"
+#include "downloadmodel.h"
+#include "downloadrules.h"
+#include "entity_music.h"
 #include "entity_setting.h"
 #include "globals.h"
+#include "httptask.h"
 #include "localdatabase.h"
+#include "m_download_widget3.h"
 #include "mainwidget.h"
 #include "mainwindowtestsupport.h"
 #include "playlistitem.h"
@@ -99,6 +105,7 @@ private slots:
     void initTestCase();
     void startSecondStartExitRestart();
     void exitWhileLoading();
+    void exitWhileDownloading();
     void exitThenRestoreInProcess();
 
 private:
@@ -197,6 +204,71 @@ void TestMainWindowStartup::exitWhileLoading()
     QCOMPARE(last.size(), rows);
     qDeleteAll(last);
     settleQuitRequest();
+    delete window;
+}
+
+// The exit stops a running download, lets it write where it got to and joins
+// it; the next start resumes from there and the file lands whole.
+void TestMainWindowStartup::exitWhileDownloading()
+{
+    setUpPlayer(m_site);
+    dltest::installServers(m_site);
+    dltest::servePlayPath(m_site);
+    const QByteArray bytes = dltest::songBytes(400000, 77);
+    const QString served = workDir() + QStringLiteral("/served/song77.mp3");
+    QVERIFY(dltest::writeFile(served, bytes));
+    StandInSite::Route route;
+    route.filePath = served;
+    route.fault = StandInSite::Fault::Trickle;
+    route.trickleBytesPerSecond = 40000;
+    m_site.setRoute("*", "/a/music/song77.mp3", route);
+
+    auto* window = new MainWidget(nullptr);
+    auto* page = window->findChild<M_Download_Widget3*>();
+    QVERIFY(page);
+    Entity_Music music;
+    music.musicid = 77;
+    music.name = QStringLiteral("song 77");
+    music.upload_url = QStringLiteral("music/song77.mp3");
+    music.filesize = QStringLiteral("0.4");
+    DownloadRules::prepareRecord(&music, QStringLiteral("64k"));
+    QVERIFY(DownloadRules::queueRecord(&music));
+    DownloadModel* queue = page->queue();
+    QCOMPARE(queue->count(), 1);
+    const QString temporary = queue->item(0)->value(PlayListItem::LocalFolder);
+    const QString finalPath = queue->item(0)->value(PlayListItem::LocalUrl);
+    page->updateTaskInfo();
+    QCOMPARE(page->runningTasks().count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 0 && QFile::exists(resumeFilePath(temporary)),
+                             10000);
+    QTest::qWait(1000);
+
+    window->clickExitApp();
+    // Joined: nothing is written after the exit, and what was written is kept.
+    QCOMPARE(page->runningTasks().count(), 1);
+    QVERIFY(page->runningTasks().first()->isFinished());
+    const QByteArray resume = dltest::readFile(resumeFilePath(temporary));
+    QVERIFY(!resume.isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(dltest::readFile(resumeFilePath(temporary)), resume);
+    QVERIFY(!QFile::exists(finalPath));
+    settleQuitRequest();
+    delete window;
+
+    // The next start finds the row and resumes it: the file is whole.
+    route.fault = StandInSite::Fault::None;
+    m_site.setRoute("*", "/a/music/song77.mp3", route);
+    m_site.clearRequests();
+    window = new MainWidget(nullptr);
+    page = window->findChild<M_Download_Widget3*>();
+    QVERIFY(page);
+    QCOMPARE(page->queue()->count(), 1);
+    page->updateTaskInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(page->queue()->count(), 0, 20000);
+    QCOMPARE(dltest::readFile(finalPath), bytes);
+    for (const StandInSite::Request& r : m_site.requests("/a/music/song77.mp3"))
+        QVERIFY2(!(r.method == "GET" && r.header("Range").startsWith("bytes=0-")),
+                 "the second start fetched the song from its beginning");
     delete window;
 }
 

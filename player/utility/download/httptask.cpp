@@ -398,6 +398,26 @@ void HttpTask::stopTask()
         saveSegmentInfo(true);
 }
 
+bool HttpTask::stopAndJoin(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&]() { return ulong(qMax<qint64>(0, timeoutMs - clock.elapsed())); };
+    stopTask();
+    QList<HttpThread*> workers;
+    {
+        QMutexLocker locker(&m_mutex);
+        workers = m_workers;
+    }
+    for (HttpThread* worker : qAsConst(workers)) {
+        if (!worker->wait(left()))
+            return false;
+    }
+    if (!workers.isEmpty())
+        endRun(End::Stopped);
+    return wait(left());
+}
+
 void HttpTask::endRunLater(End how)
 {
     QMetaObject::invokeMethod(

@@ -70,6 +70,12 @@ public:
     // Progress reports at most once a second.
     static constexpr int kReportMs = 1000;
 
+    // Stops the task and joins its threads within `timeoutMs`, for an owner that
+    // blocks until they are gone (the exit): the ranges report their ends to the
+    // owner's thread, which is the one waiting, so the run is ended here and the
+    // resume file holds where each range got to. True when the thread has ended.
+    bool stopAndJoin(int timeoutMs);
+
 public slots:
     // Asks every range to stop and records their positions. Owner's thread.
     void stopTask();
