@@ -119,6 +119,7 @@ public:
     qint64 tickCount() const { return m_tickCount; }
     // True while a listen report waits for the site's answer.
     bool isReportingListen() const { return m_listenCall.busy(); }
+    bool isCollecting() const { return m_addCall.busy(); }
     bool listenReported() const { return m_listenReported; }
     qint64 fileSize() const { return m_fileSize; }
     qint64 downloadedBytes() const { return m_downloadedBytes; }

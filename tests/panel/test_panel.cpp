@@ -140,6 +140,7 @@ private slots:
     void listenReportDuringAVote();
     void collectAsksForFoldersAndAdds();
     void collectWithoutFolders();
+    void collectAnswerAfterTheSongChanged();
     void commentShareAndDownloadOpenTheirDialogs();
     void listenReportAtThe480thTick();
     void votePanelFollowsThePointer();
@@ -910,6 +911,26 @@ void TestPanel::collectAsksForFoldersAndAdds()
     m_site.setReply(kAddToFolder, "gone", 500, "text/html");
     m_panel->slot_AddCollect(MainLeftTopWidget::collectMapping(12, 3456));
     QTRY_COMPARE(toastText(), QStringLiteral("音乐收藏失败."));
+}
+
+void TestPanel::collectAnswerAfterTheSongChanged()
+{
+    PlayListModel* list = playList(
+        {songRow(3456, QStringLiteral("/songs/real.wav"), 0), songRow(3457, QStringLiteral("/b.wav"), 0)});
+    signIn(QStringLiteral("dj"), QStringLiteral("0"));
+    StandInSite::Route late;
+    late.body = actionReply("1", QStringLiteral("ok"));
+    late.delayMs = 400;
+    m_site.setRoute("*", kAddToFolder, late);
+    popupNotifier->hide();
+    m_panel->slot_AddCollect(MainLeftTopWidget::collectMapping(12, 3456));
+    QVERIFY(m_site.waitForRequests(1, 5000, kAddToFolder));
+    QCOMPARE(m_site.requests(kAddToFolder).first().rawQuery,
+             QByteArray("HYname=dj&folderID=12&music_ID=3456"));
+    QVERIFY(list->setCurrent(1)); // the next song is on before the answer comes
+    QVERIFY(m_panel->isCollecting());
+    QTRY_VERIFY(!m_panel->isCollecting());
+    QCOMPARE(toastText(), QString()); // nothing is shown for the new song
 }
 
 void TestPanel::collectWithoutFolders()
