@@ -40,6 +40,7 @@
 #include "plumoresources.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
+#include "qprogressindicator.h"
 #include "resumefile.h"
 #include "samplesite.h"
 #include "signindialog.h"
@@ -455,7 +456,10 @@ void TestEndToEnd::playerPanel()
     const int pausedAt = panel()->timeDisplay()->time();
     QTest::mouseClick(panel()->playButton(), Qt::LeftButton);
     QTRY_COMPARE(core->state(), Plumo::Playing);
-    QVERIFY(panel()->timeDisplay()->time() >= pausedAt);
+    // (a resume passes through the panel's waiting state: the time shows 0
+    // until the core's next report)
+    QTRY_VERIFY(panel()->timeDisplay()->time() >= pausedAt);
+    QVERIFY(!panel()->spinner()->isVisible());
 
     // a seek lands where the slider was put
     QSignalSpy elapsed(core, &SoundCore::elapsedChanged);
