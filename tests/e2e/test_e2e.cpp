@@ -245,6 +245,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
+    void firstStartPlaysTheDefaultList();
     void signInRestartSignOut();
     void handedOverSongsSurviveARestartAndPlay();
     void playerPanel();
@@ -337,6 +338,19 @@ void TestEndToEnd::signInFromTheBar(bool remember)
     });
     QTest::mouseClick(bar()->loginButton(), Qt::LeftButton); // runs the dialog until it closes
     QCOMPARE(*boxText, QStringLiteral("保存密码，下次自动登录"));
+}
+
+void TestEndToEnd::firstStartPlaysTheDefaultList()
+{
+    // The first start fills the default list from the site; the play button
+    // plays its current song.
+    M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    QTRY_VERIFY_WITH_TIMEOUT(PlayListManager::instance()->selectedPlayList()->count() > 0, 10000);
+    QTRY_VERIFY(!page->isRequestRunning());
+    QTest::mouseClick(panel()->playButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Plumo::Playing, 10000);
+    m_window->play_Play();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Paused);
 }
 
 void TestEndToEnd::signInRestartSignOut()
