@@ -58,6 +58,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -539,6 +540,9 @@ void TestEndToEnd::downloads()
     QTRY_VERIFY_WITH_TIMEOUT(!batchDialog->isInfoRunning() && batchDialog->downloadButton()->isEnabled(),
                              10000);
     QCOMPARE(batchDialog->songs().size(), batch.size());
+    // one row a song, though the offer has a low-quality section too
+    QCOMPARE(batchDialog->rowBoxes().size(), batch.size());
+    QCOMPARE(batchDialog->countLabel()->text(), QStringLiteral("共选择 %1 首").arg(batch.size()));
     batchDialog->bntDownload_Click();
     QHash<int, QString> finals{{single, singleFinal}};
     QHash<int, QString> qualities{{single, quality}};
