@@ -285,7 +285,12 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::cleanup()
 {
+    // Dialogs left open go; the window stays for the next scene.
     MainWindowTest::closeStrayWindows();
+    if (m_window) {
+        m_window->showWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
 }
 
 void TestEndToEnd::cleanupTestCase()
