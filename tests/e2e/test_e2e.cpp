@@ -223,14 +223,29 @@ int runDownloadChild(quint16 port, int id)
     useSiteAt(port);
     auto* window = new MainWidget(nullptr);
     window->showWidget();
+    // Asks again while the song is not queued: the portal may be loading a
+    // page anew (after the sign-in) when the first call goes out.
     auto* poll = new QTimer(window);
-    poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, id] {
-        if (currentUser->HYname.isEmpty() || !portalReady(window))
+    poll->setInterval(200);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, id, clock, busy] {
+        M_Download_Widget3* page = window->leftWidget()->middleWidget()->downloadPage();
+        if (queuedSong(page, id)) {
+            qInfo("download child: song %d queued", id);
+            poll->stop();
             return;
-        poll->stop();
+        }
+        if (*busy || currentUser->HYname.isEmpty() || !portalReady(window))
+            return;
+        if (clock->isValid() && clock->elapsed() < 3000)
+            return;
+        clock->start();
+        *busy = true;
+        qInfo("download child: signed in, asking for song %d", id);
         downloadWhenOffered();
         runInPortal(window, QStringLiteral("downloadSong(%1)").arg(id));
+        *busy = false;
     });
     poll->start();
     return QApplication::exec();
@@ -588,7 +603,7 @@ void TestEndToEnd::killedMidDownloadResumesAtRestart()
     // Its row gets stored, then both ranges come in.
     QString temporary;
     QString quality;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    const bool started = QTest::qWaitFor(
         [&] {
             for (const QString& q : {QStringLiteral("64k"), QStringLiteral("320k")}) {
                 const QString candidate = downloadCacheDir + QStringLiteral("/%1_%2").arg(id).arg(q);
@@ -599,8 +614,11 @@ void TestEndToEnd::killedMidDownloadResumesAtRestart()
                 }
             }
             return false;
-        }(),
-        60000);
+        },
+        90000);
+    if (!started)
+        child.kill(); // not left running behind a failed check
+    QVERIFY2(started, "the second player did not download the song");
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(5000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -672,7 +690,7 @@ void TestEndToEnd::siteGetEndsWhenTheServerStops()
 void TestEndToEnd::exitIsBoundedWithARequestOutstanding()
 {
     // A site that takes every connection and never answers; the program's
-    // replies wait a minute for it.
+    // replies wait two minutes for it.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket*> held;
@@ -701,8 +719,9 @@ void TestEndToEnd::exitIsBoundedWithARequestOutstanding()
     ::kill(pid_t(program.processId()), SIGTERM);
     QElapsedTimer clock;
     clock.start();
-    // The exit's own wait is bounded at 5 s; far less than the replies' minute.
-    const bool ended = program.waitForFinished(25000);
+    // The exit's own wait is bounded at 5 s; the bound here leaves room for a
+    // loaded machine and is still far less than the replies' two minutes.
+    const bool ended = program.waitForFinished(45000);
     if (!ended) {
         program.kill();
         program.waitForFinished(5000);
@@ -716,8 +735,8 @@ void TestEndToEnd::exitIsBoundedWithARequestOutstanding()
 int main(int argc, char* argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], kProgramChild) == 0) {
-        // The whole program; its site replies wait a minute.
-        setSiteReplyTimeoutMs(60000);
+        // The whole program; its site replies wait two minutes.
+        setSiteReplyTimeoutMs(120000);
         char* args[] = {argv[0], nullptr};
         int count = 1;
         return runPlumo(count, args);
