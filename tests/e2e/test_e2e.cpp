@@ -231,9 +231,14 @@ int runDownloadChild(quint16 port, int id)
     auto busy = std::make_shared<bool>(false);
     QObject::connect(poll, &QTimer::timeout, window, [window, poll, id, clock, busy] {
         M_Download_Widget3* page = window->leftWidget()->middleWidget()->downloadPage();
-        if (queuedSong(page, id)) {
-            qInfo("download child: song %d queued", id);
-            poll->stop();
+        if (PlayListItem* row = queuedSong(page, id)) {
+            // What the row does, for the parent's log when its wait fails.
+            static QString said;
+            const QString status = row->value(PlayListItem::Status);
+            if (status != said) {
+                said = status;
+                qInfo("download child: song %d %s", id, qPrintable(status));
+            }
             return;
         }
         if (*busy || currentUser->HYname.isEmpty() || !portalReady(window))
