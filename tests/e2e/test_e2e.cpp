@@ -3,6 +3,8 @@
 // stand-in site. A restart is the window destroyed through its exit path and
 // built again over the same store, with the settings read anew.
 //
+//  - the first start: the default list the site fills is what the play button
+//    plays;
 //  - signing in from the user bar, the automatic sign-in at a restart, signing
 //    out and the restart after it;
 //  - songs handed over by a sample-site page through the "api" bridge: in the
