@@ -628,6 +628,11 @@ void M_Music_Widget3::handleLoadDefaultMusic()
     // while a local list is on show.
     if (currentLeftTab == 0) {
         playListManager->readPlayLists();
+        // The list the player plays was the empty one read before the songs
+        // came: the play button would find nothing. The default list plays.
+        PlayListModel* playing = playListManager->currentPlayList();
+        if (!playing || playing->count() == 0)
+            playListManager->activatePlayList(playListManager->selectedPlayList());
         // The count in the title follows the songs that just arrived.
         if (currentLocalListId == 1)
             setTitle(QStringLiteral("默认列表"));

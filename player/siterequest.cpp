@@ -5,9 +5,11 @@
 
 #include <QAtomicInt>
 #include <QEventLoop>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -17,6 +19,17 @@ namespace
 {
 
 QAtomicInt replyTimeoutMs(kSiteReplyTimeoutMs);
+
+// The program's end: no blocking request may start, the running ones are
+// aborted. Each running reply is listed while its call waits for it.
+QAtomicInt requestsClosed(0);
+QMutex runningMutex;
+QSet<QNetworkReply*> runningReplies;
+
+bool closedForRequests()
+{
+    return requestsClosed.loadAcquire() != 0;
+}
 
 const char* const kTooLargeProperty = "plumoReplyTooLarge";
 
@@ -55,6 +68,8 @@ bool runBlocking(const QUrl& url, SiteReply kind, int timeoutMs, Send send,
     Q_ASSERT_X(!isGuiThread(), "siteGet/sitePost", "blocking site request on the GUI thread");
     if (isGuiThread())
         qCWarning(lcSite, "a blocking site request runs on the GUI thread");
+    if (closedForRequests())
+        return false;
     QEventLoop loop;
     QNetworkAccessManager manager;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
@@ -62,8 +77,19 @@ bool runBlocking(const QUrl& url, SiteReply kind, int timeoutMs, Send send,
     QNetworkReply* reply = send(manager, formRequest(url));
     new QReplyTimeout(reply, timeoutMs);
     limitReplySize(reply, siteReplyLimit(kind));
+    {
+        QMutexLocker lock(&runningMutex);
+        runningReplies.insert(reply);
+    }
+    // Closed after the first check: abortSiteRequests() may not have seen it.
+    if (closedForRequests())
+        reply->abort();
     if (!reply->isFinished())
         loop.exec();
+    {
+        QMutexLocker lock(&runningMutex);
+        runningReplies.remove(reply);
+    }
 
     bool ok = reply->error() == QNetworkReply::NoError && !replyTooLarge(reply);
     // A connection closed before the announced length arrived may end without an
@@ -113,6 +139,16 @@ void limitReplySize(QNetworkReply* reply, qint64 maxBytes)
 bool replyTooLarge(const QNetworkReply* reply)
 {
     return reply && reply->property(kTooLargeProperty).toBool();
+}
+
+void abortSiteRequests()
+{
+    requestsClosed.storeRelease(1);
+    QMutexLocker lock(&runningMutex);
+    // Each reply lives in the thread whose call waits for it; the abort runs
+    // there. A reply deleted before the call comes takes the call with it.
+    for (QNetworkReply* reply : qAsConst(runningReplies))
+        QMetaObject::invokeMethod(reply, "abort", Qt::QueuedConnection);
 }
 
 int siteReplyTimeoutMs()

@@ -41,6 +41,12 @@ constexpr int kSiteReplyTimeoutMs = 10000;
 int siteReplyTimeoutMs();
 void setSiteReplyTimeoutMs(int ms);
 
+// The program's end: every blocking site request still waiting is aborted (it
+// fails), and later ones fail at once without being sent, so that the thread
+// pool's jobs end and the exit does not wait for a silent server. For good: it
+// is called once the program's event loop has ended.
+void abortSiteRequests();
+
 // The kinds of site reply, each with the most bytes a reply of it may hold. A
 // larger reply is an error, like a cut-off one: nothing of it is read. The
 // bounds are generous for what each kind carries.

@@ -11,6 +11,7 @@
 #include "qtsingleapplication.h"
 #include "servertables.h"
 #include "siteconfig.h"
+#include "siterequest.h"
 #include "storagefolders.h"
 
 #include <QFile>
@@ -138,6 +139,9 @@ int runPlumo(int argc, char* argv[])
 
     const int code = QApplication::exec();
 
+    // The application waits for the thread pool when it goes; a site request
+    // still waiting there must not hold the exit up.
+    abortSiteRequests();
     delete window;
     delete translator;
     delete app;

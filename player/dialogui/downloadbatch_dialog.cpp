@@ -360,7 +360,9 @@ void DownloadBatchDialog::handleDownloaded()
     if (!m_info)
         return;
     for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
-        if (info->ID > 0)
+        // A batch downloads in "320k" only: a "down64" offer of the same song
+        // would be a second row for it.
+        if (info->ID > 0 && info->quality == 0)
             addSongRow(info);
     }
     if (m_selectAll->isChecked())

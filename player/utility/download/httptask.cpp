@@ -92,6 +92,11 @@ void HttpTask::run()
     QString alternateUrl;
     if (!m_directUrl.isEmpty()) {
         downloadUrl = m_directUrl;
+    } else if (sourceUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+               sourceUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        // A granted "320k" download carries the whole address of its file: no
+        // server's base goes before it.
+        downloadUrl = sourceUrl;
     } else {
         const int quality = m_quality == QLatin1String("64k") ? 0 : 1;
         downloadUrl = getActualDownloadUrl(sourceUrl, quality, m_musicId, m_accountName);
