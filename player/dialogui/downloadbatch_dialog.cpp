@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QSet>
 
 using namespace DownloadDialogParts;
 
@@ -359,11 +360,22 @@ void DownloadBatchDialog::handleDownloaded()
     m_overlay->hide();
     if (!m_info)
         return;
+    // One row per song: the site may offer a song in both sections, and a batch
+    // downloads in "320k", so its "down320" offer is the one shown; a song
+    // offered only in "down64" keeps its row.
+    QSet<int> withHighOffer;
     for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
-        // A batch downloads in "320k" only: a "down64" offer of the same song
-        // would be a second row for it.
-        if (info->ID > 0 && info->quality == 0)
-            addSongRow(info);
+        if (info->quality == 0)
+            withHighOffer.insert(info->ID);
+    }
+    QSet<int> shown;
+    for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
+        if (info->ID <= 0 || shown.contains(info->ID))
+            continue;
+        if (info->quality != 0 && withHighOffer.contains(info->ID))
+            continue;
+        shown.insert(info->ID);
+        addSongRow(info);
     }
     if (m_selectAll->isChecked())
         updateTotals();

@@ -115,6 +115,7 @@ private slots:
     void batchJson_data();
     void batchJson();
     void batchTotalsAndOrder();
+    void batchOneRowPerSong();
     void batchNothingToAsk_data();
     void batchNothingToAsk();
     void batchSourceAll();
@@ -620,6 +621,22 @@ void TestDownloadDialogs::batchTotalsAndOrder()
     QCOMPARE(queue->item(0)->value(PlayListItem::MusicKey), QStringLiteral("101_320k"));
     QCOMPARE(queue->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("http://dl.invalid/320/101.mp3"));
     QCOMPARE(popupNotifier->text(), QStringLiteral("扣除了"));
+}
+
+// A song offered in both sections is one row, priced as its "down320" offer; a
+// song offered only in "down64" keeps its row.
+void TestDownloadDialogs::batchOneRowPerSong()
+{
+    m_env.site.setReply("/download_loadMore.asp",
+                        offer({plant(301, "A", "9", "1", "2"), plant(302, "B", "8", "1", "3")},
+                              {plant(301, "A", "3", "1", "1"), plant(303, "C", "2", "1", "1")}));
+    m_env.signIn();
+    DownloadBatchDialog dialog;
+    dialog.setMusicList(QStringLiteral(R"({"a":"301","b":"A"},{"a":"302","b":"B"},{"a":"303","b":"C"})"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isInfoRunning(), 5000);
+    QCOMPARE(dialog.rowBoxes().count(), 3);
+    QCOMPARE(dialog.countLabel()->text(), QStringLiteral("共选择 3 首"));
+    QCOMPARE(dialog.costLabel()->text(), QStringLiteral("共需: 6 DJ币 和 0 金币"));
 }
 
 void TestDownloadDialogs::batchNothingToAsk_data()
