@@ -627,8 +627,7 @@ void M_Radio_Widget3::slot_Collect_Clicked(int)
     }
 
     toast(QStringLiteral("获取收藏数据失败，请稍后再试。"));
-    const QString address =
-        urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(currentUser->HYname);
+    const QString address = cloudFoldersAddress(currentUser->HYname);
     m_foldersCall.run(
         this, [address] { return getCollectFolderData(address); },
         [this](QList<Entity_Folder*>* folders) { handleGetCollectFolderData(folders); },
@@ -654,10 +653,7 @@ void M_Radio_Widget3::slot_AddCollect(QString choice)
     const QStringList parts = choice.split(QLatin1Char('_'));
     m_collectFolderId = parts.value(0).toInt();
     m_collectMusicId = parts.value(1).toInt();
-    const QString address = urlAddFolderMusic + QStringLiteral("?HYname=") +
-                            escapeQueryValue(currentUser->HYname) + QStringLiteral("&folderID=") +
-                            QString::number(m_collectFolderId) + QStringLiteral("&music_ID=") +
-                            QString::number(m_collectMusicId);
+    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
     m_addMusicCall.run(
         this, [address] { return requestAddCollectMusic(address); },
         [this](Entity_Result* result) { handleAddCollectMusic(result); },

@@ -453,14 +453,12 @@ QString MainLeftTopWidget::listenAddress(int musicId)
 
 QString MainLeftTopWidget::cloudFoldersAddress(const QString& memberName)
 {
-    return urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(memberName);
+    return ::cloudFoldersAddress(memberName);
 }
 
 QString MainLeftTopWidget::addToFolderAddress(const QString& memberName, int folderId, int musicId)
 {
-    return urlAddFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName) +
-           QStringLiteral("&folderID=") + QString::number(folderId) + QStringLiteral("&music_ID=") +
-           QString::number(musicId);
+    return ::addToFolderAddress(memberName, folderId, musicId);
 }
 
 QString MainLeftTopWidget::collectMapping(int folderId, int musicId)

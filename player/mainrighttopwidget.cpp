@@ -278,8 +278,7 @@ void MainRightTopWidget::handleAutoLogin()
 
 void MainRightTopWidget::getCollectFolderData()
 {
-    const QString url =
-        QStringLiteral("%1?HYname=%2").arg(urlLoadFolders, escapeQueryValue(currentUser->HYname));
+    const QString url = cloudFoldersAddress(currentUser->HYname);
     m_folderCall.run(
         this,
         [url] {

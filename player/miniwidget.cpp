@@ -445,8 +445,7 @@ void MiniWidget::mini_Collect_Click()
         return;
     }
     popupNotifier->showToast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
-    const QString address =
-        urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(currentUser->HYname);
+    const QString address = cloudFoldersAddress(currentUser->HYname);
     m_folderJob.run(
         this, [address] { return parser_collect_folder().get(address); },
         [this](QList<Entity_Folder*>* folders) {
@@ -478,10 +477,7 @@ void MiniWidget::slot_AddCollect(QString s)
     const QStringList parts = s.split(QLatin1Char('_'));
     m_collectFolderId = parts.value(0).toInt();
     m_collectMusicId = parts.value(1).toInt();
-    const QString address = urlAddFolderMusic + QStringLiteral("?HYname=") +
-                            escapeQueryValue(currentUser->HYname) + QStringLiteral("&folderID=") +
-                            QString::number(m_collectFolderId) + QStringLiteral("&music_ID=") +
-                            QString::number(m_collectMusicId);
+    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
     m_collectJob.run(
         this, [address] { return parser_collect_action().get(address); },
         [this](Entity_Result* reply) {
