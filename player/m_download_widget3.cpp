@@ -521,11 +521,8 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         m_downloadDialog->close();
     m_downloadDialog = new DownloadDialog(this);
     m_downloadDialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (window) {
-        connect(m_downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(m_downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-    }
+    if (window)
+        m_downloadDialog->connectToWindow(window, false);
     m_downloadDialog->setMusic(music);
     centreAndRun(m_downloadDialog);
 }

@@ -1813,13 +1813,8 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
         return;
     retire(downloadDialog);
     downloadDialog = new DownloadDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        downloadDialog->connectToWindow(window);
     downloadDialog->setMusic(music);
     centreOnDesktop(downloadDialog);
     downloadDialog->exec();
@@ -1831,13 +1826,8 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         return;
     retire(downloadBatchDialog);
     downloadBatchDialog = new DownloadBatchDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_BuyJinBi, window,
-                &MainWidget::slot_BuyJinBi);
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChangeUser, window,
-                &MainWidget::slot_ChangeUser);
-    }
+    if (MainWidget* window = mainWindow())
+        downloadBatchDialog->connectToWindow(window, false);
     downloadBatchDialog->setMusicList(QStringLiteral("part"));
     downloadBatchDialog->show();
 }

@@ -677,13 +677,8 @@ void M_Radio_Widget3::slot_Download_Clicked(int)
         return;
     retire(m_downloadDialog);
     m_downloadDialog = new DownloadDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(m_downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        m_downloadDialog->connectToWindow(window);
     m_downloadDialog->setMusicItem(currentSong());
     centreOnDesktop(m_downloadDialog);
     m_downloadDialog->exec();

@@ -936,13 +936,8 @@ void MainLeftTopWidget::openDownloadDialog()
     retire(m_downloadDialog, false);
     auto* dialog = new DownloadDialog(this);
     m_downloadDialog = dialog;
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(dialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(dialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     dialog->setMusic(music);
     runDialog(dialog);
 }

@@ -615,10 +615,7 @@ template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToW
     MainWidget* window = ancestorOf<MainWidget>(this);
     if (!window)
         return;
-    connect(dialog, &Dialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-    connect(dialog, &Dialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-    connect(dialog, &Dialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-    connect(dialog, &Dialog::signal_ChangeToDownloadTab, window, &MainWidget::slot_ChangeToDownloadTab);
+    dialog->connectToWindow(window);
 }
 
 void MainRightMiddleWidget::tellWindowLogIned(const QString& userName)

@@ -38,6 +38,19 @@ public:
     bool isRequestRunning() const { return m_grantCall.busy(); }
     bool isInfoRunning() const { return m_infoCall.busy(); }
 
+    // Leads the recharge, gold, change-member and (with `toDownloadTab`) the
+    // download-page requests to the slots of the same purpose of `window`, the
+    // main window.
+    template <typename Window> void connectToWindow(Window* window, bool toDownloadTab = true)
+    {
+        connect(this, &DownloadDialogBase::signal_ChongJi, window, &Window::slot_ChongJi);
+        connect(this, &DownloadDialogBase::signal_BuyJinBi, window, &Window::slot_BuyJinBi);
+        connect(this, &DownloadDialogBase::signal_ChangeUser, window, &Window::slot_ChangeUser);
+        if (toDownloadTab)
+            connect(this, &DownloadDialogBase::signal_ChangeToDownloadTab, window,
+                    &Window::slot_ChangeToDownloadTab);
+    }
+
 signals:
     void signal_ChongJi();
     void signal_BuyJinBi();
