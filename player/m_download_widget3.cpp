@@ -506,11 +506,8 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         }
         m_signinDialog = new SigninDialog(this);
         m_signinDialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (window) {
-            connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window,
-                    &MainWidget::slot_ForgetPassword);
-            connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-        }
+        if (window)
+            m_signinDialog->connectToWindow(window);
         centreAndRun(m_signinDialog);
         return;
     }

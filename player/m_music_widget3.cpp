@@ -676,10 +676,8 @@ void M_Music_Widget3::openSigninDialog()
     retire(signinDialog);
     signinDialog = new SigninDialog(this);
     connect(signinDialog, &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        signinDialog->connectToWindow(window);
     centreOnDesktop(signinDialog);
     signinDialog->exec();
 }
@@ -695,13 +693,8 @@ void M_Music_Widget3::register_button_Click()
     retire(registerDialog);
     registerDialog = new Register_Dialog(this);
     connect(registerDialog, &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(registerDialog, &Register_Dialog::bntUpdateIcon_Click, window,
-                &MainWidget::slot_uploadUserIcon);
-        connect(registerDialog, &Register_Dialog::bntUpdateInfo_Click, window,
-                &MainWidget::slot_updateUserInfo);
-        connect(registerDialog, &Register_Dialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        registerDialog->connectToWindow(window);
     centreOnDesktop(registerDialog);
     registerDialog->exec();
 }

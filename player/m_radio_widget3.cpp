@@ -530,10 +530,8 @@ void M_Radio_Widget3::signInPrompt()
     retire(m_signinDialog);
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        m_signinDialog->connectToWindow(window);
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
 }
@@ -563,11 +561,8 @@ void M_Radio_Widget3::register_button_Click()
     auto* dialog = new Register_Dialog(this);
     m_registerDialog = dialog;
     connect(dialog, &Register_Dialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &Register_Dialog::bntUpdateIcon_Click, window, &MainWidget::slot_uploadUserIcon);
-        connect(dialog, &Register_Dialog::bntUpdateInfo_Click, window, &MainWidget::slot_updateUserInfo);
-        connect(dialog, &Register_Dialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     centreOnDesktop(dialog);
     dialog->exec();
 }

@@ -874,10 +874,8 @@ void MainLeftTopWidget::showSigninPrompt()
     auto* dialog = new SigninDialog(this);
     m_signinDialog = dialog;
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     runDialog(dialog);
 }
 

@@ -606,8 +606,7 @@ void MainRightMiddleWidget::connectSigninDialogToWindow(SigninDialog* dialog)
     MainWidget* window = ancestorOf<MainWidget>(this);
     if (!window)
         return;
-    connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-    connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+    dialog->connectToWindow(window);
 }
 
 template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)

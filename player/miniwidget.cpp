@@ -411,8 +411,7 @@ void MiniWidget::signInPrompt()
     m_signinDialog = new SigninDialog(this);
     if (MainWidget* window = mainWindow()) {
         connect(m_signinDialog, &SigninDialog::signal_userLogined, window, &MainWidget::slot_logIned);
-        connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+        m_signinDialog->connectToWindow(window);
     }
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
