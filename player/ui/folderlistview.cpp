@@ -209,15 +209,12 @@ void FolderListView::mouseMoveEvent(QMouseEvent* e)
     const int y = e->pos().y();
     m_scrolling = true;
     m_scrollDirection = PaintedList::dragDirection(m_prevY, y);
-    const int r = PaintedList::dragTarget(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow,
-                                          m_scrollDirection, m_first, m_rows);
-    if (r < 0)
+    if (!PaintedList::dragBlock(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow,
+                                m_scrollDirection, m_first, m_rows))
         return;
-    m_model->moveItems(m_pressedRow, r);
     m_prevY = y;
     m_scrolling = false;
-    m_pressedRow = r;
-    m_anchorRow = r;
+    m_anchorRow = m_pressedRow;
 }
 
 void FolderListView::wheelEvent(QWheelEvent* e)

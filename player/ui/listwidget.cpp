@@ -422,15 +422,12 @@ void ListWidget::mouseMoveEvent(QMouseEvent* e)
     m_model->clearHovered();
     m_scrolling = true;
     m_dragDirection = PaintedList::dragDirection(m_prevDragY, y);
-    const int row = PaintedList::dragTarget(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow,
-                                            m_dragDirection, m_first, m_rows);
-    if (row < 0)
+    if (!PaintedList::dragBlock(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow, m_dragDirection,
+                                m_first, m_rows))
         return;
-    m_model->moveItems(m_pressedRow, row);
     m_prevDragY = y;
     m_scrolling = false;
-    m_pressedRow = row;
-    m_anchorRow = row;
+    m_anchorRow = m_pressedRow;
 }
 
 void ListWidget::wheelEvent(QWheelEvent* e)

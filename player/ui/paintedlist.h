@@ -184,6 +184,21 @@ int dragTarget(Model* model, int y, int height, QTimer* autoscroll, int row, int
     return row;
 }
 
+// One step of dragging the selected block to height `y` (see dragTarget()):
+// the block moves to the target row, which becomes `pressedRow`. False when
+// there is no target.
+template <typename Model>
+bool dragBlock(Model* model, int y, int height, QTimer* autoscroll, int row, int& pressedRow, int direction,
+               int first, int rows)
+{
+    const int target = dragTarget(model, y, height, autoscroll, row, pressedRow, direction, first, rows);
+    if (target < 0)
+        return false;
+    model->moveItems(pressedRow, target);
+    pressedRow = target;
+    return true;
+}
+
 // The number of decimal digits of `n` (at least one).
 inline int digitCount(int n)
 {
