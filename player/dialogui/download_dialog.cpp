@@ -108,12 +108,7 @@ DownloadDialog::DownloadDialog(QWidget* parent) : DownloadDialogBase(parent)
     clearInfo();
 
     body->addSpacing(10);
-    addFolderRow(body, 30);
-
-    body->addSpacing(3);
-    body->addWidget(noteLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
-                              QStringLiteral("color:#0070c0;margin-left:76px;")),
-                    0, Qt::AlignLeft);
+    addFolderRow(body, 30, 3);
 
     body->addSpacing(10);
     addDownloadButton(body, 50);

@@ -91,12 +91,7 @@ DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DownloadDialogBase(p
     body->addLayout(totals);
 
     body->addSpacing(15);
-    addFolderRow(body, 50);
-
-    body->addSpacing(5);
-    body->addWidget(noteLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
-                              QStringLiteral("color:#0070c0;margin-left:96px;")),
-                    0, Qt::AlignLeft);
+    addFolderRow(body, 50, 5);
     body->addStretch();
     main->addLayout(body);
 

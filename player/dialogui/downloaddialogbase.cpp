@@ -77,7 +77,7 @@ QVBoxLayout* DownloadDialogBase::addMemberBody(int width, int nameWidth, int djb
     return body;
 }
 
-void DownloadDialogBase::addFolderRow(QBoxLayout* layout, int indent)
+void DownloadDialogBase::addFolderRow(QBoxLayout* layout, int indent, int gap)
 {
     auto* folderRow = new QHBoxLayout;
     folderRow->addSpacing(indent);
@@ -96,6 +96,12 @@ void DownloadDialogBase::addFolderRow(QBoxLayout* layout, int indent)
     folderRow->addWidget(settings);
     folderRow->addStretch();
     layout->addLayout(folderRow);
+
+    layout->addSpacing(gap);
+    layout->addWidget(
+        noteLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
+                  QStringLiteral("color:#0070c0;margin-left:%0px;").arg(indent + 46)),
+        0, Qt::AlignLeft);
 }
 
 void DownloadDialogBase::addDownloadButton(QBoxLayout* layout, int noteIndent)

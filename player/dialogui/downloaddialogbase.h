@@ -81,8 +81,9 @@ protected:
     QVBoxLayout* setUpFrame(int width, int height, const QString& title, bool hideOnClose);
     // A new body layout holding the member panel (see makeMemberPanel()).
     QVBoxLayout* addMemberBody(int width, int nameWidth, int djbiWidth, int gap);
-    // "下载到:", the folder box, "更改目录" and "下载设置", `indent` from the left.
-    void addFolderRow(QBoxLayout* layout, int indent);
+    // "下载到:", the folder box, "更改目录" and "下载设置", `indent` from the left,
+    // and `gap` pixels below it the note that a removable disk may fail.
+    void addFolderRow(QBoxLayout* layout, int indent, int gap);
     // The download button, centred, and the two notes on charging below it, the
     // first `noteIndent` from the left and the second 60 pixels further in.
     void addDownloadButton(QBoxLayout* layout, int noteIndent);
