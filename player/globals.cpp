@@ -1,6 +1,7 @@
 #include "globals.h"
 
 #include "siteconfig.h"
+#include "utilities.h"
 
 LocalDatabase* database = nullptr;
 QNetworkAccessManager* networkManager = nullptr;
@@ -138,4 +139,16 @@ void rebuildSiteEndpoints()
 {
     for (const Endpoint& endpoint : endpoints)
         *endpoint.text = siteHostBase(endpoint.host) + QLatin1String(endpoint.path);
+}
+
+QString cloudFoldersAddress(const QString& memberName)
+{
+    return urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(memberName);
+}
+
+QString addToFolderAddress(const QString& memberName, int folderId, int musicId)
+{
+    return urlAddFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName) +
+           QStringLiteral("&folderID=") + QString::number(folderId) + QStringLiteral("&music_ID=") +
+           QString::number(musicId);
 }

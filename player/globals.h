@@ -81,6 +81,11 @@ extern QString urlAddFolderMusic;    // /box_add_dj.asp
 extern QString urlMoveFolderMusic;   // /box_move_dj.asp
 extern QString urlDeleteFolderMusic; // /box_del_dj.asp
 extern QString urlCollectSongList;   // /box_sc_gedan.asp
+// "<urlLoadFolders>?HYname=<name>": the member's cloud folders.
+QString cloudFoldersAddress(const QString& memberName);
+// "<urlAddFolderMusic>?HYname=<name>&folderID=<id>&music_ID=<id>": one song
+// into a cloud folder. The name is escaped for a query value in both.
+QString addToFolderAddress(const QString& memberName, int folderId, int musicId);
 // counter host
 extern QString urlCollectRadio; // /SC_dianTan.asp
 extern QString urlUpVote;       // /music_upVote.asp      ("%0?id=%1&voteType=%2")

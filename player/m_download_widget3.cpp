@@ -402,10 +402,26 @@ void M_Download_Widget3::slot_PC_Clicked(int row)
     Q_UNUSED(row)
 }
 
-void M_Download_Widget3::slot_Folder_Clicked(int row)
+PlayListModel* M_Download_Widget3::finishedSelection(QList<PlayListItem*>& selected) const
 {
     PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
-    PlayListItem* item = list ? list->item(row) : nullptr;
+    if (!list)
+        return nullptr;
+    selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : list;
+}
+
+PlayListItem* M_Download_Widget3::finishedItem(int row, PlayListModel** list) const
+{
+    PlayListModel* shown = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
+    if (list)
+        *list = shown;
+    return shown ? shown->item(row) : nullptr;
+}
+
+void M_Download_Widget3::slot_Folder_Clicked(int row)
+{
+    PlayListItem* item = finishedItem(row);
     if (!item)
         return;
     const QString path = item->value(PlayListItem::UploadUrl);
@@ -416,8 +432,8 @@ void M_Download_Widget3::slot_Folder_Clicked(int row)
 
 void M_Download_Widget3::slot_Delete_Clicked(int row)
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
-    PlayListItem* item = list ? list->item(row) : nullptr;
+    PlayListModel* list = nullptr;
+    PlayListItem* item = finishedItem(row, &list);
     if (!item)
         return;
     const QString path = item->value(PlayListItem::UploadUrl);
@@ -436,13 +452,11 @@ void M_Download_Widget3::slot_Delete_Clicked(int row)
     refreshCounters();
 }
 
-void M_Download_Widget3::slot_Act_DeleteMusicFile()
+void M_Download_Widget3::removeSelectedFinished(bool deleteFiles)
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
+    QList<PlayListItem*> selected;
+    PlayListModel* list = finishedSelection(selected);
     if (!list)
-        return;
-    const QList<PlayListItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
         return;
     PlayListModel* playing = m_playListManager->currentPlayList();
     PlayListItem* current = playing ? playing->currentItem() : nullptr;
@@ -453,54 +467,36 @@ void M_Download_Widget3::slot_Act_DeleteMusicFile()
             continue;
         deleteDownloadedMusic(database, path);
         list->removeItem(item);
-        QFile::remove(path);
+        if (deleteFiles)
+            QFile::remove(path);
     }
     m_finishedList->updateList();
     if (popupNotifier)
         popupNotifier->showToast(QStringLiteral("音乐成功从列表中移除."));
+}
+
+void M_Download_Widget3::slot_Act_DeleteMusicFile()
+{
+    removeSelectedFinished(true);
 }
 
 void M_Download_Widget3::slot_Act_DeleteLocalList()
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
-    if (!list)
-        return;
-    const QList<PlayListItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
-        return;
-    PlayListModel* playing = m_playListManager->currentPlayList();
-    PlayListItem* current = playing ? playing->currentItem() : nullptr;
-    const QString playingPath = current ? current->value(PlayListItem::UploadUrl) : QString();
-    for (PlayListItem* item : selected) {
-        const QString path = item->value(PlayListItem::UploadUrl);
-        if (current && path == playingPath)
-            continue;
-        deleteDownloadedMusic(database, path);
-        list->removeItem(item);
-    }
-    m_finishedList->updateList();
-    if (popupNotifier)
-        popupNotifier->showToast(QStringLiteral("音乐成功从列表中移除."));
+    removeSelectedFinished(false);
 }
 
 void M_Download_Widget3::slot_Act_OpenFolder()
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
-    if (!list)
-        return;
-    const QList<PlayListItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
-        return;
-    slot_Folder_Clicked(list->indexOf(selected.first()));
+    QList<PlayListItem*> selected;
+    if (PlayListModel* list = finishedSelection(selected))
+        slot_Folder_Clicked(list->indexOf(selected.first()));
 }
 
 void M_Download_Widget3::slot_Act_RedownloadMusic()
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
+    QList<PlayListItem*> selected;
+    PlayListModel* list = finishedSelection(selected);
     if (!list)
-        return;
-    const QList<PlayListItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
         return;
     MainWidget* window = mainWindow();
     if (!currentUser || currentUser->HYname.isEmpty()) {
@@ -510,11 +506,8 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         }
         m_signinDialog = new SigninDialog(this);
         m_signinDialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (window) {
-            connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window,
-                    &MainWidget::slot_ForgetPassword);
-            connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-        }
+        if (window)
+            m_signinDialog->connectToWindow(window);
         centreAndRun(m_signinDialog);
         return;
     }
@@ -525,11 +518,8 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         m_downloadDialog->close();
     m_downloadDialog = new DownloadDialog(this);
     m_downloadDialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (window) {
-        connect(m_downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(m_downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-    }
+    if (window)
+        m_downloadDialog->connectToWindow(window, false);
     m_downloadDialog->setMusic(music);
     centreAndRun(m_downloadDialog);
 }
@@ -578,11 +568,9 @@ void M_Download_Widget3::act_Local_Create(QString folderID, QString folderName, 
 
 void M_Download_Widget3::slot_Act_AddLocalCollect(QString folderId)
 {
-    PlayListModel* list = m_playListManager ? m_playListManager->selectedPlayList() : nullptr;
+    QList<PlayListItem*> selected;
+    PlayListModel* list = finishedSelection(selected);
     if (!list)
-        return;
-    const QList<PlayListItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
         return;
     const int id = folderId.toInt();
     QList<PlayListItem*> copies;

@@ -38,6 +38,7 @@ class MainWidget;
 class News_Dialog;
 class PlayListItem;
 class PlayListManager;
+class PlayListModel;
 class PlayListSlider;
 class PushButton;
 class QLabel;
@@ -147,6 +148,15 @@ private:
     void markError(PlayListItem* item);
 
     void centreAndRun(QWidget* dialog);
+
+    // The finished list shown and its selected rows; null when there is no
+    // list or nothing is selected.
+    PlayListModel* finishedSelection(QList<PlayListItem*>& selected) const;
+    // The row `row` of the finished list shown, or null.
+    PlayListItem* finishedItem(int row, PlayListModel** list = nullptr) const;
+    // Forgets the selected finished songs, all but the one playing, and with
+    // `deleteFiles` also deletes their files.
+    void removeSelectedFinished(bool deleteFiles);
 
     DownloadManager* m_downloadManager = nullptr;
     PlayListManager* m_playListManager = nullptr;

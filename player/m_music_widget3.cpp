@@ -681,10 +681,8 @@ void M_Music_Widget3::openSigninDialog()
     retire(signinDialog);
     signinDialog = new SigninDialog(this);
     connect(signinDialog, &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        signinDialog->connectToWindow(window);
     centreOnDesktop(signinDialog);
     signinDialog->exec();
 }
@@ -700,13 +698,8 @@ void M_Music_Widget3::register_button_Click()
     retire(registerDialog);
     registerDialog = new Register_Dialog(this);
     connect(registerDialog, &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(registerDialog, &Register_Dialog::bntUpdateIcon_Click, window,
-                &MainWidget::slot_uploadUserIcon);
-        connect(registerDialog, &Register_Dialog::bntUpdateInfo_Click, window,
-                &MainWidget::slot_updateUserInfo);
-        connect(registerDialog, &Register_Dialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        registerDialog->connectToWindow(window);
     centreOnDesktop(registerDialog);
     registerDialog->exec();
 }
@@ -1818,13 +1811,8 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
         return;
     retire(downloadDialog);
     downloadDialog = new DownloadDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        downloadDialog->connectToWindow(window);
     downloadDialog->setMusic(music);
     centreOnDesktop(downloadDialog);
     downloadDialog->exec();
@@ -1836,13 +1824,8 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         return;
     retire(downloadBatchDialog);
     downloadBatchDialog = new DownloadBatchDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_BuyJinBi, window,
-                &MainWidget::slot_BuyJinBi);
-        connect(downloadBatchDialog, &DownloadBatchDialog::signal_ChangeUser, window,
-                &MainWidget::slot_ChangeUser);
-    }
+    if (MainWidget* window = mainWindow())
+        downloadBatchDialog->connectToWindow(window, false);
     downloadBatchDialog->setMusicList(QStringLiteral("part"));
     downloadBatchDialog->show();
 }

@@ -530,10 +530,8 @@ void M_Radio_Widget3::signInPrompt()
     retire(m_signinDialog);
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        m_signinDialog->connectToWindow(window);
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
 }
@@ -563,11 +561,8 @@ void M_Radio_Widget3::register_button_Click()
     auto* dialog = new Register_Dialog(this);
     m_registerDialog = dialog;
     connect(dialog, &Register_Dialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &Register_Dialog::bntUpdateIcon_Click, window, &MainWidget::slot_uploadUserIcon);
-        connect(dialog, &Register_Dialog::bntUpdateInfo_Click, window, &MainWidget::slot_updateUserInfo);
-        connect(dialog, &Register_Dialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     centreOnDesktop(dialog);
     dialog->exec();
 }
@@ -627,8 +622,7 @@ void M_Radio_Widget3::slot_Collect_Clicked(int)
     }
 
     toast(QStringLiteral("获取收藏数据失败，请稍后再试。"));
-    const QString address =
-        urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(currentUser->HYname);
+    const QString address = cloudFoldersAddress(currentUser->HYname);
     m_foldersCall.run(
         this, [address] { return getCollectFolderData(address); },
         [this](QList<Entity_Folder*>* folders) { handleGetCollectFolderData(folders); },
@@ -654,10 +648,7 @@ void M_Radio_Widget3::slot_AddCollect(QString choice)
     const QStringList parts = choice.split(QLatin1Char('_'));
     m_collectFolderId = parts.value(0).toInt();
     m_collectMusicId = parts.value(1).toInt();
-    const QString address = urlAddFolderMusic + QStringLiteral("?HYname=") +
-                            escapeQueryValue(currentUser->HYname) + QStringLiteral("&folderID=") +
-                            QString::number(m_collectFolderId) + QStringLiteral("&music_ID=") +
-                            QString::number(m_collectMusicId);
+    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
     m_addMusicCall.run(
         this, [address] { return requestAddCollectMusic(address); },
         [this](Entity_Result* result) { handleAddCollectMusic(result); },
@@ -681,13 +672,8 @@ void M_Radio_Widget3::slot_Download_Clicked(int)
         return;
     retire(m_downloadDialog);
     m_downloadDialog = new DownloadDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(m_downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        m_downloadDialog->connectToWindow(window);
     m_downloadDialog->setMusicItem(currentSong());
     centreOnDesktop(m_downloadDialog);
     m_downloadDialog->exec();

@@ -453,14 +453,12 @@ QString MainLeftTopWidget::listenAddress(int musicId)
 
 QString MainLeftTopWidget::cloudFoldersAddress(const QString& memberName)
 {
-    return urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(memberName);
+    return ::cloudFoldersAddress(memberName);
 }
 
 QString MainLeftTopWidget::addToFolderAddress(const QString& memberName, int folderId, int musicId)
 {
-    return urlAddFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName) +
-           QStringLiteral("&folderID=") + QString::number(folderId) + QStringLiteral("&music_ID=") +
-           QString::number(musicId);
+    return ::addToFolderAddress(memberName, folderId, musicId);
 }
 
 QString MainLeftTopWidget::collectMapping(int folderId, int musicId)
@@ -876,10 +874,8 @@ void MainLeftTopWidget::showSigninPrompt()
     auto* dialog = new SigninDialog(this);
     m_signinDialog = dialog;
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     runDialog(dialog);
 }
 
@@ -938,13 +934,8 @@ void MainLeftTopWidget::openDownloadDialog()
     retire(m_downloadDialog, false);
     auto* dialog = new DownloadDialog(this);
     m_downloadDialog = dialog;
-    if (MainWidget* window = mainWindow()) {
-        connect(dialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(dialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(dialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        dialog->connectToWindow(window);
     dialog->setMusic(music);
     runDialog(dialog);
 }

@@ -606,8 +606,7 @@ void MainRightMiddleWidget::connectSigninDialogToWindow(SigninDialog* dialog)
     MainWidget* window = ancestorOf<MainWidget>(this);
     if (!window)
         return;
-    connect(dialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-    connect(dialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+    dialog->connectToWindow(window);
 }
 
 template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToWindow(Dialog* dialog)
@@ -615,10 +614,7 @@ template <typename Dialog> void MainRightMiddleWidget::connectDownloadSignalsToW
     MainWidget* window = ancestorOf<MainWidget>(this);
     if (!window)
         return;
-    connect(dialog, &Dialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-    connect(dialog, &Dialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-    connect(dialog, &Dialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-    connect(dialog, &Dialog::signal_ChangeToDownloadTab, window, &MainWidget::slot_ChangeToDownloadTab);
+    dialog->connectToWindow(window);
 }
 
 void MainRightMiddleWidget::tellWindowLogIned(const QString& userName)

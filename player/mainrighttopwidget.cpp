@@ -278,8 +278,7 @@ void MainRightTopWidget::handleAutoLogin()
 
 void MainRightTopWidget::getCollectFolderData()
 {
-    const QString url =
-        QStringLiteral("%1?HYname=%2").arg(urlLoadFolders, escapeQueryValue(currentUser->HYname));
+    const QString url = cloudFoldersAddress(currentUser->HYname);
     m_folderCall.run(
         this,
         [url] {
@@ -363,10 +362,8 @@ void MainRightTopWidget::login_button_Click()
     closeSigninDialog();
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &MainRightTopWidget::Logined);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
-    }
+    if (MainWidget* window = mainWindow())
+        m_signinDialog->connectToWindow(window);
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
 }

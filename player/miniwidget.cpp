@@ -411,8 +411,7 @@ void MiniWidget::signInPrompt()
     m_signinDialog = new SigninDialog(this);
     if (MainWidget* window = mainWindow()) {
         connect(m_signinDialog, &SigninDialog::signal_userLogined, window, &MainWidget::slot_logIned);
-        connect(m_signinDialog, &SigninDialog::signal_ForgetPwd, window, &MainWidget::slot_ForgetPassword);
-        connect(m_signinDialog, &SigninDialog::signal_userQQLogin, window, &MainWidget::slot_userQQLogin);
+        m_signinDialog->connectToWindow(window);
     }
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
@@ -445,8 +444,7 @@ void MiniWidget::mini_Collect_Click()
         return;
     }
     popupNotifier->showToast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
-    const QString address =
-        urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(currentUser->HYname);
+    const QString address = cloudFoldersAddress(currentUser->HYname);
     m_folderJob.run(
         this, [address] { return parser_collect_folder().get(address); },
         [this](QList<Entity_Folder*>* folders) {
@@ -478,10 +476,7 @@ void MiniWidget::slot_AddCollect(QString s)
     const QStringList parts = s.split(QLatin1Char('_'));
     m_collectFolderId = parts.value(0).toInt();
     m_collectMusicId = parts.value(1).toInt();
-    const QString address = urlAddFolderMusic + QStringLiteral("?HYname=") +
-                            escapeQueryValue(currentUser->HYname) + QStringLiteral("&folderID=") +
-                            QString::number(m_collectFolderId) + QStringLiteral("&music_ID=") +
-                            QString::number(m_collectMusicId);
+    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
     m_collectJob.run(
         this, [address] { return parser_collect_action().get(address); },
         [this](Entity_Result* reply) {
@@ -512,13 +507,8 @@ void MiniWidget::mini_Download_Click()
     if (m_downloadDialog)
         m_downloadDialog->close();
     m_downloadDialog = new DownloadDialog(this);
-    if (MainWidget* window = mainWindow()) {
-        connect(m_downloadDialog, &DownloadDialog::signal_ChongJi, window, &MainWidget::slot_ChongJi);
-        connect(m_downloadDialog, &DownloadDialog::signal_BuyJinBi, window, &MainWidget::slot_BuyJinBi);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeUser, window, &MainWidget::slot_ChangeUser);
-        connect(m_downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab, window,
-                &MainWidget::slot_ChangeToDownloadTab);
-    }
+    if (MainWidget* window = mainWindow())
+        m_downloadDialog->connectToWindow(window);
     m_downloadDialog->setMusic(music);
     centreOnDesktop(m_downloadDialog);
     m_downloadDialog->exec();

@@ -36,29 +36,6 @@ QLabel* textLabel(const QString& text, int width = -1)
     return label;
 }
 
-QLabel* pictureLabel(const QString& picture)
-{
-    auto* label = new QLabel;
-    const QPixmap pixmap(picture);
-    label->setPixmap(pixmap);
-    if (!pixmap.isNull())
-        label->setFixedSize(pixmap.size());
-    return label;
-}
-
-QLabel* noteLabel(const QString& text, const QString& style)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
-
-void toast(const char* text)
-{
-    if (popupNotifier)
-        popupNotifier->showToast(QString::fromUtf8(text));
-}
-
 QString priceText(const QString& tuiJian, const QString& price)
 {
     return DownloadRules::isGoldCategory(tuiJian) ? QStringLiteral("扣除 %0 金币").arg(price)
@@ -66,30 +43,11 @@ QString priceText(const QString& tuiJian, const QString& price)
 }
 } // namespace
 
-DownloadDialog::DownloadDialog(QWidget* parent) : DropShadowDialog(parent)
+DownloadDialog::DownloadDialog(QWidget* parent) : DownloadDialogBase(parent)
 {
-    resize(533, 433);
-    setFixedSize(533, 433);
-    setWindowTitle(QStringLiteral("下载提示"));
-    // The fixed label widths were laid out for 12-pixel type; a rule of the
-    // dialog reaches every child, also those styled before they joined it.
-    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
-
-    auto* main = new QVBoxLayout(this);
-    main->setSpacing(5);
-    main->setContentsMargins(6, 0, 6, 6);
-    QPushButton* close = addTitleRow(main, this, QStringLiteral("下载提示"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(0, -6, 0, 0);
-    body->setSpacing(0);
-    m_member = makeMemberPanel(533, 100, 90, 2);
+    QVBoxLayout* main = setUpFrame(533, 433, QStringLiteral("下载提示"), false);
+    QVBoxLayout* body = addMemberBody(533, 100, 90, 2);
     m_member.vip->hide();
-    connect(m_member.chongDjbi, &QPushButton::clicked, this, &DownloadDialog::bntChong_DJBi_Click);
-    connect(m_member.buyJinbi, &QPushButton::clicked, this, &DownloadDialog::bntChong_JinBi_Click);
-    connect(m_member.changeUser, &QPushButton::clicked, this, &DownloadDialog::bntChangeUser_Click);
-    body->addWidget(m_member.panel, 0, Qt::AlignTop);
 
     body->addSpacing(10);
     m_songLabel = new QLabel;
@@ -150,45 +108,10 @@ DownloadDialog::DownloadDialog(QWidget* parent) : DropShadowDialog(parent)
     clearInfo();
 
     body->addSpacing(10);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addSpacing(30);
-    auto* folderLabel = new QLabel(QStringLiteral("下载到:"));
-    folderLabel->setStyleSheet(QStringLiteral("font-weight:bold;"));
-    folderRow->addWidget(folderLabel);
-    m_folders = makeFolderBox(this);
-    folderRow->addWidget(m_folders.box);
-    folderRow->addSpacing(5);
-    QPushButton* changeFolder = makeGreenButton(QStringLiteral("更改目录"));
-    connect(changeFolder, &QPushButton::clicked, this, &DownloadDialog::bntChangeFolder_Click);
-    folderRow->addWidget(changeFolder);
-    folderRow->addSpacing(5);
-    QPushButton* settings = makeGreenButton(QStringLiteral("下载设置"));
-    connect(settings, &QPushButton::clicked, this, &DownloadDialog::bntDownloadSetting_Click);
-    folderRow->addWidget(settings);
-    folderRow->addStretch();
-    body->addLayout(folderRow);
-
-    body->addSpacing(3);
-    body->addWidget(noteLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
-                              QStringLiteral("color:#0070c0;margin-left:76px;")),
-                    0, Qt::AlignLeft);
+    addFolderRow(body, 30, 3);
 
     body->addSpacing(10);
-    m_downloadButton = new PushButton;
-    m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
-    m_downloadButton->setFixedSize(135, 37);
-    connect(m_downloadButton, &QPushButton::clicked, this, &DownloadDialog::bntDownload_Click);
-    body->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
-
-    body->addSpacing(10);
-    body->addWidget(
-        noteLabel(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"),
-                  QStringLiteral("color:red;margin-left:50px;")),
-        0, Qt::AlignLeft);
-    body->addSpacing(4);
-    body->addWidget(noteLabel(QStringLiteral("2.同一首音乐在一个月内重复下载不会再次扣分；"),
-                              QStringLiteral("color:#999999;margin-left:110px;")),
-                    0, Qt::AlignLeft);
+    addDownloadButton(body, 50);
     body->addSpacing(4);
     body->addWidget(noteLabel(QStringLiteral("3.低音质为经过压缩处理的64kbps，每天限免费下载10首低音质。"),
                               QStringLiteral("color:#999999;margin-left:110px;")),
@@ -197,8 +120,7 @@ DownloadDialog::DownloadDialog(QWidget* parent) : DropShadowDialog(parent)
     main->addLayout(body);
     main->addStretch();
 
-    m_overlay = makeLoadingOverlay(this);
-    loadFolderList(m_folders, this);
+    finishFrame();
 }
 
 DownloadDialog::~DownloadDialog()
@@ -206,15 +128,6 @@ DownloadDialog::~DownloadDialog()
     m_infoCall.cancel();
     m_grantCall.cancel();
     delete m_music;
-    if (m_info)
-        qDeleteAll(*m_info);
-    delete m_info;
-    delete m_reply;
-}
-
-Alert_Dialog* DownloadDialog::alert() const
-{
-    return m_alert;
 }
 
 void DownloadDialog::clearInfo()
@@ -261,30 +174,11 @@ void DownloadDialog::setMusic(Entity_Music* music)
     if (music != m_music)
         delete m_music;
     m_music = music;
-    const QString url = QStringLiteral("%0?id=%1").arg(urlDownloadInfoSingle).arg(music->musicid);
-    m_infoCall.run(
-        this,
-        [url] {
-            parser_download reader;
-            return reader.get(url);
-        },
-        [this](QList<Entity_DownloadInfo*>* info) {
-            if (m_info)
-                qDeleteAll(*m_info);
-            delete m_info;
-            m_info = info;
-            handleDownloaded();
-        },
-        [](QList<Entity_DownloadInfo*>*& info) {
-            if (info)
-                qDeleteAll(*info);
-            delete info;
-        });
-    fillMemberPanel(m_member);
+    requestInfo(QStringLiteral("%0?id=%1").arg(urlDownloadInfoSingle).arg(music->musicid));
+    showMemberAndFolder();
     const QString icon = categoryIcon(QStringLiteral(":/download/down"), music->TuiJian, 0);
     m_categoryIcon->setPixmap(QPixmap(icon));
     m_categoryIcon->adjustSize();
-    m_folders.box->setEditText(currentSetting ? currentSetting->download_folder : QString());
 }
 
 void DownloadDialog::handleDownloaded()
@@ -369,18 +263,7 @@ void DownloadDialog::bntDownload_Click()
             toast(DownloadRules::kDuplicateText);
             return;
         }
-        const QString url = DownloadRules::realDownloadUrl(
-            QString::number(m_music->musicid), currentUser ? currentUser->HYname : QString(),
-            currentUser ? currentUser->HYpwd : QString(), currentSetting ? currentSetting->pid : QString());
-        m_downloadButton->setEnabled(false);
-        m_grantCall.run(
-            this, [url] { return DownloadRules::realDownload(url); },
-            [this](Entity_RealDownload* reply) {
-                delete m_reply;
-                m_reply = reply;
-                handleReqDownloadInfo();
-            },
-            [](Entity_RealDownload*& reply) { delete reply; });
+        requestGrant(QString::number(m_music->musicid));
         return;
     }
     toast(DownloadRules::kChooseQualityText);
@@ -388,17 +271,8 @@ void DownloadDialog::bntDownload_Click()
 
 void DownloadDialog::handleReqDownloadInfo()
 {
-    m_downloadButton->setEnabled(true);
-    const DownloadRules::Grant grant = DownloadRules::judgeReply(m_reply);
-    DownloadRules::applyReplyToMember(m_reply);
-    if (grant == DownloadRules::Grant::Failed) {
-        toast(DownloadRules::kRequestFailedText);
+    if (!acceptGrant())
         return;
-    }
-    if (grant == DownloadRules::Grant::Refused) {
-        showRechargeAlert(m_reply->backInfo);
-        return;
-    }
     const Entity_DownloadUrl* first = m_reply->downloadUrls.first();
     m_music->upload_url = first->downloadURL;
     m_music->name = first->DJNAME;
@@ -409,69 +283,5 @@ void DownloadDialog::handleReqDownloadInfo()
         toast(DownloadRules::kQueueFailedText);
         return;
     }
-    if (popupNotifier)
-        popupNotifier->showToast(m_reply->backInfo);
-    close();
-    emit signal_ChangeToDownloadTab();
-}
-
-void DownloadDialog::showRechargeAlert(const QString& text)
-{
-    if (m_alert) {
-        m_alert->disconnect();
-        m_alert->close();
-    }
-    m_alert = new Alert_Dialog(this);
-    m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")),
-                     false);
-    connect(m_alert, &Alert_Dialog::chongDJBi, this, &DownloadDialog::bntChong_DJBi_Click);
-    connect(m_alert, &Alert_Dialog::chongJinBi, this, &DownloadDialog::bntChong_JinBi_Click);
-    centreOnDesktop(m_alert);
-    m_alert->exec();
-}
-
-void DownloadDialog::bntChong_DJBi_Click()
-{
-    close();
-    emit signal_ChongJi();
-}
-
-void DownloadDialog::bntChong_JinBi_Click()
-{
-    close();
-    emit signal_BuyJinBi();
-}
-
-void DownloadDialog::bntChangeUser_Click()
-{
-    close();
-    emit signal_ChangeUser();
-}
-
-void DownloadDialog::bntChangeFolder_Click()
-{
-    pickFolder(m_folders, this);
-}
-
-void DownloadDialog::bntDownloadSetting_Click()
-{
-    openSettings(this, m_settingDialog);
-}
-
-void DownloadDialog::showAccount(QString account, QString password)
-{
-    chooseFolder(m_folders, account, password);
-}
-
-void DownloadDialog::removeAccount(QString account)
-{
-    forgetFolder(m_folders, account);
-}
-
-void DownloadDialog::paintEvent(QPaintEvent* event)
-{
-    DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    paintSkinBand(painter, width(), height());
+    finishGrant();
 }

@@ -10,26 +10,14 @@
 // slot_ChangeToDownloadTab(), call setMusic() or setMusicItem(), centre it and
 // run it with exec().
 
-#include "downloaddialogparts.h"
-#include "dropshadowdialog.h"
-#include "sitecall.h"
+#include "downloaddialogbase.h"
 
-#include <QList>
-#include <QPointer>
-#include <QString>
-
-class Alert_Dialog;
-class Entity_DownloadInfo;
 class Entity_Music;
-class Entity_RealDownload;
 class PlayListItem;
-class PushButton;
 class QLabel;
-class QLightBoxWidget;
 class QRadioButton;
-class SettingDialog;
 
-class DownloadDialog : public DropShadowDialog
+class DownloadDialog : public DownloadDialogBase
 {
     Q_OBJECT
 public:
@@ -53,50 +41,16 @@ public:
     QLabel* lowPriceLabel() const { return m_lowPrice; }
     QLabel* highVipLabel() const { return m_highVip; }
     QLabel* categoryLabel() const { return m_categoryIcon; }
-    PushButton* downloadButton() const { return m_downloadButton; }
-    QLightBoxWidget* overlay() const { return m_overlay; }
-    const DownloadDialogParts::MemberPanel& memberPanel() const { return m_member; }
-    const DownloadDialogParts::FolderBox& folderBox() const { return m_folders; }
-    Alert_Dialog* alert() const;
-    bool isRequestRunning() const { return m_grantCall.busy(); }
-    bool isInfoRunning() const { return m_infoCall.busy(); }
-
-signals:
-    void signal_ChongJi();
-    void signal_BuyJinBi();
-    void signal_ChangeUser();
-    void signal_ChangeToDownloadTab();
 
 public slots:
-    void bntChong_DJBi_Click();
-    void bntChong_JinBi_Click();
-    void bntChangeUser_Click();
-    void bntChangeFolder_Click();
-    void bntDownloadSetting_Click();
-    void bntDownload_Click();
-    void handleDownloaded();
-    void handleReqDownloadInfo();
-    void showAccount(QString account, QString password);
-    void removeAccount(QString account);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void bntDownload_Click() override;
+    void handleDownloaded() override;
+    void handleReqDownloadInfo() override;
 
 private:
-    void showRechargeAlert(const QString& text);
     void clearInfo();
 
     Entity_Music* m_music = nullptr;
-    QList<Entity_DownloadInfo*>* m_info = nullptr;
-    Entity_RealDownload* m_reply = nullptr;
-    SiteCall m_infoCall;
-    SiteCall m_grantCall;
-    QPointer<Alert_Dialog> m_alert;
-    QPointer<SettingDialog> m_settingDialog;
-    QLightBoxWidget* m_overlay = nullptr;
-
-    DownloadDialogParts::MemberPanel m_member;
-    DownloadDialogParts::FolderBox m_folders;
     QLabel* m_songLabel = nullptr;
     QLabel* m_categoryIcon = nullptr;
     QRadioButton* m_highButton = nullptr;
@@ -110,5 +64,4 @@ private:
     QLabel* m_lowRate = nullptr;
     QLabel* m_lowSize = nullptr;
     QLabel* m_lowPrice = nullptr;
-    PushButton* m_downloadButton = nullptr;
 };

@@ -35,22 +35,6 @@ namespace
 const char* const kLoadFailedText = "加载下载数据失败.";
 const char* const kNothingChosenText = "请选择要下载的歌曲，如果已经选择，但没有下载，可能该歌曲已经下载过。";
 
-void toast(const char* text)
-{
-    if (popupNotifier)
-        popupNotifier->showToast(QString::fromUtf8(text));
-}
-
-QLabel* pictureLabel(const QString& picture)
-{
-    auto* label = new QLabel;
-    const QPixmap pixmap(picture);
-    label->setPixmap(pixmap);
-    if (!pixmap.isNull())
-        label->setFixedSize(pixmap.size());
-    return label;
-}
-
 // A JSON value as text: strings as they are, numbers in decimal.
 QString jsonText(const QJsonValue& value)
 {
@@ -66,29 +50,10 @@ QString percentDecoded(const QJsonValue& value)
 }
 } // namespace
 
-DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DropShadowDialog(parent)
+DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DownloadDialogBase(parent)
 {
-    resize(673, 525);
-    setFixedSize(673, 525);
-    setWindowTitle(QStringLiteral("批量下载"));
-    // The fixed label widths were laid out for 12-pixel type; a rule of the
-    // dialog reaches every child, also those styled before they joined it.
-    setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
-
-    auto* main = new QVBoxLayout(this);
-    main->setSpacing(5);
-    main->setContentsMargins(6, 0, 6, 6);
-    QPushButton* close = addTitleRow(main, this, QStringLiteral("批量下载"));
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(0, -6, 0, 0);
-    body->setSpacing(0);
-    m_member = makeMemberPanel(673, 120, 120, 50);
-    connect(m_member.chongDjbi, &QPushButton::clicked, this, &DownloadBatchDialog::bntChong_DJBi_Click);
-    connect(m_member.buyJinbi, &QPushButton::clicked, this, &DownloadBatchDialog::bntChong_JinBi_Click);
-    connect(m_member.changeUser, &QPushButton::clicked, this, &DownloadBatchDialog::bntChangeUser_Click);
-    body->addWidget(m_member.panel, 0, Qt::AlignTop);
+    QVBoxLayout* main = setUpFrame(673, 525, QStringLiteral("批量下载"), true);
+    QVBoxLayout* body = addMemberBody(673, 120, 120, 50);
 
     body->addSpacing(10);
     auto* header = new QHBoxLayout;
@@ -127,54 +92,19 @@ DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DropShadowDialog(par
     body->addLayout(totals);
 
     body->addSpacing(15);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addSpacing(50);
-    auto* folderLabel = new QLabel(QStringLiteral("下载到:"));
-    folderLabel->setStyleSheet(QStringLiteral("font-weight:bold;"));
-    folderRow->addWidget(folderLabel);
-    m_folders = makeFolderBox(this);
-    folderRow->addWidget(m_folders.box);
-    folderRow->addSpacing(5);
-    QPushButton* changeFolder = makeGreenButton(QStringLiteral("更改目录"));
-    connect(changeFolder, &QPushButton::clicked, this, &DownloadBatchDialog::bntChangeFolder_Click);
-    folderRow->addWidget(changeFolder);
-    folderRow->addSpacing(5);
-    QPushButton* settings = makeGreenButton(QStringLiteral("下载设置"));
-    connect(settings, &QPushButton::clicked, this, &DownloadBatchDialog::bntDownloadSetting_Click);
-    folderRow->addWidget(settings);
-    folderRow->addStretch();
-    body->addLayout(folderRow);
-
-    body->addSpacing(5);
-    auto* note = new QLabel(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"));
-    note->setStyleSheet(QStringLiteral("color:#0070c0;margin-left:96px;"));
-    body->addWidget(note, 0, Qt::AlignLeft);
+    addFolderRow(body, 50, 5);
     body->addStretch();
     main->addLayout(body);
 
     auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(0, 10, 0, 0);
     bottom->setSpacing(0);
-    m_downloadButton = new PushButton;
-    m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
-    m_downloadButton->setFixedSize(135, 37);
-    connect(m_downloadButton, &QPushButton::clicked, this, &DownloadBatchDialog::bntDownload_Click);
-    bottom->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
-    bottom->addSpacing(10);
-    auto* first =
-        new QLabel(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"));
-    first->setStyleSheet(QStringLiteral("color:red;margin-left:150px;"));
-    bottom->addWidget(first, 0, Qt::AlignLeft);
-    bottom->addSpacing(4);
-    auto* second = new QLabel(QStringLiteral("2.同一首音乐在一个月内重复下载不会再次扣分；"));
-    second->setStyleSheet(QStringLiteral("color:#999999;margin-left:210px;"));
-    bottom->addWidget(second, 0, Qt::AlignLeft);
+    addDownloadButton(bottom, 150);
     bottom->addStretch();
     main->addLayout(bottom);
     main->addStretch();
 
-    m_overlay = makeLoadingOverlay(this);
-    loadFolderList(m_folders, this);
+    finishFrame();
 }
 
 DownloadBatchDialog::~DownloadBatchDialog()
@@ -182,15 +112,6 @@ DownloadBatchDialog::~DownloadBatchDialog()
     m_infoCall.cancel();
     m_grantCall.cancel();
     clearSongs();
-    if (m_info)
-        qDeleteAll(*m_info);
-    delete m_info;
-    delete m_reply;
-}
-
-Alert_Dialog* DownloadBatchDialog::alert() const
-{
-    return m_alert;
 }
 
 void DownloadBatchDialog::clearSongs()
@@ -288,30 +209,11 @@ void DownloadBatchDialog::setMusicList(const QString& source)
     m_idText.chop(1);
 
     m_overlay->show();
-    const QString url = QStringLiteral("%0?id=%1").arg(urlDownloadInfoMore, m_idText);
-    m_infoCall.run(
-        this,
-        [url] {
-            parser_download reader;
-            return reader.get(url);
-        },
-        [this](QList<Entity_DownloadInfo*>* info) {
-            if (m_info)
-                qDeleteAll(*m_info);
-            delete m_info;
-            m_info = info;
-            handleDownloaded();
-        },
-        [](QList<Entity_DownloadInfo*>*& info) {
-            if (info)
-                qDeleteAll(*info);
-            delete info;
-        });
+    requestInfo(QStringLiteral("%0?id=%1").arg(urlDownloadInfoMore, m_idText));
 
-    fillMemberPanel(m_member);
+    showMemberAndFolder();
     m_member.djbi->setProperty("DJBi", currentUser ? currentUser->DJbi : QString());
     m_member.jinbi->setProperty("JinBi", currentUser ? currentUser->JinBi : QString());
-    m_folders.box->setEditText(currentSetting ? currentSetting->download_folder : QString());
 }
 
 void DownloadBatchDialog::addSongRow(const Entity_DownloadInfo* info)
@@ -454,18 +356,7 @@ void DownloadBatchDialog::bntDownload_Click()
         return;
     }
     m_selectedIdText.chop(1);
-    const QString url = DownloadRules::realDownloadUrl(
-        m_selectedIdText, currentUser ? currentUser->HYname : QString(),
-        currentUser ? currentUser->HYpwd : QString(), currentSetting ? currentSetting->pid : QString());
-    m_downloadButton->setEnabled(false);
-    m_grantCall.run(
-        this, [url] { return DownloadRules::realDownload(url); },
-        [this](Entity_RealDownload* reply) {
-            delete m_reply;
-            m_reply = reply;
-            handleReqDownloadInfo();
-        },
-        [](Entity_RealDownload*& reply) { delete reply; });
+    requestGrant(m_selectedIdText);
 }
 
 Entity_Music* DownloadBatchDialog::findMusic(int musicId) const
@@ -479,17 +370,8 @@ Entity_Music* DownloadBatchDialog::findMusic(int musicId) const
 
 void DownloadBatchDialog::handleReqDownloadInfo()
 {
-    m_downloadButton->setEnabled(true);
-    const DownloadRules::Grant grant = DownloadRules::judgeReply(m_reply);
-    DownloadRules::applyReplyToMember(m_reply);
-    if (grant == DownloadRules::Grant::Failed) {
-        toast(DownloadRules::kRequestFailedText);
+    if (!acceptGrant())
         return;
-    }
-    if (grant == DownloadRules::Grant::Refused) {
-        showRechargeAlert(m_reply->backInfo);
-        return;
-    }
     const bool inTransaction = database && database->transaction();
     for (const Entity_DownloadUrl* granted : qAsConst(m_reply->downloadUrls)) {
         Entity_Music* music = findMusic(granted->ID);
@@ -507,69 +389,5 @@ void DownloadBatchDialog::handleReqDownloadInfo()
     }
     if (inTransaction)
         database->commit();
-    if (popupNotifier)
-        popupNotifier->showToast(m_reply->backInfo);
-    close();
-    emit signal_ChangeToDownloadTab();
-}
-
-void DownloadBatchDialog::showRechargeAlert(const QString& text)
-{
-    if (m_alert) {
-        m_alert->disconnect();
-        m_alert->close();
-    }
-    m_alert = new Alert_Dialog(this);
-    m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")),
-                     false);
-    connect(m_alert, &Alert_Dialog::chongDJBi, this, &DownloadBatchDialog::bntChong_DJBi_Click);
-    connect(m_alert, &Alert_Dialog::chongJinBi, this, &DownloadBatchDialog::bntChong_JinBi_Click);
-    centreOnDesktop(m_alert);
-    m_alert->exec();
-}
-
-void DownloadBatchDialog::bntChong_DJBi_Click()
-{
-    close();
-    emit signal_ChongJi();
-}
-
-void DownloadBatchDialog::bntChong_JinBi_Click()
-{
-    close();
-    emit signal_BuyJinBi();
-}
-
-void DownloadBatchDialog::bntChangeUser_Click()
-{
-    close();
-    emit signal_ChangeUser();
-}
-
-void DownloadBatchDialog::bntChangeFolder_Click()
-{
-    pickFolder(m_folders, this);
-}
-
-void DownloadBatchDialog::bntDownloadSetting_Click()
-{
-    openSettings(this, m_settingDialog);
-}
-
-void DownloadBatchDialog::showAccount(QString account, QString password)
-{
-    chooseFolder(m_folders, account, password);
-}
-
-void DownloadBatchDialog::removeAccount(QString account)
-{
-    forgetFolder(m_folders, account);
-}
-
-void DownloadBatchDialog::paintEvent(QPaintEvent* event)
-{
-    DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    paintSkinBand(painter, width(), height());
+    finishGrant();
 }

@@ -81,6 +81,29 @@ QPushButton* makeGreenButton(const QString& text)
     return button;
 }
 
+QLabel* pictureLabel(const QString& picture)
+{
+    auto* label = new QLabel;
+    const QPixmap pixmap(picture);
+    label->setPixmap(pixmap);
+    if (!pixmap.isNull())
+        label->setFixedSize(pixmap.size());
+    return label;
+}
+
+QLabel* noteLabel(const QString& text, const QString& style)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+void toast(const char* text)
+{
+    if (popupNotifier)
+        popupNotifier->showToast(QString::fromUtf8(text));
+}
+
 MemberPanel makeMemberPanel(int width, int nameWidth, int djbiWidth, int gap)
 {
     MemberPanel m;

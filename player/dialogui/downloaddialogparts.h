@@ -52,6 +52,13 @@ void fillMemberPanel(const MemberPanel& panel);
 // A green text button of the member panel and the folder row (82 x 25).
 QPushButton* makeGreenButton(const QString& text);
 
+// A label showing a picture, at the picture's size.
+QLabel* pictureLabel(const QString& picture);
+// A label of text with its own style sheet.
+QLabel* noteLabel(const QString& text, const QString& style);
+// A toast of the popup notifier, when there is one.
+void toast(const char* text);
+
 struct FolderBox {
     QComboBox* box = nullptr;
     QListWidget* list = nullptr;

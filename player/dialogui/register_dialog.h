@@ -53,6 +53,15 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Leads the picture, details and QQ sign-in requests to the slots of the
+    // same purpose of `window`, the main window.
+    template <typename Window> void connectToWindow(Window* window)
+    {
+        connect(this, &Register_Dialog::bntUpdateIcon_Click, window, &Window::slot_uploadUserIcon);
+        connect(this, &Register_Dialog::bntUpdateInfo_Click, window, &Window::slot_updateUserInfo);
+        connect(this, &Register_Dialog::signal_userQQLogin, window, &Window::slot_userQQLogin);
+    }
+
 signals:
     void signal_userLogined(QString name);
     void bntUpdateIcon_Click();

@@ -58,6 +58,14 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Leads the forgotten-password and QQ sign-in requests to the slots of
+    // the same purpose of `window`, the main window.
+    template <typename Window> void connectToWindow(Window* window)
+    {
+        connect(this, &SigninDialog::signal_ForgetPwd, window, &Window::slot_ForgetPassword);
+        connect(this, &SigninDialog::signal_userQQLogin, window, &Window::slot_userQQLogin);
+    }
+
 signals:
     void signal_userLogined(QString name);
     void signal_ForgetPwd();

@@ -2,6 +2,7 @@
 
 #include "downloadmodel.h"
 #include "mediaplayer.h"
+#include "paintedlist.h"
 #include "plumo.h"
 #include "skin.h"
 
@@ -225,19 +226,10 @@ void DownloadListWidget::mousePressEvent(QMouseEvent* e)
                 pressButtons(row, e->x(), e->y());
             m_selectOnRelease = true;
         } else {
-            if (e->modifiers() & Qt::ShiftModifier) {
-                const int from = qMin(m_anchorRow < 0 ? row : m_anchorRow, row);
-                const int to = qMax(m_anchorRow < 0 ? row : m_anchorRow, row);
-                for (int r = from; r <= to; ++r)
-                    m_model->setSelected(r, true);
-            } else if (e->modifiers() & Qt::ControlModifier) {
-                m_model->setSelected(row, !m_model->isSelected(row));
-            } else {
-                m_model->clearSelection();
-                m_model->setSelected(row, true);
-                if (e->button() == Qt::LeftButton)
-                    pressButtons(row, e->x(), e->y());
-            }
+            const int anchor = m_anchorRow < 0 ? row : m_anchorRow;
+            if (PaintedList::selectOnPress(m_model.data(), row, anchor, e->modifiers()) &&
+                e->button() == Qt::LeftButton)
+                pressButtons(row, e->x(), e->y());
             m_anchorRow = m_pressedRow;
             update();
         }
@@ -247,16 +239,8 @@ void DownloadListWidget::mousePressEvent(QMouseEvent* e)
 
 void DownloadListWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (m_selectOnRelease && m_model) {
-        m_model->clearSelection();
-        m_model->setSelected(m_pressedRow, true);
-        m_anchorRow = m_pressedRow;
-        m_selectOnRelease = false;
-    }
-    m_pressedRow = -1;
-    m_scrollDirection = 0;
-    m_autoscrollTimer->stop();
-    m_scrolling = false;
+    PaintedList::selectPressedOnRelease(m_model.data(), m_selectOnRelease, m_pressedRow, m_anchorRow);
+    PaintedList::endPress(m_pressedRow, m_scrollDirection, m_autoscrollTimer, m_scrolling);
     QWidget::mouseReleaseEvent(e);
 }
 

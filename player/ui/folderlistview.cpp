@@ -187,19 +187,8 @@ void FolderListView::mousePressEvent(QMouseEvent* e)
         QWidget::mousePressEvent(e);
         return;
     }
-    if (e->modifiers() & Qt::ShiftModifier) {
-        const int anchor = m_anchorRow < 0 ? r : m_anchorRow;
-        for (int row = qMin(anchor, r); row <= qMax(anchor, r); ++row)
-            m_model->setSelected(row, true);
-        m_anchorRow = r;
-    } else if (e->modifiers() & Qt::ControlModifier) {
-        m_model->setSelected(r, !m_model->isSelected(r));
-        m_anchorRow = r;
-    } else {
-        m_model->clearSelection();
-        m_model->setSelected(r, true);
-        m_anchorRow = r;
-    }
+    PaintedList::selectOnPress(m_model.data(), r, m_anchorRow < 0 ? r : m_anchorRow, e->modifiers());
+    m_anchorRow = r;
     m_model->setCurrent(r);
     emit selectionChanged();
     update();
@@ -208,16 +197,8 @@ void FolderListView::mousePressEvent(QMouseEvent* e)
 
 void FolderListView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (m_selectOnRelease && m_model) {
-        m_model->clearSelection();
-        m_model->setSelected(m_pressedRow, true);
-        m_anchorRow = m_pressedRow;
-        m_selectOnRelease = false;
-    }
-    m_pressedRow = -1;
-    m_scrollDirection = 0;
-    m_timer->stop();
-    m_scrolling = false;
+    PaintedList::selectPressedOnRelease(m_model.data(), m_selectOnRelease, m_pressedRow, m_anchorRow);
+    PaintedList::endPress(m_pressedRow, m_scrollDirection, m_timer, m_scrolling);
     QWidget::mouseReleaseEvent(e);
 }
 
@@ -228,23 +209,12 @@ void FolderListView::mouseMoveEvent(QMouseEvent* e)
     const int y = e->pos().y();
     m_scrolling = true;
     m_scrollDirection = PaintedList::dragDirection(m_prevY, y);
-    if (y < 0 || y > height()) {
-        if (!m_timer->isActive())
-            m_timer->start();
+    if (!PaintedList::dragBlock(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow,
+                                m_scrollDirection, m_first, m_rows))
         return;
-    }
-    m_timer->stop();
-    const int r = rowAt(y);
-    if (r < 0 || m_pressedRow < 0)
-        return;
-    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_scrollDirection, m_first, m_rows,
-                                m_model->count()))
-        return;
-    m_model->moveItems(m_pressedRow, r);
     m_prevY = y;
     m_scrolling = false;
-    m_pressedRow = r;
-    m_anchorRow = r;
+    m_anchorRow = m_pressedRow;
 }
 
 void FolderListView::wheelEvent(QWheelEvent* e)

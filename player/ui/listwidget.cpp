@@ -388,10 +388,7 @@ void ListWidget::mouseReleaseEvent(QMouseEvent*)
         m_anchorRow = m_pressedRow;
         m_selectOnRelease = false;
     }
-    m_pressedRow = -1;
-    m_dragDirection = 0;
-    m_timer->stop();
-    m_scrolling = false;
+    PaintedList::endPress(m_pressedRow, m_dragDirection, m_timer, m_scrolling);
 }
 
 void ListWidget::mouseDoubleClickEvent(QMouseEvent* e)
@@ -425,23 +422,12 @@ void ListWidget::mouseMoveEvent(QMouseEvent* e)
     m_model->clearHovered();
     m_scrolling = true;
     m_dragDirection = PaintedList::dragDirection(m_prevDragY, y);
-    if (y < 0 || y > height()) {
-        if (!m_timer->isActive())
-            m_timer->start();
+    if (!PaintedList::dragBlock(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow, m_dragDirection,
+                                m_first, m_rows))
         return;
-    }
-    m_timer->stop();
-    const int row = rowAt(y);
-    if (row < 0 || m_pressedRow < 0)
-        return;
-    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_dragDirection, m_first, m_rows,
-                                m_model->count()))
-        return;
-    m_model->moveItems(m_pressedRow, row);
     m_prevDragY = y;
     m_scrolling = false;
-    m_pressedRow = row;
-    m_anchorRow = row;
+    m_anchorRow = m_pressedRow;
 }
 
 void ListWidget::wheelEvent(QWheelEvent* e)

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 class QDragEnterEvent;
@@ -118,6 +119,84 @@ void autoscrollBlock(Model* model, int direction, int rows, int& first, int& pre
         model->moveItems(pressedRow, first);
         pressedRow = first;
     }
+}
+
+// The selection after a press on `row` with `modifiers`: Shift adds the rows
+// from `anchor` to `row`, Ctrl turns the row over, and a plain press leaves the
+// row alone selected. True for a plain press.
+template <typename Model>
+bool selectOnPress(Model* model, int row, int anchor, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ShiftModifier) {
+        for (int r = qMin(anchor, row); r <= qMax(anchor, row); ++r)
+            model->setSelected(r, true);
+        return false;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        model->setSelected(row, !model->isSelected(row));
+        return false;
+    }
+    model->clearSelection();
+    model->setSelected(row, true);
+    return true;
+}
+
+// The release after a plain press on a row that was already selected among
+// others (`pending`): the pressed row alone stays selected and is the anchor.
+template <typename Model>
+void selectPressedOnRelease(Model* model, bool& pending, int pressedRow, int& anchorRow)
+{
+    if (!pending || !model)
+        return;
+    model->clearSelection();
+    model->setSelected(pressedRow, true);
+    anchorRow = pressedRow;
+    pending = false;
+}
+
+// The end of a press: no row pressed, no drag, no automatic scrolling.
+inline void endPress(int& pressedRow, int& direction, QTimer* autoscroll, bool& scrolling)
+{
+    pressedRow = -1;
+    direction = DragStill;
+    autoscroll->stop();
+    scrolling = false;
+}
+
+// The row a selected block dragged to height `y` of a widget `height` tall
+// goes to, or -1. Past the top or bottom edge the automatic scrolling starts
+// instead; inside, it stops, and there is no target when there is no row at
+// `y` (`row` is -1), no row was pressed, or the block has stopped (blockStops()).
+template <typename Model>
+int dragTarget(Model* model, int y, int height, QTimer* autoscroll, int row, int pressedRow, int direction,
+               int first, int rows)
+{
+    if (y < 0 || y > height) {
+        if (!autoscroll->isActive())
+            autoscroll->start();
+        return -1;
+    }
+    autoscroll->stop();
+    if (row < 0 || pressedRow < 0)
+        return -1;
+    if (blockStops(model->getSelection(pressedRow), direction, first, rows, model->count()))
+        return -1;
+    return row;
+}
+
+// One step of dragging the selected block to height `y` (see dragTarget()):
+// the block moves to the target row, which becomes `pressedRow`. False when
+// there is no target.
+template <typename Model>
+bool dragBlock(Model* model, int y, int height, QTimer* autoscroll, int row, int& pressedRow, int direction,
+               int first, int rows)
+{
+    const int target = dragTarget(model, y, height, autoscroll, row, pressedRow, direction, first, rows);
+    if (target < 0)
+        return false;
+    model->moveItems(pressedRow, target);
+    pressedRow = target;
+    return true;
 }
 
 // The number of decimal digits of `n` (at least one).

@@ -598,19 +598,9 @@ void RadioListWidget::mousePressEvent(QMouseEvent* e)
         return;
     }
 
-    if (e->modifiers() & Qt::ShiftModifier) {
-        const int low = qMin(m_anchorRow, m_pressedRow);
-        const int high = qMax(m_anchorRow, m_pressedRow);
-        for (int r = low; r <= high; ++r)
-            m_model->setSelected(r, true);
-    } else if (e->modifiers() & Qt::ControlModifier) {
-        m_model->setSelected(row, !m_model->isSelected(row));
-    } else {
-        m_model->clearSelection();
-        m_model->setSelected(row, true);
-        if (e->button() == Qt::LeftButton)
-            testAreas(row, e->pos(), true);
-    }
+    if (PaintedList::selectOnPress(m_model.data(), row, m_anchorRow, e->modifiers()) &&
+        e->button() == Qt::LeftButton)
+        testAreas(row, e->pos(), true);
     m_anchorRow = m_pressedRow;
     update();
     QWidget::mousePressEvent(e);
@@ -618,16 +608,9 @@ void RadioListWidget::mousePressEvent(QMouseEvent* e)
 
 void RadioListWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (m_pressPending && m_model) {
-        m_model->clearSelection();
-        m_model->setSelected(m_pressedRow, true);
-        m_anchorRow = m_pressedRow;
-    }
+    PaintedList::selectPressedOnRelease(m_model.data(), m_pressPending, m_pressedRow, m_anchorRow);
     m_pressPending = false;
-    m_pressedRow = -1;
-    m_dragDirection = 0;
-    m_autoscrollTimer->stop();
-    m_scrollLock = false;
+    PaintedList::endPress(m_pressedRow, m_dragDirection, m_autoscrollTimer, m_scrollLock);
     QWidget::mouseReleaseEvent(e);
 }
 
@@ -697,17 +680,9 @@ void RadioListWidget::mouseMoveEvent(QMouseEvent* e)
     m_scrollLock = true;
     const int y = e->y();
     m_dragDirection = PaintedList::dragDirection(m_lastDragY, y);
-    if (y < 0 || y > height()) {
-        if (!m_autoscrollTimer->isActive())
-            m_autoscrollTimer->start();
-        return;
-    }
-    m_autoscrollTimer->stop();
-    const int target = rowAt(y);
-    if (target == -1 || m_pressedRow < 0)
-        return;
-    if (PaintedList::blockStops(m_model->getSelection(m_pressedRow), m_dragDirection, m_first, m_rows,
-                                m_model->count()))
+    const int target = PaintedList::dragTarget(m_model.data(), y, height(), m_autoscrollTimer, rowAt(y),
+                                               m_pressedRow, m_dragDirection, m_first, m_rows);
+    if (target < 0)
         return;
     if (!keepsAddStationLast(m_model, target - m_pressedRow))
         return;

@@ -37,6 +37,20 @@ void fill(FoldersModel& model, int n)
     model.add(items);
 }
 
+// A folder view 83 pixels wide and `height` tall, shown, on a model of `count`
+// entries made by fill().
+struct ShownView {
+    FoldersModel model{QStringLiteral("value")};
+    FolderListView view;
+    ShownView(int count, int height)
+    {
+        fill(model, count);
+        view.resize(83, height);
+        view.show();
+        view.setModel(&model);
+    }
+};
+
 QStringList names(const FoldersModel* model)
 {
     QStringList result;
@@ -361,12 +375,9 @@ void TestFolders::viewRowsAndPosition()
 
 void TestFolders::viewPressSelectsAndMakesCurrent()
 {
-    FoldersModel model(QStringLiteral("value"));
-    fill(model, 6);
-    FolderListView view;
-    view.resize(83, 200);
-    view.show();
-    view.setModel(&model);
+    ShownView shown(6, 200);
+    FoldersModel& model = shown.model;
+    FolderListView& view = shown.view;
     QSignalSpy selection(&view, &FolderListView::selectionChanged);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 2 * 26 + 10));
     QCOMPARE(model.selectedIndexes(), QList<int>{2});
@@ -387,12 +398,9 @@ void TestFolders::viewPressSelectsAndMakesCurrent()
 
 void TestFolders::viewRightPressAndDeferredSelection()
 {
-    FoldersModel model(QStringLiteral("value"));
-    fill(model, 6);
-    FolderListView view;
-    view.resize(83, 200);
-    view.show();
-    view.setModel(&model);
+    ShownView shown(6, 200);
+    FoldersModel& model = shown.model;
+    FolderListView& view = shown.view;
     QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(30, 4 * 26 + 5));
     QCOMPARE(model.selectedIndexes(), QList<int>{4});
     QCOMPARE(model.currentIndex(), 4);
@@ -408,12 +416,8 @@ void TestFolders::viewRightPressAndDeferredSelection()
 
 void TestFolders::viewWheel()
 {
-    FoldersModel model(QStringLiteral("value"));
-    fill(model, 9);
-    FolderListView view;
-    view.resize(83, 120);
-    view.show();
-    view.setModel(&model);
+    ShownView shown(9, 120);
+    FolderListView& view = shown.view;
     QSignalSpy position(&view, &FolderListView::positionChanged);
     auto wheel = [&view](int delta) {
         QWheelEvent e(QPointF(10, 10), QPointF(view.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, delta),
@@ -430,12 +434,9 @@ void TestFolders::viewWheel()
 
 void TestFolders::viewDragMovesTheBlock()
 {
-    FoldersModel model(QStringLiteral("value"));
-    fill(model, 6);
-    FolderListView view;
-    view.resize(83, 200);
-    view.show();
-    view.setModel(&model);
+    ShownView shown(6, 200);
+    FoldersModel& model = shown.model;
+    FolderListView& view = shown.view;
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 1 * 26 + 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(30, 3 * 26 + 10), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);

@@ -15,7 +15,6 @@
 #include "playertestsupport.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
-#include "plumoresources.h"
 #include "samplesite.h"
 #include "sitecipher.h"
 #include "siteconfig.h"
@@ -26,9 +25,6 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 #include <QtTest>
 
 using namespace musictest;
@@ -51,12 +47,9 @@ private:
 
 void TestWindow::initTestCase()
 {
-    initPlumoResources();
     m_site = new StandInSite;
     QVERIFY(m_site->isListening());
-    PlayerTest::useSampleSite(*m_site);
-    m_window = new MainWidget(nullptr);
-    m_window->showWidget();
+    m_window = PlayerTest::showSampleSiteWindow(*m_site);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -68,8 +61,7 @@ void TestWindow::cleanupTestCase()
 
 QVariant TestWindow::runInPortal(const QString& script)
 {
-    return m_window->rightWidget()->middleWidget()->webView()->page()->mainFrame()->evaluateJavaScript(
-        script);
+    return PlayerTest::runInPortal(m_window, script);
 }
 
 void TestWindow::songsOfASampleSitePagePlay()

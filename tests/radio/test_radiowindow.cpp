@@ -16,7 +16,6 @@
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
-#include "plumoresources.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "radioitem.h"
@@ -62,12 +61,9 @@ private:
 
 void TestRadioWindow::initTestCase()
 {
-    initPlumoResources();
     m_site = new StandInSite;
     QVERIFY(m_site->isListening());
-    PlayerTest::useSampleSite(*m_site);
-    m_window = new MainWidget(nullptr);
-    m_window->showWidget();
+    m_window = PlayerTest::showSampleSiteWindow(*m_site);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -78,7 +74,7 @@ void TestRadioWindow::cleanupTestCase()
 
 QVariant TestRadioWindow::runInPortal(const QString& script)
 {
-    return portalView()->page()->mainFrame()->evaluateJavaScript(script);
+    return PlayerTest::runInPortal(m_window, script);
 }
 
 void TestRadioWindow::stationOfASampleSitePagePlays()

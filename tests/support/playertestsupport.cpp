@@ -3,12 +3,20 @@
 #include "entity_setting.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "mainrightmiddlewidget.h"
+#include "mainrightwidget.h"
+#include "mainwidget.h"
+#include "plumoresources.h"
 #include "samplesite.h"
 #include "sitecipher.h"
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "standinsite.h"
 #include "startup.h"
+
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 
 namespace PlayerTest
 {
@@ -40,6 +48,20 @@ void useSampleSite(StandInSite& site)
     SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
     initGlobals();
+}
+
+MainWidget* showSampleSiteWindow(StandInSite& site)
+{
+    initPlumoResources();
+    useSampleSite(site);
+    auto* window = new MainWidget(nullptr);
+    window->showWidget();
+    return window;
+}
+
+QVariant runInPortal(MainWidget* window, const QString& script)
+{
+    return window->rightWidget()->middleWidget()->webView()->page()->mainFrame()->evaluateJavaScript(script);
 }
 
 } // namespace PlayerTest

@@ -3,6 +3,9 @@
 // Helpers shared by the tests that run the player's own code: a fresh store
 // with the settings mirror, and the sample site set up for the whole window.
 
+class MainWidget;
+class QString;
+class QVariant;
 class StandInSite;
 
 namespace PlayerTest
@@ -17,5 +20,13 @@ bool openTestStore();
 // limit of 3 s, and makes the program's global objects: the main window can
 // start next.
 void useSampleSite(StandInSite& site);
+
+// The program's resources and the sample site served from `site` (see
+// useSampleSite()), then the whole main window, shown: the caller waits for it
+// to be exposed and deletes it.
+MainWidget* showSampleSiteWindow(StandInSite& site);
+
+// Runs `script` in the page the portal of `window` shows and returns its value.
+QVariant runInPortal(MainWidget* window, const QString& script);
 
 } // namespace PlayerTest

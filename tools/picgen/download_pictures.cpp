@@ -24,11 +24,6 @@ const QColor kGrey(170, 170, 170);
 const QColor kGreyLight(210, 210, 210);
 const QColor kRed(225, 70, 60);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 // The glyph colour of a tool-bar or row button in a state.
 QColor glyphColour(const QString& state, const QColor& normal)
 {

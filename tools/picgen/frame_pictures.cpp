@@ -32,11 +32,6 @@ const QColor kAmber(255, 180, 0);
 const QSize kSkinBig(1000, 660);
 const QSize kSkinTile(69, 41);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 bool isHover(const QString& state)
 {
     return isState(state, "_hover");

@@ -32,11 +32,6 @@ const QColor kGlyphGrey(96, 106, 116);
 const QColor kToastBlue(31, 111, 209);
 const QColor kToastBlueDark(22, 84, 168);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 // ---- title row ----------------------------------------------------------------
 
 // The close button of the title rows: a white cross; red behind it on hover,

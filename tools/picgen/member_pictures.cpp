@@ -30,11 +30,6 @@ const QColor kGlyph(236, 240, 242);
 const QColor kEdge(150, 160, 170);
 const QColor kBlue(0, 120, 230);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 // ---- the bar's buttons ------------------------------------------------------------
 
 // The ground of the bar's picture buttons: nothing at rest, a light disc under

@@ -25,25 +25,12 @@ const QColor kGreenDark(70, 140, 8);
 const QColor kBlue(7, 66, 96);
 const QColor kRed(232, 72, 56);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 // ---- row buttons (18 x 18) ---------------------------------------------------
-
-// A rounded tile behind a row button, so that it reads on any row band.
-void paintTile(QPainter& p, const QRect& r)
-{
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    p.fillPath(tile, QColor(255, 255, 255, 28));
-}
 
 // A heart with a plus: collect into the cloud.
 void paintCollect(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     QPainterPath heart;
     heart.moveTo(9, 15);
     heart.cubicTo(2, 10, 2.5, 4, 6, 4);
@@ -61,7 +48,7 @@ void paintCollect(QPainter& p, const QRect& r)
 // Two arrows between folders: move to another cloud folder.
 void paintCollectMove(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(4, 6.5), QPointF(13, 6.5));
@@ -74,7 +61,7 @@ void paintCollectMove(QPainter& p, const QRect& r)
 // An arrow onto a tray: download.
 void paintDownload(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(9, 3.5), QPointF(9, 11));
@@ -87,7 +74,7 @@ void paintDownload(QPainter& p, const QRect& r)
 // A waste bin: remove.
 void paintBin(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(4, 5.5), QPointF(14, 5.5));
@@ -103,7 +90,7 @@ void paintBin(QPainter& p, const QRect& r)
 // An open folder: the folder of a local file.
 void paintFolder(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor(255, 180, 0, 90));
     p.drawPolygon(QPolygonF({QPointF(3, 5), QPointF(7, 5), QPointF(8.5, 6.5), QPointF(15, 6.5),

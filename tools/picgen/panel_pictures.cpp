@@ -26,11 +26,6 @@ const QColor kGlyph(206, 218, 218);
 const QColor kTrack(62, 74, 78);
 const QColor kAlertRed(214, 58, 48);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 // The glyph colour of a button state.
 QColor glyphColor(const QString& state)
 {

@@ -3,10 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
+
+void paintRowTile(QPainter& p, const QRect& r)
+{
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.fillPath(tile, QColor(255, 255, 255, 28));
+}
 
 PictureSink::PictureSink(const QString& outDir) : m_outDir(outDir)
 {

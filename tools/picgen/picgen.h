@@ -51,6 +51,15 @@ private:
     bool m_ok = true;
 };
 
+// Whether `state` is the state called `name` ("", "_hover", ...).
+inline bool isState(const QString& state, const char* name)
+{
+    return state == QLatin1String(name);
+}
+
+// A rounded tile behind a row button, so that it reads on any row band.
+void paintRowTile(QPainter& p, const QRect& r);
+
 // The tables, one source file each.
 void drawKitPictures(PictureSink& sink);         // window kit, style sheet and window pictures
 void drawDefaultSkin(PictureSink& sink);         // the classic skin under ":/default"

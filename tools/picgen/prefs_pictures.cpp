@@ -26,11 +26,6 @@ const QColor kInk(88, 98, 108);
 const QColor kInkLight(150, 158, 166);
 const QColor kRed(220, 70, 56);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
 void drawText(QPainter& p, const QRectF& r, const QString& text, const QColor& color, int pixelSize,
               bool bold = false, int flags = Qt::AlignCenter)
 {

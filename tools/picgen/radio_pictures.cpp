@@ -19,19 +19,6 @@ const QColor kOrange(255, 180, 0);
 const QColor kGreen(110, 190, 10);
 const QColor kRed(232, 72, 56);
 
-bool isState(const QString& state, const char* name)
-{
-    return state == QLatin1String(name);
-}
-
-// A rounded tile behind a row button, so that it reads on any row band.
-void paintTile(QPainter& p, const QRect& r)
-{
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    p.fillPath(tile, QColor(255, 255, 255, 28));
-}
-
 // ---- player buttons of the expanded row (26 x 26) ----------------------------
 
 // A dark disc with an orange ring.
@@ -88,7 +75,7 @@ QPainterPath heartPath()
 // A heart broken in two: never play this song on this station again.
 void paintNotLike(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.3));
     p.setBrush(Qt::NoBrush);
     p.drawPath(heartPath());
@@ -99,7 +86,7 @@ void paintNotLike(QPainter& p, const QRect& r)
 // Three joined dots: share.
 void paintShare(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     const QPointF a(5, 9), b(13, 4.8), c(13, 13.2);
     p.setPen(QPen(kGlyph, 1.2));
     p.drawLine(a, b);
@@ -115,7 +102,7 @@ void paintShare(QPainter& p, const QRect& r)
 // A green plus in a ring: add the song to a cloud folder.
 void paintAddSong(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(9, 9), 6, 6);
@@ -127,7 +114,7 @@ void paintAddSong(QPainter& p, const QRect& r)
 // A cross: remove the station from the list.
 void paintDelete(QPainter& p, const QRect& r)
 {
-    paintTile(p, r);
+    paintRowTile(p, r);
     p.setPen(QPen(kGlyph, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(5.5, 5.5), QPointF(12.5, 12.5));
     p.drawLine(QPointF(12.5, 5.5), QPointF(5.5, 12.5));
