@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QSocketNotifier>
 #include <QTextCodec>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <csignal>
@@ -34,7 +35,10 @@ bool createGlobalObjects()
     database = new LocalDatabase;
     if (!openDatabase(database))
         return false;
-    return createSchema(database);
+    // The backup is a full copy of the file, checked and synced: it is made on
+    // a worker thread, from the database as it stands now, while the window is
+    // built. The exit path waits for the pool before it refreshes the backup.
+    return createSchema(database, [] { QThreadPool::globalInstance()->start(backupDatabase); });
 }
 
 void initGlobals()

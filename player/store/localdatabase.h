@@ -20,6 +20,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 
 #include "entity_account.h"
 #include "entity_dingcai.h"
@@ -78,6 +79,10 @@ bool deleteDatabaseFile(LocalDatabase* db);
 // True when the database already held its tables; false when they were just
 // created or the database is not open. Ends with backupDatabase().
 bool createSchema(LocalDatabase* db);
+// The same, ending with `refreshBackup` in place of backupDatabase(): the
+// start-up hands the copy to a worker thread so that the window is not kept
+// waiting for it. Not called when the new tables could not be made.
+bool createSchema(LocalDatabase* db, const std::function<void()>& refreshBackup);
 
 // ---- Dates and keys ------------------------------------------------------
 // The local date the store takes as today ("yyyy-MM-dd" in the tables).

@@ -97,6 +97,7 @@ private slots:
     void existingDatabaseUnchanged();
     void lostDatabaseKeepsOldBackup();
     void failedSchemaStepKeepsNothing();
+    void backupHandedOver();
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
@@ -463,6 +464,26 @@ void TestStoreDatabase::failedSchemaStepKeepsNothing()
     QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
     QCOMPARE(scalar("PRAGMA user_version").toInt(), 2);
     QVERIFY(isSoundStore(databaseBackupPath()));
+}
+
+void TestStoreDatabase::backupHandedOver()
+{
+    // The start-up hands the refresh of the backup to a worker: the schema
+    // then calls it where it would copy, once per call, and writes no copy
+    // itself; a failed step calls it not at all.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    int refreshes = 0;
+    const auto count = [&refreshes] { ++refreshes; };
+    QVERIFY(QSqlQuery().exec("CREATE TABLE musicdowned_url (x)"));
+    QCOMPARE(createSchema(m_db, count), false);
+    QCOMPARE(refreshes, 0);
+    QVERIFY(QSqlQuery().exec("DROP TABLE musicdowned_url"));
+    QCOMPARE(createSchema(m_db, count), false);
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(createSchema(m_db, count), true);
+    QCOMPARE(refreshes, 2);
+    QVERIFY(!QFileInfo::exists(databaseBackupPath()));
 }
 
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
