@@ -309,12 +309,17 @@ void backupDatabase()
               SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(source, StoreConnection::BusyTimeoutMs);
+        // The copy streams page by page: small caches keep a large database
+        // from holding megabytes of memory (of a worker thread's heap, which
+        // does not shrink) for one pass.
+        sqlite3_exec(source, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
         ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     }
     if (ok) {
         // The copy is written once and then renamed; a torn copy is dropped.
-        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-256", nullptr,
+                     nullptr, nullptr);
         sqlite3_backup* step = sqlite3_backup_init(target, "main", source, "main");
         ok = step != nullptr;
         if (step) {
