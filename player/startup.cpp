@@ -111,6 +111,9 @@ void exitOnTerminationSignals(MainWidget* window)
 
 int runPlumo(int argc, char* argv[])
 {
+    // The database file is checked whole on a worker thread while the
+    // application object is made; the open takes the verdict.
+    startDatabaseCheck();
     auto* app = new QtSingleApplication(QString::fromLatin1(kPlumoApplicationId), argc, argv);
     if (app->isRunning()) {
         app->sendMessage(QStringLiteral("raise_window_noop"), 5000);

@@ -71,6 +71,12 @@ private:
 
 // ---- Database file -------------------------------------------------------
 bool openDatabase(LocalDatabase* db);
+// Starts the full check of the database file (the one openDatabase opens) on a
+// worker thread; the next openDatabase takes its verdict instead of checking
+// the file again, when the file has not changed since it was read. The
+// start-up calls it first of all, so that the check runs while the
+// application object is made.
+void startDatabaseCheck();
 void backupDatabase();
 QSqlError dbLastError(LocalDatabase* db);
 bool deleteDatabaseFile(LocalDatabase* db);
