@@ -155,6 +155,25 @@ M_Download_Widget3::M_Download_Widget3(QWidget* parent) : QWidget(parent)
     m_taskTimer->start(kTickMs);
 
     layoutChildren();
+
+    // The notice, a web view that loads the site's page, is shown minutes
+    // after the start at the earliest: it is made once the window has been
+    // painted.
+    if (MainWidget* window = mainWindow()) {
+        QPointer<M_Download_Widget3> self(this);
+        window->afterFirstPaint([self] {
+            if (self)
+                self->makeNoticeWindow();
+        });
+    } else {
+        makeNoticeWindow();
+    }
+}
+
+void M_Download_Widget3::makeNoticeWindow()
+{
+    if (!m_noticeWindow)
+        m_noticeWindow = std::make_unique<Widget>();
 }
 
 M_Download_Widget3::~M_Download_Widget3()
@@ -634,7 +653,8 @@ void M_Download_Widget3::showNotice()
 {
     const bool vip = currentUser && currentUser->HYVIP == QLatin1String("1");
     if (!vip) {
-        m_noticeWindow.showPopup();
+        makeNoticeWindow();
+        m_noticeWindow->showPopup();
         return;
     }
     const QDate today = QDate::currentDate();

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AddfolderDialog;
 class DownloadDialog;
@@ -84,7 +85,9 @@ public:
     const DownloadScheduling::Ticks& ticks() const { return m_ticks; }
     DownloadScheduling::Ticks& ticks() { return m_ticks; }
     News_Dialog* newsDialog() const;
-    Widget& noticeWindow() { return m_noticeWindow; }
+    // The slide-in notice; made once the main window has been painted (null
+    // before), at once for a page outside the window.
+    Widget* noticeWindow() const { return m_noticeWindow.get(); }
     // The queue model the page works on.
     DownloadModel* queue() const;
 
@@ -132,6 +135,7 @@ private:
     void refreshCounters();
     void showNewsDialog();
     void showNotice();
+    void makeNoticeWindow();
     void sendAffiliateReport();
     MainWidget* mainWindow() const;
 
@@ -181,7 +185,7 @@ private:
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;
     QPointer<News_Dialog> m_newsDialog;
-    Widget m_noticeWindow;
+    std::unique_ptr<Widget> m_noticeWindow;
 
     DownloadScheduling::Ticks m_ticks;
     QList<HttpTask*> m_runningTasks;

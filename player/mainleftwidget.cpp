@@ -20,25 +20,32 @@
 #include <QRegularExpression>
 #include <QSplitter>
 
-MainLeftWidget::MainLeftWidget(MainWidget* parent) : QWidget(parent)
+MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
 {
     m_player = MediaPlayer::instance();
     m_core = SoundCore::instance();
     m_playLists = PlayListManager::instance();
 
-    m_splitter = new QSplitter;
+    // The panes are made in their places, the layout and splitter first: a
+    // pane placed afterwards would have its whole tree styled again.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(this);
+    layout->addWidget(m_splitter);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 
-    m_header = new MainLeftHeaderWidget;
+    m_header = new MainLeftHeaderWidget(m_splitter);
     connect(m_header, &MainLeftHeaderWidget::changeSkin, this, &MainLeftWidget::changeSkin);
     connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
     connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
 
+    // The player panel connects its transport buttons to the column it is
+    // made in.
     m_top = new MainLeftTopWidget(this);
     connect(m_top, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
 
-    m_middle = new MainLeftMiddleWidget(this);
+    m_middle = new MainLeftMiddleWidget(m_splitter);
     connect(m_middle, &MainLeftMiddleWidget::signal_logIn, this, &MainLeftWidget::signal_logIn);
 
     m_splitter->setContentsMargins(0, 0, 0, 0);
@@ -52,10 +59,6 @@ MainLeftWidget::MainLeftWidget(MainWidget* parent) : QWidget(parent)
         m_splitter->handle(i)->setEnabled(false);
 
     resize(352, 633);
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
-    setLayout(layout);
 
     m_player->setRepeatable(currentSetting->playmode == 3);
 

@@ -26,7 +26,7 @@ class MainLeftWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainLeftWidget(MainWidget* parent);
+    explicit MainLeftWidget(QWidget* parent);
     ~MainLeftWidget() override;
 
     MainLeftHeaderWidget* headerWidget() const { return m_header; }

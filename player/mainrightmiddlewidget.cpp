@@ -107,7 +107,18 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
     settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
     settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
 
-    loadPage(portalPageUrl(PortalPage::Home));
+    // The home page comes over the network, so the window's first picture shows
+    // the empty view either way: in the window, the page is asked for once that
+    // picture is painted, unless another page was asked for by then.
+    if (MainWidget* window = ancestorOf<MainWidget>(this)) {
+        QPointer<MainRightMiddleWidget> self(this);
+        window->afterFirstPaint([self] {
+            if (self && !self->m_pageRequested)
+                self->loadPage(portalPageUrl(PortalPage::Home));
+        });
+    } else {
+        loadPage(portalPageUrl(PortalPage::Home));
+    }
 
     m_api = new DuridApi(this);
     m_mainFrame = m_view->page()->mainFrame();
@@ -198,8 +209,10 @@ bool MainRightMiddleWidget::pageIsOnSiteHost() const
 
 void MainRightMiddleWidget::loadPage(const QUrl& url)
 {
-    if (url.isValid() && !url.isEmpty())
+    if (url.isValid() && !url.isEmpty()) {
+        m_pageRequested = true;
         m_view->load(url);
+    }
 }
 
 void MainRightMiddleWidget::openInBrowser(const QUrl& url)

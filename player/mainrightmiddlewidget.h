@@ -138,6 +138,7 @@ private:
     QWebView* m_view;
     DuridApi* m_api;
     QWebFrame* m_mainFrame;
+    bool m_pageRequested = false; // a page was asked for (the home page waits for the window's first paint)
     QPointer<DownloadBatchDialog> m_batchDownloadDialog;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;

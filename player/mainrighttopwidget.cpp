@@ -122,10 +122,6 @@ MainRightTopWidget::MainRightTopWidget(MainRightWidget* parent) : QWidget(parent
     m_vipButton->setCursor(Qt::PointingHandCursor);
     connect(m_vipButton, &QPushButton::clicked, this, &MainRightTopWidget::bntVip_Click);
 
-    m_loginButton->setVisible(true);
-    m_separator->setVisible(true);
-    m_registerButton->setVisible(true);
-
     // Window buttons.
     m_listModeButton = pictureButton(QStringLiteral("列表模式"), QStringLiteral(":/sysButton/shink_button"));
     m_miniModeButton = pictureButton(QStringLiteral("迷你模式"), QStringLiteral(":/sysButton/expend_button"));
@@ -171,6 +167,11 @@ MainRightTopWidget::MainRightTopWidget(MainRightWidget* parent) : QWidget(parent
     layout->addWidget(m_minimiseButton, 0, Qt::AlignTop);
     layout->addWidget(m_closeButton, 0, Qt::AlignTop);
     setLayout(layout);
+    // Shown only now that the bar holds them: a button without parent shown
+    // earlier would open as a window of its own.
+    m_loginButton->setVisible(true);
+    m_separator->setVisible(true);
+    m_registerButton->setVisible(true);
     // A thin bar: the 40-pixel avatar and VIP button may reach over its edges.
     setFixedHeight(35);
     resize(609, 35);

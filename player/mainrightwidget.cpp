@@ -10,9 +10,16 @@
 #include <QWebPage>
 #include <QWebView>
 
-MainRightWidget::MainRightWidget(MainWidget* parent) : QWidget(parent)
+MainRightWidget::MainRightWidget(QWidget* parent) : QWidget(parent)
 {
-    m_splitter = new QSplitter;
+    // The layout and splitter first, so that panes made in the splitter are
+    // not styled twice; the user bar and the bottom bar are made in the
+    // column, which they connect to.
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(this);
+    layout->addWidget(m_splitter);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 
@@ -27,7 +34,7 @@ MainRightWidget::MainRightWidget(MainWidget* parent) : QWidget(parent)
             &MainRightWidget::refresh_button_WebBrowser_Click);
     connect(m_top, &MainRightTopWidget::browserHome, this, &MainRightWidget::home_button_WebBrowser_Click);
 
-    m_middle = new MainRightMiddleWidget;
+    m_middle = new MainRightMiddleWidget(m_splitter);
     connect(m_middle, &MainRightMiddleWidget::transferAddMusic, this, &MainRightWidget::addMusic);
     connect(m_middle, &MainRightMiddleWidget::transferAddRadio, this, &MainRightWidget::transferAddRadio);
     connect(m_middle, &MainRightMiddleWidget::transferAddMusicWithFolder, this,
@@ -53,12 +60,6 @@ MainRightWidget::MainRightWidget(MainWidget* parent) : QWidget(parent)
     m_splitter->setStretchFactor(2, 0);
     for (int i = 0; i < m_splitter->count(); ++i)
         m_splitter->handle(i)->setEnabled(false);
-
-    auto* layout = new QHBoxLayout;
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
-    setLayout(layout);
 }
 
 MainRightWidget::~MainRightWidget() = default;

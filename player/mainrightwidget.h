@@ -17,7 +17,7 @@ class MainRightWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainRightWidget(MainWidget* parent);
+    explicit MainRightWidget(QWidget* parent);
     ~MainRightWidget() override;
 
     MainRightTopWidget* topWidget() const { return m_top; }

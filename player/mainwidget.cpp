@@ -132,18 +132,25 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     General::create(parent);
     applyStoredEqualizer();
 
-    m_splitter = new QSplitter;
+    // The widgets are made in their places, the layout and splitter first: a
+    // pane made without parent and placed afterwards would have its whole
+    // tree styled again by the application style sheet.
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_splitter = new QSplitter(this);
+    layout->addWidget(m_splitter);
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Horizontal);
 
-    m_left = new MainLeftWidget(this);
+    m_left = new MainLeftWidget(m_splitter);
     connect(m_left, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_left, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_left, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
 
-    m_right = new MainRightWidget(this);
+    m_right = new MainRightWidget(m_splitter);
     connect(m_right, &MainRightWidget::minWidget, this, &QWidget::showMinimized);
     connect(m_right, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);
     connect(m_right, &MainRightWidget::transferAddRadio, this, &MainWidget::addRadio);
@@ -165,17 +172,14 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     for (int i = 0; i < m_splitter->count(); ++i)
         m_splitter->handle(i)->setEnabled(false);
 
-    auto* layout = new QHBoxLayout;
-    layout->setSpacing(0);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_splitter);
-    setLayout(layout);
-
     m_background = currentSetting->skin_name;
     changeSkin(m_background);
 
     if (currentSetting->pid.isEmpty())
         startPcIdUpload();
+
+    // A window that is not painted soon (kept hidden) still gets its start.
+    QTimer::singleShot(kLatestStartJobMs, this, &MainWidget::runStartJobs);
 
     // Answers that came while the window was being built (a pane that handles
     // events in its constructor lets them in) are handled from the event loop.
@@ -196,6 +200,25 @@ void MainWidget::whenBuilt(std::function<void()> handle)
         handle();
     else
         m_untilBuilt.append(std::move(handle));
+}
+
+void MainWidget::afterFirstPaint(std::function<void()> job)
+{
+    if (m_startJobsRun)
+        job();
+    else
+        m_startJobs.append(std::move(job));
+}
+
+void MainWidget::runStartJobs()
+{
+    if (m_startJobsRun)
+        return;
+    m_startJobsRun = true;
+    const QList<std::function<void()>> jobs = std::move(m_startJobs);
+    m_startJobs.clear();
+    for (const auto& job : jobs)
+        job();
 }
 
 MainWidget::~MainWidget()
@@ -458,6 +481,10 @@ void MainWidget::paintEvent(QPaintEvent* event)
     }
     if (!m_scaledBackground.isNull())
         painter.drawPixmap(1, 1, m_scaledBackground);
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &MainWidget::runStartJobs);
+    }
     const qreal opacity = windowOpacityFor(currentSetting->opacity);
     if (!qFuzzyCompare(opacity, m_paintedOpacity) || !qFuzzyCompare(windowOpacity(), opacity)) {
         m_paintedOpacity = opacity;

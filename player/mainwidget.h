@@ -104,6 +104,13 @@ public:
     QString updateAddress() const { return m_updateAddress; }
     int serverVersion() const { return m_serverVersion; }
     bool isChainIdle() const { return !m_chain.busy() && m_chainDone; }
+
+    // Runs `job` from the event loop once the window has been painted for the
+    // first time, or kLatestStartJobMs after it was built when it has not been
+    // painted by then; at once when that moment has passed. The panes hand over
+    // the work of the start that the window's first picture does not need.
+    void afterFirstPaint(std::function<void()> job);
+    static const int kLatestStartJobMs = 1000;
     bool isPcIdUploadRunning() const { return m_pcIdCall.busy(); }
     QString pcIdCandidateText() const { return m_pcIdCandidate; }
 
@@ -165,6 +172,7 @@ protected:
 private:
     // Runs `handle` now, or once the constructor has finished.
     void whenBuilt(std::function<void()> handle);
+    void runStartJobs();
     void startInitData();
     void startVersionAttempt();
     void startPcIdUpload();
@@ -196,5 +204,8 @@ private:
     bool m_exiting = false;
     bool m_built = false;
     QList<std::function<void()>> m_untilBuilt;
+    bool m_painted = false;
+    bool m_startJobsRun = false;
+    QList<std::function<void()>> m_startJobs;
     qreal m_paintedOpacity = 1.0;
 };

@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QSocketNotifier>
 #include <QTextCodec>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <csignal>
@@ -35,7 +36,10 @@ bool createGlobalObjects()
     database = new LocalDatabase;
     if (!openDatabase(database))
         return false;
-    return createSchema(database);
+    // The backup is a full copy of the file, checked and synced: it is made on
+    // a worker thread, from the database as it stands now, while the window is
+    // built. The exit path waits for the pool before it refreshes the backup.
+    return createSchema(database, [] { QThreadPool::globalInstance()->start(backupDatabase); });
 }
 
 void initGlobals()
@@ -108,6 +112,9 @@ void exitOnTerminationSignals(MainWidget* window)
 
 int runPlumo(int argc, char* argv[])
 {
+    // The database file is checked whole on a worker thread while the
+    // application object is made; the open takes the verdict.
+    startDatabaseCheck();
     auto* app = new QtSingleApplication(QString::fromLatin1(kPlumoApplicationId), argc, argv);
     if (app->isRunning()) {
         app->sendMessage(QStringLiteral("raise_window_noop"), 5000);

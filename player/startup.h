@@ -9,7 +9,8 @@
 
 // Creates the settings mirror, the member record, the toast, the message box
 // and the database handle, opens the database and creates its schema. False
-// when the database did not open, else the result of createSchema().
+// when the database did not open, else the result of createSchema(). The
+// backup that createSchema() refreshes is written on the global thread pool.
 bool createGlobalObjects();
 
 // createGlobalObjects(), then the network access manager, the settings row,

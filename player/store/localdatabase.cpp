@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- the handle ----------------------------------------------------------
@@ -205,6 +207,72 @@ qint64 highestStoredMusicKey(const QSqlDatabase& connection)
     return highest;
 }
 
+// What identifies one state of the database file: a write, a replacement or
+// a restore changes it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modifiedNs == o.modifiedNs;
+    }
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp stamp;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// The verdict of the check that startDatabaseCheck() runs ahead of the open.
+struct EarlyCheck {
+    QString path;
+    FileStamp stamp;
+    bool sound = false;
+};
+
+std::future<EarlyCheck> g_earlyCheck;
+
+EarlyCheck checkFileAhead(const QString& path)
+{
+    EarlyCheck check;
+    check.path = path;
+    check.stamp = stampOf(path);
+    if (!check.stamp.exists || check.stamp.size == 0)
+        return check;
+    // Read-only and without a journal of its own: a file that needs a journal
+    // rolled back is left to the open, which checks it itself.
+    check.sound = fileIsSoundDatabase(path) && !QFileInfo::exists(path + QStringLiteral("-journal"));
+    // A file that changed while it was read is checked again by the open.
+    if (!(stampOf(path) == check.stamp))
+        check.sound = false;
+    return check;
+}
+
+// The connection's first query only: whether SQLite takes the file for a
+// database at all.
+Health firstQuery(const QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return Health::Sound;
+    const int code = q.lastError().nativeErrorCode().toInt();
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT ? Health::Broken
+                                                                             : Health::Unknown;
+}
+
 QMutex g_todayMutex;
 QDate g_today;
 
@@ -259,8 +327,14 @@ bool openDatabase(LocalDatabase* db)
         report = restoreReport;
     }
     connection.setDatabaseName(file);
+    // The check made ahead counts while the file is still the one it read.
+    bool checkedAhead = false;
+    if (g_earlyCheck.valid()) {
+        const EarlyCheck ahead = g_earlyCheck.get();
+        checkedAhead = ahead.sound && ahead.path == file && ahead.stamp == stampOf(file);
+    }
     bool ok = connection.open();
-    if (ok && checkConnection(connection) == Health::Broken) {
+    if (ok && (checkedAhead ? firstQuery(connection) : checkConnection(connection)) == Health::Broken) {
         // Not a database: keep it aside so that it never reaches the backup,
         // and take the backup up instead.
         connection.close();
@@ -290,6 +364,13 @@ bool openDatabase(LocalDatabase* db)
     return ok;
 }
 
+void startDatabaseCheck()
+{
+    if (g_earlyCheck.valid())
+        return;
+    g_earlyCheck = std::async(std::launch::async, checkFileAhead, databaseFilePath());
+}
+
 void backupDatabase()
 {
     static QMutex backupMutex;
@@ -309,12 +390,17 @@ void backupDatabase()
               SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(source, StoreConnection::BusyTimeoutMs);
+        // The copy streams page by page: small caches keep a large database
+        // from holding megabytes of memory (of a worker thread's heap, which
+        // does not shrink) for one pass.
+        sqlite3_exec(source, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
         ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     }
     if (ok) {
         // The copy is written once and then renamed; a torn copy is dropped.
-        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-256",
+                     nullptr, nullptr, nullptr);
         sqlite3_backup* step = sqlite3_backup_init(target, "main", source, "main");
         ok = step != nullptr;
         if (step) {

@@ -20,6 +20,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 
 #include "entity_account.h"
 #include "entity_dingcai.h"
@@ -70,6 +71,12 @@ private:
 
 // ---- Database file -------------------------------------------------------
 bool openDatabase(LocalDatabase* db);
+// Starts the full check of the database file (the one openDatabase opens) on a
+// worker thread; the next openDatabase takes its verdict instead of checking
+// the file again, when the file has not changed since it was read. The
+// start-up calls it first of all, so that the check runs while the
+// application object is made.
+void startDatabaseCheck();
 void backupDatabase();
 QSqlError dbLastError(LocalDatabase* db);
 bool deleteDatabaseFile(LocalDatabase* db);
@@ -78,6 +85,10 @@ bool deleteDatabaseFile(LocalDatabase* db);
 // True when the database already held its tables; false when they were just
 // created or the database is not open. Ends with backupDatabase().
 bool createSchema(LocalDatabase* db);
+// The same, ending with `refreshBackup` in place of backupDatabase(): the
+// start-up hands the copy to a worker thread so that the window is not kept
+// waiting for it. Not called when the new tables could not be made.
+bool createSchema(LocalDatabase* db, const std::function<void()>& refreshBackup);
 
 // ---- Dates and keys ------------------------------------------------------
 // The local date the store takes as today ("yyyy-MM-dd" in the tables).

@@ -111,8 +111,13 @@ int userVersion(const LocalDatabase* db)
 
 bool createSchema(LocalDatabase* db)
 {
+    return createSchema(db, backupDatabase);
+}
+
+bool createSchema(LocalDatabase* db, const std::function<void()>& refreshBackup)
+{
     if (!db || !db->isOpen()) {
-        backupDatabase();
+        refreshBackup();
         return false;
     }
     bool found = false;
@@ -133,7 +138,7 @@ bool createSchema(LocalDatabase* db)
             if (!applyStep(db, step))
                 break;
         }
-        backupDatabase();
+        refreshBackup();
         return true;
     }
 
@@ -159,7 +164,7 @@ bool createSchema(LocalDatabase* db)
     for (int step = 1; step <= kSchemaVersion && created; ++step)
         created = applyStep(db, step);
     if (created)
-        backupDatabase();
+        refreshBackup();
     else
         qCWarning(lcStore) << "the schema could not be created; the backup is left as it was";
     // The report goes to the site on the pool once the store has answered.

@@ -1,9 +1,9 @@
-// bench_startup [RUNS]: time from process start to the main window shown, and
+// bench_startup [RUNS [PLUMO]]: time from process start to the main window shown, and
 // resident memory 10 s after start, of Plumo (a database of 10,000 songs in 20
 // lists) beside a reference program (a bare QApplication with one QMainWindow
 // holding a QWebView on about:blank), measured the same way in the same run on
 // a private Xvfb without GL. "Shown" is the X server's MapNotify of the
-// program's first top-level window. Prints min and median of each and the
+// program's first top-level window of main-window size. Prints min and median of each and the
 // ratios (targets: time <= 1.6x, memory <= 1.3x).
 #include "entity_folder.h"
 #include "globals.h"
@@ -92,19 +92,26 @@ public:
             free(e);
     }
 
-    // Waits for the first map of a window that is not override-redirect (menus,
-    // tool-tips); false on time-out.
-    bool waitForMap(int timeoutMs)
+    // Waits for the first map of a main window: not override-redirect (menus,
+    // tool-tips) and at least kMainWindowSize (a stray piece mapped on its own,
+    // a small notice, does not count; `smallMaps` counts them). False on
+    // time-out.
+    bool waitForMap(int timeoutMs, int* smallMaps)
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < timeoutMs) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                const bool mapped = (e->response_type & ~0x80) == XCB_MAP_NOTIFY &&
-                                    !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
+                xcb_window_t window = 0;
+                if ((e->response_type & ~0x80) == XCB_MAP_NOTIFY &&
+                    !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect)
+                    window = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
                 free(e);
-                if (mapped)
+                if (!window)
+                    continue;
+                if (isMainSized(window))
                     return true;
+                ++*smallMaps;
             }
             pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&p, 1, 20);
@@ -113,6 +120,17 @@ public:
     }
 
 private:
+    static constexpr int kMainWindowWidth = 320;
+    static constexpr int kMainWindowHeight = 240;
+
+    bool isMainSized(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        const bool big = g && g->width >= kMainWindowWidth && g->height >= kMainWindowHeight;
+        free(g);
+        return big;
+    }
+
     xcb_connection_t* m_c = nullptr;
     bool m_ok = false;
 };
@@ -132,6 +150,7 @@ qint64 residentKiB(qint64 pid)
 struct Sample {
     qint64 shownMs = -1;
     qint64 rssKiB = -1;
+    int smallMaps = 0; // windows mapped before the main window
 };
 
 Sample measure(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
@@ -148,7 +167,7 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
     p.start(program, QStringList());
     if (!p.waitForStarted(10000))
         return s;
-    if (watcher.waitForMap(60000))
+    if (watcher.waitForMap(60000, &s.smallMaps))
         s.shownMs = clock.elapsed();
     while (clock.elapsed() < rssAtMs && p.state() == QProcess::Running)
         QThread::msleep(50);
@@ -288,7 +307,8 @@ int main(int argc, char* argv[])
     env.insert(QStringLiteral("PLUMO_SITE_HOST"), QStringLiteral("%1:%2").arg(site.host()).arg(site.port()));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
 
-    const QString plumo = QStringLiteral(PLUMO_BINARY);
+    // A second argument measures another build of the player (an older one, say).
+    const QString plumo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PLUMO_BINARY);
     const QString reference =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_reference");
     out << "bench_startup: " << runs << " runs each on Xvfb " << xvfb.display
@@ -304,12 +324,17 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         const Sample r = measure(reference, env, watcher);
         const Sample p = measure(plumo, env, watcher);
-        out << QStringLiteral("  run %1: reference %2 ms %3 KiB, Plumo %4 ms %5 KiB\n")
+        out << QStringLiteral("  run %1: reference %2 ms %3 KiB, Plumo %4 ms %5 KiB")
                    .arg(i + 1)
                    .arg(r.shownMs)
                    .arg(r.rssKiB)
                    .arg(p.shownMs)
                    .arg(p.rssKiB);
+        if (r.smallMaps + p.smallMaps > 0)
+            out << QStringLiteral(" (small windows mapped first: reference %1, Plumo %2)")
+                       .arg(r.smallMaps)
+                       .arg(p.smallMaps);
+        out << "\n";
         out.flush();
         if (r.shownMs >= 0)
             refMs << r.shownMs;

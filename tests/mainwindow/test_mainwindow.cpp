@@ -102,6 +102,20 @@ PlayListItem* songItem(const QString& path, const QString& name)
     return item;
 }
 
+// The class names of the windows shown while it watches the application.
+class WindowShowSpy : public QObject
+{
+public:
+    QStringList shown;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            shown << QString::fromLatin1(watched->metaObject()->className());
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -113,6 +127,7 @@ private slots:
     void cleanup();
 
     void nesting();
+    void buildingShowsNoOtherWindow();
     void layout();
     void viewModes_data();
     void viewModes();
@@ -197,6 +212,22 @@ void TestMainWindow::nesting()
     QCOMPARE(ancestorOf<MainLeftWidget>(left->middleWidget()->musicPage()), left);
     QCOMPARE(ancestorOf<MainWidget>(left->middleWidget()->musicPage()), m_window);
     QCOMPARE(ancestorOf<MainRightWidget>(right->topWidget()), right);
+}
+
+void TestMainWindow::buildingShowsNoOtherWindow()
+{
+    // Nothing of the window appears before the window itself: a part shown
+    // before its pane took it would open as a window of its own for a moment.
+    delete m_window;
+    m_window = nullptr;
+    QThreadPool::globalInstance()->waitForDone(5000);
+    WindowShowSpy spy;
+    qApp->installEventFilter(&spy);
+    m_window = new MainWidget(nullptr);
+    m_window->showWidget();
+    qApp->removeEventFilter(&spy);
+    QCOMPARE(spy.shown, QStringList{QStringLiteral("MainWidget")});
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestMainWindow::layout()

@@ -131,7 +131,8 @@ void TestMainWindowStartup::startSecondStartExitRestart()
     // The database and folders under PUBLIC, then the window with its portal.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(first.database()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_site.requestCount("/txt/index.htm") > 0, 20000);
-    QVERIFY(QFileInfo::exists(first.backup()));
+    // The backup is written beside the window's start, on a worker thread.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(first.backup()), 20000);
     QVERIFY(QFileInfo(first.publicDir() + QStringLiteral("/plumo/images/cache")).isDir());
     QVERIFY(m_site.requestCount("/webServer320-64Path-2015.xml") >= 1);
 

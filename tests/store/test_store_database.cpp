@@ -77,6 +77,23 @@ QString schemaDump()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Overwrites a stretch of every page after the second, as a failing disk
+// would; the header and the schema stay readable.
+bool damagePages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 size = file.size();
+    if (size <= 100 * 1024)
+        return false;
+    for (qint64 at = 8192; at < size; at += 4096) {
+        file.seek(at + 100);
+        file.write(QByteArray(64, '\xA5'));
+    }
+    return true;
+}
+
 } // namespace
 
 class TestStoreDatabase : public QObject
@@ -97,6 +114,9 @@ private slots:
     void existingDatabaseUnchanged();
     void lostDatabaseKeepsOldBackup();
     void failedSchemaStepKeepsNothing();
+    void backupHandedOver();
+    void checkAheadOfTheOpen_data();
+    void checkAheadOfTheOpen();
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
@@ -465,6 +485,82 @@ void TestStoreDatabase::failedSchemaStepKeepsNothing()
     QVERIFY(isSoundStore(databaseBackupPath()));
 }
 
+void TestStoreDatabase::backupHandedOver()
+{
+    // The start-up hands the refresh of the backup to a worker: the schema
+    // then calls it where it would copy, once per call, and writes no copy
+    // itself; a failed step calls it not at all.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    int refreshes = 0;
+    const auto count = [&refreshes] { ++refreshes; };
+    QVERIFY(QSqlQuery().exec("CREATE TABLE musicdowned_url (x)"));
+    QCOMPARE(createSchema(m_db, count), false);
+    QCOMPARE(refreshes, 0);
+    QVERIFY(QSqlQuery().exec("DROP TABLE musicdowned_url"));
+    QCOMPARE(createSchema(m_db, count), false);
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(createSchema(m_db, count), true);
+    QCOMPARE(refreshes, 2);
+    QVERIFY(!QFileInfo::exists(databaseBackupPath()));
+}
+
+void TestStoreDatabase::checkAheadOfTheOpen_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::newRow("sound file") << "never";
+    QTest::newRow("damaged before the check") << "before";
+    QTest::newRow("damaged after the check") << "after";
+}
+
+void TestStoreDatabase::checkAheadOfTheOpen()
+{
+    // The start-up checks the file on a worker ahead of the open; the open
+    // takes that verdict only for the very file that was checked.
+    QFETCH(QString, damaged);
+    const QString dir = freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("kept");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec("BEGIN"));
+        q.prepare("INSERT INTO recent_music_list (musicid, name, upload_url, play_date) VALUES (?, ?, ?, "
+                  "'2026-01-01')");
+        for (int i = 0; i < 3000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("song %1 ").arg(i).repeated(8));
+            q.addBindValue(QStringLiteral("/m/%1.mp3").arg(i));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(QSqlQuery().exec("COMMIT"));
+    }
+    backupDatabase();
+    m_db->connection.close();
+
+    const QString file = databaseFilePath();
+    if (damaged == QLatin1String("before"))
+        QVERIFY(damagePages(file));
+    startDatabaseCheck();
+    if (damaged == QLatin1String("after")) {
+        QVERIFY(damagePages(file));
+        // The write is seen as one, however close to the check it came.
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("kept")), 2);
+    QCOMPARE(QDir(dir + QStringLiteral("/plumo"))
+                 .entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files)
+                 .size(),
+             damaged == QLatin1String("never") ? 0 : 1);
+}
+
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
 {
     QTest::addColumn<QString>("damage");
@@ -503,16 +599,10 @@ void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
     if (damage == QLatin1String("garbage")) {
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray("this is not a database at all\n").repeated(500));
+        file.close();
     } else {
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        const qint64 size = file.size();
-        QVERIFY(size > 100 * 1024);
-        for (qint64 at = 8192; at < size; at += 4096) {
-            file.seek(at + 100);
-            file.write(QByteArray(64, '\xA5'));
-        }
+        QVERIFY(damagePages(databaseFilePath()));
     }
-    file.close();
 
     // A backup now never takes the broken file's place.
     backupDatabase();
