@@ -629,9 +629,10 @@ void M_Music_Widget3::handleLoadDefaultMusic()
     if (currentLeftTab == 0) {
         playListManager->readPlayLists();
         // The list the player plays was the empty one read before the songs
-        // came: the play button would find nothing. The default list plays.
+        // came: the play button would find nothing. The default list plays,
+        // unless files are being added to the playing list right now.
         PlayListModel* playing = playListManager->currentPlayList();
-        if (!playing || playing->count() == 0)
+        if (!playing || (playing->count() == 0 && !playing->isLoaderRunning()))
             playListManager->activatePlayList(playListManager->selectedPlayList());
         // The count in the title follows the songs that just arrived.
         if (currentLocalListId == 1)
