@@ -553,9 +553,10 @@ static int runChild(const QString& url, const QString& folderPath)
     PlayListItem item = *queueItem(folderPath);
     HttpTask task(&item);
     task.setDirectUrl(url);
-    QObject::connect(&task, &HttpTask::signal_taskFinished, qApp, [](PlayListItem*, bool) { qApp->exit(3); });
+    QObject::connect(&task, &HttpTask::signal_taskFinished, QCoreApplication::instance(),
+                     [](PlayListItem*, bool) { QCoreApplication::exit(3); });
     task.start();
-    return qApp->exec();
+    return QCoreApplication::exec();
 }
 
 void TestHttpTask::resumeAfterKill()

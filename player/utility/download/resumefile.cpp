@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTextStream>
 
 QString resumeFilePath(const QString& temporaryPath)
 {
@@ -143,4 +144,36 @@ qint64 resumeBytesDone(const QList<RangeEntry>& entries)
     for (const RangeEntry& e : entries)
         done += e.position - e.start;
     return done;
+}
+
+// Progress of an unfinished download from its resume file: entries
+// "index,first,last,received" separated by ";". The total is the last offset
+// of the last well-formed entry, the received count the sum of
+// (received - first) over the well-formed entries.
+bool readResumeProgress(const QString& path, qint64* total, qint64* received)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&file);
+    QString word;
+    in >> word;
+    file.close();
+    if (word.isEmpty())
+        return false;
+    *total = 0;
+    *received = 0;
+    const QStringList parts = word.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        const QStringList fields = part.split(QLatin1Char(','), Qt::KeepEmptyParts);
+        if (fields.size() != 4)
+            continue;
+        *total = fields.at(2).toLongLong();
+        *received += fields.at(3).toLongLong() - fields.at(1).toLongLong();
+    }
+    return true;
 }

@@ -46,6 +46,12 @@ QList<RangeEntry> parseResumeText(const QString& text, bool* ok = nullptr);
 // longer than kMaxResumeFileBytes, or holds a malformed entry; an empty file
 // reads as true with no entries.
 bool readResumeFile(const QString& path, QList<RangeEntry>* entries);
+// The progress the download list shows for an unfinished download (store),
+// read from the file's first word: the entries "index,first,last,received"
+// with four fields; the total is the last offset of the last such entry, the
+// received count the sum of (received - first) over them. False when the file
+// is missing, unreadable or empty.
+bool readResumeProgress(const QString& path, qint64* total, qint64* received);
 // Replaces the file's content with resumeText(entries), through a temporary
 // file renamed into place, so a crash leaves either the old or the new text.
 bool writeResumeFile(const QString& path, const QList<RangeEntry>& entries);
