@@ -4,8 +4,8 @@
 // user picks that skin; the same bytes are read as a site's picture.
 
 #include "fuzzsupport.h"
-#include "plumoresources.h"
 #include "picturereader.h"
+#include "plumoresources.h"
 #include "skin.h"
 
 #include <QDir>
