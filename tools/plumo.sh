@@ -22,7 +22,10 @@ case "$mode" in
     # The sanitizers' settings for everything run from here on, the build's own
     # code generators included. Suppressions cover faults inside Debian's
     # libraries only; each line of the files says why.
-    export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1"
+    # Allocation stacks are taken the slow way so that a leak inside a library
+    # built without frame pointers (Qt) still shows the library's frames, which
+    # the leak suppressions name.
+    export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_init_order=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="suppressions=$here/fuzz/ubsan.supp:print_stacktrace=1:halt_on_error=1"
     cmake -S "$here" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMO_SANITIZE=ON \
@@ -110,7 +113,13 @@ case "$mode" in
       name=${name#fuzz_}
       rm -rf "$out/$name/findings"
       mkdir -p "$out/$name/corpus" "$out/$name/findings"
-      "$program" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 -print_final_stats=1 \
+      # Leaks are checked after every input. The quick frame-pointer stacks are
+      # enough where the leaks to be told apart are ours; the JSON readers keep
+      # the slow full stacks, as Qt's JSON parser leaks inside Qt (suppressed by
+      # its name) and would otherwise fill the memory limit.
+      local asan=${ASAN_OPTIONS/:fast_unwind_on_malloc=0/}
+      case "$name" in page_json | station_json) asan=$ASAN_OPTIONS ;; esac
+      ASAN_OPTIONS=$asan "$program" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 -print_final_stats=1 \
         -artifact_prefix="$out/$name/findings/" "$out/$name/corpus" "$here/fuzz/corpus/$name" \
         >"$out/$name/log" 2>&1 || true
     }

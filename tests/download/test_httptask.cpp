@@ -565,6 +565,7 @@ void TestHttpTask::resumeAfterKill()
     QVERIFY(writeFile(songPath(), bytes));
     m_site.setRoute("*", kSongA, fileRoute(songPath(), 60000));
     PlayListItem* item = queueItem(folder());
+    m_items << item; // freed by cleanup() however the test ends
     const QString temporary = item->value(PlayListItem::LocalFolder);
     const QString url = m_site.baseUrl() + QString::fromLatin1(kSongA);
 
@@ -594,8 +595,7 @@ void TestHttpTask::resumeAfterKill()
     m_site.clearRequests();
     m_site.setRoute("*", kSongA, fileRoute(songPath()));
     HttpTask* again = newTask(item, url);
-    m_items.removeOne(item);
-    m_items << item;
+    m_items.removeOne(item); // newTask() took it once more
     again->start();
     const Run run = waitForEnd(again);
     QVERIFY(run.ended && !run.error);
