@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <limits>
+
 QString resumeFilePath(const QString& temporaryPath)
 {
     return QStringLiteral("%0_mata").arg(temporaryPath);
@@ -141,8 +143,11 @@ bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total)
 qint64 resumeBytesDone(const QList<RangeEntry>& entries)
 {
     qint64 done = 0;
-    for (const RangeEntry& e : entries)
-        done += e.position - e.start;
+    for (const RangeEntry& e : entries) {
+        // Ranges read from a file are not negative, but their sum may not fit.
+        if (__builtin_add_overflow(done, e.position - e.start, &done))
+            return std::numeric_limits<qint64>::max();
+    }
     return done;
 }
 
@@ -173,7 +178,11 @@ bool readResumeProgress(const QString& path, qint64* total, qint64* received)
         if (fields.size() != 4)
             continue;
         *total = fields.at(2).toLongLong();
-        *received += fields.at(3).toLongLong() - fields.at(1).toLongLong();
+        // Numbers that do not fit the sum are no progress of ours.
+        qint64 rangeDone = 0;
+        if (__builtin_sub_overflow(fields.at(3).toLongLong(), fields.at(1).toLongLong(), &rangeDone) ||
+            __builtin_add_overflow(*received, rangeDone, received))
+            return false;
     }
     return true;
 }
