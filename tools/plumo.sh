@@ -125,7 +125,7 @@ case "$mode" in
     }
     running=0
     for program in "$sanitize_build"/fuzz/fuzz_*; do
-      [ -x "$program" ] || continue
+      [ -f "$program" ] && [ -x "$program" ] || continue
       fuzz_one "$program" &
       running=$((running + 1))
       if [ "$running" -ge "$jobs" ]; then
@@ -136,7 +136,7 @@ case "$mode" in
     wait
     status=0
     for program in "$sanitize_build"/fuzz/fuzz_*; do
-      [ -x "$program" ] || continue
+      [ -f "$program" ] && [ -x "$program" ] || continue
       name=$(basename "$program")
       name=${name#fuzz_}
       runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name/log" | tail -n 1)
