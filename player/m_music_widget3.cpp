@@ -153,7 +153,8 @@ QString valueText(const QJsonValue& value)
         return value.toString();
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == double(qint64(d)))
+        // Only a number within 64 bits can be converted (NaN fails both tests).
+        if (d >= -0x1p63 && d < 0x1p63 && d == double(qint64(d)))
             return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }

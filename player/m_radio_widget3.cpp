@@ -73,14 +73,6 @@ void toast(const QString& text)
         popupNotifier->showToast(text);
 }
 
-// A positive decimal number, or 0.
-int stationNumber(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok && value > 0 ? value : 0;
-}
-
 template <typename T> void freeList(QList<T*>* list)
 {
     if (!list)
@@ -359,8 +351,8 @@ void M_Radio_Widget3::addRadio(QString json)
     QList<RadioItem*> added;
     int firstId = 0;
     for (int i = 0; i < array.size(); ++i) {
-        const QJsonObject object = array.at(i).toObject();
-        const int id = stationNumber(pageJsonText(object, "a"));
+        const PageStation station = pageStationRecord(array.at(i).toObject());
+        const int id = station.id;
         if (i == 0)
             firstId = id;
         // A station without a usable id can be neither stored nor asked for.
@@ -370,9 +362,9 @@ void M_Radio_Widget3::addRadio(QString json)
             continue;
         Entity_Radio radio;
         radio.RID = id;
-        radio.ZZname = pagePercentDecoded(pageJsonText(object, "b"));
-        radio.imgURL = pagePercentDecoded(pageJsonText(object, "c"));
-        radio.SCcount = pageJsonText(object, "d").toInt();
+        radio.ZZname = station.name;
+        radio.imgURL = station.imageUrl;
+        radio.SCcount = station.collectCount;
         bool known = false;
         for (const RadioItem* item : qAsConst(added))
             known = known || item->id() == QString::number(id);
@@ -688,7 +680,7 @@ void M_Radio_Widget3::slot_Heart_Click(int row)
         signInPrompt();
         return;
     }
-    const int id = stationNumber(item->id());
+    const int id = pageStationNumber(item->id());
     if (id > 0)
         startFavourite(id);
 }
@@ -703,7 +695,7 @@ void M_Radio_Widget3::collectRadio(QString json)
     if (!parsePageJson(json, &array))
         return;
     for (const QJsonValue& value : qAsConst(array)) {
-        const int id = stationNumber(pageJsonText(value.toObject(), "a"));
+        const int id = pageStationNumber(pageJsonText(value.toObject(), "a"));
         if (id > 0)
             startFavourite(id);
     }

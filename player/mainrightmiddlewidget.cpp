@@ -168,6 +168,10 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
 MainRightMiddleWidget::~MainRightMiddleWidget()
 {
     m_collectCall.cancel();
+    // The view is a child, deleted after this part of the object is gone; its
+    // page reports a last loadFinished while it is torn down, which must not
+    // reach this object any more.
+    disconnect(m_view, nullptr, this, nullptr);
 }
 
 SigninDialog* MainRightMiddleWidget::signinDialog() const

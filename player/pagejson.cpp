@@ -99,3 +99,20 @@ QString pageSongListFolderId(const QString& text)
     id.remove(QStringLiteral("\"}"), Qt::CaseSensitive);
     return id;
 }
+
+int pageStationNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok && value > 0 ? value : 0;
+}
+
+PageStation pageStationRecord(const QJsonObject& object)
+{
+    PageStation station;
+    station.id = pageStationNumber(pageJsonText(object, "a"));
+    station.name = pagePercentDecoded(pageJsonText(object, "b"));
+    station.imageUrl = pagePercentDecoded(pageJsonText(object, "c"));
+    station.collectCount = pageJsonText(object, "d").toInt();
+    return station;
+}

@@ -49,3 +49,16 @@ PageMember pageUpdateMember(const QJsonObject& object);
 // The cloud folder id of a song-list text: every occurrence of the text
 // {"a": " and then of "} removed (exactly these, case-sensitive); the rest.
 QString pageSongListFolderId(const QString& text);
+
+// A station as the station JSON of a page gives it ("a" to "d"): the id is
+// pageStationNumber of "a", name and picture path are percent-decoded, the
+// collect count is a number (0 when it is not one).
+struct PageStation {
+    int id = 0;
+    QString name;         // "b"
+    QString imageUrl;     // "c"
+    int collectCount = 0; // "d"
+};
+PageStation pageStationRecord(const QJsonObject& object);
+// A station id: a positive decimal number, or 0.
+int pageStationNumber(const QString& text);

@@ -17,8 +17,9 @@
 //  - the job runs on a pool thread: it captures values, never the owner or a widget;
 //  - the handler runs on the owner's thread, only while the owner lives;
 //  - a newer run() of the same SiteCall, or cancel(), drops the older answer;
-//  - a result that is dropped is handed to `discard` (the default does nothing), so a
-//    job that returns owned pointers can free them.
+//  - a result that is dropped (a newer run, cancel(), or the owner gone before the
+//    answer came) is handed to `discard` on the thread that called run() (the
+//    default does nothing), so a job that returns owned pointers can free them.
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -59,14 +60,16 @@ public:
         auto current = m_generation;
         ++*m_pending;
         auto pending = m_pending;
-        auto* watcher = new QFutureWatcher<T>(owner);
+        // The watcher is not the owner's child: it outlives an owner that goes
+        // before the answer, so that answer still reaches `discard`.
+        auto* watcher = new QFutureWatcher<T>;
         QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
-                         [watcher, current, pending, generation, handler = std::move(handler),
-                          discard = std::move(discard)]() mutable {
+                         [watcher, current, pending, generation, guard = QPointer<QObject>(owner),
+                          handler = std::move(handler), discard = std::move(discard)]() mutable {
                              watcher->deleteLater();
                              --*pending;
                              T result = watcher->future().result();
-                             if (*current != generation) {
+                             if (*current != generation || !guard) {
                                  discard(result);
                                  return;
                              }

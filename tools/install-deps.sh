@@ -11,7 +11,7 @@ packages=(
   libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev
   ffmpeg fonts-wqy-microhei xvfb xauth
   pulseaudio pulseaudio-utils
-  clang-format
+  clang-format clang libclang-rt-14-dev
   nginx-light aria2 curl
 )
 SUDO=""

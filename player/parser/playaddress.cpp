@@ -59,19 +59,6 @@ QString playPathRequest(bool high, bool download, const QString& accountName)
            playDownload;
 }
 
-struct PlayPathAnswer {
-    QString suffix;
-    QString flag;
-};
-
-PlayPathAnswer readAnswer(const QByteArray& body)
-{
-    const QString text = QUrl::fromPercentEncoding(body);
-    return PlayPathAnswer{
-        cutBetweenTags(text, QStringLiteral("<newPlayPath>"), QStringLiteral("</newPlayPath>")),
-        cutBetweenTags(text, QStringLiteral("<backValue>"), QStringLiteral("</backValue>"))};
-}
-
 QString withSuffix(const QString& base, const PlayPathAnswer& answer, bool high)
 {
     if (answer.flag == QLatin1String("1") && !answer.suffix.isEmpty())
@@ -86,6 +73,14 @@ void ensureMainTables()
 }
 
 } // namespace
+
+PlayPathAnswer readPlayPathAnswer(const QByteArray& body)
+{
+    const QString text = QUrl::fromPercentEncoding(body);
+    return PlayPathAnswer{
+        cutBetweenTags(text, QStringLiteral("<newPlayPath>"), QStringLiteral("</newPlayPath>")),
+        cutBetweenTags(text, QStringLiteral("<backValue>"), QStringLiteral("</backValue>"))};
+}
 
 QString cutBetweenTags(const QString& text, const QString& open, const QString& close)
 {
@@ -128,7 +123,7 @@ QString getActualPlayUrl(const QString& path, int musicId, bool high, const QStr
         qCDebug(lcSite) << " getActualPlayUrl Error: the play-path request failed";
         return QString();
     }
-    const PlayPathAnswer answer = readAnswer(body);
+    const PlayPathAnswer answer = readPlayPathAnswer(body);
 
     QString base;
     if (!findServer(high ? ServerKeyHqPlay : ServerKey64Play, musicId, &base))
@@ -149,7 +144,7 @@ QString getActualDownloadUrl(const QString& path, int quality, int musicId, cons
     QByteArray body;
     if (!sitePost(playPathRequest(high, true, accountName), &body))
         return getDownloadServerUrl(path, quality, musicId);
-    const PlayPathAnswer answer = readAnswer(body);
+    const PlayPathAnswer answer = readPlayPathAnswer(body);
 
     QString base;
     if (!findServer(high ? ServerKeyHqDownload : ServerKey64Play, musicId, &base))

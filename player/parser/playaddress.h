@@ -4,6 +4,7 @@
 // play-path service for a scrambled suffix; the direct route builds the
 // address from the direct server lists alone.
 
+#include <QByteArray>
 #include <QString>
 
 // Play address of the song (GUI thread): asks the play-path service in the
@@ -40,3 +41,11 @@ QString descramblePlayPathHq(const QString& text);
 // both searched from the start (a missing tag counts as position -1; a
 // negative length takes everything up to the end).
 QString cutBetweenTags(const QString& text, const QString& open, const QString& close);
+
+// The play-path service's reply: the percent-decoded body's <newPlayPath>
+// (the suffix) and <backValue> (the flag; "1" when the suffix is to be added).
+struct PlayPathAnswer {
+    QString suffix;
+    QString flag;
+};
+PlayPathAnswer readPlayPathAnswer(const QByteArray& body);

@@ -3,6 +3,7 @@
 #include "localdatabase.h"
 
 #include "playlistitem.h"
+#include "resumefile.h"
 #include "storeconnection.h"
 
 #include <QFile>
@@ -14,38 +15,6 @@ using namespace storeutil;
 
 namespace
 {
-
-// Progress of an unfinished download from its resume file: entries
-// "index,first,last,received" separated by ";". The total is the last offset
-// of the last well-formed entry, the received count the sum of
-// (received - first) over the well-formed entries.
-bool readResumeFile(const QString& path, qint64* total, qint64* received)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QTextStream in(&file);
-    QString word;
-    in >> word;
-    file.close();
-    if (word.isEmpty())
-        return false;
-    *total = 0;
-    *received = 0;
-    const QStringList parts = word.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    for (const QString& part : parts) {
-        if (part.isEmpty())
-            continue;
-        const QStringList fields = part.split(QLatin1Char(','), Qt::KeepEmptyParts);
-        if (fields.size() != 4)
-            continue;
-        *total = fields.at(2).toLongLong();
-        *received += fields.at(3).toLongLong() - fields.at(1).toLongLong();
-    }
-    return true;
-}
 
 // The values of an item writer of the download tables; `musictype` replaces
 // key 18 when it is not negative.
@@ -110,8 +79,8 @@ QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db)
                          status == QLatin1String("stop") ? status : QStringLiteral("waiting"));
             qint64 total = 0;
             qint64 received = 0;
-            if (readResumeFile(item->value(PlayListItem::LocalFolder) + QStringLiteral("_mata"), &total,
-                               &received)) {
+            if (readResumeProgress(item->value(PlayListItem::LocalFolder) + QStringLiteral("_mata"), &total,
+                                   &received)) {
                 item->insert(PlayListItem::TotalBytes, QString::number(total));
                 item->insert(PlayListItem::ReceivedBytes, QString::number(received));
             }

@@ -34,7 +34,12 @@ void General::checkFactories()
             continue;
         m_factories->append(factory);
         m_files.insert(factory, plugin.absolutePath);
-        if (QTranslator* translator = factory->createTranslator(MediaPlayer::instance()))
+        // The translator belongs to the player, or to the application when there
+        // is no player (yet), so it is freed either way.
+        QObject* translatorOwner = MediaPlayer::instance();
+        if (!translatorOwner)
+            translatorOwner = QCoreApplication::instance();
+        if (QTranslator* translator = factory->createTranslator(translatorOwner))
             QCoreApplication::installTranslator(translator);
     }
 }

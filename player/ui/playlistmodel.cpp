@@ -734,6 +734,17 @@ bool PlayListModel::containsUrl(const QString& url) const
     return false;
 }
 
+QStringList PlayListModel::playListEntries(PlayListFormat* format, const QByteArray& bytes,
+                                           const QString& folder)
+{
+    QStringList entries = format->decode(QString::fromUtf8(bytes));
+    for (QString& entry : entries) {
+        if (!entry.contains(QLatin1String("://")) && QFileInfo(entry).isRelative())
+            entry = folder + QDir::separator() + entry;
+    }
+    return entries;
+}
+
 void PlayListModel::loadPlaylist(const QString& path)
 {
     PlayListFormat* format = PlayListParser::findByPath(path);
@@ -744,14 +755,9 @@ void PlayListModel::loadPlaylist(const QString& path)
         qCWarning(lcPlayback, "PlayListModel: %s", qPrintable(file.errorString()));
         return;
     }
-    QStringList entries = format->decode(QString::fromUtf8(file.readAll()));
+    const QStringList entries = playListEntries(format, file.readAll(), QFileInfo(path).canonicalPath());
     if (entries.isEmpty())
         qCWarning(lcPlayback, "PlayListModel: error opening %s", qPrintable(path));
-    const QString folder = QFileInfo(path).canonicalPath();
-    for (QString& entry : entries) {
-        if (!entry.contains(QLatin1String("://")) && QFileInfo(entry).isRelative())
-            entry = folder + QDir::separator() + entry;
-    }
     if (!entries.isEmpty())
         m_loader->loadFiles(entries);
     file.close();

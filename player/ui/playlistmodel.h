@@ -2,12 +2,14 @@
 
 #include "selectionrange.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
 
+class PlayListFormat;
 class FileLoader;
 class PlayListItem;
 class PlayState;
@@ -80,6 +82,11 @@ public:
     // Ordering, cleaning and list files.
     void moveItems(int from, int to);
     void loadPlaylist(const QString& path);
+    // The entries of a play-list file's bytes in `format`: read as UTF-8 and
+    // decoded; an entry without "://" that is a relative path gets `folder`
+    // and the directory separator put in front.
+    static QStringList playListEntries(PlayListFormat* format, const QByteArray& bytes,
+                                       const QString& folder);
     void savePlaylist(const QString& path);
     bool containsUrl(const QString& url) const;
 

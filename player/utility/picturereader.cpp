@@ -4,15 +4,52 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QtEndian>
 
 Q_LOGGING_CATEGORY(lcPicture, "plumo.picture")
 
 namespace
 {
 
+// Qt's icon handler reads each picture of an icon file as one block of the
+// length the file's directory gives, and allocates that length before reading:
+// an entry reaching past the end of the data (a few bytes declaring a gigabyte)
+// is refused here, before the handler sees it. Other formats pass.
+bool iconDirectoryFits(QImageReader& reader)
+{
+    QIODevice* device = reader.device();
+    const qint64 start = device ? device->pos() : 0;
+    const QByteArray format = reader.format().toLower();
+    if (format != "ico" && format != "cur")
+        return true;
+    if (!device || device->isSequential() || !device->seek(start))
+        return false;
+    const qint64 length = device->size() - start;
+    const QByteArray head = device->peek(6);
+    if (head.size() < 6)
+        return false;
+    const int count = qFromLittleEndian<quint16>(head.constData() + 4);
+    const QByteArray directory = device->peek(6 + 16 * count);
+    if (directory.size() < 6 + 16 * count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char* entry = directory.constData() + 6 + 16 * i;
+        const quint64 bytes = qFromLittleEndian<quint32>(entry + 8);
+        const quint64 offset = qFromLittleEndian<quint32>(entry + 12);
+        if (offset + bytes > quint64(length))
+            return false;
+    }
+    return true;
+}
+
 // Decodes what the reader holds when its declared size is acceptable.
 QImage decode(QImageReader& reader, const QString& what, const PictureBounds& bounds = PictureBounds())
 {
+    if (!iconDirectoryFits(reader)) {
+        qCWarning(lcPicture) << "picture" << what
+                             << "is an icon whose directory reaches past its end; not read";
+        return QImage();
+    }
     const QSize size = reader.size();
     if (!pictureSizeAcceptable(size, bounds)) {
         if (size.isValid())
@@ -40,7 +77,7 @@ bool pictureSizeAcceptable(const QSize& size, const PictureBounds& bounds)
 QSize declaredPictureSize(const QString& path)
 {
     QImageReader reader(path);
-    return reader.size();
+    return iconDirectoryFits(reader) ? reader.size() : QSize();
 }
 
 QSize declaredPictureSize(const QByteArray& data, const char* format)
@@ -49,7 +86,7 @@ QSize declaredPictureSize(const QByteArray& data, const char* format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return reader.size();
+    return iconDirectoryFits(reader) ? reader.size() : QSize();
 }
 
 bool pictureFileAcceptable(const QString& path)

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QtEndian>
 
 #include <random>
 
@@ -12,6 +13,10 @@ Q_LOGGING_CATEGORY(lcCipher, "plumo.cipher")
 
 namespace
 {
+
+// The largest plain text a cipher text may declare: the values enciphered
+// (passwords, addresses, identifiers) are far shorter.
+constexpr quint32 kMaxPlainBytes = 1024 * 1024;
 
 // The calling thread's generator of the random byte; every cipher re-seeds it.
 std::minstd_rand& threadGenerator()
@@ -221,8 +226,16 @@ QByteArray SiteCipher::decrypt(const QByteArray& cypher)
         }
     }
 
-    if (flags & 0x01)
+    if (flags & 0x01) {
+        // qUncompress allocates the size the data declares before it inflates
+        // anything: a text that declares more than any value of ours could be
+        // would cost gigabytes for nothing.
+        if (data.size() < 4 || qFromBigEndian<quint32>(data.constData()) > kMaxPlainBytes) {
+            lastError = ErrorIntegrityFailed;
+            return QByteArray();
+        }
         data = qUncompress(data);
+    }
 
     lastError = ErrorNone;
     return data;

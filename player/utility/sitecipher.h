@@ -5,6 +5,9 @@
 //   version byte 3, flags byte (0x01 compressed, 0x02 checksum, 0x04 SHA-1),
 //   then the chained-XOR payload: random byte, integrity bytes, data.
 //
+// A compressed payload that declares more than 1 MiB of plain text is refused
+// (error 3) before anything is inflated.
+//
 // There is one key for the whole system; it comes from the site configuration
 // ("site/key" of siteconfig.h, or PLUMO_SITE_KEY). Users build their own cipher:
 //     SiteCipher cipher = SiteCipher::withSystemKey();

@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <cstddef>
 
+class Communite;
+
 namespace
 {
 // Exported names of the relay (Itanium C++ ABI).
@@ -20,7 +22,8 @@ const char* const kStaticPlayer = "_ZN9Communite8m_playerE";
 
 using Ctor = void (*)(void* self, QObject* parent, void* player);
 using Dtor = void (*)(void* self);
-using InstanceFn = QObject* (*)();
+// The function's own type: a call through another pointer type is undefined.
+using InstanceFn = Communite* (*)();
 using MemberFn = void (*)(void* self);
 } // namespace
 
@@ -87,7 +90,7 @@ void TestCommuniteLoad::relayWorksThroughTheLoadedLibrary()
     int playerStandIn = 0;
     ctor(storage, &parent, &playerStandIn);
     auto* relay = reinterpret_cast<QObject*>(storage);
-    QCOMPARE(instance(), relay);
+    QCOMPARE(reinterpret_cast<QObject*>(instance()), relay);
     QCOMPARE(*staticPlayer, static_cast<void*>(&playerStandIn));
     QCOMPARE(relay->metaObject(), meta);
     QCOMPARE(relay->parent(), &parent);

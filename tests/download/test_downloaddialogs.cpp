@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <memory>
+
 using namespace dltest;
 
 namespace
@@ -428,7 +430,8 @@ void TestDownloadDialogs::lowQualityRefusals()
     QFETCH(QString, toast);
     m_env.site.setReply("/download_loadSingle.asp", offer({}, {plant(9, "x", "2.4", "0", "0")}));
     if (kind == 0) {
-        Entity_Music queued = *song(9);
+        const std::unique_ptr<Entity_Music> owned(song(9));
+        Entity_Music queued = *owned;
         DownloadRules::prepareRecord(&queued, QStringLiteral("64k"));
         QVERIFY(DownloadRules::queueRecord(&queued));
     } else if (kind == 1) {
@@ -651,7 +654,8 @@ void TestDownloadDialogs::batchNothingToAsk()
     QFETCH(bool, alreadyQueued);
     m_env.site.setReply("/download_loadMore.asp", offer({plant(201, "A", "9", "1", "2")}, {}));
     if (alreadyQueued) {
-        Entity_Music queued = *song(201);
+        const std::unique_ptr<Entity_Music> owned(song(201));
+        Entity_Music queued = *owned;
         DownloadRules::prepareRecord(&queued, QStringLiteral("320k"));
         QVERIFY(DownloadRules::queueRecord(&queued));
     }

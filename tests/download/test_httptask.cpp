@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -102,6 +104,8 @@ private slots:
 
     void resumeTextFormat_data();
     void resumeTextFormat();
+    void resumeSumsBeyond64Bits_data();
+    void resumeSumsBeyond64Bits();
     void rangeLayoutCases_data();
     void rangeLayoutCases();
 
@@ -198,6 +202,38 @@ void TestHttpTask::resumeTextFormat()
     const QList<RangeEntry> entries = parseResumeText(text, &parsedOk);
     QCOMPARE(resumeText(entries), parsed);
     QCOMPARE(parsedOk, ok);
+}
+
+void TestHttpTask::resumeSumsBeyond64Bits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("progressRead");     // the download list's progress
+    QTest::addColumn<qint64>("received");       // its received count when read
+    QTest::addColumn<qint64>("downloaderDone"); // the downloader's bytes done
+    const qint64 most = std::numeric_limits<qint64>::max();
+    QTest::newRow("two ranges") << QByteArray(";0,0,4,3;1,5,10,7") << true << qint64(5) << qint64(5);
+    QTest::newRow("a first offset far below zero")
+        << QByteArray(";0,-9223372036854775808,1,1") << false << qint64(0) << qint64(0);
+    QTest::newRow("two positions whose sum does not fit")
+        << QByteArray(";0,0,1,9223372036854775807;1,0,2,9223372036854775807") << false << qint64(0) << most;
+}
+
+void TestHttpTask::resumeSumsBeyond64Bits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, progressRead);
+    QFETCH(qint64, received);
+    QFETCH(qint64, downloaderDone);
+    const QString path = resumeFilePath(folder() + QStringLiteral("/sums.tmp"));
+    QVERIFY(writeFile(path, file));
+    qint64 total = 0;
+    qint64 got = 0;
+    QCOMPARE(readResumeProgress(path, &total, &got), progressRead);
+    if (progressRead)
+        QCOMPARE(got, received);
+    QList<RangeEntry> entries;
+    readResumeFile(path, &entries);
+    QCOMPARE(resumeBytesDone(entries), downloaderDone);
 }
 
 void TestHttpTask::rangeLayoutCases_data()
@@ -553,9 +589,10 @@ static int runChild(const QString& url, const QString& folderPath)
     PlayListItem item = *queueItem(folderPath);
     HttpTask task(&item);
     task.setDirectUrl(url);
-    QObject::connect(&task, &HttpTask::signal_taskFinished, qApp, [](PlayListItem*, bool) { qApp->exit(3); });
+    QObject::connect(&task, &HttpTask::signal_taskFinished, QCoreApplication::instance(),
+                     [](PlayListItem*, bool) { QCoreApplication::exit(3); });
     task.start();
-    return qApp->exec();
+    return QCoreApplication::exec();
 }
 
 void TestHttpTask::resumeAfterKill()
@@ -564,6 +601,7 @@ void TestHttpTask::resumeAfterKill()
     QVERIFY(writeFile(songPath(), bytes));
     m_site.setRoute("*", kSongA, fileRoute(songPath(), 60000));
     PlayListItem* item = queueItem(folder());
+    m_items << item; // freed by cleanup() however the test ends
     const QString temporary = item->value(PlayListItem::LocalFolder);
     const QString url = m_site.baseUrl() + QString::fromLatin1(kSongA);
 
@@ -593,8 +631,7 @@ void TestHttpTask::resumeAfterKill()
     m_site.clearRequests();
     m_site.setRoute("*", kSongA, fileRoute(songPath()));
     HttpTask* again = newTask(item, url);
-    m_items.removeOne(item);
-    m_items << item;
+    m_items.removeOne(item); // newTask() took it once more
     again->start();
     const Run run = waitForEnd(again);
     QVERIFY(run.ended && !run.error);

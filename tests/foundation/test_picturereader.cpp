@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <QtTest>
 
 class TestPictureReader : public QObject
@@ -60,6 +61,27 @@ void TestPictureReader::reading_data()
     QTest::newRow("a BMP declaring 12000 x 12000") << hostile::bmpDeclaring(12000, 12000) << QSize() << true;
     QTest::newRow("a BMP declaring 30000 x 2") << hostile::bmpDeclaring(30000, 2) << QSize() << true;
     QTest::newRow("not a picture") << QByteArray("just some text") << QSize() << false;
+
+    // An icon file: directory of one entry, then the picture (a PNG of 8 x 8).
+    QImage tiny(8, 8, QImage::Format_ARGB32);
+    tiny.fill(Qt::red);
+    QByteArray tinyPng;
+    {
+        QBuffer buffer(&tinyPng);
+        buffer.open(QIODevice::WriteOnly);
+        tiny.save(&buffer, "PNG");
+    }
+    const auto icon = [&tinyPng](quint32 declaredBytes) {
+        QByteArray bytes("\0\0\1\0\1\0\x08\x08\0\0\1\0\x20\0", 14);
+        char field[4];
+        qToLittleEndian<quint32>(declaredBytes, field);
+        bytes.append(field, 4);
+        qToLittleEndian<quint32>(22, field);
+        bytes.append(field, 4);
+        return bytes + tinyPng;
+    };
+    QTest::newRow("an icon") << icon(quint32(tinyPng.size())) << QSize(8, 8) << false;
+    QTest::newRow("an icon whose entry claims 1 GiB") << icon(0x40000000) << QSize() << false;
 }
 
 void TestPictureReader::reading()

@@ -82,6 +82,7 @@ void TestSiteCall::ownerGoneDropsTheAnswer()
 {
     std::atomic<bool> ran{false};
     bool handled = false;
+    QList<int> discarded;
     QSemaphore release;
     {
         SiteCall call;
@@ -93,12 +94,13 @@ void TestSiteCall::ownerGoneDropsTheAnswer()
                 ran = true;
                 return 1;
             },
-            [&](int) { handled = true; });
+            [&](int) { handled = true; }, [&](int& value) { discarded << value; });
         delete owner;
     }
     release.release();
     QTRY_VERIFY(ran);
-    QCoreApplication::processEvents();
+    // The answer that nobody takes any more is still handed over to be freed.
+    QTRY_COMPARE(discarded, QList<int>{1});
     QVERIFY(!handled);
     QThreadPool::globalInstance()->waitForDone();
 }

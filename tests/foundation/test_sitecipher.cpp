@@ -36,6 +36,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void changedByteFailsIntegrity();
+    void declaredPlainSizeIsBounded_data();
+    void declaredPlainSizeIsBounded();
     void refusals_data();
     void refusals();
     void noKeyRefusesBothDirections();
@@ -94,6 +96,37 @@ void TestSiteCipher::changedByteFailsIntegrity()
     out[out.size() - 3] = static_cast<char>(out.at(out.size() - 3) ^ 0x10);
     QVERIFY(cipher.decrypt(out).isEmpty());
     QCOMPARE(cipher.lastErrorCode(), int(SiteCipher::ErrorIntegrityFailed));
+}
+
+void TestSiteCipher::declaredPlainSizeIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("payload"); // enciphered as it is, then flagged compressed
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("declares 2 GiB") << QByteArray("\x7f\xff\xff\xff", 4) +
+                                           QByteArray("x\x9c\x03\x00\x00\x00\x00\x01", 8)
+                                    << true;
+    QTest::newRow("one byte over 1 MiB") << qCompress(QByteArray(1024 * 1024 + 1, 'a')) << true;
+    QTest::newRow("1 MiB") << qCompress(QByteArray(1024 * 1024, 'a')) << false;
+    QTest::newRow("shorter than the size field") << QByteArray("\x00\x01", 2) << true;
+}
+
+void TestSiteCipher::declaredPlainSizeIsBounded()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, refused);
+    SiteCipher writer(kTestKey);
+    writer.setCompressionMode(SiteCipher::CompressNever);
+    QByteArray out = writer.encrypt(payload);
+    out[1] = static_cast<char>(out.at(1) | 0x01);
+    SiteCipher reader(kTestKey);
+    const QByteArray plain = reader.decrypt(out);
+    if (refused) {
+        QVERIFY(plain.isEmpty());
+        QCOMPARE(reader.lastErrorCode(), int(SiteCipher::ErrorIntegrityFailed));
+    } else {
+        QCOMPARE(plain, qUncompress(payload));
+        QCOMPARE(reader.lastErrorCode(), int(SiteCipher::ErrorNone));
+    }
 }
 
 void TestSiteCipher::refusals_data()

@@ -425,6 +425,9 @@ void TestPage::songJsonIsRead_data()
         << QStringList({"1", "?", "", "", "", "", "", "", "", ""});
     QTest::newRow("an element that is no object reads empty")
         << "5" << true << QStringList({"0", "", "", "", "", "", "", "", "", ""});
+    QTest::newRow("a whole number beyond 64 bits in its exponent form")
+        << "{\"a\":1,\"i\":18446744073709551616,\"j\":-9223372036854775808}" << true
+        << QStringList({"1", "", "", "", "", "", "", "", "1.8446744073709552e+19", "-9223372036854775808"});
     QTest::newRow("broken text") << "{\"a\":1," << false << QStringList();
 }
 

@@ -12,6 +12,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <memory>
+
 using namespace sitetest;
 
 namespace
@@ -33,7 +35,8 @@ QList<Entity_Server*>* oneRange(int minId, int maxId, const QString& url)
 void installTables()
 {
     QList<Entity_Server*>* play64 = oneRange(0, 999, QStringLiteral("http://s64a/"));
-    play64->append(oneRange(1000, 1999, QStringLiteral("http://s64b/"))->takeFirst());
+    const std::unique_ptr<QList<Entity_Server*>> second(oneRange(1000, 1999, QStringLiteral("http://s64b/")));
+    play64->append(second->takeFirst());
     replaceServerTables({play64, oneRange(0, 999, QStringLiteral("http://shq/")),
                          oneRange(0, 999, QStringLiteral("http://t64/")),
                          oneRange(0, 999, QStringLiteral("http://thq/")),

@@ -128,6 +128,10 @@ void TestSkin::destroyedSkinClearsInstance()
     Skin* fresh = Skin::instance();
     QVERIFY(fresh != nullptr);
     QVERIFY(!fresh->getSeekBar().isNull());
+    // The skin made at the start stopped being the instance when this test
+    // made its own; it is freed here, where the fixture takes the fresh one.
+    if (m_skin != fresh)
+        delete m_skin;
     m_skin = fresh;
 }
 

@@ -361,7 +361,10 @@ StandInSite::StandInSite(quint16 port)
 StandInSite::~StandInSite()
 {
     QMetaObject::invokeMethod(m_server, "shutdown", Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(m_server, "deleteLater", Qt::QueuedConnection);
+    // Deleted in its own thread before that stops: a deleteLater() posted just
+    // before quit() may never be delivered.
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_thread;

@@ -21,7 +21,6 @@ const QColor kBlueLight(40, 150, 210);
 const QColor kGreen(110, 190, 10);
 const QColor kGreenDark(70, 140, 8);
 const QColor kGrey(170, 170, 170);
-const QColor kGreyLight(210, 210, 210);
 const QColor kRed(225, 70, 60);
 
 // The glyph colour of a tool-bar or row button in a state.

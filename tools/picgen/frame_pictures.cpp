@@ -27,7 +27,6 @@ const QColor kGlyph(222, 226, 230);
 const QColor kGlyphDim(170, 178, 186);
 const QColor kRed(232, 72, 56);
 const QColor kRedDark(178, 42, 30);
-const QColor kAmber(255, 180, 0);
 
 const QSize kSkinBig(1000, 660);
 const QSize kSkinTile(69, 41);

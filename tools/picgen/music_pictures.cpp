@@ -23,7 +23,6 @@ const QColor kOrange(255, 180, 0);
 const QColor kGreen(110, 190, 10);
 const QColor kGreenDark(70, 140, 8);
 const QColor kBlue(7, 66, 96);
-const QColor kRed(232, 72, 56);
 
 // ---- row buttons (18 x 18) ---------------------------------------------------
 

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTextStream>
+
+#include <limits>
 
 QString resumeFilePath(const QString& temporaryPath)
 {
@@ -140,7 +143,46 @@ bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total)
 qint64 resumeBytesDone(const QList<RangeEntry>& entries)
 {
     qint64 done = 0;
-    for (const RangeEntry& e : entries)
-        done += e.position - e.start;
+    for (const RangeEntry& e : entries) {
+        // Ranges read from a file are not negative, but their sum may not fit.
+        if (__builtin_add_overflow(done, e.position - e.start, &done))
+            return std::numeric_limits<qint64>::max();
+    }
     return done;
+}
+
+// Progress of an unfinished download from its resume file: entries
+// "index,first,last,received" separated by ";". The total is the last offset
+// of the last well-formed entry, the received count the sum of
+// (received - first) over the well-formed entries.
+bool readResumeProgress(const QString& path, qint64* total, qint64* received)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&file);
+    QString word;
+    in >> word;
+    file.close();
+    if (word.isEmpty())
+        return false;
+    *total = 0;
+    *received = 0;
+    const QStringList parts = word.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        const QStringList fields = part.split(QLatin1Char(','), Qt::KeepEmptyParts);
+        if (fields.size() != 4)
+            continue;
+        *total = fields.at(2).toLongLong();
+        // Numbers that do not fit the sum are no progress of ours.
+        qint64 rangeDone = 0;
+        if (__builtin_sub_overflow(fields.at(3).toLongLong(), fields.at(1).toLongLong(), &rangeDone) ||
+            __builtin_add_overflow(*received, rangeDone, received))
+            return false;
+    }
+    return true;
 }

@@ -46,6 +46,12 @@ QList<RangeEntry> parseResumeText(const QString& text, bool* ok = nullptr);
 // longer than kMaxResumeFileBytes, or holds a malformed entry; an empty file
 // reads as true with no entries.
 bool readResumeFile(const QString& path, QList<RangeEntry>* entries);
+// The progress the download list shows for an unfinished download (store),
+// read from the file's first word: the entries "index,first,last,received"
+// with four fields; the total is the last offset of the last such entry, the
+// received count the sum of (received - first) over them. False when the file
+// is missing, unreadable or empty, or when that sum does not fit 64 bits.
+bool readResumeProgress(const QString& path, qint64* total, qint64* received);
 // Replaces the file's content with resumeText(entries), through a temporary
 // file renamed into place, so a crash leaves either the old or the new text.
 bool writeResumeFile(const QString& path, const QList<RangeEntry>& entries);
@@ -62,5 +68,6 @@ bool isRangeDone(const RangeEntry& entry, qint64 total);
 // rangeLayout(total), each with its position at or after its start (a position
 // beyond the finished one fetches that range again).
 bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total);
-// Bytes done as the queue shows them: the sum of position - start.
+// Bytes done as the queue shows them: the sum of position - start (the largest
+// 64-bit number when the sum does not fit).
 qint64 resumeBytesDone(const QList<RangeEntry>& entries);
