@@ -177,6 +177,13 @@ QList<QPair<double, double>> toneRuns(const std::vector<short>& s, size_t from, 
     return runs;
 }
 
+// A run is the tone `hz` when its first window was within the 10 Hz the runs
+// are joined by (a window at a tone's edge can read a few hertz off).
+bool isTone(const QPair<double, double>& run, double hz)
+{
+    return std::fabs(run.first - hz) <= 10;
+}
+
 QString describe(const QList<QPair<double, double>>& runs)
 {
     QStringList parts;
@@ -305,7 +312,7 @@ void TestAudioOutput::pauseAndResume()
     // Tone, silence, tone: the silence lasts the pause within 0.2 s, and the
     // two parts hold the whole song within 0.1 s (the device's buffer plays
     // on after the pause).
-    QVERIFY2(runs.size() == 3 && runs.at(0).first == 440 && runs.at(1).first == 0 && runs.at(2).first == 440,
+    QVERIFY2(runs.size() == 3 && isTone(runs.at(0), 440) && isTone(runs.at(1), 0) && isTone(runs.at(2), 440),
              qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(1).second - 1.0) <= 0.2, qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(0).second + runs.at(2).second - 3.0) <= 0.1, qPrintable(describe(runs)));
@@ -325,10 +332,10 @@ void TestAudioOutput::seekLandsWhereAsked()
     // 440 Hz until the seek (and what the device held then), then the second
     // half of 770 Hz, then 880 and 990 Hz whole: within 0.1 s each.
     QVERIFY2(runs.size() == 4, qPrintable(describe(runs)));
-    QCOMPARE(runs.at(0).first, 440.0);
-    QCOMPARE(runs.at(1).first, 770.0);
-    QCOMPARE(runs.at(2).first, 880.0);
-    QCOMPARE(runs.at(3).first, 990.0);
+    QVERIFY2(isTone(runs.at(0), 440), qPrintable(describe(runs)));
+    QVERIFY2(isTone(runs.at(1), 770), qPrintable(describe(runs)));
+    QVERIFY2(isTone(runs.at(2), 880), qPrintable(describe(runs)));
+    QVERIFY2(isTone(runs.at(3), 990), qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(1).second - 0.5) <= 0.1, qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(2).second - 1.0) <= 0.1, qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(3).second - 1.0) <= 0.1, qPrintable(describe(runs)));
@@ -352,7 +359,7 @@ void TestAudioOutput::gaplessNextLeavesNoGap()
         QVERIFY2(levelDb(rec, i, LEVEL_WINDOW) > SILENCE_DB,
                  qPrintable(QStringLiteral("silent at %1 s").arg(double(i - span.begin) / RATE)));
     const QList<QPair<double, double>> runs = toneRuns(rec, span.begin, span.end);
-    QVERIFY2(runs.size() == 2 && runs.at(0).first == 440 && runs.at(1).first == 660,
+    QVERIFY2(runs.size() == 2 && isTone(runs.at(0), 440) && isTone(runs.at(1), 660),
              qPrintable(describe(runs)));
     QVERIFY2(std::fabs(runs.at(0).second - 1.0) <= 0.05, qPrintable(describe(runs)));
 }

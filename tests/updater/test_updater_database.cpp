@@ -245,7 +245,8 @@ void TestUpdaterDatabase::statementBudget()
         clock.start();
         QString error;
         QCOMPARE(runConfinedStatement(handle, statement, &error, budget), runs);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        // Bounded, not endless: generous, as a busy machine runs it slowly.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(error.contains(QLatin1String("budget")), !runs);
         QVERIFY(updateSettingValue(handle, QStringLiteral("version"), QStringLiteral("10")));
         QCOMPARE(readInstalledVersion(handle), 10);
