@@ -94,6 +94,24 @@ bool damagePages(const QString& path)
     return true;
 }
 
+// Enough rows for many pages, so damaged pages hit real data.
+bool fillManyPages()
+{
+    QSqlQuery q;
+    if (!q.exec("BEGIN"))
+        return false;
+    q.prepare("INSERT INTO recent_music_list (musicid, name, upload_url, play_date) VALUES (?, ?, ?, "
+              "'2026-01-01')");
+    for (int i = 0; i < 3000; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("song %1 ").arg(i).repeated(8));
+        q.addBindValue(QStringLiteral("/m/%1.mp3").arg(i));
+        if (!q.exec())
+            return false;
+    }
+    return QSqlQuery().exec("COMMIT");
+}
+
 } // namespace
 
 class TestStoreDatabase : public QObject
@@ -524,19 +542,7 @@ void TestStoreDatabase::checkAheadOfTheOpen()
     Entity_Folder folder;
     folder.folder_name = QStringLiteral("kept");
     QVERIFY(insertFolder(m_db, &folder) > 0);
-    {
-        QSqlQuery q;
-        QVERIFY(q.exec("BEGIN"));
-        q.prepare("INSERT INTO recent_music_list (musicid, name, upload_url, play_date) VALUES (?, ?, ?, "
-                  "'2026-01-01')");
-        for (int i = 0; i < 3000; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(QStringLiteral("song %1 ").arg(i).repeated(8));
-            q.addBindValue(QStringLiteral("/m/%1.mp3").arg(i));
-            QVERIFY(q.exec());
-        }
-        QVERIFY(QSqlQuery().exec("COMMIT"));
-    }
+    QVERIFY(fillManyPages());
     backupDatabase();
     m_db->connection.close();
 
@@ -577,20 +583,7 @@ void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
     Entity_Folder folder;
     folder.folder_name = QStringLiteral("before the damage");
     QVERIFY(insertFolder(m_db, &folder) > 0);
-    {
-        // Enough rows for many pages.
-        QSqlQuery q;
-        QVERIFY(q.exec("BEGIN"));
-        q.prepare("INSERT INTO recent_music_list (musicid, name, upload_url, play_date) VALUES (?, ?, ?, "
-                  "'2026-01-01')");
-        for (int i = 0; i < 3000; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(QStringLiteral("song %1 ").arg(i).repeated(8));
-            q.addBindValue(QStringLiteral("/m/%1.mp3").arg(i));
-            QVERIFY(q.exec());
-        }
-        QVERIFY(QSqlQuery().exec("COMMIT"));
-    }
+    QVERIFY(fillManyPages());
     backupDatabase();
     const QByteArray goodBackup = fileHash(databaseBackupPath());
     m_db->connection.close();
