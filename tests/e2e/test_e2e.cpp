@@ -153,9 +153,7 @@ QVariant runInPortal(MainWidget* window, const QString& script)
 
 bool portalReady(MainWidget* window)
 {
-    return runInPortal(window, QStringLiteral("typeof window.api !== 'undefined' && typeof SONGS !== "
-                                              "'undefined' && typeof downloadSong === 'function'"))
-        .toBool();
+    return PlayerTest::portalPageReady(window);
 }
 
 PlayListItem* queuedSong(M_Download_Widget3* page, int id, int* row = nullptr)

@@ -67,10 +67,7 @@ QVariant TestWindow::runInPortal(const QString& script)
 void TestWindow::songsOfASampleSitePagePlay()
 {
     M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
-    QTRY_VERIFY_WITH_TIMEOUT(runInPortal(QStringLiteral("typeof window.api !== 'undefined' && typeof SONGS "
-                                                        "!== 'undefined'"))
-                                 .toBool(),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PlayerTest::portalPageReady(m_window), 10000);
     QTRY_VERIFY(!page->isRequestRunning());
     // two songs that the default list (filled from the site at first start) lacks
     QList<SampleSite::Song> fresh;

@@ -81,10 +81,7 @@ void TestRadioWindow::stationOfASampleSitePagePlays()
 {
     // The first start reads the default stations from the site.
     QTRY_COMPARE_WITH_TIMEOUT(page()->stations()->count(), 3, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        runInPortal(QStringLiteral("typeof window.api !== 'undefined' && typeof STATIONS !== 'undefined'"))
-            .toBool(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PlayerTest::portalPageReady(m_window), 10000);
     // Station 8 is not in the list any more.
     page()->stations()->removeAt(1);
     deleteRadio(database, 8);

@@ -64,4 +64,11 @@ QVariant runInPortal(MainWidget* window, const QString& script)
     return window->rightWidget()->middleWidget()->webView()->page()->mainFrame()->evaluateJavaScript(script);
 }
 
+bool portalPageReady(MainWidget* window)
+{
+    return runInPortal(window, QStringLiteral("document.readyState === 'complete' && typeof window.api !== "
+                                              "'undefined' && typeof send === 'function'"))
+        .toBool();
+}
+
 } // namespace PlayerTest

@@ -28,5 +28,8 @@ MainWidget* showSampleSiteWindow(StandInSite& site);
 
 // Runs `script` in the page the portal of `window` shows and returns its value.
 QVariant runInPortal(MainWidget* window, const QString& script);
+// True once the portal's page is parsed whole and holds the bridge: its own
+// functions are defined only as the parser reaches them.
+bool portalPageReady(MainWidget* window);
 
 } // namespace PlayerTest
