@@ -252,6 +252,31 @@ void TestAudioOutput::cleanup()
     m_recorder.reset();
 }
 
+// Times a song from play() to finished() without the time the output takes to
+// start (long for the first play on a slow, instrumented build, when the
+// output is loaded and opened): the clock starts at the first report of
+// played time and adds the time that report gives.
+class PlayClock
+{
+public:
+    explicit PlayClock(SoundCore& core)
+    {
+        QObject::connect(&core, &SoundCore::elapsedChanged, &m_context, [this](qint64 ms) {
+            if (m_firstReport < 0 && ms > 0) {
+                m_firstReport = ms;
+                m_clock.start();
+            }
+        });
+    }
+    // -1 while nothing has been played.
+    qint64 took() const { return m_firstReport < 0 ? -1 : m_clock.elapsed() + m_firstReport; }
+
+private:
+    QObject m_context;
+    QElapsedTimer m_clock;
+    qint64 m_firstReport = -1;
+};
+
 bool TestAudioOutput::playedFor(SoundCore& core, qint64 ms)
 {
     QElapsedTimer t;
@@ -265,15 +290,16 @@ void TestAudioOutput::songPlaysToItsEnd()
 {
     SoundCore core;
     QSignalSpy finished(&core, &SoundCore::finished);
-    QElapsedTimer clock;
-    clock.start();
+    PlayClock clock(core);
     QVERIFY(core.play(file("a440.wav"), false, -1));
     QVERIFY(finished.wait(10000));
-    const qint64 took = clock.elapsed();
+    const qint64 took = clock.took();
+    QVERIFY(took > 0);
     QTRY_COMPARE(core.state(), Plumo::Stopped);
     const std::vector<short> rec = m_recorder->stop();
 
-    // From play() to finished(): the song's length within 0.5 s.
+    // From play() to finished(), less the output's start: the song's length
+    // within 0.5 s.
     QVERIFY2(std::abs(took - 3000) <= 500, qPrintable(QStringLiteral("%1 ms").arg(took)));
     const Span span = soundSpan(rec);
     // The whole song, once: 3 s within 50 ms (5 level windows).
@@ -290,8 +316,7 @@ void TestAudioOutput::pauseAndResume()
 {
     SoundCore core;
     QSignalSpy finished(&core, &SoundCore::finished);
-    QElapsedTimer clock;
-    clock.start();
+    PlayClock clock(core);
     QVERIFY(core.play(file("a440.wav"), false, -1));
     QVERIFY(playedFor(core, 1000));
     core.pause();
@@ -302,7 +327,7 @@ void TestAudioOutput::pauseAndResume()
     core.pause();
     QCOMPARE(core.state(), Plumo::Playing);
     QVERIFY(finished.wait(10000));
-    const qint64 took = clock.elapsed();
+    const qint64 took = clock.took();
     const std::vector<short> rec = m_recorder->stop();
 
     // 3 s of song and 1 s of pause, within 0.5 s.
