@@ -165,14 +165,29 @@ Span soundSpan(const std::vector<short>& s)
 // between `from` and `to`; a silent window ends a tone.
 QList<QPair<double, double>> toneRuns(const std::vector<short>& s, size_t from, size_t to)
 {
+    const double window = double(TONE_WINDOW) / RATE;
     QList<QPair<double, double>> runs;
     for (size_t i = from; i + TONE_WINDOW <= to; i += TONE_WINDOW) {
         const double f = levelDb(s, i, TONE_WINDOW) > SILENCE_DB ? dominantFrequency(s, i, TONE_WINDOW) : 0.0;
         // Within 10 Hz counts as the same tone.
-        if (!runs.isEmpty() && std::fabs(runs.last().first - f) <= 10)
-            runs.last().second += double(TONE_WINDOW) / RATE;
-        else
-            runs.append(qMakePair(f, double(TONE_WINDOW) / RATE));
+        if (!runs.isEmpty() && std::fabs(runs.last().first - f) <= 10) {
+            runs.last().second += window;
+            continue;
+        }
+        // A single sounding window between two others holds the edge where a
+        // tone starts (part silence or the tone before, part the new tone),
+        // whose peak can read anywhere: it belongs to the tone that follows.
+        // A silent window is never joined, so a gap still shows.
+        if (runs.size() >= 2 && runs.last().first != 0.0 && runs.last().second <= window * 1.5) {
+            runs.removeLast();
+            if (std::fabs(runs.last().first - f) <= 10) {
+                runs.last().second += 2 * window;
+                continue;
+            }
+            runs.append(qMakePair(f, 2 * window));
+            continue;
+        }
+        runs.append(qMakePair(f, window));
     }
     return runs;
 }
