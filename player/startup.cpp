@@ -18,14 +18,43 @@
 #include <QNetworkAccessManager>
 #include <QSocketNotifier>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QThreadPool>
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 const char* const kPlumoApplicationId = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
+
+void debugMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    QString line;
+    switch (type) {
+    case QtDebugMsg:
+        line = QStringLiteral("Debug: %1\r\n");
+        break;
+    case QtInfoMsg:
+        line = QStringLiteral("Info: %1\r\n");
+        break;
+    case QtWarningMsg:
+        line = QStringLiteral("Warning: %1\r\n");
+        break;
+    case QtCriticalMsg:
+        line = QStringLiteral("Critical: %1\r\n");
+        break;
+    case QtFatalMsg:
+        std::abort();
+    }
+    QFile log(QStringLiteral("debug.log"));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QTextStream out(&log);
+    out.setCodec("UTF-8");
+    out << line.arg(text) << Qt::endl;
+}
 
 bool createGlobalObjects()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The start-up of the player program, in the order main() runs it: the global
 // objects (settings mirror, member record, toast, message box, database),
@@ -21,6 +22,13 @@ void initGlobals();
 // The application style sheet read whole from ":/qss/plumo" (empty when it
 // cannot be read), cut at the first NUL byte.
 QString applicationStyleSheet();
+
+// A message handler for qInstallMessageHandler that appends one line per
+// message ("Debug: ", "Warning: ", "Critical: " or "Info: " before the text)
+// to "debug.log" in the current folder; a fatal message aborts at once and
+// writes nothing. The program does not install it: diagnostics go to the
+// standard error output.
+void debugMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
 // The identifier of the player's single-instance lock.
 extern const char* const kPlumoApplicationId;

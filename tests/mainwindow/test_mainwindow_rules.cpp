@@ -8,6 +8,7 @@
 #include "metadatamanager.h"
 #include "miniwidget.h"
 #include "qtsinkloader.h"
+#include "startup.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -68,6 +69,7 @@ private slots:
     void protectedLists_data();
     void protectedLists();
     void coreLibrariesOnFirstUse();
+    void debugLogLines();
 };
 
 void TestMainWindowRules::networkCard_data()
@@ -340,6 +342,26 @@ void TestMainWindowRules::coreLibrariesOnFirstUse()
     QVERIFY(PlumoCore::ffmpegLoaded());
     // The device output is a module of its own, found beside the program or in the build.
     QVERIFY(PlumoCore::qtSinkModuleAvailable());
+}
+
+void TestMainWindowRules::debugLogLines()
+{
+    // Appended to what the log already holds, one line per message, the text
+    // as it was given (a "%2" in it is no place holder).
+    QVERIFY(QDir::current().remove(QStringLiteral("debug.log")) ||
+            !QFile::exists(QStringLiteral("debug.log")));
+    QFile earlier(QStringLiteral("debug.log"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("kept\n");
+    earlier.close();
+    const QMessageLogContext context;
+    debugMessageHandler(QtDebugMsg, context, QStringLiteral("a"));
+    debugMessageHandler(QtWarningMsg, context, QStringLiteral("b %2"));
+    debugMessageHandler(QtCriticalMsg, context, QString::fromUtf8("\xe6\xad\x8c"));
+    QFile log(QStringLiteral("debug.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(),
+             QByteArray("kept\nDebug: a\r\n\nWarning: b %2\r\n\nCritical: \xe6\xad\x8c\r\n\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowRules)
