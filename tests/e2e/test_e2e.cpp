@@ -446,11 +446,7 @@ void TestEndToEnd::handedOverSongsSurviveARestartAndPlay()
     QTRY_VERIFY_WITH_TIMEOUT(portalReady(m_window), 15000);
     M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
     QTRY_VERIFY(!page->isRequestRunning());
-    QList<SampleSite::Song> fresh;
-    for (const SampleSite::Song& song : SampleSite::songs()) {
-        if (!isUrlInFolder(database, 1, song.path()))
-            fresh << song;
-    }
+    const QList<SampleSite::Song> fresh = PlayerTest::sampleSongsOutsideDefaultList();
     QVERIFY(fresh.size() >= 2);
     const SampleSite::Song first = fresh.at(0);
     const SampleSite::Song second = fresh.at(1);

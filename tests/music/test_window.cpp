@@ -70,11 +70,7 @@ void TestWindow::songsOfASampleSitePagePlay()
     QTRY_VERIFY_WITH_TIMEOUT(PlayerTest::portalPageReady(m_window), 10000);
     QTRY_VERIFY(!page->isRequestRunning());
     // two songs that the default list (filled from the site at first start) lacks
-    QList<SampleSite::Song> fresh;
-    for (const SampleSite::Song& song : SampleSite::songs()) {
-        if (!isUrlInFolder(database, 1, song.path()))
-            fresh << song;
-    }
+    const QList<SampleSite::Song> fresh = PlayerTest::sampleSongsOutsideDefaultList();
     QVERIFY(fresh.size() >= 2);
     const SampleSite::Song first = fresh.at(0);
     const SampleSite::Song second = fresh.at(1);

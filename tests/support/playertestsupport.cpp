@@ -71,4 +71,14 @@ bool portalPageReady(MainWidget* window)
         .toBool();
 }
 
+QList<SampleSite::Song> sampleSongsOutsideDefaultList()
+{
+    QList<SampleSite::Song> fresh;
+    for (const SampleSite::Song& song : SampleSite::songs()) {
+        if (!isUrlInFolder(database, 1, song.path()))
+            fresh << song;
+    }
+    return fresh;
+}
+
 } // namespace PlayerTest

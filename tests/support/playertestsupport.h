@@ -3,6 +3,10 @@
 // Helpers shared by the tests that run the player's own code: a fresh store
 // with the settings mirror, and the sample site set up for the whole window.
 
+#include "samplesite.h"
+
+#include <QList>
+
 class MainWidget;
 class QString;
 class QVariant;
@@ -31,5 +35,9 @@ QVariant runInPortal(MainWidget* window, const QString& script);
 // True once the portal's page is parsed whole and holds the bridge: its own
 // functions are defined only as the parser reaches them.
 bool portalPageReady(MainWidget* window);
+
+// The sample site's songs that the default list (list 1) does not hold yet,
+// in the site's order.
+QList<SampleSite::Song> sampleSongsOutsideDefaultList();
 
 } // namespace PlayerTest
