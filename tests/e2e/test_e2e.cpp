@@ -24,6 +24,7 @@
 #include "entity_account.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "findbutton.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "m_download_widget3.h"
@@ -402,11 +403,7 @@ void TestEndToEnd::signInRestartSignOut()
     QTest::mouseClick(bar()->nameButton(), Qt::LeftButton);
     Userinfo_Dialog* info = bar()->userinfoDialog();
     QVERIFY(info && info->isVisible());
-    QPushButton* signOut = nullptr;
-    for (QPushButton* b : info->findChildren<QPushButton*>()) {
-        if (b->text() == QStringLiteral("注销登录"))
-            signOut = b;
-    }
+    QPushButton* signOut = buttonWithText(info, QStringLiteral("注销登录"));
     QVERIFY(signOut);
     QTest::mouseClick(signOut, Qt::LeftButton);
     QTRY_VERIFY(bar()->loginButton()->isVisible());

@@ -1,6 +1,7 @@
 // The pop-up panels: member info, VIP reminder, vote counts and track info.
 
 #include "dingcai_dialog.h"
+#include "findbutton.h"
 #include "imageview.h"
 #include "membertestsupport.h"
 #include "musicinfo_dialog.h"
@@ -16,14 +17,6 @@ using namespace membertest;
 
 namespace
 {
-QPushButton* buttonWithText(QWidget* in, const QString& text)
-{
-    for (QPushButton* b : in->findChildren<QPushButton*>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
 
 void deactivate(QWidget* panel)
 {

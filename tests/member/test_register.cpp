@@ -1,6 +1,7 @@
 // Registration: the form checks, the request against the stand-in site, what a
 // registration stores, the welcome page and the QQ page.
 
+#include "findbutton.h"
 #include "membertestsupport.h"
 #include "pushbutton.h"
 #include "register_dialog.h"
@@ -33,14 +34,6 @@ void fill(Register_Dialog& dialog, const QString& name, const QString& password,
     dialog.confirmationField()->setText(confirmation);
 }
 
-QPushButton* buttonWithText(QWidget* in, const QString& text)
-{
-    for (QPushButton* b : in->findChildren<QPushButton*>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestRegister : public QObject

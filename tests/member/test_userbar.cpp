@@ -8,6 +8,7 @@
 #include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "findbutton.h"
 #include "globals.h"
 #include "imageview.h"
 #include "localdatabase.h"
@@ -395,11 +396,7 @@ void TestUserBar::signOutForgetsThePassword()
     QTest::mouseClick(bar()->nameButton(), Qt::LeftButton);
     Userinfo_Dialog* panel = bar()->userinfoDialog();
     QVERIFY(panel && panel->isVisible());
-    QPushButton* signOut = nullptr;
-    for (QPushButton* b : panel->findChildren<QPushButton*>()) {
-        if (b->text() == QStringLiteral("注销登录"))
-            signOut = b;
-    }
+    QPushButton* signOut = buttonWithText(panel, QStringLiteral("注销登录"));
     QTest::mouseClick(signOut, Qt::LeftButton);
 
     QVERIFY(bar()->loginButton()->isVisible());
