@@ -229,6 +229,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
             &M_Music_Widget3::slot_Act_DeleteLocalList);
     connect(songList, &ListWidget::signal_Act_ClearLocalList, this,
             &M_Music_Widget3::slot_Act_ClearLocalList);
+    connect(songList, &ListWidget::signal_Act_DeleteCollectFolder, this,
+            &M_Music_Widget3::act_Collect_Delete);
+    connect(songList, &ListWidget::signal_Act_ClearCollectFolder, this, &M_Music_Widget3::act_Collect_Clear);
+    connect(songList, &ListWidget::signal_Act_ShowCollectFolder, this,
+            &M_Music_Widget3::GetCollectFolderMusicData);
     connect(slider, &PlayListSlider::sliderMoved, songList, &ListWidget::scroll);
     connect(songList, &ListWidget::positionChanged, slider, &PlayListSlider::setPos);
     connect(skin, &Skin::skinChanged, this, &M_Music_Widget3::updateSkin);
@@ -239,6 +244,14 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
     titleBar = new PlayListTitleBar(this);
     titleBar->setMinimumSize(0, 0);
     titleBar->move(0, 0);
+    connect(titleBar, &PlayListTitleBar::collectDeleteRequested, this, &M_Music_Widget3::act_Collect_Delete);
+    connect(titleBar, &PlayListTitleBar::collectClearRequested, this, &M_Music_Widget3::act_Collect_Clear);
+    connect(titleBar, &PlayListTitleBar::collectShareRequested, this, &M_Music_Widget3::act_Collect_Share);
+    connect(titleBar, &PlayListTitleBar::collectFolderRequested, this,
+            &M_Music_Widget3::GetCollectFolderMusicData);
+    connect(titleBar, &PlayListTitleBar::sortRequested, this, &M_Music_Widget3::slot_Sort);
+    connect(titleBar, &PlayListTitleBar::localListNamed, this, &M_Music_Widget3::act_Local_Create);
+    connect(titleBar, &PlayListTitleBar::collectFolderNamed, this, &M_Music_Widget3::act_Collect_Create);
 
     setCursor(skin->getCursor(Skin::CUR_PNORMAL));
     updatePositions();
@@ -274,7 +287,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
 
     PlayListModel* selected = playListManager->selectedPlayList();
     const int count = selected ? selected->count() : 0;
-    setTitle(count, QStringLiteral("默认列表"));
+    setTitle(QStringLiteral("默认列表"));
 
     if (count == 0) {
         const QString url = urlDefaultPlayList;
@@ -500,15 +513,9 @@ void M_Music_Widget3::showLoginView()
     titleBar->hide();
 }
 
-void M_Music_Widget3::setTitle(int count, const QString& name)
-{
-    titleBar->titleLabel->setText(QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(name));
-}
-
 void M_Music_Widget3::setTitle(const QString& name)
 {
-    PlayListModel* shown = playListManager->selectedPlayList();
-    setTitle(shown ? shown->count() : 0, name);
+    titleBar->showTitle(name);
 }
 
 void M_Music_Widget3::showLocalList(QString listName)
@@ -527,7 +534,7 @@ void M_Music_Widget3::showLocalList(QString listName)
         songList->hide();
         slider->hide();
     }
-    setTitle(n, listName);
+    setTitle(listName);
 }
 
 void M_Music_Widget3::showCollectView()
@@ -550,6 +557,7 @@ void M_Music_Widget3::showCollectView()
 
 void M_Music_Widget3::slot_ListCountChange()
 {
+    titleBar->refreshTitle();
     if (currentLeftTab == 0 && !emptyListPanel->isHidden())
         showListView();
 }
@@ -1713,6 +1721,7 @@ void M_Music_Widget3::act_Local_Create(QString folderID, QString folderName, QSt
             entry->insert(FolderItem::Name, folderName);
     }
     folders->notifyListChanged();
+    titleBar->refreshTitle();
 }
 
 void M_Music_Widget3::slot_Act_CreateLocalList()

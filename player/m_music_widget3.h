@@ -185,7 +185,6 @@ private:
     void showListView();
     void showLoginView();
     void setTitle(const QString& name);
-    void setTitle(int count, const QString& name);
 
     // Where the page sits.
     MainWidget* mainWindow() const;

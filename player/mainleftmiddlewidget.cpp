@@ -1,7 +1,6 @@
 #include "mainleftmiddlewidget.h"
 
 #include "addfolderdialog.h"
-#include "filedialog.h"
 #include "folderitem.h"
 #include "folderlistview.h"
 #include "foldermanager.h"
@@ -11,11 +10,11 @@
 #include "m_download_widget3.h"
 #include "m_music_widget3.h"
 #include "m_radio_widget3.h"
-#include "metadatamanager.h"
 #include "msgbox.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "playlistslider.h"
+#include "playlisttitlebar.h"
 #include "popupwidget.h"
 
 #include <QActionGroup>
@@ -81,6 +80,9 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
 
     m_folderManager = new FolderManager(this);
+    // The page was made before the local lists were read: its title names the
+    // list on show by its entry now.
+    m_musicPage->titleBarWidget()->refreshTitle();
     m_listView = new FolderListView;
     m_listView->setModel(m_folderManager->selectedPlayList());
     connect(m_listView, &FolderListView::selectionChanged, this,
@@ -316,32 +318,25 @@ void MainLeftMiddleWidget::action_DeleteList_Clicked()
                         QPixmap(QStringLiteral(":/sysButton/attention")), false);
     if (messageBox->exec() != QDialog::Accepted)
         return;
-    // The list asked about, even if the current entry moved while the question was open.
-    deleteFolder(database, id.toInt());
-    FoldersModel* model = m_folderManager->currentPlayList();
-    if (model && model->currentItem() && model->currentItem()->id() == id)
-        model->removeSelected();
+    // The list asked about is deleted, even if the current entry moved while
+    // the question was open, and only its entry leaves the sidebar, whatever
+    // else is selected there.
+    if (!deleteFolder(database, id.toInt())) {
+        popupNotifier->showToast(QStringLiteral("删除列表失败."));
+        return;
+    }
+    if (FoldersModel* model = m_folderManager->currentPlayList())
+        model->removeEntry(id);
     PlayListManager::instance()->readPlayLists();
 }
 
 namespace
 {
 
-QString supportedFilter()
-{
-    const MetaDataManager* meta = MetaDataManager::instance();
-    QStringList filters;
-    filters << MainLeftMiddleWidget::tr("All Supported Bitstreams") + QStringLiteral(" (") +
-                   meta->nameFilters().join(QLatin1Char(' ')) + QLatin1Char(')');
-    filters << meta->filters();
-    return filters.join(QStringLiteral(";;"));
-}
-
 // The dialogs start with no folder, and the folder chosen is not remembered.
 QString* freshStartFolder()
 {
     static QString folder;
-    folder.clear();
     return &folder;
 }
 
@@ -349,14 +344,7 @@ QString* freshStartFolder()
 
 void MainLeftMiddleWidget::popupAddSongs(bool folder)
 {
-    QObject* receiver = PlayListManager::instance()->selectedPlayList();
-    if (folder)
-        FileDialog::popup(QApplication::activeWindow(), 3, freshStartFolder(), receiver,
-                          SLOT(add(const QStringList&)), tr("Choose a directory"), QString());
-    else
-        FileDialog::popup(QApplication::activeWindow(), 4, freshStartFolder(), receiver,
-                          SLOT(add(const QStringList&)), tr("Select one or more files to open"),
-                          supportedFilter());
+    PlayListTitleBar::addSongsToShownList(folder, freshStartFolder());
 }
 
 void MainLeftMiddleWidget::act_addFile()

@@ -271,15 +271,9 @@ void MainLeftTopWidget::buildButtons()
     connect(m_bntHighMusic, &QPushButton::clicked, this, &MainLeftTopWidget::bntHighMusic_Click);
     connect(m_bntCollect, &QPushButton::clicked, this, &MainLeftTopWidget::bntCollect_Click);
     connect(m_bntDownload, &QPushButton::clicked, this, &MainLeftTopWidget::bntDownload_Click);
-    // The transport buttons drive the left column directly.
-    QObject* column = parent();
-    auto toColumn = [column](QPushButton* button, const char* slot) {
-        if (column && column->metaObject()->indexOfSlot(slot + 1) >= 0)
-            QObject::connect(button, SIGNAL(clicked()), column, slot);
-    };
-    toColumn(m_bntPrevious, SLOT(previous()));
-    toColumn(m_bntPlay, SLOT(play()));
-    toColumn(m_bntNext, SLOT(next()));
+    connect(m_bntPrevious, &QPushButton::clicked, this, &MainLeftTopWidget::previousRequested);
+    connect(m_bntPlay, &QPushButton::clicked, this, &MainLeftTopWidget::playRequested);
+    connect(m_bntNext, &QPushButton::clicked, this, &MainLeftTopWidget::nextRequested);
     connect(m_bntEQ, &QPushButton::clicked, this, &MainLeftTopWidget::bntEQ_Click);
     connect(m_bntPlaySequence, &QPushButton::clicked, this, &MainLeftTopWidget::bntPlaySequence_Click);
     connect(m_bntNoVolumn, &QPushButton::clicked, this, &MainLeftTopWidget::bntNoVolumn_Click);
@@ -383,9 +377,7 @@ void MainLeftTopWidget::connectCore()
     connect(m_core, &SoundCore::signal_getFileSize, this, &MainLeftTopWidget::slot_getFileSize);
     connect(m_core, &SoundCore::signal_downloadedFileSize, this, &MainLeftTopWidget::slot_downloadedFileSize);
     connect(m_core, &SoundCore::signal_downloadFinished, this, &MainLeftTopWidget::slot_downloadFinished);
-    QObject* column = parent();
-    if (column && column->metaObject()->indexOfSlot("play()") >= 0)
-        connect(m_core, SIGNAL(signal_paused_replay()), column, SLOT(play()));
+    connect(m_core, &SoundCore::signal_paused_replay, this, &MainLeftTopWidget::playRequested);
 }
 
 QWidget* MainLeftTopWidget::votePanel() const

@@ -132,6 +132,11 @@ public:
 
 signals:
     void changePlayMode(int mode);
+    // The transport buttons, and a song to start again after the audio device
+    // failed: the left column connects them to its play(), previous() and next().
+    void playRequested();
+    void previousRequested();
+    void nextRequested();
     // Declared for listeners; the panel itself emits none of these three.
     void sliderMoved(qint64 position);
     void sliderPressed();

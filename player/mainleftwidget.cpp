@@ -40,10 +40,11 @@ MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
     connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
     connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
 
-    // The player panel connects its transport buttons to the column it is
-    // made in.
     m_top = new MainLeftTopWidget(this);
     connect(m_top, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
+    connect(m_top, &MainLeftTopWidget::playRequested, this, &MainLeftWidget::play);
+    connect(m_top, &MainLeftTopWidget::previousRequested, this, &MainLeftWidget::previous);
+    connect(m_top, &MainLeftTopWidget::nextRequested, this, &MainLeftWidget::next);
 
     m_middle = new MainLeftMiddleWidget(m_splitter);
     connect(m_middle, &MainLeftMiddleWidget::signal_logIn, this, &MainLeftWidget::signal_logIn);

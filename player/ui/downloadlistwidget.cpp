@@ -67,14 +67,7 @@ void DownloadListWidget::loadColors()
 
 void DownloadListWidget::readSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    const QString description =
-        settings.value(QLatin1String(kFontKey), QApplication::font().toString()).toString();
-    QFont font;
-    if (!font.fromString(description))
-        font = QApplication::font();
-    font.setPointSize(9);
-    m_font = font;
+    PaintedList::readListFont(m_font, kFontKey);
     delete m_metrics;
     m_metrics = new QFontMetrics(m_font);
 }
@@ -107,29 +100,13 @@ int DownloadListWidget::barLength(double ratio, int width)
 
 int DownloadListWidget::rowAt(int y) const
 {
-    const int n = rowCount();
-    for (int i = 0; i < m_rowsPerPage && i < n - m_firstRow; ++i) {
-        if (y >= (m_rowHeight + 2) * i && y <= (m_rowHeight + 2) * (i + 1))
-            return m_firstRow + i;
-    }
-    return -1;
+    return PaintedList::rowAt(y, m_firstRow, qMin(m_rowsPerPage, rowCount() - m_firstRow), m_rowHeight + 2);
 }
 
 void DownloadListWidget::updateList()
 {
-    const int n = rowCount();
-    if (n < m_rowsPerPage + m_firstRow + 1 && m_rowsPerPage < n)
-        m_firstRow = n - m_rowsPerPage;
-    if (n < m_rowsPerPage + 1) {
-        m_firstRow = 0;
-        emit positionChanged(0, 0);
-    } else {
-        emit positionChanged(m_firstRow, n - m_rowsPerPage);
-    }
-    if (n <= m_firstRow) {
-        m_firstRow = 0;
-        emit positionChanged(0, qMax(0, n - m_rowsPerPage));
-    }
+    m_firstRow = PaintedList::fitWindow(rowCount(), m_rowsPerPage, m_firstRow,
+                                        [this](int first, int last) { emit positionChanged(first, last); });
     if (m_model) {
         m_titles = m_model->getTitles(m_firstRow, m_rowsPerPage);
         m_progressTexts = m_model->getProgressTexts(m_firstRow, m_rowsPerPage);
@@ -249,7 +226,7 @@ void DownloadListWidget::mouseMoveEvent(QMouseEvent* e)
     if (e->buttons() == Qt::LeftButton) {
         m_scrolling = true;
         const int y = e->y();
-        m_scrollDirection = y < m_lastDragY ? 1 : (y > m_lastDragY ? 2 : 0);
+        m_scrollDirection = PaintedList::dragDirection(m_lastDragY, y);
         if (y < 0 || y > height()) {
             if (!m_autoscrollTimer->isActive())
                 m_autoscrollTimer->start();
@@ -330,13 +307,8 @@ bool DownloadListWidget::event(QEvent* e)
 
 void DownloadListWidget::wheelEvent(QWheelEvent* e)
 {
-    const int n = rowCount();
-    const int delta = e->angleDelta().y();
-    if (m_rowsPerPage >= n || (m_firstRow == 0 && delta > 0) ||
-        (m_firstRow == n - m_rowsPerPage && delta < 0))
+    if (!PaintedList::wheel(m_firstRow, m_rowsPerPage, rowCount(), e->angleDelta().y()))
         return;
-    m_firstRow -= delta / 40;
-    m_firstRow = qBound(0, m_firstRow, n - m_rowsPerPage);
     m_scrolling = false;
     updateList();
 }
@@ -364,7 +336,6 @@ void DownloadListWidget::setModel(DownloadModel* selected, DownloadModel* previo
         disconnect(previous, nullptr, this, nullptr);
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
-    QCoreApplication::processEvents();
     m_model = selected;
     m_firstRow = 0;
     m_scrolling = false;
@@ -380,12 +351,7 @@ void DownloadListWidget::recenterCurrent()
 {
     if (m_scrolling || m_rowsPerPage == 0 || !m_model)
         return;
-    const int n = rowCount();
-    const int c = m_model->currentIndex();
-    if (m_firstRow + m_rowsPerPage < c + 1)
-        m_firstRow = qMin(c - m_rowsPerPage / 2, n - m_rowsPerPage);
-    else if (m_firstRow > c)
-        m_firstRow = qMax(c - m_rowsPerPage / 2, 0);
+    m_firstRow = PaintedList::recentred(m_firstRow, m_rowsPerPage, m_model->currentIndex(), rowCount());
 }
 
 void DownloadListWidget::updateSkin()
@@ -396,8 +362,7 @@ void DownloadListWidget::updateSkin()
 
 void DownloadListWidget::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        e->acceptProposedAction();
+    PaintedList::acceptUriDrag(e);
 }
 
 void DownloadListWidget::dropEvent(QDropEvent* e)
@@ -409,7 +374,7 @@ void DownloadListWidget::dropEvent(QDropEvent* e)
     if (!m_model)
         return;
     for (const QUrl& url : e->mimeData()->urls())
-        m_model->add(url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString());
+        m_model->add(PaintedList::droppedLocation(url));
 }
 
 void DownloadListWidget::contextMenuEvent(QContextMenuEvent* e)

@@ -82,6 +82,15 @@ QStringList DownloadModel::getTitles(int first, int n) const
     return titles;
 }
 
+QString DownloadModel::siteSizeText(const QString& megabytes)
+{
+    // The site gives the size in megabytes as a bare number; a text that
+    // carries its own unit is shown as it is.
+    bool number = false;
+    megabytes.trimmed().toDouble(&number);
+    return number ? megabytes.trimmed() + QStringLiteral(" MB") : megabytes;
+}
+
 QString DownloadModel::progressText(const PlayListItem* it)
 {
     const qint64 total = it->value(PlayListItem::TotalBytes).toLongLong();
@@ -89,7 +98,8 @@ QString DownloadModel::progressText(const PlayListItem* it)
     double ratio = 0;
     if (total > 0)
         ratio = qBound(0.0, double(done) / double(total), 1.0);
-    const QString size = total == 0 ? it->value(PlayListItem::FileSize) : formatFileSize(double(total));
+    const QString size =
+        total == 0 ? siteSizeText(it->value(PlayListItem::FileSize)) : formatFileSize(double(total));
     return QStringList{QString::number(ratio, 'g', 6), size, formatFileSize(double(done)),
                        it->value(PlayListItem::Speed), it->value(PlayListItem::Format)}
         .join(QLatin1Char('|'));

@@ -66,6 +66,8 @@ public:
 
     // The progress text of one row: "ratio|size|done|speed|quality".
     static QString progressText(const PlayListItem* item);
+    // The size the site gave (megabytes, key 5) with its unit.
+    static QString siteSizeText(const QString& megabytes);
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

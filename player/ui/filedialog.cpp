@@ -189,19 +189,41 @@ void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* rec
     FileDialog* dialog = instance();
     dialog->setParent(parent);
     dialog->init(receiver, member, lastDir);
+    dialog->ask(parent, mode, caption, filters);
+}
+
+void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* context,
+                       std::function<void(const QStringList&)> receive, const QString& caption,
+                       const QString& filters)
+{
+    if (!lastDir)
+        qFatal("FileDialog: empty last dir pointer");
+    FileDialog* dialog = instance();
+    dialog->setParent(parent);
+    dialog->init(nullptr, nullptr, lastDir);
+    if (context && receive) {
+        connect(dialog, &FileDialog::filesAdded, context, std::move(receive));
+        connect(dialog, &FileDialog::filesAdded, dialog, &FileDialog::updateLastDir);
+        dialog->m_initialized = true;
+    }
+    dialog->ask(parent, mode, caption, filters);
+}
+
+void FileDialog::ask(QWidget* parent, int mode, const QString& caption, const QString& filters)
+{
     if (m_currentFactory->properties().modal) {
         QStringList files;
         if (mode == 0 || mode == 2 || mode == 4) {
             QString selectedFilter;
-            files = getOpenFileNames(parent, caption, *lastDir, filters, &selectedFilter);
+            files = getOpenFileNames(parent, caption, *m_lastDir, filters, &selectedFilter);
         } else if (mode == 1 || mode == 3) {
-            const QString folder = getExistingDirectory(parent, caption, *lastDir);
+            const QString folder = getExistingDirectory(parent, caption, *m_lastDir);
             if (!folder.isEmpty())
                 files << folder;
         }
-        QMetaObject::invokeMethod(dialog, "filesAdded", Q_ARG(QStringList, files));
+        emit filesAdded(files);
     } else {
-        dialog->raise(*lastDir, mode, caption, filters.split(QLatin1String(";;")));
+        raise(*m_lastDir, mode, caption, filters.split(QLatin1String(";;")));
     }
 }
 

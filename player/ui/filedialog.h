@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class FileDialogFactory;
 class QWidget;
 
@@ -42,6 +44,11 @@ public:
     static void popup(QWidget* parent, int mode, QString* lastDir, QObject* receiver = nullptr,
                       const char* member = nullptr, const QString& caption = QString(),
                       const QString& filters = QString());
+    // The same, with the chosen paths handed to `receive`, which runs only
+    // while `context` lives.
+    static void popup(QWidget* parent, int mode, QString* lastDir, QObject* context,
+                      std::function<void(const QStringList&)> receive, const QString& caption,
+                      const QString& filters);
 
 signals:
     void filesAdded(const QStringList& files);
@@ -64,6 +71,8 @@ protected:
 
 private:
     void init(QObject* receiver, const char* member, QString* lastDir);
+    // Runs the dialog of the current implementation; the paths come out as filesAdded().
+    void ask(QWidget* parent, int mode, const QString& caption, const QString& filters);
     static void checkFactories();
     static FileDialog* defaultDialog();
     // Runs call on a new built-in dialog and deletes the dialog.

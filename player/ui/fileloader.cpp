@@ -188,6 +188,7 @@ void FileLoader::flush()
         addMusicListToFolder(database, rows, m_pendingListId);
     for (PlayListItem* row : rows)
         emit newPlayListItem(row);
+    emit newPlayListItems(rows);
 }
 
 void FileLoader::addFile(const QString& path, int listId, const QFileInfo* known)

@@ -35,6 +35,9 @@ public:
 
 signals:
     void newPlayListItem(PlayListItem* item);
+    // The rows of one stored batch, in order, after newPlayListItem for each:
+    // the play list takes them in with one add.
+    void newPlayListItems(QList<PlayListItem*> items);
 
 protected:
     void run() override;

@@ -253,7 +253,8 @@ void FolderListView::paintEvent(QPaintEvent*)
             text = QColor(225, 2, 2);
         painter.setPen(text);
         painter.drawText(x, b - 5, title);
-        if (current && current->name() == title)
+        // The entry itself is compared: an elided name is still the current list.
+        if (current && m_model->item(r) == current)
             painter.drawPixmap(0, b - 15, m_icon);
         if (title == QStringLiteral("最近播放"))
             painter.drawPixmap(1, b - 16, QPixmap(QStringLiteral(":/main/m_recent")));

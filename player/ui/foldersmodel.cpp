@@ -138,6 +138,20 @@ void FoldersModel::notifyListChanged()
     emit listChanged();
 }
 
+bool FoldersModel::removeEntry(const QString& id)
+{
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+                                    [&id](const FolderItem* entry) { return entry->id() == id; });
+    if (found == m_items.cend())
+        return false;
+    const int row = int(found - m_items.cbegin());
+    for (FolderItem* entry : qAsConst(m_items))
+        entry->setSelected(false);
+    m_items.at(row)->setSelected(true);
+    removeSelected();
+    return true;
+}
+
 QList<int> FoldersModel::selectedIndexes() const
 {
     QList<int> rows;

@@ -47,6 +47,10 @@ public:
     void clearHovered();
     bool containsName(const QString& name) const;
     void notifyListChanged();
+    // Takes out the entry of the local list `id`, and only it, whatever else is
+    // selected; the entry that takes its place becomes selected. False when no
+    // entry has that id.
+    bool removeEntry(const QString& id);
 
     QList<int> selectedIndexes() const;
     QList<FolderItem*> selectedItems() const;

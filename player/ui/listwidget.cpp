@@ -559,11 +559,6 @@ void ListWidget::buildDownloadsMenu(QMenu* menu)
 
 void ListWidget::buildCloudMenu(QMenu* menu)
 {
-    QObject* page = parent();
-    auto callPage = [page](const char* slot) {
-        if (page)
-            QMetaObject::invokeMethod(page, slot);
-    };
     QMenu* moveTo = menu->addMenu(QStringLiteral("转移到"));
     connect(moveTo->addAction(QStringLiteral("创建新列表")), &QAction::triggered, this,
             &ListWidget::signal_Act_CreateInternetList);
@@ -588,19 +583,17 @@ void ListWidget::buildCloudMenu(QMenu* menu)
     connect(rename, &QAction::triggered, this, &ListWidget::signal_Act_RenameInternetList);
     QAction* remove = menu->addAction(QStringLiteral("删除歌单"));
     remove->setEnabled(realFolder);
-    connect(remove, &QAction::triggered, this, [callPage] { callPage("act_Collect_Delete"); });
+    connect(remove, &QAction::triggered, this, &ListWidget::signal_Act_DeleteCollectFolder);
     QAction* clear = menu->addAction(QStringLiteral("清空歌单"));
     clear->setEnabled(cloudFolderId != -1);
-    connect(clear, &QAction::triggered, this, [callPage] { callPage("act_Collect_Clear"); });
+    connect(clear, &QAction::triggered, this, &ListWidget::signal_Act_ClearCollectFolder);
     menu->addSeparator();
     QMenu* mine = menu->addMenu(QStringLiteral("我的歌单"));
     if (cloudFolderList) {
         for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
             const int id = folder->id;
-            connect(mine->addAction(folder->folder_name), &QAction::triggered, this, [page, id] {
-                if (page)
-                    QMetaObject::invokeMethod(page, "GetCollectFolderMusicData", Q_ARG(int, id));
-            });
+            connect(mine->addAction(folder->folder_name), &QAction::triggered, this,
+                    [this, id] { emit signal_Act_ShowCollectFolder(id); });
         }
     }
 }

@@ -82,6 +82,10 @@ signals:
     void signal_Act_DeleteInternetList();
     void signal_Act_DownloadInternetList();
     void signal_Act_RenameInternetList();
+    // The cloud menu's "删除歌单", "清空歌单" and "我的歌单" entries.
+    void signal_Act_DeleteCollectFolder();
+    void signal_Act_ClearCollectFolder();
+    void signal_Act_ShowCollectFolder(int folderId);
 
 public slots:
     void setModel(PlayListModel* selected, PlayListModel* previous = nullptr);

@@ -46,8 +46,11 @@ PlayListModel::PlayListModel(const QString& name, QObject* parent) : QObject(par
     playListRandom().seed(quint32(QDateTime::currentSecsSinceEpoch()));
     m_playState = new NormalPlayState(this);
     m_loader = new FileLoader(this);
-    connect(m_loader, &FileLoader::newPlayListItem, this, QOverload<PlayListItem*>::of(&PlayListModel::add),
-            Qt::QueuedConnection);
+    // Rows cross from the loader's thread a stored batch at a time: one add, so
+    // one set of change signals and one repaint per batch.
+    qRegisterMetaType<QList<PlayListItem*>>("QList<PlayListItem*>");
+    connect(m_loader, &FileLoader::newPlayListItems, this,
+            QOverload<QList<PlayListItem*>>::of(&PlayListModel::add), Qt::QueuedConnection);
     connect(m_loader, &QThread::finished, this, &PlayListModel::preparePlayState);
     connect(m_loader, &QThread::finished, this, &PlayListModel::loaderFinished);
 }

@@ -25,20 +25,14 @@ PlayListSelector::PlayListSelector(PlayListManager* manager, QWidget* parent)
     loadColors();
     applySettings();
     m_menu = new QMenu(this);
-    QAction* load = m_menu->addAction(tr("&Load"));
-    QAction* save = m_menu->addAction(tr("&Save As..."));
-    if (parent && parent->metaObject()->indexOfSignal("loadPlaylist()") >= 0)
-        connect(load, SIGNAL(triggered(bool)), parent, SIGNAL(loadPlaylist()));
-    if (parent && parent->metaObject()->indexOfSignal("savePlaylist()") >= 0)
-        connect(save, SIGNAL(triggered(bool)), parent, SIGNAL(savePlaylist()));
+    connect(m_menu->addAction(tr("&Load")), &QAction::triggered, this,
+            &PlayListSelector::loadPlaylistRequested);
+    connect(m_menu->addAction(tr("&Save As...")), &QAction::triggered, this,
+            &PlayListSelector::savePlaylistRequested);
     m_menu->addSeparator();
     connect(m_menu->addAction(tr("Rename")), &QAction::triggered, this, &PlayListSelector::renamePlaylist);
-    QAction* remove = m_menu->addAction(tr("&Delete"));
-    // The music page offers deletePlaylist() as a slot.
-    if (parent && parent->metaObject()->indexOfSignal("deletePlaylist()") >= 0)
-        connect(remove, SIGNAL(triggered(bool)), parent, SIGNAL(deletePlaylist()));
-    else if (parent && parent->metaObject()->indexOfSlot("deletePlaylist()") >= 0)
-        connect(remove, SIGNAL(triggered(bool)), parent, SLOT(deletePlaylist()));
+    connect(m_menu->addAction(tr("&Delete")), &QAction::triggered, this,
+            &PlayListSelector::deletePlaylistRequested);
 }
 
 PlayListSelector::~PlayListSelector()

@@ -16,8 +16,8 @@ class Skin;
 
 // A one-line strip of tabs, one per play list of the PlayListManager: click to
 // select, drag to reorder, double click to rename, middle button to remove, an
-// optional "[+]" button and scroll arrows. The parent offers the signals
-// loadPlaylist(), savePlaylist() and deletePlaylist() for the menu.
+// optional "[+]" button and scroll arrows. Its menu's load, save and delete
+// entries come out as signals that its page connects.
 class PlayListSelector : public QWidget
 {
     Q_OBJECT
@@ -37,6 +37,11 @@ public:
     // -1 none, 0 the "[+]" button, 1 scroll left, 2 scroll right.
     int buttonAt(const QPoint& pos) const;
     QMenu* menu() const { return m_menu; }
+
+signals:
+    void loadPlaylistRequested();
+    void savePlaylistRequested();
+    void deletePlaylistRequested();
 
 public slots:
     void updateTabs();

@@ -122,7 +122,6 @@ void PlayListTitleBar::createMenu_Collect()
 QMenu* PlayListTitleBar::buildMenu_Collect()
 {
     auto* menu = new QMenu(this);
-    QObject* page = parent();
     connect(menu->addAction(QStringLiteral("新建歌单")), &QAction::triggered, this,
             &PlayListTitleBar::act_Collect_Create);
     QAction* rename = menu->addAction(QStringLiteral("重命名歌单"));
@@ -135,18 +134,15 @@ QMenu* PlayListTitleBar::buildMenu_Collect()
     menu->addSeparator();
     QAction* newest = menu->addAction(QStringLiteral("最新收藏"));
     menu->addSeparator();
-    if (page) {
-        connect(remove, SIGNAL(triggered(bool)), page, SLOT(act_Collect_Delete()));
-        connect(clear, SIGNAL(triggered(bool)), page, SLOT(act_Collect_Clear()));
-        connect(newest, SIGNAL(triggered(bool)), page, SLOT(act_Collect_Share()));
-    }
+    connect(remove, &QAction::triggered, this, &PlayListTitleBar::collectDeleteRequested);
+    connect(clear, &QAction::triggered, this, &PlayListTitleBar::collectClearRequested);
+    connect(newest, &QAction::triggered, this, &PlayListTitleBar::collectShareRequested);
     if (cloudFolderList) {
         for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
             const int id = folder->id;
             // The page starts loading the folder before the bar records its name.
-            connect(menu->addAction(folder->folder_name), &QAction::triggered, this, [this, page, id] {
-                if (page)
-                    QMetaObject::invokeMethod(page, "GetCollectFolderMusicData", Q_ARG(int, id));
+            connect(menu->addAction(folder->folder_name), &QAction::triggered, this, [this, id] {
+                emit collectFolderRequested(id);
                 setCollectFolderName(id);
             });
         }
@@ -189,16 +185,12 @@ QMenu* PlayListTitleBar::buildMenu_Live()
     group->setExclusive(true);
     const QStringList names = {QStringLiteral("按歌曲名称排序"), QStringLiteral("按歌曲时间排序"),
                                QStringLiteral("按歌曲大小排序")};
-    QObject* page = parent();
     for (int i = 0; i < names.size(); ++i) {
         QAction* action = sort->addAction(names.at(i));
         group->addAction(action);
         const int type = i + 1;
         action->setData(type);
-        connect(action, &QAction::triggered, this, [page, type] {
-            if (page)
-                QMetaObject::invokeMethod(page, "slot_Sort", Q_ARG(int, type));
-        });
+        connect(action, &QAction::triggered, this, [this, type] { emit sortRequested(type); });
     }
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("重命名列表")), &QAction::triggered, this,
@@ -210,30 +202,40 @@ QMenu* PlayListTitleBar::buildMenu_Live()
     return menu;
 }
 
-void PlayListTitleBar::act_addFile()
+void PlayListTitleBar::addSongsToShownList(bool folder, QString* lastFolder)
 {
+    PlayListManager* lists = PlayListManager::instance();
+    PlayListModel* shown = lists ? lists->selectedPlayList() : nullptr;
+    // The last folder is not remembered between calls.
+    lastFolder->clear();
+    auto add = [shown](const QStringList& paths) { shown->add(paths); };
+    if (folder) {
+        FileDialog::popup(QApplication::activeWindow(), 3, lastFolder, shown, add, tr("Choose a directory"),
+                          QString());
+        return;
+    }
     QStringList filters;
     MetaDataManager* metaData = MetaDataManager::instance();
     filters << tr("All Supported Bitstreams") + QStringLiteral(" (") +
                    metaData->nameFilters().join(QLatin1Char(' ')) + QLatin1Char(')');
     filters << metaData->filters();
-    // The last folder is not remembered between calls; the member outlives a
-    // dialog that answers later.
-    m_lastFolder.clear();
-    FileDialog::popup(QApplication::activeWindow(), 4, &m_lastFolder,
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(QStringList)),
+    FileDialog::popup(QApplication::activeWindow(), 4, lastFolder, shown, add,
                       tr("Select one or more files to open"), filters.join(QStringLiteral(";;")));
+}
+
+void PlayListTitleBar::act_addFile()
+{
+    // The member outlives a dialog that answers later.
+    addSongsToShownList(false, &m_lastFolder);
 }
 
 void PlayListTitleBar::act_addDir()
 {
-    m_lastFolder.clear();
-    FileDialog::popup(QApplication::activeWindow(), 3, &m_lastFolder,
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(QStringList)),
-                      tr("Choose a directory"), QString());
+    addSongsToShownList(true, &m_lastFolder);
 }
 
-void PlayListTitleBar::openNameDialog(const QString& id, const QString& oldName, const char* pageSlot)
+void PlayListTitleBar::openNameDialog(const QString& id, const QString& oldName,
+                                      void (PlayListTitleBar::*named)(QString, QString, QString))
 {
     if (nameDialog) {
         nameDialog->disconnect();
@@ -244,15 +246,14 @@ void PlayListTitleBar::openNameDialog(const QString& id, const QString& oldName,
     nameDialog = new AddfolderDialog(this);
     if (!oldName.isEmpty())
         nameDialog->setRenameTarget(id, oldName);
-    if (QObject* page = parent())
-        connect(nameDialog, SIGNAL(bntOKclicked(QString, QString, QString)), page, pageSlot);
+    connect(nameDialog, &AddfolderDialog::bntOKclicked, this, named);
     centreOnDesktop(nameDialog);
     nameDialog->exec();
 }
 
 void PlayListTitleBar::act_createlist()
 {
-    openNameDialog(QString(), QString(), SLOT(act_Local_Create(QString, QString, QString)));
+    openNameDialog(QString(), QString(), &PlayListTitleBar::localListNamed);
 }
 
 void PlayListTitleBar::action_Rename_Clicked()
@@ -266,18 +267,17 @@ void PlayListTitleBar::action_Rename_Clicked()
         toast(QStringLiteral("默认列表和最近播放列表不能修改名称."));
         return;
     }
-    openNameDialog(entry->id(), entry->name(), SLOT(act_Local_Create(QString, QString, QString)));
+    openNameDialog(entry->id(), entry->name(), &PlayListTitleBar::localListNamed);
 }
 
 void PlayListTitleBar::act_Collect_Create()
 {
-    openNameDialog(QString(), QString(), SLOT(act_Collect_Create(QString, QString, QString)));
+    openNameDialog(QString(), QString(), &PlayListTitleBar::collectFolderNamed);
 }
 
 void PlayListTitleBar::act_Collect_Rename()
 {
-    openNameDialog(QString::number(folderID), folderName,
-                   SLOT(act_Collect_Create(QString, QString, QString)));
+    openNameDialog(QString::number(folderID), folderName, &PlayListTitleBar::collectFolderNamed);
 }
 
 void PlayListTitleBar::action_ClearList_Clicked()
@@ -312,16 +312,7 @@ void PlayListTitleBar::action_DeleteList_Clicked()
         toast(QStringLiteral("删除列表失败."));
         return;
     }
-    int row = -1;
-    for (int r = 0; r < folders->count(); ++r) {
-        if (folders->item(r)->id() == id)
-            row = r;
-    }
-    if (row >= 0) {
-        folders->clearSelection();
-        folders->setSelected(row, true);
-        folders->removeSelected();
-    }
+    folders->removeEntry(id);
     PlayListManager::instance()->readPlayLists();
 }
 
@@ -329,8 +320,34 @@ void PlayListTitleBar::showRecentRange(int listId, const QString& rangeName)
 {
     currentLocalListId = listId;
     PlayListManager::instance()->readPlayLists();
-    PlayListModel* shown = PlayListManager::instance()->selectedPlayList();
-    titleLabel->setText(QStringLiteral("共 %0 首歌曲 - %1").arg(shown ? shown->count() : 0).arg(rangeName));
+    showTitle(rangeName);
+}
+
+QString PlayListTitleBar::titleText(int count, const QString& name)
+{
+    return QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(name);
+}
+
+void PlayListTitleBar::showTitle(const QString& name)
+{
+    m_titleName = name;
+    refreshTitle();
+}
+
+void PlayListTitleBar::refreshTitle()
+{
+    // A local list is named by its entry (the recent-play ranges have none).
+    FolderManager* folders = FolderManager::instance();
+    if (currentLeftTab == 0 && folders && folders->selectedPlayList()) {
+        const QString id = QString::number(currentLocalListId);
+        for (const FolderItem* entry : folders->selectedPlayList()->items()) {
+            if (entry->id() == id)
+                m_titleName = entry->name();
+        }
+    }
+    PlayListManager* lists = PlayListManager::instance();
+    PlayListModel* shown = lists ? lists->selectedPlayList() : nullptr;
+    titleLabel->setText(titleText(shown ? shown->count() : 0, m_titleName));
 }
 
 void PlayListTitleBar::act_RecentTodayList()

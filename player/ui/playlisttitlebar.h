@@ -35,6 +35,29 @@ public:
     QMenu* buildMenu_Collect();
     PushButton* menuButton() const { return m_menuButton; }
 
+    // Opens the file dialog for files (or one folder) to add to the list on
+    // show; `lastFolder` must outlive a dialog that answers later.
+    static void addSongsToShownList(bool folder, QString* lastFolder);
+    // The title line: "共 <count> 首歌曲 - <name>".
+    static QString titleText(int count, const QString& name);
+    // Names the list on show `name` and counts the songs of the shown list.
+    void showTitle(const QString& name);
+    // Writes the title again for the list on show: its count, and for a local
+    // list the name its entry has now (the name last shown otherwise).
+    void refreshTitle();
+
+signals:
+    // What the bar asks of its page (the page connects them): the cloud
+    // collection's commands, a folder to show, a sort, and the names the name
+    // dialog gave for a local list or a cloud folder.
+    void collectDeleteRequested();
+    void collectClearRequested();
+    void collectShareRequested();
+    void collectFolderRequested(int folderId);
+    void sortRequested(int type);
+    void localListNamed(QString folderID, QString folderName, QString actionType);
+    void collectFolderNamed(QString folderID, QString folderName, QString actionType);
+
 public slots:
     void showCurrent();
     void setModel(PlayListModel* selected, PlayListModel* previous = nullptr);
@@ -76,9 +99,11 @@ private:
     void runMenu(QMenu* menu);
     // Opens a new name dialog (the previous one is closed and deleted); a
     // rename when oldName is not empty; the answer goes to the page's slot.
-    void openNameDialog(const QString& id, const QString& oldName, const char* pageSlot);
+    void openNameDialog(const QString& id, const QString& oldName,
+                        void (PlayListTitleBar::*named)(QString, QString, QString));
     void showRecentRange(int listId, const QString& rangeName);
 
     PushButton* m_menuButton = nullptr;
     QString m_lastFolder;
+    QString m_titleName;
 };

@@ -177,28 +177,40 @@ void TestDownloadQueue::progressTexts_data()
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("done");
     QTest::addColumn<QString>("quality");
+    QTest::addColumn<QString>("size");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no total: the size text") << QString() << QString() << "64k"
-                                             << "0|3.2|0 B||64k";
+    // Before the first report the total is the site's size in megabytes: both
+    // sides of "done/total" carry their unit.
+    QTest::newRow("no total: the size text in MB") << QString() << QString() << "64k"
+                                                   << "3.2"
+                                                   << "0|3.2 MB|0 B||64k";
     QTest::newRow("total 0") << "0"
                              << "0"
                              << "320k"
-                             << "0|3.2|0 B||320k";
+                             << "0.16"
+                             << "0|0.16 MB|0 B||320k";
+    QTest::newRow("a size with its own unit stays") << QString() << QString() << "64k"
+                                                    << "3.2M"
+                                                    << "0|3.2M|0 B||64k";
     QTest::newRow("a quarter") << "2000"
                                << "500"
                                << "64k"
+                               << "3.2"
                                << "0.25|2.0 KB|500.0 B||64k";
     QTest::newRow("a half") << "2048"
                             << "1024"
                             << "64k"
+                            << "3.2"
                             << "0.5|2.0 KB|1.0 KB||64k";
     QTest::newRow("whole") << "1048576"
                            << "1048576"
                            << "64k"
+                           << "3.2"
                            << "1|1.0 MB|1.0 MB||64k";
     QTest::newRow("overlap counted twice stays whole") << "100"
                                                        << "102"
                                                        << "64k"
+                                                       << "3.2"
                                                        << "1|100.0 B|102.0 B||64k";
 }
 
@@ -207,9 +219,10 @@ void TestDownloadQueue::progressTexts()
     QFETCH(QString, total);
     QFETCH(QString, done);
     QFETCH(QString, quality);
+    QFETCH(QString, size);
     QFETCH(QString, text);
     DownloadModel model(QStringLiteral("value"), nullptr);
-    model.add(row(QStringLiteral("a"), total, done, QStringLiteral("3.2"), quality));
+    model.add(row(QStringLiteral("a"), total, done, size, quality));
     QCOMPARE(model.getProgressTexts(0, 5), QStringList{text});
 }
 

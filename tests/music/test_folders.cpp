@@ -96,6 +96,8 @@ private slots:
     void viewRightPressAndDeferredSelection();
     void viewWheel();
     void viewDragMovesTheBlock();
+    void viewMarksTheCurrentList_data();
+    void viewMarksTheCurrentList();
 };
 
 void TestFolders::initTestCase()
@@ -447,6 +449,64 @@ void TestFolders::viewDragMovesTheBlock()
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(30, 3 * 26 + 12));
     QCOMPARE(names(&model), QStringList({"L0", "L2", "L3", "L1", "L4", "L5"}));
     QCOMPARE(model.selectedIndexes(), QList<int>{3});
+}
+
+namespace
+{
+// Whether the list icon stands at the left edge of the sidebar's first row: its
+// opaque pixels are found, drawn over whatever lies below them.
+bool firstRowHasIcon(FolderListView& view)
+{
+    QImage shown(view.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    view.render(&shown);
+    const QImage icon = QPixmap(QStringLiteral(":/main/m_music"))
+                            .copy(0, 0, 16, 16)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (icon.isNull())
+        return false;
+    for (int top = 0; top + 16 <= 26; ++top) {
+        bool same = true;
+        int opaque = 0;
+        for (int y = 0; y < 16 && same; ++y) {
+            for (int x = 0; x < 16 && same; ++x) {
+                if (qAlpha(icon.pixel(x, y)) != 255)
+                    continue;
+                ++opaque;
+                same = shown.pixel(x, top + y) == icon.pixel(x, y);
+            }
+        }
+        if (same && opaque > 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void TestFolders::viewMarksTheCurrentList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("current");
+    QTest::newRow("a short name, current") << QStringLiteral("Road") << true;
+    QTest::newRow("a name wider than the column, current")
+        << QStringLiteral("A very long list name that is elided") << true;
+    QTest::newRow("a long name, another entry current")
+        << QStringLiteral("A very long list name that is elided") << false;
+}
+
+void TestFolders::viewMarksTheCurrentList()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, current);
+    FoldersModel model(QStringLiteral("value"));
+    model.add(QList<FolderItem*>{entry(QStringLiteral("7"), name), entry(QStringLiteral("1"), name + "2")});
+    model.setCurrent(current ? 0 : 1);
+    FolderListView view;
+    view.resize(83, 100);
+    view.setModel(&model);
+    view.show();
+    QCOMPARE(firstRowHasIcon(view), current);
 }
 
 QTEST_MAIN(TestFolders)

@@ -6,6 +6,7 @@
 
 #include "addfolderdialog.h"
 #include "entity_music.h"
+#include "entity_setting.h"
 #include "folderitem.h"
 #include "folderlistview.h"
 #include "foldermanager.h"
@@ -185,7 +186,10 @@ private slots:
 
     void createAndRenameLocalLists();
     void localListCommandsRefuseTheDefaultAndRecentLists();
+    void deletingAListRemovesExactlyItsEntry_data();
     void deletingAListRemovesExactlyItsEntry();
+    void titleFollowsRenameAndAddedSongs();
+    void titleNamesTheRestoredList();
     void removingAndClearingSongs();
     void copyingSongsToAnotherList();
     void recentlyPlayedLists();
@@ -707,8 +711,17 @@ void TestPage::localListCommandsRefuseTheDefaultAndRecentLists()
     QCOMPARE(storedNames(1), QStringList());
 }
 
+void TestPage::deletingAListRemovesExactlyItsEntry_data()
+{
+    // The song list's title bar and the music panel's list menu both delete.
+    QTest::addColumn<bool>("fromPanel");
+    QTest::newRow("title bar") << false;
+    QTest::newRow("music panel") << true;
+}
+
 void TestPage::deletingAListRemovesExactlyItsEntry()
 {
+    QFETCH(bool, fromPanel);
     resetStore();
     m_page->act_Local_Create(QString(), QStringLiteral("A"), QStringLiteral("add"));
     m_page->act_Local_Create(QString(), QStringLiteral("B"), QStringLiteral("add"));
@@ -718,12 +731,57 @@ void TestPage::deletingAListRemovesExactlyItsEntry()
     folders()->setSelected(1, true); // A selected too (Ctrl in the sidebar)
     folders()->setSelected(2, true);
     acceptNextQuestion();
-    m_page->titleBarWidget()->action_DeleteList_Clicked();
+    if (fromPanel)
+        m_panel->action_DeleteList_Clicked();
+    else
+        m_page->titleBarWidget()->action_DeleteList_Clicked();
     QCOMPARE(folderNames(folders()), QStringList({"默认列表", "A", "C", "最近播放"}));
     QCOMPARE(findFolderIdByName(database, QStringLiteral("B")), 0);
     QVERIFY(findFolderIdByName(database, QStringLiteral("A")) > 0);
     QCOMPARE(folders()->currentItem()->name(), QStringLiteral("A"));
     QCOMPARE(currentLocalListId, findFolderIdByName(database, QStringLiteral("A")));
+}
+
+void TestPage::titleFollowsRenameAndAddedSongs()
+{
+    resetStore();
+    auto title = [this] { return m_page->titleBarWidget()->titleLabel->text(); };
+    m_page->act_Local_Create(QString(), QStringLiteral("Road"), QStringLiteral("add"));
+    const int road = findFolderIdByName(database, QStringLiteral("Road"));
+    showLocal(road);
+    QCOMPARE(title(), QStringLiteral("共 0 首歌曲 - Road"));
+    m_page->act_Local_Create(QString::number(road), QStringLiteral("Trip"), QStringLiteral("update"));
+    QCOMPARE(title(), QStringLiteral("共 0 首歌曲 - Trip"));
+    // rows the loader hands over to the shown list
+    shown()->add(QList<PlayListItem*>{localRow(QStringLiteral("a")), localRow(QStringLiteral("b"))});
+    QCOMPARE(title(), QStringLiteral("共 2 首歌曲 - Trip"));
+    shown()->removeAt(0);
+    QCOMPARE(title(), QStringLiteral("共 1 首歌曲 - Trip"));
+}
+
+void TestPage::titleNamesTheRestoredList()
+{
+    // The start reads the list shown last; the page is made before the local
+    // lists are read.
+    resetStore();
+    const int road = makeFolder(QStringLiteral("Road"));
+    QVERIFY(storeSongs(road, {localRow(QStringLiteral("Only"))}));
+    QVERIFY(currentSetting);
+    const int lastTab = currentSetting->lasttab;
+    const int lastTabId = currentSetting->lasttab_id;
+    currentSetting->lasttab = 0;
+    currentSetting->lasttab_id = road;
+    currentLocalListId = road;
+    PlayListManager::instance()->readPlayLists();
+    delete m_panel;
+    m_panel = new MainLeftMiddleWidget;
+    m_panel->resize(83 + 300, 560);
+    m_panel->show();
+    m_page = m_panel->musicPage();
+    currentSetting->lasttab = lastTab;
+    currentSetting->lasttab_id = lastTabId;
+    QCOMPARE(shown()->count(), 1);
+    QCOMPARE(m_page->titleBarWidget()->titleLabel->text(), QStringLiteral("共 1 首歌曲 - Road"));
 }
 
 void TestPage::removingAndClearingSongs()

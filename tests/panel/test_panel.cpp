@@ -198,6 +198,9 @@ void TestPanel::initTestCase()
     m_column = new TestLeftColumn;
     m_column->resize(352, 300);
     m_panel = new MainLeftTopWidget(m_column);
+    connect(m_panel, &MainLeftTopWidget::playRequested, m_column, &TestLeftColumn::play);
+    connect(m_panel, &MainLeftTopWidget::previousRequested, m_column, &TestLeftColumn::previous);
+    connect(m_panel, &MainLeftTopWidget::nextRequested, m_column, &TestLeftColumn::next);
     m_column->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_column));
 }

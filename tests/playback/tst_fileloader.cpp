@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(PlayListItem*)
+
 class TestFileLoader : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ private slots:
     void fileAlreadyInTheListIsNotAddedAgain();
     void finishStopsAFolderScan();
     void hiddenFilesButNotHiddenFolders();
+    void rowsArriveInBatches();
 
 private:
     QStringList loadedNames(PlayListModel* model);
@@ -292,6 +295,40 @@ void TestFileLoader::hiddenFilesButNotHiddenFolders()
     QVERIFY(finished.wait(10000));
     QTRY_COMPARE(model->count(), 3);
     QCOMPARE(loadedNames(model), (QStringList{".dot", "u", "t"}));
+}
+
+void TestFileLoader::rowsArriveInBatches()
+{
+    // A folder of many files: the rows reach the list a stored batch at a
+    // time, with one set of change signals (and so one repaint of the painted
+    // list, which follows listChanged) per batch, not per row.
+    const QString root = QDir::currentPath() + QStringLiteral("/batches");
+    QVERIFY(QDir().mkpath(root));
+    const int files = 450;
+    for (int i = 0; i < files; ++i)
+        QVERIFY(
+            PlaybackTest::writeWave(root + QStringLiteral("/%1.wav").arg(i, 3, 10, QLatin1Char('0')), 20));
+    currentLocalListId = 55;
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("batches"), &owner);
+    auto* loader = model->findChild<FileLoader*>();
+    QVERIFY(loader);
+    QSignalSpy batches(loader, &FileLoader::newPlayListItems);
+    QSignalSpy finished(model, &PlayListModel::loaderFinished);
+    QSignalSpy added(model, &PlayListModel::itemAdded);
+    QSignalSpy counts(model, &PlayListModel::countChanged);
+    QSignalSpy changes(model, &PlayListModel::listChanged);
+    model->add(root);
+    QVERIFY(finished.wait(20000));
+    QTRY_COMPARE(model->count(), files);
+    QCOMPARE(added.count(), files);
+    QVERIFY2(batches.count() < files / 2, qPrintable(QString::number(batches.count())));
+    QCOMPARE(counts.count(), batches.count());
+    QCOMPARE(changes.count(), batches.count());
+    int rows = 0;
+    for (const QList<QVariant>& batch : qAsConst(batches))
+        rows += batch.at(0).value<QList<PlayListItem*>>().size();
+    QCOMPARE(rows, files);
 }
 
 QTEST_MAIN(TestFileLoader)
