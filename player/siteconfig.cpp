@@ -58,7 +58,10 @@ void notifySiteConfigListeners()
 struct HostAddress {
     QString host;
     quint16 port = 0;
+    bool https = false;
 };
+
+constexpr quint16 kHttpsPort = 443;
 
 struct SiteConfigState {
     QMutex mutex;
@@ -84,23 +87,28 @@ int indexOf(SiteHost kind)
     return static_cast<int>(kind);
 }
 
-// "host", "host:port" or "[v6]:port". Host names are restricted to what a
-// host name or address may hold, so configuration cannot add a path or a user.
+// "host", "host:port" or "[v6]:port", each optionally after "http://" or
+// "https://". Host names are restricted to what a host name or address may
+// hold, so configuration cannot add a path or a user. Without a port, an
+// "https://" host is on 443 and any other on the kind's default port.
 bool parseHostAddress(const QString& text, HostAddress* out, quint16 defaultPort)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
+        QStringLiteral("^(?:(https?)://)?(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return false;
-    quint16 port = defaultPort;
-    if (!match.captured(2).isEmpty()) {
-        const uint value = match.captured(2).toUInt();
+    const bool https = match.captured(1).compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    quint16 port = https ? kHttpsPort : defaultPort;
+    if (!match.captured(3).isEmpty()) {
+        const uint value = match.captured(3).toUInt();
         if (value == 0 || value > 65535)
             return false;
         port = static_cast<quint16>(value);
     }
-    out->host = match.captured(1);
+    out->https = https;
+    out->host = match.captured(2);
     out->port = port;
     return true;
 }
@@ -261,8 +269,8 @@ QString siteHostBase(SiteHost kind)
         QMutexLocker locker(&state().mutex);
         address = state().hosts[indexOf(kind)];
     }
-    QString base = QStringLiteral("http://") + address.host;
-    if (address.port != 80)
+    QString base = (address.https ? QStringLiteral("https://") : QStringLiteral("http://")) + address.host;
+    if (address.port != (address.https ? kHttpsPort : 80))
         base += QLatin1Char(':') + QString::number(address.port);
     return base;
 }

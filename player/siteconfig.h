@@ -12,6 +12,8 @@
 //        [hosts]  all=host[:port]  xml=..  update_backup=..  affiliate=..  member=..
 //                 song=..  collection=..  counter=..  image=..  comment=..  feedback=..
 //        [site]   key=<16 hex digits>        (the SiteCipher key)
+//        a host is "host[:port]" (http) or "https://host[:port]" (https, port
+//        443 unless given); "http://host[:port]" is the same as "host[:port]";
 //        any other group/key is read with siteConfigValue("group/key");
 //        values are taken literally (no escapes, commas kept); double quotes
 //        around a value are dropped; lines starting with "#" or ";" are comments
@@ -19,7 +21,7 @@
 //      PLUMO_HOST_XML, PLUMO_HOST_UPDATE_BACKUP, PLUMO_HOST_AFFILIATE,
 //      PLUMO_HOST_MEMBER, PLUMO_HOST_SONG, PLUMO_HOST_COLLECTION,
 //      PLUMO_HOST_COUNTER, PLUMO_HOST_IMAGE, PLUMO_HOST_COMMENT,
-//      PLUMO_HOST_FEEDBACK (each host[:port]); PLUMO_SITE_KEY=<hex>.
+//      PLUMO_HOST_FEEDBACK (each [https://]host[:port]); PLUMO_SITE_KEY=<hex>.
 //
 // Every change calls the listeners (globals.cpp rebuilds the endpoint texts of
 // globals.h through one). Call these on the GUI thread before workers run;
@@ -54,7 +56,8 @@ void pointAllSiteHostsAt(const QString& host, quint16 port);
 QString siteConfigValue(const QString& key, const QString& defaultValue = QString());
 void setSiteConfigValue(const QString& key, const QString& value);
 
-// "http://host[:port]" of a host kind, without a trailing "/".
+// "http://host[:port]" or "https://host[:port]" of a host kind (the port only
+// when it is not the scheme's default), without a trailing "/".
 QString siteHostBase(SiteHost kind);
 // The default port of a host kind (80, the feedback host 8888).
 quint16 defaultSiteHostPort(SiteHost kind);

@@ -15,6 +15,9 @@ private slots:
     void endpointsFollowHosts();
     void configFileAndEnvironment();
     void malformedHostIgnored();
+    void httpsHosts_data();
+    void httpsHosts();
+    void httpsForEveryHostKind();
     void otherValues();
     void configFolderIsTheCoresFolder_data();
     void configFolderIsTheCoresFolder();
@@ -109,6 +112,87 @@ void TestSiteConfig::malformedHostIgnored()
     qputenv("PLUMO_HOST_MEMBER", "evil.test/path?x=");
     loadSiteConfig();
     QCOMPARE(urlLogin, QStringLiteral("http://127.0.0.1/HY_logon.asp"));
+}
+
+void TestSiteConfig::httpsHosts_data()
+{
+    QTest::addColumn<QByteArray>("hosts"); // the [hosts] lines of the configuration file
+    QTest::addColumn<QByteArray>("siteHostVariable");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("feedback");
+    QTest::newRow("https host: every kind on 443")
+        << QByteArray("all=https://site.test") << QByteArray() << "https://site.test/HY_logon.asp"
+        << "https://site.test/yiJian.asp";
+    QTest::newRow("https host with a port")
+        << QByteArray("all=https://site.test:8443") << QByteArray() << "https://site.test:8443/HY_logon.asp"
+        << "https://site.test:8443/yiJian.asp";
+    QTest::newRow("https on 80 keeps its port")
+        << QByteArray("member=https://m.test:80") << QByteArray() << "https://m.test:80/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+    QTest::newRow("scheme in capitals")
+        << QByteArray("member=HTTPS://m.test") << QByteArray() << "https://m.test/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+    QTest::newRow("http:// is a plain host")
+        << QByteArray("all=http://site.test") << QByteArray() << "http://site.test/HY_logon.asp"
+        << "http://site.test:8888/yiJian.asp";
+    QTest::newRow("plain host stays http")
+        << QByteArray("all=site.test:8080") << QByteArray() << "http://site.test:8080/HY_logon.asp"
+        << "http://site.test:8080/yiJian.asp";
+    QTest::newRow("https IPv6 address")
+        << QByteArray("member=https://[::1]:8443") << QByteArray() << "https://[::1]:8443/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+    QTest::newRow("environment: https for every kind")
+        << QByteArray("all=site.test") << QByteArray("https://env.test") << "https://env.test/HY_logon.asp"
+        << "https://env.test/yiJian.asp";
+    QTest::newRow("another scheme is ignored")
+        << QByteArray("member=ftp://m.test") << QByteArray() << "http://127.0.0.1/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+    QTest::newRow("an https address with a path is ignored")
+        << QByteArray("member=https://m.test/x") << QByteArray() << "http://127.0.0.1/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+    QTest::newRow("an https address with a user is ignored")
+        << QByteArray("member=https://u@m.test") << QByteArray() << "http://127.0.0.1/HY_logon.asp"
+        << "http://127.0.0.1:8888/yiJian.asp";
+}
+
+// "https://host[:port]" is accepted for a host kind and its addresses use
+// https; a plain host stays http.
+void TestSiteConfig::httpsHosts()
+{
+    QFETCH(QByteArray, hosts);
+    QFETCH(QByteArray, siteHostVariable);
+    QFETCH(QString, login);
+    QFETCH(QString, feedback);
+    QFile file(siteConfigFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[hosts]\n" + hosts + "\n");
+    file.close();
+    if (!siteHostVariable.isEmpty())
+        qputenv("PLUMO_SITE_HOST", siteHostVariable);
+    loadSiteConfig();
+    QCOMPARE(urlLogin, login);
+    QCOMPARE(urlFeedback, feedback);
+    QCOMPARE(siteHostBase(SiteHost::Member) + QStringLiteral("/HY_logon.asp"), login);
+}
+
+void TestSiteConfig::httpsForEveryHostKind()
+{
+    QFile file(siteConfigFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[hosts]\nxml=https://x.test\nupdate_backup=https://b.test\naffiliate=https://a.test\n"
+               "member=https://m.test\nsong=https://s.test\ncollection=https://c.test\n"
+               "counter=https://n.test\nimage=https://i.test\ncomment=https://t.test\n"
+               "feedback=https://f.test\n");
+    file.close();
+    loadSiteConfig();
+    const QStringList addresses = {urlServerList,  urlUpdateBackup, urlUpdatePcId, urlLogin,   urlShare,
+                                   urlLoadFolders, urlCollectRadio, urlPic120,     urlComment, urlFeedback};
+    const QStringList hosts = {"x", "b", "a", "m", "s", "c", "n", "i", "t", "f"};
+    for (int i = 0; i < addresses.size(); ++i)
+        QVERIFY2(addresses.at(i).startsWith(QStringLiteral("https://%1.test/").arg(hosts.at(i))),
+                 qPrintable(addresses.at(i)));
+    for (int kind = int(SiteHost::Xml); kind <= int(SiteHost::Feedback); ++kind)
+        QVERIFY(siteHostBase(SiteHost(kind)).startsWith(QLatin1String("https://")));
 }
 
 void TestSiteConfig::otherValues()
