@@ -46,6 +46,7 @@
 #include <QDesktopWidget>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImageReader>
@@ -89,7 +90,9 @@ int cardRank(const MainWidget::Interface& card)
 } // namespace
 
 std::function<bool(const QString&)> MainWidget::startDetachedProgram = [](const QString& program) {
-    return QProcess::startDetached(program, QStringList(), QDir::currentPath());
+    // The program's own folder (the installation) is its working folder,
+    // whatever folder the player was started from.
+    return QProcess::startDetached(program, QStringList(), QFileInfo(program).absolutePath());
 };
 
 MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)

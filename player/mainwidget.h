@@ -94,8 +94,8 @@ public:
 
     // Name of the updater program beside the player.
     static QString updaterProgramPath();
-    // Starts a program detached, with the player's working directory; tests may
-    // replace it.
+    // Starts a program detached, with the folder it lies in (the installation
+    // folder) as its working folder; tests may replace it.
     static std::function<bool(const QString& program)> startDetachedProgram;
 
     // State of the background chain, for tests.

@@ -70,6 +70,7 @@ private slots:
     void protectedLists();
     void coreLibrariesOnFirstUse();
     void debugLogLines();
+    void updaterStartsInItsFolder();
 };
 
 void TestMainWindowRules::networkCard_data()
@@ -362,6 +363,32 @@ void TestMainWindowRules::debugLogLines()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(),
              QByteArray("kept\nDebug: a\r\n\nWarning: b %2\r\n\nCritical: \xe6\xad\x8c\r\n\n"));
+}
+
+// The updater is started in the installation folder (its own), not in the
+// folder the player was started from: it unpacks there.
+void TestMainWindowRules::updaterStartsInItsFolder()
+{
+    const QString folder = QDir::currentPath() + QStringLiteral("/installed");
+    const QString elsewhere = QDir::currentPath() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString program = folder + QStringLiteral("/PlumoAutoUpdate");
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd -P > \"$(dirname \"$0\")/started-in.tmp\"\n"
+                 "mv \"$(dirname \"$0\")/started-in.tmp\" \"$(dirname \"$0\")/started-in.txt\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString start = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere));
+    const bool started = MainWidget::startDetachedProgram(program);
+    QDir::setCurrent(start);
+    QVERIFY(started);
+    QFile seen(folder + QStringLiteral("/started-in.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.exists(), 10000);
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(seen.readAll()).trimmed(), QFileInfo(folder).canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowRules)
