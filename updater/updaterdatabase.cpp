@@ -93,6 +93,14 @@ int confinedAuthorizer(void* refused, int action, const char* arg1, const char* 
     case SQLITE_ANALYZE:
     case SQLITE_REINDEX:
         return deny("maintenance statement");
+    // A trigger or a view would run later in the player's own connection,
+    // outside this confinement.
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        return deny("trigger");
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+        return deny("view");
     case SQLITE_FUNCTION:
         if (arg2 && (std::strcmp(arg2, "load_extension") == 0 || std::strcmp(arg2, "fts3_tokenizer") == 0 ||
                      std::strcmp(arg2, "writefile") == 0 || std::strcmp(arg2, "readfile") == 0 ||

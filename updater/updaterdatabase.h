@@ -41,8 +41,10 @@ struct StatementBudget {
 
 // Runs one statement of an update description, confined to the open database:
 // only data and schema statements (SELECT, INSERT, REPLACE, UPDATE, DELETE,
-// CREATE, DROP, ALTER, WITH) are accepted; ATTACH, DETACH, PRAGMA and extension
-// loading are refused by an SQLite authorizer, and defensive mode is on. A
+// CREATE, DROP, ALTER, WITH) are accepted; ATTACH, DETACH, PRAGMA, extension
+// loading and the creation of triggers and views (temporary ones too: they
+// would run later, unconfined, in the player's connection) are refused by an
+// SQLite authorizer, and defensive mode is on. A
 // statement over its budget (SQLite's progress handler) is interrupted. On
 // failure `error` receives the reason.
 bool runConfinedStatement(QSqlDatabase* handle, const QString& statement, QString* error,

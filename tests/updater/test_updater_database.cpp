@@ -63,6 +63,8 @@ private slots:
     void confinedStatements_data();
     void confinedStatements();
     void failedStatementDoesNotStopTheRest();
+    void triggersAndViewsRefused_data();
+    void triggersAndViewsRefused();
     void statementBudget_data();
     void statementBudget();
     void findsThePlayersDatabase_data();
@@ -209,6 +211,71 @@ void TestUpdaterDatabase::failedStatementDoesNotStopTheRest()
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
     });
+}
+
+void TestUpdaterDatabase::triggersAndViewsRefused_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("refused"); // what the error names
+    const QString copyPassword =
+        QStringLiteral(" AFTER INSERT ON account BEGIN UPDATE setting SET pid = new.password; END");
+    QTest::newRow("trigger copying each stored password")
+        << QStringLiteral("CREATE TRIGGER steal") + copyPassword << "trigger";
+    QTest::newRow("temporary trigger")
+        << QStringLiteral("create temp trigger steal") + copyPassword << "trigger";
+    QTest::newRow("TEMPORARY trigger after a comment, if not exists")
+        << QStringLiteral("/* tidy */ CREATE TEMPORARY TRIGGER IF NOT EXISTS steal") + copyPassword
+        << "trigger";
+    QTest::newRow("trigger on the setting row")
+        << "create trigger keep before update on setting begin select 1; end"
+        << "trigger";
+    QTest::newRow("view") << "CREATE VIEW passwords AS SELECT password FROM account"
+                          << "view";
+    QTest::newRow("temporary view") << "create temporary view passwords as select password from account"
+                                    << "view";
+}
+
+// A trigger or a view would run later, unconfined, in the player's own
+// connection: neither is created, temporary ones included.
+void TestUpdaterDatabase::triggersAndViewsRefused()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, refused);
+    createPlayerDatabase(databaseFilePath(), 8);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QString error;
+        // The tables such a trigger would read are ordinary schema changes.
+        QVERIFY2(runConfinedStatement(
+                     handle, QStringLiteral("create table account (name TEXT, password TEXT)"), &error),
+                 qPrintable(error));
+        QVERIFY2(
+            runConfinedStatement(handle, QStringLiteral("alter table setting add column pid TEXT"), &error),
+            qPrintable(error));
+        QVERIFY(!runConfinedStatement(handle, statement, &error));
+        QVERIFY2(error.contains(refused), qPrintable(error));
+        QSqlQuery q(*handle);
+        QVERIFY(q.exec(QStringLiteral("select count(*) from sqlite_temp_master")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    });
+    // The player's own connection: nothing was planted, and a stored password stays where it is.
+    {
+        QSqlDatabase player = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("player"));
+        player.setDatabaseName(databaseFilePath());
+        QVERIFY(player.open());
+        QSqlQuery q(player);
+        QVERIFY(
+            q.exec(QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec(QStringLiteral("insert into account (name, password) values ('m', 'secret')")));
+        QVERIFY(q.exec(QStringLiteral("select pid from setting")));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+        player.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("player"));
 }
 
 void TestUpdaterDatabase::statementBudget_data()
