@@ -8,7 +8,7 @@ packages=(
   libqt5webkit5-dev libquazip1-qt5-dev
   qttools5-dev qttools5-dev-tools
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavutil-dev
-  libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev
+  libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev libssl-dev
   ffmpeg fonts-wqy-microhei xvfb xauth
   pulseaudio pulseaudio-utils
   clang-format clang libclang-rt-14-dev

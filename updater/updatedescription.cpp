@@ -93,6 +93,7 @@ LevelDocument readLevelDocument(const QString& document)
     doc.statements = elementValue(document, QStringLiteral("DatabaseURL"));
     doc.archiveUrl = elementValue(document, QStringLiteral("ProgramURL"));
     doc.detail = elementValue(document, QStringLiteral("UpdateDetail"));
+    doc.archiveSha256 = elementValue(document, QStringLiteral("ProgramSHA256"));
     return doc;
 }
 

@@ -7,8 +7,8 @@
 // The update descriptions published on the update hosts: the version document
 // "update/update-new.xml" (element PGversion) and one level document
 // "update/update_<N>.xml" per level (elements DatabaseURL, ProgramURL and
-// UpdateDetail). They are read without an XML parser: a value is the text
-// between the first opening tag and the first closing tag that follows it.
+// UpdateDetail, and ProgramSHA256 where the documents are signed). They are read without an XML parser: a
+// value is the text between the first opening tag and the first closing tag that follows it.
 namespace UpdateDescription
 {
 
@@ -40,9 +40,10 @@ QString megabyteText(qint64 bytes);
 
 // The level document's values.
 struct LevelDocument {
-    QString statements; // DatabaseURL
-    QString archiveUrl; // ProgramURL
-    QString detail;     // UpdateDetail
+    QString statements;    // DatabaseURL
+    QString archiveUrl;    // ProgramURL
+    QString detail;        // UpdateDetail
+    QString archiveSha256; // ProgramSHA256: the archive's SHA-256 in hexadecimal (signed documents)
 };
 LevelDocument readLevelDocument(const QString& document);
 

@@ -5,8 +5,10 @@
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "ui_updateprogress.h"
+#include "updatefolders.h"
 #include "updaterdatabase.h"
 #include "updaterlog.h"
+#include "updatesignature.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +32,10 @@ constexpr int kFailuresBeforeRetry = 9;
 const char* const kUpToDateText = "当前已经是最新版本.";
 const char* const kNoDatabaseText = "无法读取Plumo的数据库，请运行一次Plumo后再重试更新。";
 const char* const kNotRecordedText = "无法记录已安装的版本，请稍后重试。";
+const char* const kInstallFolderText =
+    "无法写入Plumo的安装文件夹 %1 ，更新没有进行。请用可以写入该文件夹的账户重试。";
+const char* const kArchiveFolderText = "无法使用存放更新文件的文件夹 %1 ，更新没有进行。";
+const char* const kRefusedText = "更新文件没有通过签名验证，已停止更新。";
 
 // Fetches an update document with the site request helper (bounded as an
 // update document); false when the request failed, was cut off, was larger
@@ -64,6 +70,9 @@ UpdateProgress::Options UpdateProgress::defaultOptions()
     o.primaryRoot = siteHostBase(SiteHost::Xml) + QLatin1Char('/');
     o.backupRoot = siteHostBase(SiteHost::UpdateBackup) + QLatin1Char('/');
     o.playerProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Plumo");
+    o.installFolder = installationFolder();
+    o.archiveFolder = privateArchiveFolder();
+    o.publicKey = siteConfigValue(QLatin1String(UpdateSignature::kPublicKeyConfigKey));
     return o;
 }
 
@@ -75,9 +84,10 @@ UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
     m_form->setupUi(this);
     m_baseAddress = m_options.primaryRoot;
 
-    m_updateFolder = QDir::currentPath() + QStringLiteral("/update");
-    if (!QFileInfo::exists(m_updateFolder))
-        QDir().mkdir(m_updateFolder);
+    // The archives are kept in a private folder, made (or checked) when an update starts.
+    m_updateFolder = m_options.archiveFolder;
+    if (authenticates() && UpdateSignature::publicKeyFromText(m_options.publicKey).isEmpty())
+        qCWarning(lcUpdater) << "the update public key is not a base64 Ed25519 key: no level verifies";
 
     m_database = new QSqlDatabase;
     openUpdaterDatabase(m_database);
@@ -155,26 +165,48 @@ UpdateProgress::VersionAnswer UpdateProgress::fetchServerVersion(const QString& 
     return answer;
 }
 
-UpdateProgress::LevelAnswer UpdateProgress::fetchVersionInfo(const QString& address, int timeoutMs,
-                                                             const QString& databasePath, bool runStatements,
-                                                             const StatementBudget& budget)
+UpdateProgress::LevelAnswer UpdateProgress::fetchVersionInfo(const LevelRequest& request)
 {
     LevelAnswer answer;
     QByteArray body;
-    if (!fetchDocument(address, timeoutMs, &body)) {
-        qCWarning(lcUpdater) << " version error:" << address;
+    if (!fetchDocument(request.address, request.timeoutMs, &body)) {
+        qCWarning(lcUpdater) << " version error:" << request.address;
         return answer;
+    }
+    if (request.authenticate) {
+        QByteArray signature;
+        if (!fetchDocument(UpdateSignature::signaturePath(request.address), request.timeoutMs, &signature)) {
+            qCWarning(lcUpdater) << "level document refused: no signature" << request.documentName;
+            answer.refused = true;
+            return answer;
+        }
+        if (!UpdateSignature::verifyDocument(request.publicKey, request.documentName, body, signature)) {
+            qCWarning(lcUpdater) << "level document refused: its signature does not verify"
+                                 << request.documentName;
+            answer.refused = true;
+            return answer;
+        }
     }
     const QString document = UpdateDescription::decodeBody(body);
     answer.level = UpdateDescription::readLevelDocument(document);
+    if (request.authenticate) {
+        answer.level.archiveSha256 = UpdateSignature::sha256FromText(answer.level.archiveSha256);
+        if (answer.level.archiveSha256.isEmpty()) {
+            qCWarning(lcUpdater) << "level document refused: it names no archive SHA-256"
+                                 << request.documentName;
+            answer.refused = true;
+            return answer;
+        }
+    }
     qCDebug(lcUpdater).noquote() << " content:" << document;
     qCDebug(lcUpdater).noquote() << " ver_Sql:" << answer.level.statements;
     qCDebug(lcUpdater).noquote() << " ver_FileUrl:" << answer.level.archiveUrl;
     // The statements of a level run here, off the GUI thread, on a connection
     // of this thread's own, each within its budget.
-    if (runStatements) {
-        runConfinedStatementsInFile(databasePath, UpdateDescription::splitStatements(answer.level.statements),
-                                    budget);
+    if (request.runStatements) {
+        runConfinedStatementsInFile(request.databasePath,
+                                    UpdateDescription::splitStatements(answer.level.statements),
+                                    request.budget);
         answer.statementsRan = true;
     }
     answer.failed = false;
@@ -192,14 +224,24 @@ void UpdateProgress::startVersionFetch()
 void UpdateProgress::startLevelFetch()
 {
     m_busy = true;
-    const QString address = m_baseAddress + UpdateDescription::levelDocumentPath(m_currentLevel);
-    const QString databasePath = m_database ? m_database->databaseName() : QString();
+    LevelRequest request;
+    const QString path = UpdateDescription::levelDocumentPath(m_currentLevel);
+    request.address = m_baseAddress + path;
+    request.documentName = QFileInfo(path).fileName();
+    request.timeoutMs = m_options.replyTimeoutMs;
+    request.databasePath = m_database ? m_database->databaseName() : QString();
     // The statements of a level run once, with its first document; a repeated
     // fetch or download does not run them again.
-    const bool runStatements = !m_statementsRun.contains(m_currentLevel);
-    m_levelWatcher.setFuture(QtConcurrent::run(&UpdateProgress::fetchVersionInfo, address,
-                                               m_options.replyTimeoutMs, databasePath, runStatements,
-                                               m_options.statementBudget));
+    request.runStatements = !m_statementsRun.contains(m_currentLevel);
+    request.budget = m_options.statementBudget;
+    request.authenticate = authenticates();
+    request.publicKey = UpdateSignature::publicKeyFromText(m_options.publicKey);
+    m_levelWatcher.setFuture(QtConcurrent::run([request] { return fetchVersionInfo(request); }));
+}
+
+bool UpdateProgress::authenticates() const
+{
+    return !m_options.publicKey.trimmed().isEmpty();
 }
 
 bool UpdateProgress::failureRule(int& counter)
@@ -217,7 +259,34 @@ bool UpdateProgress::failureRule(int& counter)
 void UpdateProgress::showRetryButton()
 {
     m_busy = false;
+    if (!m_refusal.isEmpty()) {
+        m_form->_newVerDescription->setPlainText(m_refusal + QStringLiteral("\r\n") +
+                                                 m_form->_newVerDescription->toPlainText());
+        m_refusal.clear();
+    }
     setAction(QStringLiteral("重试"), &UpdateProgress::slotRestart);
+}
+
+// The archives are unpacked into the installation folder and kept in a
+// private folder: an update that could do neither does not start.
+bool UpdateProgress::ensureFolders()
+{
+    if (!folderIsWritable(m_options.installFolder)) {
+        qCWarning(lcUpdater) << "the installation folder cannot be written:" << m_options.installFolder;
+        m_form->_newVerDescription->setPlainText(
+            QString::fromUtf8(kInstallFolderText).arg(QDir::toNativeSeparators(m_options.installFolder)));
+        showRetryButton();
+        return false;
+    }
+    QString why;
+    if (!makePrivateFolder(m_updateFolder, &why)) {
+        qCWarning(lcUpdater) << "the archive folder" << m_updateFolder << why;
+        m_form->_newVerDescription->setPlainText(
+            QString::fromUtf8(kArchiveFolderText).arg(QDir::toNativeSeparators(m_updateFolder)));
+        showRetryButton();
+        return false;
+    }
+    return true;
 }
 
 bool UpdateProgress::ensureLocalVersion()
@@ -242,7 +311,7 @@ void UpdateProgress::startUpdate()
     show();
     if (m_busy)
         return;
-    if (!ensureLocalVersion())
+    if (!ensureLocalVersion() || !ensureFolders())
         return;
     startVersionFetch();
 }
@@ -251,7 +320,7 @@ void UpdateProgress::slotRestart()
 {
     if (m_busy)
         return;
-    if (!ensureLocalVersion())
+    if (!ensureLocalVersion() || !ensureFolders())
         return;
     m_form->_progressBar->setRange(0, 100);
     m_form->_progressBar->setValue(0);
@@ -308,6 +377,7 @@ void UpdateProgress::handleDownloadVersion()
     const LevelAnswer answer = m_levelWatcher.result();
     m_levelFetchFailed = answer.failed;
     qCDebug(lcUpdater) << "handleDownloadVersion=" << m_levelFetchFailed;
+    m_refusal = answer.refused ? QString::fromUtf8(kRefusedText) : QString();
     if (m_levelFetchFailed) {
         if (failureRule(m_levelFailures))
             startLevelFetch();
@@ -316,6 +386,7 @@ void UpdateProgress::handleDownloadVersion()
     m_statements = answer.level.statements;
     m_archiveUrl = answer.level.archiveUrl;
     m_detail = answer.level.detail;
+    m_archiveSha256 = answer.level.archiveSha256;
     if (answer.statementsRan)
         m_statementsRun.insert(m_currentLevel);
     m_levelFailures = 0;
@@ -366,22 +437,44 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
     auto* task = qobject_cast<PlumoUpdater::HttpTask*>(sender());
     if (task && task != m_currentTask)
         return; // a superseded download
+    m_refusal.clear();
     Q_UNUSED(url);
-    // Where the download put the archive (the task alone names that file).
-    const QString archivePath = m_currentTask ? m_currentTask->targetPath() : QString();
+    // Where the download put the archive (the task names that file, in the
+    // update folder of the working folder).
+    const QString downloaded = m_currentTask ? m_currentTask->targetPath() : QString();
+    const QString name = m_currentTask ? m_currentTask->fileName() : QString();
     if (m_currentTask) {
         m_currentTask->disconnect(this);
         m_currentTask->deleteLater();
         m_currentTask = nullptr;
     }
-    if (error || archivePath.isEmpty()) {
+    if (error || downloaded.isEmpty() || name.isEmpty()) {
         errorDownloadedFiles();
         return;
+    }
+    // The archive is kept in the private folder and checked and unpacked from
+    // there, where nobody else can change it.
+    const QString archivePath = m_updateFolder + QLatin1Char('/') + name;
+    if (!moveFileReplacing(downloaded, archivePath)) {
+        qCWarning(lcUpdater) << "cannot keep the archive in" << m_updateFolder;
+        QFile::remove(downloaded);
+        errorDownloadedFiles();
+        return;
+    }
+    if (authenticates()) {
+        const QString hash = UpdateSignature::fileSha256(archivePath);
+        if (hash.isEmpty() || hash != m_archiveSha256) {
+            qCWarning(lcUpdater) << "archive refused: its SHA-256 is not the one its document names" << name;
+            QFile::remove(archivePath);
+            m_refusal = QString::fromUtf8(kRefusedText);
+            errorDownloadedFiles();
+            return;
+        }
     }
     m_form->_progressBar->setValue(100);
     m_form->_receiveSize->setText(m_form->_totalSize->text());
 
-    QString root = QDir::current().absolutePath();
+    QString root = QDir(m_options.installFolder).absolutePath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     const UnpackResult unpacked = unpackArchive(archivePath, root);
@@ -415,7 +508,8 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
 
 void UpdateProgress::slotStartProgram()
 {
-    if (!QProcess::startDetached(m_options.playerProgram, QStringList(), QDir::currentPath()))
+    if (!QProcess::startDetached(m_options.playerProgram, QStringList(),
+                                 QFileInfo(m_options.playerProgram).absolutePath()))
         qCWarning(lcUpdater) << "cannot start" << m_options.playerProgram;
     QCoreApplication::exit(0);
 }

@@ -20,8 +20,17 @@ class HttpTask;
 // The updater's working window. It asks the update host for the newest
 // version, then applies every newer level in ascending order: it fetches the
 // level's description, runs its statements confined to the player's database,
-// downloads and unpacks its program archive and records the level as the
+// downloads its program archive into a private folder of the user's cache,
+// unpacks it into the installation folder and records the level as the
 // installed version. After the last level it offers to start the player.
+//
+// When an update public key is configured, a level's description is used only
+// when its signature verifies and names the SHA-256 of its archive, and the
+// archive only when its hash matches (updatesignature.h); a refusal is a
+// failed fetch or download, repeated by the failure rule.
+//
+// The update does not start (the retry state, with a message) when the
+// installation folder cannot be written or the archive folder is not private.
 //
 // The document fetches (with the level's statements) run on the global thread
 // pool and hand their results back as the value of a future; the window's
@@ -37,9 +46,14 @@ public:
         int downloadIdleTimeoutMs = 30000; // longest pause in an archive's body
         QString playerProgram;             // the player started at the end
         StatementBudget statementBudget;   // of each statement of a level
+        QString installFolder;             // where the archives are unpacked
+        QString archiveFolder;             // private folder the archives are kept in
+        QString publicKey;                 // update public key (base64); empty: none
     };
-    // The options of the installed program: the update hosts of the site
-    // configuration and the player `Plumo` beside this program.
+    // The options of the installed program: the update hosts and the update
+    // public key of the site configuration, the player `Plumo` beside this
+    // program, this program's folder as the installation folder and
+    // "plumo/update" in the user's cache as the archive folder.
     static Options defaultOptions();
 
     explicit UpdateProgress(QWidget* parent = nullptr);
@@ -68,16 +82,27 @@ public:
         int serverVersion = 0;
     };
     // What the level fetch gives back; its statements ran when asked to and
-    // the document came.
+    // the document came (and, with a key, verified).
     struct LevelAnswer {
         bool failed = true;
+        bool refused = false; // the document came but did not verify
         UpdateDescription::LevelDocument level;
         bool statementsRan = false;
     };
+    // What the level fetch is asked.
+    struct LevelRequest {
+        QString address;      // of the level's document
+        QString documentName; // its file name, as it is signed
+        int timeoutMs = 10000;
+        QString databasePath;
+        bool runStatements = false;
+        StatementBudget budget;
+        bool authenticate = false; // a public key is configured
+        QByteArray publicKey;      // its 32 bytes; empty when malformed (nothing verifies)
+    };
     // The workers, run on the pool: they read only their arguments.
     static VersionAnswer fetchServerVersion(const QString& address, int timeoutMs, int localVersion);
-    static LevelAnswer fetchVersionInfo(const QString& address, int timeoutMs, const QString& databasePath,
-                                        bool runStatements, const StatementBudget& budget);
+    static LevelAnswer fetchVersionInfo(const LevelRequest& request);
 
 private:
     void initWindow();
@@ -88,6 +113,8 @@ private:
     void startDownload();
     void startLevel(int index);
     bool ensureLocalVersion();
+    bool ensureFolders();
+    bool authenticates() const;
     void setAction(const QString& text, void (UpdateProgress::*action)());
 
     Options m_options;
@@ -104,6 +131,8 @@ private:
     QString m_statements;
     QString m_detail;
     QString m_archiveUrl;
+    QString m_archiveSha256;
+    QString m_refusal; // why the last fetch or download was refused, for the retry state
     int m_downloadFailures = 0;
     int m_versionFailures = 0;
     bool m_versionFetchFailed = false;

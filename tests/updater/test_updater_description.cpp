@@ -1,5 +1,7 @@
 // Reading the update descriptions and the size texts of the progress labels.
+#include "testsigning.h"
 #include "updatedescription.h"
+#include "updatesignature.h"
 
 #include <QtTest>
 
@@ -14,6 +16,12 @@ private slots:
     void levelDocument();
     void statements_data();
     void statements();
+    void signature_data();
+    void signature();
+    void publicKeyText_data();
+    void publicKeyText();
+    void archiveHashText_data();
+    void archiveHashText();
 };
 
 void TestUpdaterDescription::megabyteText_data()
@@ -89,6 +97,98 @@ void TestUpdaterDescription::statements()
     QFETCH(QString, text);
     QFETCH(QStringList, statements);
     QCOMPARE(UpdateDescription::splitStatements(text), statements);
+}
+
+void TestUpdaterDescription::signature_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("verifies");
+    QTest::newRow("the signature as published") << "none" << true;
+    QTest::newRow("blanks around the base64 text") << "blanks" << true;
+    QTest::newRow("one byte of the document changed") << "document" << false;
+    QTest::newRow("signed as another level's document") << "name" << false;
+    QTest::newRow("signed by another key") << "key" << false;
+    QTest::newRow("signature cut short") << "short" << false;
+    QTest::newRow("not base64") << "garbage" << false;
+    QTest::newRow("empty signature file") << "empty" << false;
+    QTest::newRow("key of the wrong length") << "keylength" << false;
+}
+
+// The signature of a level's document covers its file name, a line feed and
+// its bytes as served.
+void TestUpdaterDescription::signature()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, verifies);
+    TestSigningKey key;
+    TestSigningKey other;
+    QVERIFY(key.isValid() && other.isValid());
+    const QByteArray document = "<r><ProgramURL>http://127.0.0.1:1/pkg/u.zip</ProgramURL></r>";
+    const QString name = QStringLiteral("update_9.xml");
+    QByteArray publicKey = UpdateSignature::publicKeyFromText(key.publicKeyText());
+    QCOMPARE(publicKey.size(), 32);
+    QByteArray signature = key.signatureFile(name, document);
+    QByteArray served = document;
+    if (change == QLatin1String("blanks"))
+        signature = "  \r\n" + signature.trimmed() + " \r\n";
+    else if (change == QLatin1String("document"))
+        served[served.size() - 2] = 'x';
+    else if (change == QLatin1String("name"))
+        signature = key.signatureFile(QStringLiteral("update_8.xml"), document);
+    else if (change == QLatin1String("key"))
+        signature = other.signatureFile(name, document);
+    else if (change == QLatin1String("short"))
+        signature = QByteArray::fromBase64(signature).left(63).toBase64();
+    else if (change == QLatin1String("garbage"))
+        signature = "not*base64!";
+    else if (change == QLatin1String("empty"))
+        signature.clear();
+    else if (change == QLatin1String("keylength"))
+        publicKey.chop(1);
+    QCOMPARE(UpdateSignature::verifyDocument(publicKey, name, served, signature), verifies);
+    QCOMPARE(UpdateSignature::signaturePath(QStringLiteral("http://h/update/update_9.xml")),
+             QStringLiteral("http://h/update/update_9.xml.sig"));
+}
+
+void TestUpdaterDescription::publicKeyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes"); // 0: not a key
+    const QString good = QString::fromLatin1(QByteArray(32, '\x11').toBase64());
+    QTest::newRow("32 bytes in base64") << good << 32;
+    QTest::newRow("blanks around it") << QStringLiteral("  %1 ").arg(good) << 32;
+    QTest::newRow("31 bytes") << QString::fromLatin1(QByteArray(31, '\x11').toBase64()) << 0;
+    QTest::newRow("PEM text") << "-----BEGIN PUBLIC KEY-----" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestUpdaterDescription::publicKeyText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QCOMPARE(UpdateSignature::publicKeyFromText(text).size(), bytes);
+}
+
+void TestUpdaterDescription::archiveHashText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hash");
+    const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    QTest::newRow("lower case") << hex << hex;
+    QTest::newRow("capitals and blanks") << QStringLiteral(" %1\n").arg(hex.toUpper()) << hex;
+    QTest::newRow("63 digits") << hex.left(63) << "";
+    QTest::newRow("not hexadecimal") << QString(hex).replace(0, 1, QLatin1Char('g')) << "";
+    QTest::newRow("missing") << ""
+                             << "";
+}
+
+void TestUpdaterDescription::archiveHashText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, hash);
+    QCOMPARE(UpdateSignature::sha256FromText(text), hash);
+    const QByteArray doc = "<r><ProgramSHA256>" + text.toUtf8() + "</ProgramSHA256></r>";
+    QCOMPARE(UpdateDescription::readLevelDocument(UpdateDescription::decodeBody(doc)).archiveSha256, text);
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterDescription)

@@ -54,6 +54,9 @@ private:
         o.primaryRoot = site.baseUrl() + QLatin1Char('/');
         o.backupRoot = o.primaryRoot;
         o.replyTimeoutMs = 300;
+        o.installFolder = QDir::currentPath() + QStringLiteral("/install");
+        o.archiveFolder = QDir::currentPath() + QStringLiteral("/cache/plumo/update");
+        QDir().mkpath(o.installFolder);
         return o;
     }
 };

@@ -3,10 +3,12 @@
 #include "plumoresources.h"
 #include "siteconfig.h"
 #include "standinsite.h"
+#include "testsigning.h"
 #include "testzip.h"
 #include "updatedescription.h"
 #include "updateprogress.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,6 +19,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace
 {
@@ -92,6 +96,22 @@ QByteArray levelDocument(int level, const QString& archiveUrl)
     return doc.toUtf8();
 }
 
+// A level document that also names its archive's SHA-256.
+QByteArray levelDocumentWithHash(int level, const QString& archiveUrl, const QString& sha256)
+{
+    QByteArray doc = levelDocument(level, archiveUrl);
+    doc.replace("</update>", "<ProgramSHA256>" + sha256.toLatin1() + "</ProgramSHA256></update>");
+    return doc;
+}
+
+QString fileSha256Hex(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
 QString detailOf(int level)
 {
     return QStringLiteral("第%1版：修复\n问题").arg(level);
@@ -140,9 +160,15 @@ private slots:
     void progressLabels_data();
     void progressLabels();
     void statementsRunOffTheGuiThread();
+    void refusedFolders_data();
+    void refusedFolders();
+    void signedLevels_data();
+    void signedLevels();
 
 private:
     UpdateProgress::Options options() const;
+    static QString installFolder() { return QDir::currentPath() + QStringLiteral("/install"); }
+    static QString archiveFolder() { return QDir::currentPath() + QStringLiteral("/cache/plumo/update"); }
     void serveLevel(int level);
     static QString buttonText(UpdateProgress& w)
     {
@@ -174,6 +200,9 @@ void TestUpdaterFlow::init()
     QVERIFY(m_backup->isListening());
     QDir(QDir::currentPath() + QStringLiteral("/bin")).removeRecursively();
     QDir(QDir::currentPath() + QStringLiteral("/update")).removeRecursively();
+    QDir(installFolder()).removeRecursively();
+    QDir(QDir::currentPath() + QStringLiteral("/cache")).removeRecursively();
+    QVERIFY(QDir().mkpath(installFolder()));
 }
 
 UpdateProgress::Options TestUpdaterFlow::options() const
@@ -184,6 +213,8 @@ UpdateProgress::Options TestUpdaterFlow::options() const
     o.replyTimeoutMs = 300;
     o.downloadIdleTimeoutMs = 1000;
     o.playerProgram = QDir::currentPath() + QStringLiteral("/player.sh");
+    o.installFolder = installFolder();
+    o.archiveFolder = archiveFolder();
     return o;
 }
 
@@ -243,6 +274,12 @@ void TestUpdaterFlow::levelsAppliedInOrder()
     QVERIFY(QFile::setPermissions(QDir::currentPath() + QStringLiteral("/player.sh"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
+    // An archive folder left open to others is narrowed to its owner.
+    QVERIFY(QDir().mkpath(archiveFolder()));
+    QVERIFY(QFile::setPermissions(archiveFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                       QFile::ExeOther));
+
     UpdateProgress window(options());
     window.startUpdate();
     QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
@@ -251,7 +288,16 @@ void TestUpdaterFlow::levelsAppliedInOrder()
     QCOMPARE(queryRows(QStringLiteral("select level, installed from log order by rowid")),
              QStringList({"9,8", "10,9"}));
     QCOMPARE(storedVersion(), 10);
-    QCOMPARE(readTestFile(QDir::currentPath() + QStringLiteral("/bin/plumo-core")), QByteArray("level 10"));
+    // Unpacked into the installation folder, not the working folder; the
+    // archives are kept in the private folder.
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 10"));
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/bin")));
+    QVERIFY(QFileInfo::exists(archiveFolder() + QStringLiteral("/update_9.zip")));
+    QVERIFY(QFileInfo::exists(archiveFolder() + QStringLiteral("/update_10.zip")));
+    QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
+    QCOMPARE(QFileInfo(archiveFolder()).permissions() & 0x0777, QFile::Permissions(0x0700));
+    // Without an update key no signature is asked for.
+    QCOMPARE(m_primary->requestCount("/update/update_9.xml.sig"), 0);
     const QString text = descriptionText(window);
     QVERIFY2(text.indexOf(detailOf(10)) == 0, qPrintable(text));
     QVERIFY2(text.indexOf(detailOf(9)) > text.indexOf(detailOf(10)), qPrintable(text));
@@ -265,7 +311,7 @@ void TestUpdaterFlow::levelsAppliedInOrder()
     QCOMPARE(m_primary->requestCount("/update/update_10.xml"), 1);
     QCOMPARE(m_backup->requests().size(), 0);
 
-    // "立即启动" starts the player in the working directory.
+    // "立即启动" starts the player in its own folder.
     clickAction(window);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir::currentPath() + QStringLiteral("/started.txt")), 5000);
 }
@@ -360,9 +406,10 @@ void TestUpdaterFlow::downloadFailureRule()
     // The statements ran once; the level is not recorded; nothing was unpacked.
     QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
     QCOMPARE(storedVersion(), 8);
-    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/bin")));
+    QVERIFY(!QFileInfo::exists(installFolder() + QStringLiteral("/bin")));
+    QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
     if (mode != QLatin1String("notzip"))
-        QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files), QStringList());
 }
 
 void TestUpdaterFlow::retryAppliesOnlyMissingLevels()
@@ -387,7 +434,7 @@ void TestUpdaterFlow::retryAppliesOnlyMissingLevels()
     clickAction(window);
     QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
     QCOMPARE(storedVersion(), 11);
-    QCOMPARE(readTestFile(QDir::currentPath() + QStringLiteral("/bin/plumo-core")), QByteArray("level 11"));
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 11"));
     // The restart read the installed version 10: levels 9 and 10 were not fetched again.
     QCOMPARE(m_primary->requestCount("/update/update_9.xml") + m_backup->requestCount("/update/update_9.xml"),
              1);
@@ -470,6 +517,13 @@ void TestUpdaterFlow::updateHostsFromSiteConfig()
     QCOMPARE(o.backupRoot, m_backup->baseUrl() + QLatin1Char('/'));
     QCOMPARE(o.replyTimeoutMs, 10000);
     QCOMPARE(QFileInfo(o.playerProgram).fileName(), QStringLiteral("Plumo"));
+    QCOMPARE(o.installFolder, QCoreApplication::applicationDirPath());
+    QCOMPARE(o.archiveFolder, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                  QStringLiteral("/plumo/update"));
+    QCOMPARE(o.publicKey, QString());
+    setSiteConfigValue(QStringLiteral("update/public_key"), QStringLiteral("a2V5"));
+    QCOMPARE(UpdateProgress::defaultOptions().publicKey, QStringLiteral("a2V5"));
+    setSiteConfigValue(QStringLiteral("update/public_key"), QString());
 
     m_primary->setReply("/update/update-new.xml", versionDocument(8));
     UpdateProgress window;
@@ -548,6 +602,198 @@ void TestUpdaterFlow::statementsRunOffTheGuiThread()
     QVERIFY2(longestPause < 700, qPrintable(QStringLiteral("the window froze for %1 ms").arg(longestPause)));
     QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
     QCOMPARE(storedVersion(), 9);
+}
+
+void TestUpdaterFlow::refusedFolders_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("installation folder missing") << "missing"
+                                                 << "安装文件夹";
+    QTest::newRow("a file where the installation folder's parent should be") << "file"
+                                                                             << "安装文件夹";
+    QTest::newRow("installation folder read-only") << "readonly"
+                                                   << "安装文件夹";
+    QTest::newRow("archive folder is a symbolic link") << "symlink"
+                                                       << "存放更新文件";
+    QTest::newRow("archive folder belongs to another user") << "owner"
+                                                            << "存放更新文件";
+}
+
+// An update that could not write the installation or keep its archives
+// privately does not start: the user is told, nothing is fetched, and a retry
+// goes ahead once the folder is usable.
+void TestUpdaterFlow::refusedFolders()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const bool root = ::geteuid() == 0;
+    if (fault == QLatin1String("readonly") && root)
+        QSKIP("the superuser writes into a read-only folder");
+    if (fault == QLatin1String("owner") && !root)
+        QSKIP("only the superuser gives a folder to another user");
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    serveLevel(9);
+
+    UpdateProgress::Options o = options();
+    const QString blocker = QDir::currentPath() + QStringLiteral("/blocker");
+    QFile::remove(blocker);
+    QDir(QDir::currentPath() + QStringLiteral("/elsewhere")).removeRecursively();
+    if (fault == QLatin1String("missing")) {
+        QVERIFY(QDir(installFolder()).removeRecursively());
+    } else if (fault == QLatin1String("file")) {
+        QVERIFY(writeTestFile(blocker, "a file"));
+        o.installFolder = blocker + QStringLiteral("/install");
+    } else if (fault == QLatin1String("readonly")) {
+        QVERIFY(QFile::setPermissions(installFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    } else if (fault == QLatin1String("symlink")) {
+        QVERIFY(QDir().mkpath(QDir::currentPath() + QStringLiteral("/elsewhere")));
+        QVERIFY(QDir().mkpath(QFileInfo(archiveFolder()).absolutePath()));
+        QVERIFY(QFile::link(QDir::currentPath() + QStringLiteral("/elsewhere"), archiveFolder()));
+    } else if (fault == QLatin1String("owner")) {
+        QVERIFY(QDir().mkpath(archiveFolder()));
+        QCOMPARE(::chown(QFile::encodeName(archiveFolder()).constData(), 65534, 65534), 0);
+    }
+
+    UpdateProgress window(o);
+    window.startUpdate();
+    QCOMPARE(buttonText(window), QStringLiteral("重试"));
+    QVERIFY2(descriptionText(window).contains(message), qPrintable(descriptionText(window)));
+    QVERIFY(!window.isBusy());
+    QCOMPARE(m_primary->requests().size(), 0);
+    QCOMPARE(storedVersion(), 8);
+    QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/elsewhere")).entryList(QDir::Files), QStringList());
+
+    // Once the folder is usable, the retry applies the level.
+    if (fault == QLatin1String("missing")) {
+        QVERIFY(QDir().mkpath(installFolder()));
+    } else if (fault == QLatin1String("file")) {
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(QDir().mkpath(o.installFolder));
+    } else if (fault == QLatin1String("readonly")) {
+        QVERIFY(
+            QFile::setPermissions(installFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    } else if (fault == QLatin1String("symlink")) {
+        QVERIFY(QFile::remove(archiveFolder()));
+    } else if (fault == QLatin1String("owner")) {
+        QCOMPARE(::chown(QFile::encodeName(archiveFolder()).constData(), ::geteuid(), ::getegid()), 0);
+    }
+    clickAction(window);
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
+    QCOMPARE(storedVersion(), 9);
+    QCOMPARE(readTestFile(o.installFolder + QStringLiteral("/bin/plumo-core")), QByteArray("level 9"));
+}
+
+void TestUpdaterFlow::signedLevels_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("outcome"); // "applied", or where it is refused: "document" or "archive"
+    QTest::newRow("signed document and archive: applied") << "none"
+                                                          << "applied";
+    QTest::newRow("archive hash in capitals: applied") << "capitals"
+                                                       << "applied";
+    QTest::newRow("no key: unsigned level applied as before") << "nokey"
+                                                              << "applied";
+    QTest::newRow("no signature beside the document") << "nosig"
+                                                      << "document";
+    QTest::newRow("signature by another key") << "otherkey"
+                                              << "document";
+    QTest::newRow("document changed after signing") << "tampered"
+                                                    << "document";
+    QTest::newRow("level 8's signed document served as level 9's") << "replay"
+                                                                   << "document";
+    QTest::newRow("signature file not base64") << "garbage"
+                                               << "document";
+    QTest::newRow("signed document names no archive hash") << "nohash"
+                                                           << "document";
+    QTest::newRow("configured key is not a key") << "badkey"
+                                                 << "document";
+    QTest::newRow("archive is not the one the document names") << "otherarchive"
+                                                               << "archive";
+}
+
+// With an update key, a level is applied only when its document's signature
+// verifies and its archive has the SHA-256 the document names; a refusal takes
+// the failure rule of a failed fetch or download, and nothing of the level is
+// applied.
+void TestUpdaterFlow::signedLevels()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, outcome);
+    TestSigningKey key;
+    TestSigningKey other;
+    QVERIFY(key.isValid() && other.isValid());
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    m_backup->setReply("/update/update-new.xml", versionDocument(9));
+    const QString archive = makeLevelArchive(9);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray archivePath = "/pkg/update_9.zip";
+    m_primary->setFile(archivePath, archive);
+    const QString archiveUrl = m_primary->url(QString::fromLatin1(archivePath)).toString();
+
+    QString hash = fileSha256Hex(archive);
+    if (change == QLatin1String("capitals"))
+        hash = hash.toUpper();
+    else if (change == QLatin1String("otherarchive"))
+        hash = QString::fromLatin1(
+            QCryptographicHash::hash("another archive", QCryptographicHash::Sha256).toHex());
+    QByteArray document = change == QLatin1String("nokey") || change == QLatin1String("nohash")
+                              ? levelDocument(9, archiveUrl)
+                              : levelDocumentWithHash(9, archiveUrl, hash);
+    QByteArray signature = key.signatureFile(QStringLiteral("update_9.xml"), document);
+    if (change == QLatin1String("otherkey"))
+        signature = other.signatureFile(QStringLiteral("update_9.xml"), document);
+    else if (change == QLatin1String("tampered"))
+        document.replace("insert into log", "insert  into log");
+    else if (change == QLatin1String("replay"))
+        signature = key.signatureFile(QStringLiteral("update_8.xml"), document);
+    else if (change == QLatin1String("garbage"))
+        signature = "not a signature";
+    for (StandInSite* host : {m_primary.get(), m_backup.get()}) {
+        host->setReply("/update/update_9.xml", document);
+        if (change != QLatin1String("nosig") && change != QLatin1String("nokey"))
+            host->setReply("/update/update_9.xml.sig", signature);
+    }
+
+    UpdateProgress::Options o = options();
+    if (change == QLatin1String("badkey"))
+        o.publicKey = QStringLiteral("not a key");
+    else if (change != QLatin1String("nokey"))
+        o.publicKey = key.publicKeyText();
+    UpdateProgress window(o);
+    window.startUpdate();
+    if (outcome == QLatin1String("applied")) {
+        QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 10000);
+        QCOMPARE(storedVersion(), 9);
+        QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+        QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 9"));
+        QCOMPARE(m_primary->requestCount("/update/update_9.xml.sig"),
+                 change == QLatin1String("nokey") ? 0 : 1);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 15000);
+    QVERIFY2(descriptionText(window).contains(QStringLiteral("签名验证")),
+             qPrintable(descriptionText(window)));
+    QCOMPARE(storedVersion(), 8);
+    QVERIFY(!QFileInfo::exists(installFolder() + QStringLiteral("/bin")));
+    QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files), QStringList());
+    if (outcome == QLatin1String("document")) {
+        // Ten refused documents, five from each host; no statement ran and no archive was fetched.
+        QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 5);
+        QCOMPARE(m_backup->requestCount("/update/update_9.xml"), 5);
+        QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
+        QCOMPARE(m_primary->requestCount(archivePath), 0);
+    } else {
+        // The document was good (its statements ran once); ten archives were refused.
+        QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 1);
+        QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+        int heads = 0;
+        for (const auto& r : m_primary->requests(archivePath))
+            heads += r.method == "HEAD" ? 1 : 0;
+        QCOMPARE(heads, 10);
+    }
 }
 
 QTEST_MAIN(TestUpdaterFlow)
