@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
 
     auto stillRunning = std::make_unique<runingPlumo>();
     auto update = std::make_unique<UpdateProgress>();
-    showFirstWindow(stillRunning.get(), update.get());
+    showFirstWindow(stillRunning.get(), update.get(), playerProcessName());
     const int code = app.exec();
     update.reset();
     stillRunning.reset();

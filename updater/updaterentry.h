@@ -9,6 +9,10 @@ class runingPlumo;
 extern const char* const kUpdaterApplicationId;
 // The player's executable name, looked for in the process list.
 extern const char* const kPlayerProcessName;
+// The name looked for: kPlayerProcessName, unless the environment variable
+// PLUMO_PLAYER_PROCESS_NAME names another (tests give a name of their own, so
+// that a player running elsewhere on the machine does not count).
+QString playerProcessName();
 // How long the updater waits at start for the player to end (ms).
 constexpr int kPlayerExitWaitMs = 3000;
 

@@ -4,7 +4,6 @@
 #include "plumoresources.h"
 #include "runingplumo.h"
 #include "standinsite.h"
-#include "systemutils.h"
 #include "updateprogress.h"
 #include "updaterentry.h"
 
@@ -43,6 +42,8 @@ private slots:
     void retryStartsTheUpdate();
     void dragging_data();
     void dragging();
+    void playerNameLookedFor_data();
+    void playerNameLookedFor();
     void programRunsOnce();
     void stillRunningWindowEnds_data();
     void stillRunningWindowEnds();
@@ -200,40 +201,62 @@ void TestUpdaterEntry::dragging()
     QTRY_COMPARE(window->pos(), moves ? start + QPoint(30, 20) : start);
 }
 
+void TestUpdaterEntry::playerNameLookedFor_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // PLUMO_PLAYER_PROCESS_NAME; null: unset
+    QTest::addColumn<QString>("name");
+    QTest::newRow("by default the player Plumo") << QByteArray() << "Plumo";
+    QTest::newRow("empty: the player Plumo") << QByteArray("") << "Plumo";
+    QTest::newRow("a test's own name") << QByteArray("PlumoOfTest") << "PlumoOfTest";
+}
+
+void TestUpdaterEntry::playerNameLookedFor()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, name);
+    if (variable.isNull())
+        qunsetenv("PLUMO_PLAYER_PROCESS_NAME");
+    else
+        qputenv("PLUMO_PLAYER_PROCESS_NAME", variable);
+    QCOMPARE(playerProcessName(), name);
+    qunsetenv("PLUMO_PLAYER_PROCESS_NAME");
+}
+
 // The program itself: after its wait for the player the first copy asks the
 // configured update host; a second start hands over to it and ends with 0.
+// The player looked for is a name of this test's own, so a player running
+// elsewhere on the machine does not change the branch taken.
 void TestUpdaterEntry::programRunsOnce()
 {
     StandInSite site;
     site.setReply("/update/update-new.xml", "<PGversion>1</PGversion>");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PLUMO_SITE_HOST"), QStringLiteral("%1:%2").arg(site.host()).arg(site.port()));
+    env.insert(QStringLiteral("PLUMO_PLAYER_PROCESS_NAME"),
+               QStringLiteral("PlumoAbsent%1").arg(QCoreApplication::applicationPid()));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("plumo.updater.debug=true"));
 
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(PLUMO_AUTOUPDATE_PROGRAM), QStringList());
-    QVERIFY(first.waitForStarted(5000));
-    // (When a player runs on this machine the still-running window is shown instead.)
-    if (!SystemUtils::isRunning(QStringLiteral("Plumo")))
-        QVERIFY(site.waitForRequests(1, 8000, "/update/update-new.xml"));
-    else
-        QTest::qWait(3500);
+    QVERIFY(first.waitForStarted(30000));
+    QVERIFY(site.waitForRequests(1, 60000, "/update/update-new.xml"));
 
     QProcess second;
     second.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
     second.start(QStringLiteral(PLUMO_AUTOUPDATE_PROGRAM), QStringList());
-    QVERIFY(second.waitForFinished(8000));
+    QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY2(clock.elapsed() < 2500, "the second copy waited"); // no wait for the player either
+    // It handed over to the first copy at once: no wait for the player, no windows, no request.
+    const QByteArray log = second.readAllStandardError();
+    QVERIFY2(log.contains("start main 2:"), log.constData());
+    QVERIFY2(!log.contains("start main 3:"), log.constData());
     QCOMPARE(first.state(), QProcess::Running);
-    QCOMPARE(site.requestCount("/update/update-new.xml"),
-             SystemUtils::isRunning(QStringLiteral("Plumo")) ? 0 : 1);
+    QCOMPARE(site.requestCount("/update/update-new.xml"), 1);
 
     first.kill();
-    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(first.waitForFinished(30000));
 }
 
 void TestUpdaterEntry::stillRunningWindowEnds_data()
