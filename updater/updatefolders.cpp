@@ -4,15 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 QString installationFolder()
 {
@@ -58,29 +54,5 @@ bool makePrivateFolder(const QString& folder, QString* why)
         return fail("belongs to another user");
     if ((info.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
         return fail("its mode cannot be set to 0700");
-    return true;
-}
-
-bool moveFileReplacing(const QString& from, const QString& to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return false;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray piece;
-    while (!(piece = in.read(256 * 1024)).isEmpty()) {
-        if (out.write(piece) != piece.size())
-            return false;
-    }
-    if (in.error() != QFileDevice::NoError || !out.commit())
-        return false;
-    in.close();
-    QFile::remove(from);
     return true;
 }

@@ -22,8 +22,3 @@ QString privateArchiveFolder();
 // link, owned by the effective user, mode 0700 (a wider mode of an own folder
 // is narrowed). False, with the reason in `why`, when it cannot be.
 bool makePrivateFolder(const QString& folder, QString* why = nullptr);
-
-// Moves the file `from` to `to`, replacing a file there (a rename, or a copy
-// to a temporary name beside `to` renamed into place when the two lie on
-// different file systems). False when it cannot; `from` is then left.
-bool moveFileReplacing(const QString& from, const QString& to);

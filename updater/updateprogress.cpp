@@ -454,8 +454,10 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
     }
     // The archive is kept in the private folder and checked and unpacked from
     // there, where nobody else can change it.
+    // (A rename, or a copy where the two lie on different file systems.)
     const QString archivePath = m_updateFolder + QLatin1Char('/') + name;
-    if (!moveFileReplacing(downloaded, archivePath)) {
+    QFile::remove(archivePath);
+    if (!QFile::rename(downloaded, archivePath)) {
         qCWarning(lcUpdater) << "cannot keep the archive in" << m_updateFolder;
         QFile::remove(downloaded);
         errorDownloadedFiles();
