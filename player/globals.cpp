@@ -9,7 +9,6 @@ PopupWidget* popupNotifier = nullptr;
 MsgBox* messageBox = nullptr;
 Entity_Setting* currentSetting = nullptr;
 Entity_User* currentUser = nullptr;
-QList<Entity_Folder*>* cloudFolderList = nullptr;
 QList<Entity_Server*>* serverList64Play = nullptr;
 QList<Entity_Server*>* serverListHqPlay = nullptr;
 QList<Entity_Server*>* serverList64Temp = nullptr;
@@ -139,16 +138,4 @@ void rebuildSiteEndpoints()
 {
     for (const Endpoint& endpoint : endpoints)
         *endpoint.text = siteHostBase(endpoint.host) + QLatin1String(endpoint.path);
-}
-
-QString cloudFoldersAddress(const QString& memberName)
-{
-    return urlLoadFolders + QStringLiteral("?HYname=") + escapeQueryValue(memberName);
-}
-
-QString addToFolderAddress(const QString& memberName, int folderId, int musicId)
-{
-    return urlAddFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName) +
-           QStringLiteral("&folderID=") + QString::number(folderId) + QStringLiteral("&music_ID=") +
-           QString::number(musicId);
 }

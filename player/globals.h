@@ -23,13 +23,15 @@ class Entity_Folder;
 class Entity_Server;
 
 // Global objects; null until start-up creates them, never deleted.
-extern LocalDatabase* database;                     // the one database handle
-extern QNetworkAccessManager* networkManager;       // shared manager of the GUI thread
-extern PopupWidget* popupNotifier;                  // the program-wide toast
-extern MsgBox* messageBox;                          // the program-wide modal message box
-extern Entity_Setting* currentSetting;              // mirror of the `setting` row
-extern Entity_User* currentUser;                    // the signed-in member (empty: nobody)
-extern QList<Entity_Folder*>* cloudFolderList;      // the member's cloud folders; null until loaded
+extern LocalDatabase* database;               // the one database handle
+extern QNetworkAccessManager* networkManager; // shared manager of the GUI thread
+extern PopupWidget* popupNotifier;            // the program-wide toast
+extern MsgBox* messageBox;                    // the program-wide modal message box
+extern Entity_Setting* currentSetting;        // mirror of the `setting` row
+extern Entity_User* currentUser;              // the signed-in member (empty: nobody)
+// The member's cloud folders (null until loaded), read-only: CloudCollection
+// (cloudcollection.h) alone writes them.
+extern const QList<Entity_Folder*>* const& cloudFolderList;
 extern QList<Entity_Server*>* serverList64Play;     // key_type 0, "64k" play
 extern QList<Entity_Server*>* serverListHqPlay;     // key_type 1, "320k" play
 extern QList<Entity_Server*>* serverList64Temp;     // key_type 2, "64k" direct
@@ -45,7 +47,8 @@ extern QString macAddress;  // "NoMAC" until the main window picks a network car
 extern QString versionText; // "3.3.0 " (with its trailing blank)
 extern QString defaultPcId; // "default"
 
-// The site's endpoint addresses (scheme, host, port where not the default, path).
+// The site's endpoint addresses (scheme, host, port where not the default, path);
+// siteaddress.h adds the queries.
 // XML host
 extern QString urlDefaultPlayList;  // /xml/morenPlayList.xml
 extern QString urlServerList;       // /webServer320-64Path-2015.xml
@@ -81,11 +84,6 @@ extern QString urlAddFolderMusic;    // /box_add_dj.asp
 extern QString urlMoveFolderMusic;   // /box_move_dj.asp
 extern QString urlDeleteFolderMusic; // /box_del_dj.asp
 extern QString urlCollectSongList;   // /box_sc_gedan.asp
-// "<urlLoadFolders>?HYname=<name>": the member's cloud folders.
-QString cloudFoldersAddress(const QString& memberName);
-// "<urlAddFolderMusic>?HYname=<name>&folderID=<id>&music_ID=<id>": one song
-// into a cloud folder. The name is escaped for a query value in both.
-QString addToFolderAddress(const QString& memberName, int folderId, int musicId);
 // counter host
 extern QString urlCollectRadio; // /SC_dianTan.asp
 extern QString urlUpVote;       // /music_upVote.asp      ("%0?id=%1&voteType=%2")

@@ -2,6 +2,8 @@
 
 #include "addfolderdialog.h"
 #include "ancestor.h"
+#include "cloudcollection.h"
+#include "cloudfoldermenu.h"
 #include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
@@ -16,8 +18,6 @@
 #include "listwidget.h"
 #include "localdatabase.h"
 #include "msgbox.h"
-#include "parser_collect_action.h"
-#include "parser_collect_folder.h"
 #include "parser_collect_music.h"
 #include "parser_music.h"
 #include "playlistitem.h"
@@ -28,6 +28,7 @@
 #include "popupwidget.h"
 #include "qlightboxwidget.h"
 #include "signindialog.h"
+#include "siteaddress.h"
 #include "siterequest.h"
 #include "skin.h"
 
@@ -62,13 +63,6 @@
 
 std::function<bool(const QUrl&)> M_Music_Widget3::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
-};
-
-// What a folder-list request brings back: the folders (owned by whoever takes
-// them) and whether the site answered.
-struct M_Music_Widget3::FolderListAnswer {
-    bool ok = false;
-    QList<Entity_Folder*>* folders = nullptr;
 };
 
 // One page of a folder's songs with the paging counts the reply carried (-1
@@ -284,6 +278,10 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
     setAcceptDrops(true);
     createEmptyListPanel();
     createLoginPanel();
+
+    CloudCollection* cloud = CloudCollection::instance();
+    connect(cloud, &CloudCollection::foldersAnswered, this, &M_Music_Widget3::cloudFoldersAnswered);
+    connect(cloud, &CloudCollection::answered, this, &M_Music_Widget3::cloudAnswered);
 
     PlayListModel* selected = playListManager->selectedPlayList();
     const int count = selected ? selected->count() : 0;
@@ -724,21 +722,20 @@ void M_Music_Widget3::handleLogined()
 {
     // Answers asked for before the sign-in are not shown.
     cloudCall.cancel();
+    waitingForFolders = false;
     if (currentLeftTab == 1 && !loginPanel->isHidden())
         showCollectView();
 }
 
 void M_Music_Widget3::handleLogout()
 {
+    // The collection's own answers went with the member (MainWidget::slot_logOut).
     cloudCall.cancel();
+    waitingForFolders = false;
     loadingBox->hide();
     if (currentLeftTab == 1)
         showLoginView();
     dropCloudSongs();
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        cloudFolderList->clear();
-    }
     cloudPageCount = 1;
     cloudPage = 1;
     cloudRecordCount = 0;
@@ -754,7 +751,7 @@ bool M_Music_Widget3::passSigninGate()
 
 QString M_Music_Widget3::memberName() const
 {
-    return currentUser ? currentUser->HYname : QString();
+    return CloudCollection::memberName();
 }
 
 bool M_Music_Widget3::isCurrentMember(const QString& name) const
@@ -764,7 +761,9 @@ bool M_Music_Widget3::isCurrentMember(const QString& name) const
 
 bool M_Music_Widget3::isRequestRunning() const
 {
-    return cloudCall.busy() || defaultListCall.busy();
+    const CloudCollection* cloud = CloudCollection::instance();
+    return cloudCall.busy() || defaultListCall.busy() || (waitingForFolders && cloud->isLoadingFolders()) ||
+           cloud->isBusy();
 }
 
 // ---- Songs handed over by site pages ---------------------------------------
@@ -1062,47 +1061,27 @@ void M_Music_Widget3::clearCloudPageSongs()
 
 void M_Music_Widget3::requestCollectFolders()
 {
-    const QString member = memberName();
-    const QString url = urlLoadFolders + QStringLiteral("?hyname=") + escapeQueryValue(member);
-    cloudCall.run(
-        this,
-        [url] {
-            FolderListAnswer answer;
-            answer.folders = new QList<Entity_Folder*>;
-            QList<Entity_Folder*>* folders = answer.folders;
-            answer.ok =
-                siteGet(url, [folders](QIODevice* reply) { parser_collect_folder::read(reply, folders); });
-            return answer;
-        },
-        [this, member](FolderListAnswer answer) { handleGetCollectFolderData(answer, member); },
-        [](FolderListAnswer& dropped) {
-            if (dropped.folders)
-                qDeleteAll(*dropped.folders);
-            delete dropped.folders;
-        });
+    // The folder list supersedes a page of songs on its way, and the reverse.
+    cloudCall.cancel();
+    waitingForFolders = true;
+    CloudCollection::instance()->loadFolders(this);
     // After the start: the cover hides itself when the page gets a child.
     loadingBox->show();
 }
 
-void M_Music_Widget3::handleGetCollectFolderData(FolderListAnswer answer, const QString& member)
+void M_Music_Widget3::cloudFoldersAnswered(QObject* requester, bool ok)
 {
-    if (!isCurrentMember(member)) {
-        qDeleteAll(*answer.folders);
-        delete answer.folders;
+    if (requester != this || !waitingForFolders)
         return;
-    }
+    waitingForFolders = false;
+    handleGetCollectFolderData(ok);
+}
+
+void M_Music_Widget3::handleGetCollectFolderData(bool ok)
+{
     loadingBox->hide();
-    if (answer.ok) {
-        if (cloudFolderList) {
-            qDeleteAll(*cloudFolderList);
-            delete cloudFolderList;
-        }
-        cloudFolderList = answer.folders;
-    } else {
-        qDeleteAll(*answer.folders);
-        delete answer.folders;
+    if (!ok)
         toast(QStringLiteral("收藏夹加载失败，请稍后再试."));
-    }
     songList->cloudFolderId = cloudFolderId;
     if (cloudFolderId != -1 && cloudFolderList) {
         for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
@@ -1162,10 +1141,8 @@ void M_Music_Widget3::requestCollectFolderMusic()
         return;
     }
     const QString member = memberName();
-    QString url = urlLoadFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(member);
-    if (cloudFolderId != -1)
-        url += QStringLiteral("&folderID=") + QString::number(cloudFolderId);
-    url += QStringLiteral("&page=") + QString::number(cloudPage);
+    const QString url = SiteAddress::cloudFolderSongs(member, cloudFolderId, cloudPage);
+    waitingForFolders = false;
     const int folder = cloudFolderId;
     const int page = cloudPage;
     cloudCall.run(
@@ -1267,51 +1244,51 @@ void M_Music_Widget3::act_Collect_Share()
 
 // ---- Cloud collection: edits ----------------------------------------------
 
-void M_Music_Widget3::startCollectAction(const QString& url, std::function<void(Entity_Result*)> handler,
-                                         const QString& failureText)
+void M_Music_Widget3::cloudAnswered(const CloudAnswer& answer)
 {
-    const QString member = memberName();
-    cloudCall.run(
-        this,
-        [url] {
-            parser_collect_action reader;
-            return reader.get(url);
-        },
-        [this, member, handler, failureText](Entity_Result* result) {
-            std::unique_ptr<Entity_Result> owned(result);
-            if (!isCurrentMember(member))
-                return;
-            loadingBox->hide();
-            if (!result) {
-                toast(failureText);
-                return;
-            }
-            if (result->backValue != QLatin1String("1")) {
-                toast(result->backInfo);
-                return;
-            }
-            handler(result);
-        },
-        [](Entity_Result*& dropped) { delete dropped; });
+    if (answer.requester != this)
+        return;
+    if (!answer.replied) {
+        toast(CloudCollection::failureText(answer.kind));
+        return;
+    }
+    if (!answer.succeeded()) {
+        toast(answer.reply.backInfo);
+        return;
+    }
+    switch (answer.kind) {
+    case CloudAnswer::Add:
+        handleAddCollectMusic(answer);
+        break;
+    case CloudAnswer::Move:
+        handleMoveCollectMusic(answer);
+        break;
+    case CloudAnswer::Remove:
+        handleDeleteCollectMusic(answer);
+        break;
+    case CloudAnswer::Create:
+        handleCreateCollectFolder(answer);
+        break;
+    case CloudAnswer::Rename:
+        handleRenameCollectFolder(answer);
+        break;
+    case CloudAnswer::Delete:
+        handleDeleteCollectFolder(answer);
+        break;
+    case CloudAnswer::Clear:
+        handleClearCollectFolder(answer);
+        break;
+    }
 }
 
 QMenu* M_Music_Widget3::buildCollectMenu(int musicId, bool move)
 {
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
-    menu->addSeparator();
-    if (cloudFolderList) {
-        for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
-            const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(musicId);
-            connect(menu->addAction(folder->folder_name), &QAction::triggered, this, [this, choice, move] {
-                if (move)
-                    slot_MoveCollect(choice);
-                else
-                    slot_AddCollect(choice);
-            });
-        }
-    }
-    return menu;
+    return newCloudFolderMenu(this, musicId, [this, move](const QString& choice) {
+        if (move)
+            slot_MoveCollect(choice);
+        else
+            slot_AddCollect(choice);
+    });
 }
 
 void M_Music_Widget3::showCollectMenu(int musicId, int x, int y)
@@ -1384,9 +1361,9 @@ void M_Music_Widget3::slot_AddCollect(QString choice)
 {
     if (choice.isEmpty() || !passSigninGate())
         return;
-    const int folderId = choice.section(QLatin1Char('_'), 0, 0).toInt();
+    const int folderId = choiceFolderId(choice);
     collectTargetFolderId = folderId;
-    collectMusicIds = choice.section(QLatin1Char('_'), 1);
+    collectMusicIds = choiceMusicIds(choice);
     addCollectRecords(recordsOfMusicId(collectMusicIds.toInt()), folderId);
 }
 
@@ -1413,73 +1390,74 @@ void M_Music_Widget3::addCollectRecords(const QList<Entity_Music*>& sent, int fo
 {
     qDeleteAll(sentCollectMusic);
     sentCollectMusic = sent;
-    const QString url = urlAddFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&folderID=") + QString::number(folderId) +
-                        QStringLiteral("&music_ID=") + collectMusicIds;
-    startCollectAction(
-        url,
-        [this, folderId](Entity_Result* result) {
-            // Only a loaded collection is brought up to date; one that was never
-            // loaded is read whole when it is shown.
-            if (cloudSongs && (folderId == cloudFolderId || cloudFolderId == -1) &&
-                !sentCollectMusic.isEmpty()) {
-                QSet<int> known;
-                for (const Entity_Music* music : qAsConst(*cloudSongs))
-                    known.insert(music->musicid);
-                QList<Entity_Music*> added;
-                for (const Entity_Music* music : qAsConst(sentCollectMusic)) {
-                    if (!known.contains(music->musicid)) {
-                        known.insert(music->musicid);
-                        added << copyOf(music);
-                    }
-                }
-                if (added.isEmpty()) {
-                    toast(QStringLiteral("音乐已经收藏过."));
-                    return;
-                }
-                // New songs stand before the more row, which stays last.
-                int at = cloudSongs->size();
-                if (at > 0 && isMoreRow(cloudSongs->last()))
-                    --at;
-                for (Entity_Music* music : qAsConst(added))
-                    cloudSongs->insert(at++, music);
-                if (currentLeftTab == 1) {
-                    PlayListModel* shown = playListManager->selectedPlayList();
-                    const bool moreRowShown =
-                        shown && shown->count() > 0 && isMoreRow(shown->item(shown->count() - 1));
-                    if (moreRowShown) {
-                        songList->paintSuspended = true;
-                        playListManager->readPlayLists(cloudSongs);
-                        songList->paintSuspended = false;
-                    } else if (shown) {
-                        shown->add(PlayListManager::itemsFromEntities(added));
-                    }
-                    songList->updateList();
-                }
+    CloudCollection::instance()->addSongs(this, folderId, collectMusicIds);
+}
+
+void M_Music_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
+{
+    // Only a loaded collection is brought up to date; one that was never
+    // loaded is read whole when it is shown.
+    const int folderId = answer.folderId;
+    if (cloudSongs && (folderId == cloudFolderId || cloudFolderId == -1) && !sentCollectMusic.isEmpty()) {
+        QSet<int> known;
+        for (const Entity_Music* music : qAsConst(*cloudSongs))
+            known.insert(music->musicid);
+        QList<Entity_Music*> added;
+        for (const Entity_Music* music : qAsConst(sentCollectMusic)) {
+            if (!known.contains(music->musicid)) {
+                known.insert(music->musicid);
+                added << copyOf(music);
             }
-            toast(result->backInfo);
-        },
-        QStringLiteral("音乐收藏失败."));
+        }
+        if (added.isEmpty()) {
+            toast(QStringLiteral("音乐已经收藏过."));
+            return;
+        }
+        // New songs stand before the more row, which stays last.
+        int at = cloudSongs->size();
+        if (at > 0 && isMoreRow(cloudSongs->last()))
+            --at;
+        for (Entity_Music* music : qAsConst(added))
+            cloudSongs->insert(at++, music);
+        if (currentLeftTab == 1) {
+            PlayListModel* shown = playListManager->selectedPlayList();
+            const bool moreRowShown =
+                shown && shown->count() > 0 && isMoreRow(shown->item(shown->count() - 1));
+            if (moreRowShown) {
+                songList->paintSuspended = true;
+                playListManager->readPlayLists(cloudSongs);
+                songList->paintSuspended = false;
+            } else if (shown) {
+                shown->add(PlayListManager::itemsFromEntities(added));
+            }
+            songList->updateList();
+        }
+    }
+    toast(answer.reply.backInfo);
 }
 
 void M_Music_Widget3::slot_MoveCollect(QString choice)
 {
     if (choice.isEmpty() || !passSigninGate())
         return;
-    collectTargetFolderId = choice.section(QLatin1Char('_'), 0, 0).toInt();
-    collectMusicIds = choice.section(QLatin1Char('_'), 1);
-    const int musicId = collectMusicIds.toInt();
-    const QString url = urlMoveFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&newFolderID=") + QString::number(collectTargetFolderId) +
-                        QStringLiteral("&music_ID=") + collectMusicIds;
-    startCollectAction(
-        url,
-        [this, musicId](Entity_Result*) {
-            removeCloudRows({musicId}, true);
-            collectRow = -1;
-            toast(QStringLiteral("音乐已移动收藏."));
-        },
-        QStringLiteral("音乐移动收藏失败."));
+    collectTargetFolderId = choiceFolderId(choice);
+    collectMusicIds = choiceMusicIds(choice);
+    CloudCollection::instance()->moveSongs(this, collectTargetFolderId, collectMusicIds);
+}
+
+void M_Music_Widget3::handleMoveCollectMusic(const CloudAnswer& answer)
+{
+    removeCloudRows(musicIdsOf(answer), true);
+    collectRow = -1;
+    toast(QStringLiteral("音乐已移动收藏."));
+}
+
+QList<int> M_Music_Widget3::musicIdsOf(const CloudAnswer& answer)
+{
+    QList<int> ids;
+    for (const QString& id : answer.musicIds.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.toInt();
+    return ids;
 }
 
 void M_Music_Widget3::removeCloudRows(const QList<int>& musicIds, bool fromCloudSongs)
@@ -1509,18 +1487,9 @@ void M_Music_Widget3::slot_DeleteCollect_Clicked(int row)
     std::unique_ptr<Entity_Music> music(shown ? shown->entityAt(row) : nullptr);
     if (!music)
         return;
-    const int musicId = music->musicid;
-    collectMusicIds = QString::number(musicId);
+    collectMusicIds = QString::number(music->musicid);
     collectRow = row;
-    const QString url = urlDeleteFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&music_ID=") + collectMusicIds;
-    startCollectAction(
-        url,
-        [this, musicId](Entity_Result* result) {
-            removeCloudRows({musicId}, true);
-            toast(result->backInfo);
-        },
-        QStringLiteral("删除收藏音乐失败，请稍后再试."));
+    CloudCollection::instance()->removeSongs(this, collectMusicIds);
 }
 
 void M_Music_Widget3::slot_Act_DeleteInternetList()
@@ -1528,26 +1497,22 @@ void M_Music_Widget3::slot_Act_DeleteInternetList()
     PlayListModel* shown = playListManager->selectedPlayList();
     if (!shown)
         return;
-    QList<int> musicIds;
     QStringList ids;
     for (const PlayListItem* item : shown->selectedItems()) {
-        if (isMoreRow(item))
-            continue;
-        ids << item->value(PlayListItem::MusicId);
-        musicIds << item->value(PlayListItem::MusicId).toInt();
+        if (!isMoreRow(item))
+            ids << item->value(PlayListItem::MusicId);
     }
     if (ids.isEmpty())
         return;
     collectMusicIds = ids.join(QLatin1Char(','));
-    const QString url = urlDeleteFolderMusic + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&music_ID=") + collectMusicIds;
-    startCollectAction(
-        url,
-        [this, musicIds](Entity_Result* result) {
-            removeCloudRows(musicIds, true);
-            toast(result->backInfo);
-        },
-        QStringLiteral("删除收藏音乐失败，请稍后再试."));
+    CloudCollection::instance()->removeSongs(this, collectMusicIds);
+}
+
+void M_Music_Widget3::handleDeleteCollectMusic(const CloudAnswer& answer)
+{
+    // The rows of the ids sent go, wherever they stand now.
+    removeCloudRows(musicIdsOf(answer), true);
+    toast(answer.reply.backInfo);
 }
 
 void M_Music_Widget3::openListNameDialog(const QString& renameId, const QString& renameName, bool cloud)
@@ -1576,52 +1541,35 @@ void M_Music_Widget3::slot_Act_RenameInternetList()
 
 void M_Music_Widget3::act_Collect_Create(QString folderID, QString folderName, QString actionType)
 {
-    const QString member = escapeQueryValue(memberName());
     if (actionType == QLatin1String("add")) {
         // A new folder changes neither the folder on show nor the one the
         // folder commands act on.
-        const QString url = urlAddFolder + QStringLiteral("?HYname=") + member +
-                            QStringLiteral("&folder_Name=") + escapeQueryValue(folderName);
-        startCollectAction(
-            url,
-            [folderName](Entity_Result* result) {
-                const int id = result->ZJID.toInt();
-                if (id <= 0) {
-                    toast(QStringLiteral("创建收藏夹失败，请稍后再试."));
-                    return;
-                }
-                if (!cloudFolderList)
-                    cloudFolderList = new QList<Entity_Folder*>;
-                auto* folder = new Entity_Folder;
-                folder->id = id;
-                folder->folder_name = folderName;
-                cloudFolderList->append(folder);
-            },
-            QStringLiteral("创建收藏夹失败，请稍后再试."));
+        CloudCollection::instance()->createFolder(this, folderName);
         return;
     }
     const int id = folderID.toInt();
     selectedFolderId = id;
     songList->cloudFolderId = id;
-    const QString url = urlUpdateFolder + QStringLiteral("?HYname=") + member + QStringLiteral("&folderID=") +
-                        QString::number(id) + QStringLiteral("&folder_Name=") + escapeQueryValue(folderName);
-    startCollectAction(
-        url,
-        [this, id, folderName](Entity_Result*) {
-            if (cloudFolderList) {
-                for (Entity_Folder* folder : qAsConst(*cloudFolderList)) {
-                    if (folder->id == id)
-                        folder->folder_name = folderName;
-                }
-            }
-            if (id == cloudFolderId)
-                cloudFolderName = folderName;
-            if (titleBar->folderID == id || titleBar->folderID == -2)
-                titleBar->folderName = folderName;
-            if (currentLeftTab == 1)
-                setTitle(cloudFolderName);
-        },
-        QStringLiteral("重命名收藏夹失败，请稍后再试."));
+    CloudCollection::instance()->renameFolder(this, id, folderName);
+}
+
+void M_Music_Widget3::handleCreateCollectFolder(const CloudAnswer& answer)
+{
+    // The collection added the folder the site named; a yes without a folder
+    // id made none.
+    if (answer.createdFolderId() <= 0)
+        toast(CloudCollection::failureText(CloudAnswer::Create));
+}
+
+void M_Music_Widget3::handleRenameCollectFolder(const CloudAnswer& answer)
+{
+    const int id = answer.folderId;
+    if (id == cloudFolderId)
+        cloudFolderName = answer.folderName;
+    if (titleBar->folderID == id || titleBar->folderID == -2)
+        titleBar->folderName = answer.folderName;
+    if (currentLeftTab == 1)
+        setTitle(cloudFolderName);
 }
 
 void M_Music_Widget3::act_Collect_Delete()
@@ -1631,23 +1579,13 @@ void M_Music_Widget3::act_Collect_Delete()
     const int id = selectedFolderId;
     if (id <= 0)
         return; // the newest songs are no folder
-    const QString url = urlDeleteFolder + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&folderID=") + QString::number(id);
-    startCollectAction(
-        url,
-        [this, id](Entity_Result*) {
-            if (cloudFolderList) {
-                for (int i = 0; i < cloudFolderList->size(); ++i) {
-                    if (cloudFolderList->at(i)->id == id) {
-                        delete cloudFolderList->takeAt(i);
-                        break;
-                    }
-                }
-            }
-            GetCollectFolderMusicData(
-                cloudFolderList && !cloudFolderList->isEmpty() ? cloudFolderList->first()->id : -1);
-        },
-        QStringLiteral("删除收藏夹失败，请稍后再试."));
+    CloudCollection::instance()->deleteFolder(this, id);
+}
+
+void M_Music_Widget3::handleDeleteCollectFolder(const CloudAnswer&)
+{
+    // The collection took the folder out of cloudFolderList.
+    GetCollectFolderMusicData(CloudCollection::hasFolders() ? cloudFolderList->first()->id : -1);
 }
 
 void M_Music_Widget3::act_Collect_Clear()
@@ -1657,25 +1595,23 @@ void M_Music_Widget3::act_Collect_Clear()
     const int id = selectedFolderId;
     if (id == -1)
         return;
-    const QString url = urlClearFolder + QStringLiteral("?HYname=") + escapeQueryValue(memberName()) +
-                        QStringLiteral("&folderID=") + QString::number(id);
-    startCollectAction(
-        url,
-        [this, id](Entity_Result*) {
-            if (id != cloudFolderId)
-                return;
-            if (cloudSongs) {
-                qDeleteAll(*cloudSongs);
-                cloudSongs->clear();
-            }
-            if (currentLeftTab == 1) {
-                songList->paintSuspended = true;
-                playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
-                songList->paintSuspended = false;
-                setTitle(cloudFolderName);
-            }
-        },
-        QStringLiteral("清空收藏夹失败，请稍后再试."));
+    CloudCollection::instance()->clearFolder(this, id);
+}
+
+void M_Music_Widget3::handleClearCollectFolder(const CloudAnswer& answer)
+{
+    if (answer.folderId != cloudFolderId)
+        return;
+    if (cloudSongs) {
+        qDeleteAll(*cloudSongs);
+        cloudSongs->clear();
+    }
+    if (currentLeftTab == 1) {
+        songList->paintSuspended = true;
+        playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
+        songList->paintSuspended = false;
+        setTitle(cloudFolderName);
+    }
 }
 
 // ---- Local lists and single songs -----------------------------------------

@@ -19,9 +19,8 @@ class MainLeftWidget;
 class MainWidget;
 class DownloadBatchDialog;
 class DownloadDialog;
-class Entity_Folder;
+struct CloudAnswer;
 class Entity_Music;
-class Entity_Result;
 class ListWidget;
 class PlayListItem;
 class PlayListManager;
@@ -176,7 +175,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct FolderListAnswer;
     struct SongPageAnswer;
 
     void updatePositions();
@@ -209,15 +207,26 @@ private:
     void openSigninDialog();
     void openListNameDialog(const QString& renameId, const QString& renameName, bool cloud);
 
-    // Cloud requests; each supersedes the one outstanding.
+    // Cloud browsing: the folder list (the member's CloudCollection) and the
+    // pages of songs; each supersedes the one outstanding.
     QString memberName() const;
     bool isCurrentMember(const QString& name) const;
     void requestCollectFolders();
-    void handleGetCollectFolderData(FolderListAnswer answer, const QString& member);
+    void cloudFoldersAnswered(QObject* requester, bool ok);
+    void handleGetCollectFolderData(bool ok);
     void requestCollectFolderMusic();
     void handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member, int folder, int page);
-    void startCollectAction(const QString& url, std::function<void(Entity_Result*)> handler,
-                            const QString& failureText);
+    // Cloud edits go through the member's CloudCollection; its answers for the
+    // page come back here, and a success reaches the handler of its kind.
+    void cloudAnswered(const CloudAnswer& answer);
+    void handleAddCollectMusic(const CloudAnswer& answer);
+    void handleMoveCollectMusic(const CloudAnswer& answer);
+    void handleDeleteCollectMusic(const CloudAnswer& answer);
+    void handleCreateCollectFolder(const CloudAnswer& answer);
+    void handleRenameCollectFolder(const CloudAnswer& answer);
+    void handleDeleteCollectFolder(const CloudAnswer& answer);
+    void handleClearCollectFolder(const CloudAnswer& answer);
+    static QList<int> musicIdsOf(const CloudAnswer& answer);
     void addCollectRecords(const QList<Entity_Music*>& sent, int folderId);
     void removeCloudRows(const QList<int>& musicIds, bool fromCloudSongs);
     QList<Entity_Music*> recordsOfMusicId(int musicId) const;
@@ -257,8 +266,9 @@ private:
     // Records of the songs the last add request sent (owned).
     QList<Entity_Music*> sentCollectMusic;
 
-    // Site requests: the default list at first start, and the cloud requests
-    // (one outstanding at a time).
+    // Site requests: the default list at first start, and the pages of cloud
+    // songs (one outstanding at a time, with the folder list asked for).
     SiteCall defaultListCall;
     SiteCall cloudCall;
+    bool waitingForFolders = false;
 };

@@ -1,8 +1,9 @@
 #include "m_radio_widget3.h"
 
+#include "cloudcollection.h"
+#include "cloudfoldermenu.h"
 #include "desktopcentre.h"
 #include "download_dialog.h"
-#include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_radio.h"
 #include "entity_result.h"
@@ -15,7 +16,6 @@
 #include "mediaplayer.h"
 #include "pagejson.h"
 #include "parser_collect_action.h"
-#include "parser_collect_folder.h"
 #include "parser_collect_music.h"
 #include "parser_radio.h"
 #include "playlistitem.h"
@@ -32,6 +32,7 @@
 #include "register_dialog.h"
 #include "share_dialog.h"
 #include "signindialog.h"
+#include "siteaddress.h"
 #include "skin.h"
 #include "soundcore.h"
 #include "utilities.h"
@@ -47,7 +48,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QSignalMapper>
 
 const char* const M_Radio_Widget3::kRadioListName = "radio";
 
@@ -132,14 +132,16 @@ M_Radio_Widget3::M_Radio_Widget3(QWidget* parent) : QWidget(parent)
     m_spinner->resize(m_spinner->sizeHint());
     m_spinner->hide();
     m_spinner->setObjectName(QStringLiteral("loadingIndicator"));
+
+    CloudCollection* cloud = CloudCollection::instance();
+    connect(cloud, &CloudCollection::foldersAnswered, this, &M_Radio_Widget3::cloudFoldersAnswered);
+    connect(cloud, &CloudCollection::answered, this, &M_Radio_Widget3::cloudAnswered);
 }
 
 M_Radio_Widget3::~M_Radio_Widget3()
 {
     m_stationsCall.cancel();
     m_songsCall.cancel();
-    m_foldersCall.cancel();
-    m_addMusicCall.cancel();
     m_favouriteCall.cancel();
     freeList(m_stations);
     freeList(m_songs);
@@ -173,8 +175,9 @@ RadioModel* M_Radio_Widget3::stations() const
 
 bool M_Radio_Widget3::isRequestRunning() const
 {
-    return m_stationsCall.busy() || m_songsCall.busy() || m_foldersCall.busy() || m_addMusicCall.busy() ||
-           m_favouriteCall.busy();
+    const CloudCollection* cloud = CloudCollection::instance();
+    return m_stationsCall.busy() || m_songsCall.busy() || m_favouriteCall.busy() ||
+           cloud->isLoadingFolders() || cloud->isBusy(CloudAnswer::Add);
 }
 
 MainWidget* M_Radio_Widget3::mainWindow() const
@@ -219,7 +222,7 @@ M_Radio_Widget3::Gate M_Radio_Widget3::gate(Action action, const ActionState& s)
 
 QString M_Radio_Widget3::collectChoice(int folderId, int musicId)
 {
-    return QStringLiteral("%0_%1").arg(folderId).arg(musicId);
+    return CloudCollection::choice(folderId, musicId);
 }
 
 bool M_Radio_Widget3::opensAuthorPage(const QString& imageUrl)
@@ -290,16 +293,6 @@ M_Radio_Widget3::StationSongs M_Radio_Widget3::getRadioMusicData(int stationId, 
     }
     shuffleSongs(*answer.songs, [] { return QRandomGenerator::global()->generate(); });
     return answer;
-}
-
-QList<Entity_Folder*>* M_Radio_Widget3::getCollectFolderData(const QString& address)
-{
-    return parser_collect_folder().get(address);
-}
-
-Entity_Result* M_Radio_Widget3::requestAddCollectMusic(const QString& address)
-{
-    return parser_collect_action().get(address);
 }
 
 Entity_Result* M_Radio_Widget3::requestCollectRadio(const QString& address)
@@ -453,7 +446,7 @@ void M_Radio_Widget3::playRadio(int row, int, int y)
     m_spinner->raise();
     m_spinner->startAnimation();
     m_currentStationId = stationId;
-    const QString address = QStringLiteral("%0%1.xml").arg(urlRadioListPrefix).arg(stationId);
+    const QString address = SiteAddress::radioSongs(stationId);
     m_songsCall.run(
         this, [stationId, address] { return getRadioMusicData(stationId, address); },
         [this](StationSongs answer) { handleGetRadioMusicData(answer); },
@@ -597,36 +590,33 @@ void M_Radio_Widget3::slot_Collect_Clicked(int)
         return;
     const int musicId = currentSong()->value(PlayListItem::MusicId).toInt();
 
-    if (cloudFolderList && !cloudFolderList->isEmpty()) {
-        auto* menu = new QMenu(this);
+    if (CloudCollection::hasFolders()) {
+        QMenu* menu =
+            newCloudFolderMenu(this, musicId, [this](const QString& choice) { slot_AddCollect(choice); });
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
-        menu->addSeparator();
-        auto* mapper = new QSignalMapper(menu);
-        for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
-            QAction* action = menu->addAction(folder->folder_name);
-            connect(action, &QAction::triggered, mapper, QOverload<>::of(&QSignalMapper::map));
-            mapper->setMapping(action, collectChoice(folder->id, musicId));
-        }
-        connect(mapper, &QSignalMapper::mappedString, this, &M_Radio_Widget3::slot_AddCollect);
         menu->popup(mapToGlobal(QPoint(50, 20)));
         return;
     }
 
+    // The member presses again once the folders are there.
     toast(QStringLiteral("获取收藏数据失败，请稍后再试。"));
-    const QString address = cloudFoldersAddress(currentUser->HYname);
-    m_foldersCall.run(
-        this, [address] { return getCollectFolderData(address); },
-        [this](QList<Entity_Folder*>* folders) { handleGetCollectFolderData(folders); },
-        [](QList<Entity_Folder*>* dropped) { freeList(dropped); });
+    getCollectFolderData();
 }
 
-void M_Radio_Widget3::handleGetCollectFolderData(QList<Entity_Folder*>* folders)
+void M_Radio_Widget3::getCollectFolderData()
 {
-    // The program-wide list is replaced on the GUI thread, where it is read.
-    if (cloudFolderList)
-        freeList(cloudFolderList);
-    cloudFolderList = folders;
+    CloudCollection::instance()->loadFolders(this);
+}
+
+void M_Radio_Widget3::cloudFoldersAnswered(QObject* requester)
+{
+    if (requester == this)
+        handleGetCollectFolderData();
+}
+
+void M_Radio_Widget3::handleGetCollectFolderData()
+{
+    // The folders are in cloudFolderList already; nothing opens by itself.
 }
 
 void M_Radio_Widget3::slot_AddCollect(QString choice)
@@ -637,25 +627,25 @@ void M_Radio_Widget3::slot_AddCollect(QString choice)
         signInPrompt();
         return;
     }
-    const QStringList parts = choice.split(QLatin1Char('_'));
-    m_collectFolderId = parts.value(0).toInt();
-    m_collectMusicId = parts.value(1).toInt();
-    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
-    m_addMusicCall.run(
-        this, [address] { return requestAddCollectMusic(address); },
-        [this](Entity_Result* result) { handleAddCollectMusic(result); },
-        [](Entity_Result* dropped) { delete dropped; });
+    m_collectFolderId = choiceFolderId(choice);
+    m_collectMusicId = choiceMusicIds(choice).toInt();
+    requestAddCollectMusic();
 }
 
-void M_Radio_Widget3::handleAddCollectMusic(Entity_Result* result)
+void M_Radio_Widget3::requestAddCollectMusic()
 {
-    if (!result)
-        toast(QStringLiteral("音乐收藏失败."));
-    else if (result->backValue == QLatin1String("1"))
-        toast(QStringLiteral("音乐已收藏."));
-    else
-        toast(result->backInfo);
-    delete result;
+    CloudCollection::instance()->addSongs(this, m_collectFolderId, QString::number(m_collectMusicId));
+}
+
+void M_Radio_Widget3::cloudAnswered(const CloudAnswer& answer)
+{
+    if (answer.requester == this && answer.kind == CloudAnswer::Add)
+        handleAddCollectMusic(answer);
+}
+
+void M_Radio_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
+{
+    toast(CloudCollection::addedText(answer));
 }
 
 void M_Radio_Widget3::slot_Download_Clicked(int)
@@ -703,9 +693,7 @@ void M_Radio_Widget3::collectRadio(QString json)
 
 void M_Radio_Widget3::startFavourite(int stationId)
 {
-    const QString address = urlCollectRadio + QStringLiteral("?HYname=") +
-                            escapeQueryValue(currentUser->HYname) + QStringLiteral("&id=") +
-                            QString::number(stationId);
+    const QString address = SiteAddress::collectRadio(currentUser->HYname, stationId);
     m_favouriteCall.run(
         this, [address] { return requestCollectRadio(address); },
         [this](Entity_Result* result) { handleCollectRadio(result); },

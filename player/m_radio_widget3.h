@@ -10,7 +10,7 @@
 #include <functional>
 
 class DownloadDialog;
-class Entity_Folder;
+struct CloudAnswer;
 class Entity_Music;
 class Entity_Radio;
 class Entity_Result;
@@ -98,8 +98,6 @@ public:
     };
     static QList<Entity_Radio*>* getRadioData(const QString& address);
     static StationSongs getRadioMusicData(int stationId, const QString& address);
-    static QList<Entity_Folder*>* getCollectFolderData(const QString& address);
-    static Entity_Result* requestAddCollectMusic(const QString& address);
     static Entity_Result* requestCollectRadio(const QString& address);
 
     static const char* const kRadioListName; // "radio"
@@ -148,8 +146,13 @@ private:
     void startDefaultStations();
     void handleGetRadioData(QList<Entity_Radio*>* stations);
     void handleGetRadioMusicData(StationSongs answer);
-    void handleGetCollectFolderData(QList<Entity_Folder*>* folders);
-    void handleAddCollectMusic(Entity_Result* result);
+    // The cloud folders and the add to a folder, through the member's CloudCollection.
+    void getCollectFolderData();
+    void requestAddCollectMusic();
+    void cloudFoldersAnswered(QObject* requester);
+    void cloudAnswered(const CloudAnswer& answer);
+    void handleGetCollectFolderData();
+    void handleAddCollectMusic(const CloudAnswer& answer);
     void handleCollectRadio(Entity_Result* result);
     void startFavourite(int stationId);
     // Makes the page's song list the current play list "radio".
@@ -194,7 +197,5 @@ private:
     // of the older one.
     SiteCall m_stationsCall;
     SiteCall m_songsCall;
-    SiteCall m_foldersCall;
-    SiteCall m_addMusicCall;
     SiteCall m_favouriteCall;
 };

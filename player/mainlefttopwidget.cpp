@@ -2,6 +2,7 @@
 
 #include "alert_dialog.h"
 #include "ancestor.h"
+#include "cloudfoldermenu.h"
 #include "comment_dialog.h"
 #include "desktopcentre.h"
 #include "dingcai_dialog.h"
@@ -16,7 +17,6 @@
 #include "mainwidget.h"
 #include "mediaplayer.h"
 #include "parser_collect_action.h"
-#include "parser_collect_folder.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -25,6 +25,7 @@
 #include "qprogressindicator.h"
 #include "share_dialog.h"
 #include "signindialog.h"
+#include "siteaddress.h"
 #include "siteconfig.h"
 #include "soundcore.h"
 #include "textscroller.h"
@@ -42,6 +43,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcPanel, "plumo.panel")
 
@@ -87,32 +90,6 @@ QSharedPointer<Entity_Result> fetchResult(const QString& address)
 {
     parser_collect_action reader;
     return QSharedPointer<Entity_Result>(reader.get(address));
-}
-
-// A folder list that frees its records unless they are taken out first.
-using FolderList = QSharedPointer<QList<Entity_Folder*>>;
-
-FolderList fetchFolders(const QString& address)
-{
-    parser_collect_folder reader;
-    return FolderList(reader.get(address), [](QList<Entity_Folder*>* list) {
-        if (list)
-            qDeleteAll(*list);
-        delete list;
-    });
-}
-
-// Replaces the member's cloud folders by the records of `fresh` (GUI thread).
-void replaceCloudFolders(const FolderList& fresh)
-{
-    QList<Entity_Folder*>* previous = cloudFolderList;
-    cloudFolderList = new QList<Entity_Folder*>(fresh ? *fresh : QList<Entity_Folder*>());
-    if (fresh)
-        fresh->clear(); // the records belong to the global list now
-    if (previous) {
-        qDeleteAll(*previous);
-        delete previous;
-    }
 }
 
 QString today()
@@ -224,6 +201,10 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget* parent) : PixmapWidget(parent)
     m_networkTimer->setInterval(kNetworkNoticeDelayMs);
     m_networkTimer->setSingleShot(true);
     connect(m_networkTimer, &QTimer::timeout, this, &MainLeftTopWidget::slot_quit);
+
+    CloudCollection* cloud = CloudCollection::instance();
+    connect(cloud, &CloudCollection::foldersAnswered, this, &MainLeftTopWidget::cloudFoldersAnswered);
+    connect(cloud, &CloudCollection::answered, this, &MainLeftTopWidget::cloudAnswered);
 }
 
 MainLeftTopWidget::~MainLeftTopWidget()
@@ -231,8 +212,6 @@ MainLeftTopWidget::~MainLeftTopWidget()
     // Answers still outstanding are dropped with their calls.
     m_voteCall.cancel();
     m_listenCall.cancel();
-    m_foldersCall.cancel();
-    m_addCall.cancel();
 }
 
 void MainLeftTopWidget::buildButtons()
@@ -433,29 +412,9 @@ bool MainLeftTopWidget::seekAllowed(qint64 position, qint64 maximum, qint64 file
     return downloaded >= bound;
 }
 
-QString MainLeftTopWidget::voteAddress(int musicId, int voteType)
-{
-    return QStringLiteral("%0?id=%1&voteType=%2").arg(urlUpVote).arg(musicId).arg(voteType);
-}
-
-QString MainLeftTopWidget::listenAddress(int musicId)
-{
-    return QStringLiteral("%0?&id=%1").arg(urlUpdateListen).arg(musicId);
-}
-
-QString MainLeftTopWidget::cloudFoldersAddress(const QString& memberName)
-{
-    return ::cloudFoldersAddress(memberName);
-}
-
-QString MainLeftTopWidget::addToFolderAddress(const QString& memberName, int folderId, int musicId)
-{
-    return ::addToFolderAddress(memberName, folderId, musicId);
-}
-
 QString MainLeftTopWidget::collectMapping(int folderId, int musicId)
 {
-    return QStringLiteral("%0_%1").arg(folderId).arg(musicId);
+    return CloudCollection::choice(folderId, musicId);
 }
 
 QString MainLeftTopWidget::playModePicture(int playMode)
@@ -993,7 +952,7 @@ bool MainLeftTopWidget::canVote(int musicId)
 void MainLeftTopWidget::sendVote()
 {
     const int musicId = m_songId;
-    const QString address = voteAddress(musicId, m_voteType);
+    const QString address = SiteAddress::vote(musicId, m_voteType);
     m_voteCall.run(
         this, [address] { return fetchResult(address); },
         [this, musicId](Result result) {
@@ -1030,7 +989,7 @@ void MainLeftTopWidget::reportListen()
     PlayListItem* item = currentItem();
     if (!item)
         return;
-    const QString address = listenAddress(toInt(item->value(PlayListItem::MusicId)));
+    const QString address = SiteAddress::listen(toInt(item->value(PlayListItem::MusicId)));
     m_listenCall.run(
         this, [address] { return fetchResult(address); },
         [this](Result result) {
@@ -1054,7 +1013,7 @@ void MainLeftTopWidget::bntCollect_Click()
     if (!item)
         return;
     m_collectMusicId = toInt(item->value(PlayListItem::MusicId));
-    if (cloudFolderList && !cloudFolderList->isEmpty())
+    if (CloudCollection::hasFolders())
         showCollectMenu();
     else
         loadCloudFolders();
@@ -1062,22 +1021,18 @@ void MainLeftTopWidget::bntCollect_Click()
 
 void MainLeftTopWidget::loadCloudFolders()
 {
-    const QString name = currentUser->HYname;
-    const QString address = cloudFoldersAddress(name);
-    m_foldersCall.run(
-        this, [address] { return fetchFolders(address); },
-        [this, name](FolderList folders) {
-            // The list belongs to the member who asked for it.
-            if (!currentUser || currentUser->HYname != name)
-                return;
-            replaceCloudFolders(folders);
-            handleGetCollectFolderData();
-        });
+    CloudCollection::instance()->loadFolders(this);
+}
+
+void MainLeftTopWidget::cloudFoldersAnswered(QObject* requester)
+{
+    if (requester == this)
+        handleGetCollectFolderData();
 }
 
 void MainLeftTopWidget::handleGetCollectFolderData()
 {
-    if (!cloudFolderList || cloudFolderList->isEmpty()) {
+    if (!CloudCollection::hasFolders()) {
         if (popupNotifier)
             popupNotifier->showToast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
         return;
@@ -1087,19 +1042,9 @@ void MainLeftTopWidget::handleGetCollectFolderData()
 
 void MainLeftTopWidget::showCollectMenu()
 {
-    QMenu menu(this);
-    QAction* caption = menu.addAction(QStringLiteral("添加云收藏"));
-    caption->setEnabled(false);
-    menu.addSeparator();
-    if (cloudFolderList) {
-        for (const Entity_Folder* folder : *cloudFolderList) {
-            QAction* entry = menu.addAction(folder->folder_name);
-            const QString mapping = collectMapping(folder->id, m_collectMusicId);
-            entry->setData(mapping);
-            connect(entry, &QAction::triggered, this, [this, mapping] { slot_AddCollect(mapping); });
-        }
-    }
-    menu.exec(mapToGlobal(m_bntCollect->pos() + QPoint(50, 20)));
+    const std::unique_ptr<QMenu> menu(newCloudFolderMenu(
+        this, m_collectMusicId, [this](const QString& mapping) { slot_AddCollect(mapping); }));
+    menu->exec(mapToGlobal(m_bntCollect->pos() + QPoint(50, 20)));
 }
 
 void MainLeftTopWidget::slot_AddCollect(QString mapping)
@@ -1110,39 +1055,38 @@ void MainLeftTopWidget::slot_AddCollect(QString mapping)
         showSigninPrompt();
         return;
     }
-    const QStringList parts = mapping.split(QLatin1Char('_'), Qt::KeepEmptyParts);
-    m_collectFolderId = toInt(parts.value(0));
-    m_collectMusicId = toInt(parts.value(1));
+    m_collectFolderId = choiceFolderId(mapping);
+    m_collectMusicId = toInt(choiceMusicIds(mapping));
     addToCloudFolder();
 }
 
 void MainLeftTopWidget::addToCloudFolder()
 {
-    const int musicId = m_collectMusicId;
-    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, musicId);
-    m_addCall.run(
-        this, [address] { return fetchResult(address); },
-        [this, musicId](Result result) {
-            m_addResult = result;
-            m_addResultMusicId = musicId;
-            handleAddCollectMusic();
-        });
+    CloudCollection::instance()->addSongs(this, m_collectFolderId, QString::number(m_collectMusicId));
+}
+
+bool MainLeftTopWidget::isCollecting() const
+{
+    return CloudCollection::instance()->isBusy(CloudAnswer::Add);
+}
+
+void MainLeftTopWidget::cloudAnswered(const CloudAnswer& answer)
+{
+    if (answer.requester != this || answer.kind != CloudAnswer::Add)
+        return;
+    m_addAnswer = answer;
+    handleAddCollectMusic();
 }
 
 void MainLeftTopWidget::handleAddCollectMusic()
 {
-    if (currentMusicId() != m_addResultMusicId) {
-        qCDebug(lcPanel, "collect answer for song %d arrived after the song changed", m_addResultMusicId);
+    const int musicId = toInt(m_addAnswer.musicIds);
+    if (currentMusicId() != musicId) {
+        qCDebug(lcPanel, "collect answer for song %d arrived after the song changed", musicId);
         return;
     }
-    if (!popupNotifier)
-        return;
-    if (!m_addResult)
-        popupNotifier->showToast(QStringLiteral("音乐收藏失败."));
-    else if (m_addResult->backValue == QLatin1String("1"))
-        popupNotifier->showToast(QStringLiteral("音乐已收藏."));
-    else
-        popupNotifier->showToast(m_addResult->backInfo);
+    if (popupNotifier)
+        popupNotifier->showToast(CloudCollection::addedText(m_addAnswer));
 }
 
 void MainLeftTopWidget::bntComment_Click()

@@ -11,9 +11,11 @@
 // the parent's slots previous(), play() and next() to its transport buttons.
 //
 // Site requests run on the pool through one SiteCall per kind (vote, listen
-// report, cloud folders, add to a folder). Each job captures its values on the
-// GUI thread, and each answer is applied to the song it was sent for.
+// report); the cloud folders and the add to a folder go through the member's
+// CloudCollection. Each job captures its values on the GUI thread, and each
+// answer is applied to the song it was sent for.
 
+#include "cloudcollection.h"
 #include "pixmapwidget.h"
 #include "plumo.h"
 #include "sitecall.h"
@@ -77,11 +79,6 @@ public:
     // only a completely fetched song seeks.
     static bool seekAllowed(qint64 position, qint64 maximum, qint64 fileSize, qint64 downloaded,
                             bool localFile);
-    // Addresses of the site requests.
-    static QString voteAddress(int musicId, int voteType);
-    static QString listenAddress(int musicId);
-    static QString cloudFoldersAddress(const QString& memberName);
-    static QString addToFolderAddress(const QString& memberName, int folderId, int musicId);
     // The text a folder entry of the collect menu hands to slot_AddCollect.
     static QString collectMapping(int folderId, int musicId);
     // Picture and tool-tip of a play mode (1 sequence, 2 random, 3 single);
@@ -119,7 +116,7 @@ public:
     qint64 tickCount() const { return m_tickCount; }
     // True while a listen report waits for the site's answer.
     bool isReportingListen() const { return m_listenCall.busy(); }
-    bool isCollecting() const { return m_addCall.busy(); }
+    bool isCollecting() const;
     bool listenReported() const { return m_listenReported; }
     qint64 fileSize() const { return m_fileSize; }
     qint64 downloadedBytes() const { return m_downloadedBytes; }
@@ -212,6 +209,8 @@ private:
     void loadCloudFolders();
     void addToCloudFolder();
     void showCollectMenu();
+    void cloudFoldersAnswered(QObject* requester);
+    void cloudAnswered(const CloudAnswer& answer);
     void checkNetwork();
 
     // Dialogs: the previous one of a kind is closed, the new one has the panel
@@ -267,13 +266,10 @@ private:
     // One request and one typed result per kind.
     SiteCall m_voteCall;
     SiteCall m_listenCall;
-    SiteCall m_foldersCall;
-    SiteCall m_addCall;
     Result m_voteResult;
     int m_voteResultMusicId = 0;
     Result m_listenResult;
-    Result m_addResult;
-    int m_addResultMusicId = 0;
+    CloudAnswer m_addAnswer;
 
     int m_songId = 0;
     int m_voteType = 0;

@@ -17,6 +17,7 @@
 #include "popupwidget.h"
 #include "portalsites.h"
 #include "signindialog.h"
+#include "siteaddress.h"
 #include "sitecipher.h"
 
 #include <QAction>
@@ -597,9 +598,7 @@ void MainRightMiddleWidget::slot_CollectMusicZJ(QString json)
     }
     // Read on the GUI thread; the job gets the finished address only.
     const QString name = currentUser ? currentUser->HYname : QString();
-    const QString url = urlCollectSongList + QStringLiteral("?HYname=") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral("&folderID=") +
-                        m_pendingFolderId;
+    const QString url = SiteAddress::collectSongList(name, m_pendingFolderId);
     m_collectCall.run(
         this, [url]() -> Entity_Result* { return parser_collect_action().get(url); },
         [this](Entity_Result* result) { handleCollectMusicZJ(result); },

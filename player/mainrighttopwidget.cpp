@@ -3,8 +3,8 @@
 #include "aboutus_dialog.h"
 #include "ancestor.h"
 #include "changeskin_dialog.h"
+#include "cloudcollection.h"
 #include "desktopcentre.h"
-#include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "eq_dialog.h"
@@ -15,7 +15,6 @@
 #include "mainwidget.h"
 #include "membersession.h"
 #include "news_dialog.h"
-#include "parser_collect_folder.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "register_dialog.h"
@@ -50,14 +49,6 @@ template <typename Window> void dismiss(QPointer<Window>& slot)
     slot = nullptr;
     old->close();
     old->deleteLater();
-}
-
-void freeFolders(QList<Entity_Folder*>* folders)
-{
-    if (!folders)
-        return;
-    qDeleteAll(*folders);
-    delete folders;
 }
 
 PushButton* pictureButton(const QString& toolTip, const QString& picture)
@@ -176,6 +167,9 @@ MainRightTopWidget::MainRightTopWidget(MainRightWidget* parent) : QWidget(parent
     setFixedHeight(35);
     resize(609, 35);
 
+    connect(CloudCollection::instance(), &CloudCollection::foldersAnswered, this,
+            &MainRightTopWidget::cloudFoldersAnswered);
+
     if (currentSetting && currentSetting->autologin == 1)
         autoLogin();
 }
@@ -183,8 +177,6 @@ MainRightTopWidget::MainRightTopWidget(MainRightWidget* parent) : QWidget(parent
 MainRightTopWidget::~MainRightTopWidget()
 {
     m_autoLogonCall.cancel();
-    m_folderCall.cancel();
-    freeFolders(m_loadedFolders);
     if (m_newsDialog)
         delete m_newsDialog.data(); // a window of its own, without parent
 }
@@ -279,29 +271,23 @@ void MainRightTopWidget::handleAutoLogin()
 
 void MainRightTopWidget::getCollectFolderData()
 {
-    const QString url = cloudFoldersAddress(currentUser->HYname);
-    m_folderCall.run(
-        this,
-        [url] {
-            parser_collect_folder reader;
-            return reader.get(url);
-        },
-        [this](QList<Entity_Folder*>* folders) {
-            freeFolders(m_loadedFolders);
-            m_loadedFolders = folders;
-            handleGetCollectFolderData();
-        },
-        [](QList<Entity_Folder*>*& folders) { freeFolders(folders); });
+    CloudCollection::instance()->loadFolders(this);
+}
+
+bool MainRightTopWidget::isFolderReloadRunning() const
+{
+    return CloudCollection::instance()->isLoadingFolders();
+}
+
+void MainRightTopWidget::cloudFoldersAnswered(QObject* requester)
+{
+    if (requester == this)
+        handleGetCollectFolderData();
 }
 
 void MainRightTopWidget::handleGetCollectFolderData()
 {
-    if (!m_loadedFolders)
-        return;
-    if (cloudFolderList && cloudFolderList != m_loadedFolders)
-        freeFolders(cloudFolderList);
-    cloudFolderList = m_loadedFolders;
-    m_loadedFolders = nullptr;
+    // The collection installed the list as cloudFolderList.
 }
 
 void MainRightTopWidget::showMemberPicture()
@@ -327,17 +313,13 @@ void MainRightTopWidget::showLoggedIn(QString name)
     if (currentUser->HYVIP == QLatin1String("1"))
         m_vipButton->show();
     showMemberPicture();
-    if (cloudFolderList) {
-        freeFolders(cloudFolderList);
-        cloudFolderList = nullptr;
-    }
+    // The list of the member before goes, with every answer still on its way.
+    CloudCollection::instance()->forgetMember();
     getCollectFolderData();
 }
 
 void MainRightTopWidget::showLoggedOut()
 {
-    // A folder list still on its way belongs to the member who left.
-    m_folderCall.cancel();
     m_avatar->setImage(QStringLiteral(":/sysButton/user"), 40, 40);
     m_nameButton->hide();
     m_vipButton->hide();
@@ -406,17 +388,13 @@ void MainRightTopWidget::Logout(QString name)
 {
     m_autoLogonCall.cancel();
     m_autoLogonSent = false;
-    m_folderCall.cancel();
     // Signing out on purpose also ends the automatic sign-in and forgets the
     // stored password; the name stays offered for the next sign-in.
     forgetSignedInMember(name);
     if (MainWidget* window = mainWindow()) {
         window->slot_logOut(name);
     } else {
-        if (cloudFolderList) {
-            freeFolders(cloudFolderList);
-            cloudFolderList = nullptr;
-        }
+        CloudCollection::instance()->forgetMember();
         showLoggedOut();
     }
 }

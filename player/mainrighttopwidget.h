@@ -6,9 +6,10 @@
 // in automatically at start when the settings ask for it, and reloads the
 // member's cloud folders after every sign-in.
 //
-// Both site requests run on the pool through SiteCall; their values are taken
-// on the GUI thread (the day bookkeeping of the sign-in included) and their
-// answers reach the shared records only on the GUI thread.
+// The automatic sign-in runs on the pool through SiteCall; its values are taken
+// on the GUI thread (the day bookkeeping included) and its answer reaches the
+// shared records only on the GUI thread. The cloud folders are the member's
+// CloudCollection's.
 
 #include <QList>
 #include <QPoint>
@@ -23,7 +24,6 @@
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
-class Entity_Folder;
 class Entity_User;
 class ImageView;
 class MainRightWidget;
@@ -87,7 +87,7 @@ public:
     ChangeSkin_Dialog* skinChooser() const;
     News_Dialog* newsDialog() const;
     bool isAutoLoginRunning() const { return m_autoLogonCall.busy(); }
-    bool isFolderReloadRunning() const { return m_folderCall.busy(); }
+    bool isFolderReloadRunning() const;
     // Where the last menu opened, in global coordinates.
     QPoint lastMenuPosition() const { return m_lastMenuPosition; }
 
@@ -138,6 +138,7 @@ private:
     void showMemberPicture();
     void closeSigninDialog();
     void runMenuAt(const QPoint& global);
+    void cloudFoldersAnswered(QObject* requester);
 
     MainRightWidget* m_right = nullptr;
     PushButton* m_backButton = nullptr;
@@ -170,8 +171,6 @@ private:
     // What the two requests left for their handlers.
     std::unique_ptr<Entity_User> m_autoLogonReply;
     bool m_autoLogonSent = false;
-    QList<Entity_Folder*>* m_loadedFolders = nullptr;
     SiteCall m_autoLogonCall;
-    SiteCall m_folderCall;
     QPoint m_lastMenuPosition;
 };

@@ -1,11 +1,11 @@
 #include "mainwidget.h"
 
 #include "actionmanager.h"
+#include "cloudcollection.h"
 #include "communite.h"
 #include "dock.h"
 #include "downloadmanager.h"
 #include "entity_eqpreset.h"
-#include "entity_folder.h"
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -34,6 +34,7 @@
 #include "popupwidget.h"
 #include "radiomanager.h"
 #include "radiomodel.h"
+#include "siteaddress.h"
 #include "siterequest.h"
 #include "skin.h"
 #include "soundcore.h"
@@ -434,8 +435,7 @@ void MainWidget::startPcIdUpload()
     if (cards.isEmpty())
         return;
     m_pcIdCandidate = pcIdCandidate(cards, QDateTime::currentDateTime());
-    const QString address =
-        QStringLiteral("%0?pcid=%1").arg(urlUpdatePcId, escapeQueryValue(m_pcIdCandidate));
+    const QString address = SiteAddress::storePcId(m_pcIdCandidate);
     m_pcIdCall.run(
         this, [address] { return parser_collect_action().get(address); },
         [this](Entity_Result* reply) {
@@ -860,11 +860,8 @@ void MainWidget::slot_logIned(QString userName)
 void MainWidget::slot_logOut(QString userName)
 {
     Q_UNUSED(userName)
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        delete cloudFolderList;
-        cloudFolderList = nullptr;
-    }
+    // The member's folders go, and every cloud answer still on its way.
+    CloudCollection::instance()->forgetMember();
     m_right->topWidget()->showLoggedOut();
     m_left->middleWidget()->musicPage()->handleLogout();
     m_right->middleWidget()->openLogoutPage();

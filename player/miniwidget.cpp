@@ -1,18 +1,16 @@
 #include "miniwidget.h"
 
+#include "cloudcollection.h"
+#include "cloudfoldermenu.h"
 #include "dock.h"
 #include "download_dialog.h"
-#include "entity_folder.h"
 #include "entity_music.h"
-#include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainwidget.h"
 #include "mediaplayer.h"
-#include "parser_collect_action.h"
-#include "parser_collect_folder.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -31,7 +29,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalMapper>
 #include <QSlider>
 
 namespace
@@ -167,13 +164,13 @@ MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
     setState(m_core->state());
 
     move((QApplication::desktop()->width() - 450) / 2, 0);
+
+    CloudCollection* cloud = CloudCollection::instance();
+    connect(cloud, &CloudCollection::foldersAnswered, this, &MiniWidget::cloudFoldersAnswered);
+    connect(cloud, &CloudCollection::answered, this, &MiniWidget::cloudAnswered);
 }
 
-MiniWidget::~MiniWidget()
-{
-    m_folderJob.cancel();
-    m_collectJob.cancel();
-}
+MiniWidget::~MiniWidget() = default;
 
 MainWidget* MiniWidget::mainWindow() const
 {
@@ -427,39 +424,22 @@ void MiniWidget::mini_Collect_Click()
     PlayListItem* item = list ? list->currentItem() : nullptr;
     if (!item)
         return;
-    if (cloudFolderList && !cloudFolderList->isEmpty()) {
-        auto* menu = new QMenu(this);
+    if (CloudCollection::hasFolders()) {
+        auto* menu = newCloudFolderMenu(this, item->value(PlayListItem::MusicId).toInt(),
+                                        [this](const QString& choice) { slot_AddCollect(choice); });
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
-        menu->addSeparator();
-        auto* mapper = new QSignalMapper(menu);
-        const QString musicId = item->value(3);
-        for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
-            QAction* action = menu->addAction(folder->folder_name);
-            connect(action, &QAction::triggered, mapper, QOverload<>::of(&QSignalMapper::map));
-            mapper->setMapping(action, QStringLiteral("%0_%1").arg(folder->id).arg(musicId));
-        }
-        connect(mapper, &QSignalMapper::mappedString, this, &MiniWidget::slot_AddCollect);
         menu->exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));
         return;
     }
+    // The list fetched now serves the next click.
     popupNotifier->showToast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
-    const QString address = cloudFoldersAddress(currentUser->HYname);
-    m_folderJob.run(
-        this, [address] { return parser_collect_folder().get(address); },
-        [this](QList<Entity_Folder*>* folders) {
-            if (cloudFolderList) {
-                qDeleteAll(*cloudFolderList);
-                delete cloudFolderList;
-            }
-            cloudFolderList = folders;
-            handleGetCollectFolderData();
-        },
-        [](QList<Entity_Folder*>* folders) {
-            if (folders)
-                qDeleteAll(*folders);
-            delete folders;
-        });
+    CloudCollection::instance()->loadFolders(this);
+}
+
+void MiniWidget::cloudFoldersAnswered(QObject* requester)
+{
+    if (requester == this)
+        handleGetCollectFolderData();
 }
 
 void MiniWidget::handleGetCollectFolderData() {}
@@ -473,23 +453,17 @@ void MiniWidget::slot_AddCollect(QString s)
             m_signinDialog->close();
         return;
     }
-    const QStringList parts = s.split(QLatin1Char('_'));
-    m_collectFolderId = parts.value(0).toInt();
-    m_collectMusicId = parts.value(1).toInt();
-    const QString address = addToFolderAddress(currentUser->HYname, m_collectFolderId, m_collectMusicId);
-    m_collectJob.run(
-        this, [address] { return parser_collect_action().get(address); },
-        [this](Entity_Result* reply) {
-            if (!reply)
-                popupNotifier->showToast(QStringLiteral("音乐收藏失败."));
-            else if (reply->backValue == QLatin1String("1"))
-                popupNotifier->showToast(QStringLiteral("音乐已收藏."));
-            else
-                popupNotifier->showToast(reply->backInfo);
-            delete reply;
-            handleAddCollectMusic();
-        },
-        [](Entity_Result* reply) { delete reply; });
+    m_collectFolderId = choiceFolderId(s);
+    m_collectMusicId = choiceMusicIds(s).toInt();
+    CloudCollection::instance()->addSongs(this, m_collectFolderId, QString::number(m_collectMusicId));
+}
+
+void MiniWidget::cloudAnswered(const CloudAnswer& answer)
+{
+    if (answer.requester != this || answer.kind != CloudAnswer::Add)
+        return;
+    popupNotifier->showToast(CloudCollection::addedText(answer));
+    handleAddCollectMusic();
 }
 
 void MiniWidget::handleAddCollectMusic() {}

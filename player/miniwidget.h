@@ -2,15 +2,13 @@
 
 #include "dropshadowdialog.h"
 #include "plumo.h"
-#include "sitecall.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 
 class DownloadDialog;
-class Entity_Folder;
-class Entity_Result;
+struct CloudAnswer;
 class MainWidget;
 class MediaPlayer;
 class PushButton;
@@ -92,6 +90,8 @@ protected:
 private:
     MainWidget* mainWindow() const;
     void signInPrompt();
+    void cloudFoldersAnswered(QObject* requester);
+    void cloudAnswered(const CloudAnswer& answer);
 
     QLabel* m_timeLabel = nullptr;
     QLabel* m_titlePlate = nullptr;
@@ -107,8 +107,6 @@ private:
     bool m_leftHeld = false;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;
-    SiteCall m_folderJob;
-    SiteCall m_collectJob;
     int m_collectFolderId = 0;
     int m_collectMusicId = 0;
     int m_opacity = 0;

@@ -1,10 +1,9 @@
 #include "add_collect_dialog.h"
 
+#include "cloudcollection.h"
 #include "entity_folder.h"
 #include "entity_result.h"
-#include "entity_user.h"
 #include "globals.h"
-#include "parser_collect_action.h"
 #include "pushbutton.h"
 
 #include <QEvent>
@@ -32,11 +31,13 @@ Add_Collect_Dialog::Add_Collect_Dialog(QWidget* parent)
     layout->addLayout(titleRow);
     layout->addWidget(folderList, 1, Qt::AlignTop);
     layout->addStretch();
+
+    connect(CloudCollection::instance(), &CloudCollection::answered, this,
+            &Add_Collect_Dialog::cloudAnswered);
 }
 
 Add_Collect_Dialog::~Add_Collect_Dialog()
 {
-    addCall.cancel();
     delete result;
 }
 
@@ -100,22 +101,22 @@ void Add_Collect_Dialog::onListFolderItemClicked(QListWidgetItem* item)
     if (!label)
         return;
     folderID = label->property("FolderID").toString();
-    const QString url = urlAddFolderMusic + QStringLiteral("?HYname=") +
-                        escapeQueryValue(currentUser ? currentUser->HYname : QString()) +
-                        QStringLiteral("&folderID=") + folderID + QStringLiteral("&music_ID=") + musicID;
-    // The request captures its address; only the latest click's answer is kept.
-    addCall.run(
-        this,
-        [url] {
-            parser_collect_action reader;
-            return reader.get(url);
-        },
-        [this](Entity_Result* answer) {
-            delete result;
-            result = answer;
-            handleAddCollectMusic();
-        },
-        [](Entity_Result*& dropped) { delete dropped; });
+    requestAddCollect();
+}
+
+void Add_Collect_Dialog::requestAddCollect()
+{
+    // Only the latest click's answer is kept.
+    CloudCollection::instance()->addSongs(this, folderID.toInt(), musicID);
+}
+
+void Add_Collect_Dialog::cloudAnswered(const CloudAnswer& answer)
+{
+    if (answer.requester != this || answer.kind != CloudAnswer::Add)
+        return;
+    delete result;
+    result = answer.replied ? new Entity_Result(answer.reply) : nullptr;
+    handleAddCollectMusic();
 }
 
 void Add_Collect_Dialog::handleAddCollectMusic()

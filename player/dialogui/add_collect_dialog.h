@@ -1,11 +1,10 @@
 #pragma once
 
-#include "sitecall.h"
-
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
+struct CloudAnswer;
 class Entity_Folder;
 class Entity_Result;
 class QHBoxLayout;
@@ -43,6 +42,9 @@ protected:
 
 private:
     void initTitleBar();
+    // Adds the song to the folder clicked, through the member's CloudCollection.
+    void requestAddCollect();
+    void cloudAnswered(const CloudAnswer& answer);
 
     Entity_Result* result = nullptr;
     QString musicID;
@@ -54,5 +56,4 @@ private:
     QLabel* logoLabel = nullptr;
     PushButton* closeButton = nullptr;
     QListWidget* folderList = nullptr;
-    SiteCall addCall;
 };

@@ -4,6 +4,7 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
+#include "siteaddress.h"
 #include "sitepage.h"
 
 #include <QWebFrame>
@@ -20,7 +21,7 @@ Comment_Dialog::Comment_Dialog(int musicId, QWidget* parent)
     connect(m_api, &DuridApi::signal_loadUser, this, &Comment_Dialog::slot_loadUser);
     connect(m_api, &DuridApi::signal_loadUserHomeID, this, &Comment_Dialog::slot_loadUserHomeID);
     connect(m_api, &DuridApi::addMusic, this, &Comment_Dialog::slot_addMusicToList);
-    webView()->load(QUrl(QStringLiteral("%0?id=%1").arg(urlComment).arg(musicId)));
+    webView()->load(QUrl(SiteAddress::comment(musicId)));
 }
 
 Comment_Dialog::~Comment_Dialog() = default;

@@ -6,6 +6,7 @@
 #include "parser_vote.h"
 #include "popuppanel.h"
 #include "qprogressindicator.h"
+#include "siteaddress.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -73,7 +74,7 @@ void Dingcai_Dialog::loadData(int musicId)
 
     m_spinner->show();
     m_spinner->startAnimation();
-    const QString url = QStringLiteral("%0?id=%1").arg(urlLoadVote).arg(musicId);
+    const QString url = SiteAddress::voteCounters(musicId);
     m_voteCall.run(
         this,
         [url] {

@@ -13,6 +13,7 @@
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "qlightboxwidget.h"
+#include "siteaddress.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -174,7 +175,7 @@ void DownloadDialog::setMusic(Entity_Music* music)
     if (music != m_music)
         delete m_music;
     m_music = music;
-    requestInfo(QStringLiteral("%0?id=%1").arg(urlDownloadInfoSingle).arg(music->musicid));
+    requestInfo(SiteAddress::downloadInfoSingle(music->musicid));
     showMemberAndFolder();
     const QString icon = categoryIcon(QStringLiteral(":/download/down"), music->TuiJian, 0);
     m_categoryIcon->setPixmap(QPixmap(icon));

@@ -16,6 +16,7 @@
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "qlightboxwidget.h"
+#include "siteaddress.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -209,7 +210,7 @@ void DownloadBatchDialog::setMusicList(const QString& source)
     m_idText.chop(1);
 
     m_overlay->show();
-    requestInfo(QStringLiteral("%0?id=%1").arg(urlDownloadInfoMore, m_idText));
+    requestInfo(SiteAddress::downloadInfoMore(m_idText));
 
     showMemberAndFolder();
     m_member.djbi->setProperty("DJBi", currentUser ? currentUser->DJbi : QString());

@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "localdatabase.h"
 #include "parser_download_real.h"
+#include "siteaddress.h"
 #include "storagefolders.h"
 #include "utilities.h"
 
@@ -151,9 +152,7 @@ bool queueRecord(Entity_Music* music)
 
 QString realDownloadUrl(const QString& ids, const QString& name, const QString& password, const QString& pcId)
 {
-    return urlRealDownload + QStringLiteral("?id=") + ids + QStringLiteral("&HYname=") +
-           escapeQueryValue(name) + QStringLiteral("&HYpwd=") + escapeQueryValue(password) +
-           QStringLiteral("&PCid=") + pcId;
+    return SiteAddress::realDownload(ids, name, password, pcId);
 }
 
 Entity_RealDownload* realDownload(const QString& url)

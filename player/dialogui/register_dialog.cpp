@@ -11,6 +11,7 @@
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "qprogressindicator.h"
+#include "siteaddress.h"
 #include "sitepage.h"
 #include "skinnedframe.h"
 
@@ -169,8 +170,7 @@ QString Register_Dialog::checkForm(const QString& name, const QString& password,
 
 QString Register_Dialog::registrationUrl(const QString& name, const QString& password)
 {
-    return QStringLiteral("%1?HYname=%2&HYpwd=%3")
-        .arg(urlRegister, escapeQueryValue(name), escapeQueryValue(password));
+    return SiteAddress::registration(name, password);
 }
 
 void Register_Dialog::bntRegister_Click()

@@ -5,18 +5,18 @@
 #include "globals.h"
 #include "localdatabase.h"
 #include "parser_login.h"
+#include "siteaddress.h"
 
 QString LogonRequest::url() const
 {
-    return QStringLiteral("%1?HYname=%2&HYpwd=%3&PCid=%4&dayLogon=%5")
-        .arg(urlLogin, name, password, pcId, dayLogon);
+    return SiteAddress::logon(name, password, pcId, dayLogon);
 }
 
 LogonRequest prepareLogon(const QString& name, const QString& password)
 {
     LogonRequest request;
-    request.name = escapeQueryValue(name);
-    request.password = escapeQueryValue(password);
+    request.name = name;
+    request.password = password;
     request.dayLogon = QStringLiteral("1");
     request.pcId = defaultPcId;
     if (!currentSetting)

@@ -16,8 +16,8 @@
 class Entity_User;
 
 struct LogonRequest {
-    QString name;     // escaped for the query
-    QString password; // escaped for the query
+    QString name;     // as typed (the address escapes it)
+    QString password; // as typed (the address escapes it)
     QString pcId;     // the computer's id, or "default"
     QString dayLogon; // "0" on the first sign-in of a local calendar day, else "1"
 
@@ -25,7 +25,7 @@ struct LogonRequest {
     QString url() const;
 };
 
-// GUI thread. Escapes both texts and does the day bookkeeping: on the first
+// GUI thread. Takes both texts and does the day bookkeeping: on the first
 // sign-in of a day it stores days + 1 and today in the setting row ("days",
 // "lastlogindate") and in the settings mirror, whatever the request's outcome.
 LogonRequest prepareLogon(const QString& name, const QString& password);

@@ -1,6 +1,7 @@
 #include "share_dialog.h"
 
 #include "globals.h"
+#include "siteaddress.h"
 
 #include <QUrl>
 #include <QWebView>
@@ -15,9 +16,5 @@ Share_Dialog::~Share_Dialog() = default;
 
 QString Share_Dialog::shareUrl(int musicId, const QString& songName)
 {
-    // The song name is one query value: every reserved character is escaped.
-    return QStringLiteral("%0?id=%1&DJname=%2")
-        .arg(urlShare)
-        .arg(musicId)
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(songName)));
+    return SiteAddress::share(musicId, songName);
 }

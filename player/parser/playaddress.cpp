@@ -4,6 +4,7 @@
 #include "entity_user.h"
 #include "globals.h"
 #include "servertables.h"
+#include "siteaddress.h"
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "utilities.h"
@@ -50,13 +51,7 @@ QString descramble(const QString& group, const QString& text)
 
 QString playPathRequest(bool high, bool download, const QString& accountName)
 {
-    const QLatin1String playDownload(download ? "1" : "0");
-    if (high) {
-        return urlPlayPathHq + QLatin1String("?ip=") + macAddress + QLatin1String("&playDownload=") +
-               playDownload + QLatin1String("&hyName=") + escapeQueryValue(accountName);
-    }
-    return urlPlayPath64 + QLatin1String("?ip=") + macAddress + QLatin1String("&playDownload=") +
-           playDownload;
+    return SiteAddress::playPath(high, download, accountName);
 }
 
 QString withSuffix(const QString& base, const PlayPathAnswer& answer, bool high)

@@ -3,6 +3,7 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
+#include "siteaddress.h"
 #include "sitecipher.h"
 #include "siterequest.h"
 #include "utilities.h"
@@ -25,9 +26,7 @@ QString feedbackUrl(const QString& content)
     const QString account = currentUser ? currentUser->HYname : QString();
     const int settingVersion = currentSetting ? currentSetting->version : 0;
     const QString version = versionText + QString::number(settingVersion);
-    return urlFeedback + QStringLiteral("?Hyname=") + escapeQueryValue(account) +
-           QStringLiteral("&YJcontent=") + escapeQueryValue(content) + QStringLiteral("&Version=PC") +
-           version;
+    return SiteAddress::feedback(account, content, version);
 }
 
 QString postFeedback(const QString& content)
@@ -66,6 +65,5 @@ QString sendAffiliates()
 
     const QString userId = cipher.encryptToText(line);
     const QString pcId = cipher.encryptToText(macAddress);
-    const QString url = urlFeedback + QStringLiteral("?pcid=") + pcId + QStringLiteral("&userid=") + userId;
-    return sitePost(url, nullptr, SiteReply::Short) ? kOk : kFailed;
+    return sitePost(SiteAddress::affiliates(pcId, userId), nullptr, SiteReply::Short) ? kOk : kFailed;
 }

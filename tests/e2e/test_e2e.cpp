@@ -18,6 +18,7 @@
 //    thread pool still waits for a server that never answers.
 
 #include "../mainwindow/mainwindowtestsupport.h"
+#include "cloudcollection.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
 #include "downloadmodel.h"
@@ -344,11 +345,7 @@ void TestEndToEnd::stopWindow()
     m_window = nullptr;
     MainWindowTest::closeStrayWindows();
     QThreadPool::globalInstance()->waitForDone(10000);
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        delete cloudFolderList;
-        cloudFolderList = nullptr;
-    }
+    CloudCollection::instance()->forgetMember();
 }
 
 void TestEndToEnd::signInFromTheBar(bool remember)

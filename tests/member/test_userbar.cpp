@@ -5,6 +5,7 @@
 // shows the signed-in and signed-out looks itself.
 
 #include "changeskin_dialog.h"
+#include "cloudcollection.h"
 #include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -151,11 +152,7 @@ void TestUserBar::init()
             QStringLiteral("UPDATE setting SET currentuser_name = ?, password = ?, autologin = ?, days = ?, "
                            "lastlogindate = ?, playmode = ?"),
             {QStringLiteral(""), QStringLiteral(""), 0, 0, QStringLiteral(""), 1});
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        delete cloudFolderList;
-        cloudFolderList = nullptr;
-    }
+    CloudCollection::instance()->forgetMember();
 }
 
 void TestUserBar::cleanup()
@@ -337,9 +334,7 @@ void TestUserBar::restart()
     // The next start of the player.
     m_site.clearRequests();
     *currentUser = Entity_User();
-    qDeleteAll(*cloudFolderList);
-    delete cloudFolderList;
-    cloudFolderList = nullptr;
+    CloudCollection::instance()->forgetMember();
     popupNotifier->showToast(QString());
     if (reply == QLatin1String("ok"))
         serveSignIn(signInReply("dj小明", "pw&1", "1", "欢迎回来"));

@@ -3,6 +3,7 @@
 // Helpers of the music page tests: a fresh store and the global objects the
 // page uses, song rows, and the replies of the stand-in site.
 
+#include "cloudcollection.h"
 #include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -104,16 +105,14 @@ inline bool storeSongs(int folderId, const QList<PlayListItem*>& rows)
 // Replaces the program-wide list of cloud folders.
 inline void setCloudFolders(const QList<QPair<int, QString>>& folders)
 {
-    if (!cloudFolderList)
-        cloudFolderList = new QList<Entity_Folder*>;
-    qDeleteAll(*cloudFolderList);
-    cloudFolderList->clear();
+    auto* list = new QList<Entity_Folder*>;
     for (const auto& f : folders) {
         auto* folder = new Entity_Folder;
         folder->id = f.first;
         folder->folder_name = f.second;
-        cloudFolderList->append(folder);
+        list->append(folder);
     }
+    CloudCollection::instance()->replaceFolders(list);
 }
 
 inline int makeFolder(const QString& name)

@@ -5,6 +5,7 @@
 // answers that a sign-out, a sign-in or a newer request makes stale.
 
 #include "addfolderdialog.h"
+#include "cloudcollection.h"
 #include "entity_music.h"
 #include "entity_setting.h"
 #include "folderitem.h"
@@ -933,7 +934,7 @@ void TestPage::cloudBrowsingWithPaging()
     m_panel->collectButton()->click();
     QVERIFY(!m_page->loadingOverlay()->isHidden());
     QTRY_COMPARE(shown()->count(), 26);
-    QCOMPARE(query(m_site, "/box_load_folder.asp"), QByteArray("hyname=dj%26co"));
+    QCOMPARE(query(m_site, "/box_load_folder.asp"), QByteArray("HYname=dj%26co"));
     QCOMPARE(query(m_site, "/box_load_DJ.asp"), QByteArray("HYname=dj%26co&page=1"));
     QCOMPARE(cloudFolderList->size(), 2);
 
@@ -1263,10 +1264,7 @@ void TestPage::cloudEditsWithoutAnswer()
 void TestPage::collectMenu()
 {
     signIn(QStringLiteral("member"));
-    if (cloudFolderList)
-        qDeleteAll(*cloudFolderList);
-    delete cloudFolderList;
-    cloudFolderList = nullptr;
+    CloudCollection::instance()->forgetMember();
     std::unique_ptr<QMenu> bare(m_page->buildCollectMenu(5, false));
     QCOMPARE(bare->actions().size(), 2);
     QVERIFY(!bare->actions().first()->isEnabled());

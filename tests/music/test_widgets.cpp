@@ -6,6 +6,7 @@
 
 #include "add_collect_dialog.h"
 #include "addfolderdialog.h"
+#include "cloudcollection.h"
 #include "folderitem.h"
 #include "foldermanager.h"
 #include "foldersmodel.h"
@@ -81,10 +82,7 @@ PlayListModel* songs(int n, QObject* parent)
 
 void dropCloudFolders()
 {
-    if (cloudFolderList)
-        qDeleteAll(*cloudFolderList);
-    delete cloudFolderList;
-    cloudFolderList = nullptr;
+    CloudCollection::instance()->forgetMember();
 }
 
 void hover(QWidget* view, int x, int y)

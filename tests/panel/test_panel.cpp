@@ -5,6 +5,7 @@
 // Set PLUMO_PANEL_RENDER_DIR to keep a picture of the panel in each state.
 
 #include "alert_dialog.h"
+#include "cloudcollection.h"
 #include "comment_dialog.h"
 #include "download_dialog.h"
 #include "entity_result.h"
@@ -213,11 +214,7 @@ void TestPanel::init()
     currentSetting->playing_music_type = QStringLiteral("64k");
     currentSetting->current_music_type = QStringLiteral("64k");
     currentSetting->playmode = 1;
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        delete cloudFolderList;
-        cloudFolderList = nullptr;
-    }
+    CloudCollection::instance()->forgetMember();
     setStoreToday(QDate());
     popupNotifier->hide();
     m_site.clearRequests();
@@ -940,7 +937,7 @@ void TestPanel::collectWithoutFolders()
 {
     playList({songRow(3456, QStringLiteral("/songs/real.wav"), 0)});
     signIn(QStringLiteral("dj"), QStringLiteral("0"));
-    cloudFolderList = new QList<Entity_Folder*>; // loaded before, but empty
+    CloudCollection::instance()->replaceFolders(new QList<Entity_Folder*>); // loaded before, but empty
     m_site.setReply(kFolders, "<?xml version=\"1.0\" encoding=\"utf-8\"?><CATALOG></CATALOG>");
     ModalAnswerer answerer;
     QTest::mouseClick(m_panel->collectButton(), Qt::LeftButton);

@@ -4,6 +4,7 @@
 // played as the play list "radio", the play, next and random buttons, and the
 // station actions (skip for good, favourite, collect into a cloud folder,
 // share, download, delete). Ends with a picture of the page.
+#include "cloudcollection.h"
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_radio.h"
@@ -194,11 +195,7 @@ void TestRadioPage::init()
 {
     RadioTest::clearRadioTables();
     currentUser->HYname.clear();
-    if (cloudFolderList) {
-        qDeleteAll(*cloudFolderList);
-        delete cloudFolderList;
-        cloudFolderList = nullptr;
-    }
+    CloudCollection::instance()->forgetMember();
     m_site.clearRequests();
     popupNotifier->showToast(kNoToast);
 }

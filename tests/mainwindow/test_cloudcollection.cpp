@@ -1,0 +1,379 @@
+// The member's cloud collection in the whole window against a stand-in site:
+// a folder list asked for by any of its callers (player panel, mini bar, radio
+// page, user bar, music page) and answered after a sign-out or a change of
+// member is dropped; the mini bar's collect, download and sign-in prompt.
+
+#include "cloudcollection.h"
+#include "download_dialog.h"
+#include "entity_folder.h"
+#include "entity_music.h"
+#include "entity_setting.h"
+#include "entity_user.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "m_radio_widget3.h"
+#include "mainleftmiddlewidget.h"
+#include "mainlefttopwidget.h"
+#include "mainleftwidget.h"
+#include "mainrighttopwidget.h"
+#include "mainrightwidget.h"
+#include "mainwidget.h"
+#include "mainwindowtestsupport.h"
+#include "miniwidget.h"
+#include "modalanswerer.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "popupwidget.h"
+#include "pushbutton.h"
+#include "radiolistwidget.h"
+#include "radiomodel.h"
+#include "standinsite.h"
+
+#include <QMenu>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace MainWindowTest;
+
+namespace
+{
+
+const QByteArray kFolders = "/box_load_folder.asp";
+const QByteArray kAddToFolder = "/box_add_dj.asp";
+const QString kFirst = QStringLiteral("dj 甲");
+const QString kSecond = QStringLiteral("dj 乙");
+
+QByteArray folderList(const QString& member)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><CATALOG>"
+                          "<PLANT><ZJID>11</ZJID><ZJNAME>%1 我的最爱</ZJNAME></PLANT>"
+                          "<PLANT><ZJID>12</ZJID><ZJNAME>%1 Party</ZJNAME></PLANT></CATALOG>")
+        .arg(member)
+        .toUtf8();
+}
+
+QByteArray actionReply(const QString& backValue, const QString& backInfo)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><CATALOG>"
+                          "<backValue>%1</backValue><backInfo>%2</backInfo></CATALOG>")
+        .arg(backValue, backInfo)
+        .toUtf8();
+}
+
+QString memberOf(const StandInSite::Request& request)
+{
+    return QUrlQuery(QString::fromLatin1(request.rawQuery))
+        .queryItemValue(QStringLiteral("HYname"), QUrl::FullyDecoded);
+}
+
+PlayListItem* songRow(int musicId)
+{
+    auto* item = new PlayListItem;
+    item->insert(PlayListItem::Name, QStringLiteral("song %1").arg(musicId));
+    item->insert(PlayListItem::MusicId, QString::number(musicId));
+    item->insert(PlayListItem::PlayTime, QStringLiteral("03:00"));
+    item->insert(PlayListItem::UploadUrl, QStringLiteral("/songs/%1.mp3").arg(musicId));
+    item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+    return item;
+}
+
+// The names of the folders the program holds now ("none" when there is no list).
+QStringList folderNames()
+{
+    if (!cloudFolderList)
+        return {QStringLiteral("none")};
+    QStringList names;
+    for (const Entity_Folder* folder : *cloudFolderList)
+        names << folder->folder_name;
+    return names;
+}
+
+QString toastText()
+{
+    return popupNotifier->isVisible() ? popupNotifier->text() : QString();
+}
+
+} // namespace
+
+class TestCloudCollection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void lateFolderListIsDropped_data();
+    void lateFolderListIsDropped();
+    void miniAsksForSignIn_data();
+    void miniAsksForSignIn();
+    void miniCollectWithoutFoldersThenMenu();
+    void miniDownloadOpensTheDialog();
+
+private:
+    void signInQuietly(const QString& name);
+    void playSong(int musicId, const QString& listName);
+    void signOutAll();
+
+    StandInSite m_site;
+    MainWidget* m_window = nullptr;
+};
+
+void TestCloudCollection::initTestCase()
+{
+    m_site.setReply("/update/update-new.xml", "<PGversion>0</PGversion>");
+    setUpPlayer(m_site);
+    QVERIFY(database->isOpen());
+    currentSetting->autologin = 0;
+    currentSetting->close_exit = false;
+    m_window = new MainWidget(nullptr);
+    m_window->showWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestCloudCollection::init()
+{
+    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = folderList(memberOf(request));
+        return route;
+    });
+    m_site.setReply(kAddToFolder, actionReply("1", QStringLiteral("ok")));
+    m_site.clearRequests();
+    signOutAll();
+    popupNotifier->hide();
+    m_window->showWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestCloudCollection::cleanup()
+{
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    closeStrayWindows();
+    if (m_window->miniWidget())
+        m_window->clickMiniExpend();
+    signOutAll();
+}
+
+void TestCloudCollection::cleanupTestCase()
+{
+    closeStrayWindows();
+    delete m_window;
+    m_window = nullptr;
+    QThreadPool::globalInstance()->waitForDone(10000);
+}
+
+// Nobody signed in, no folders, nothing on its way.
+void TestCloudCollection::signOutAll()
+{
+    *currentUser = Entity_User();
+    m_window->slot_logOut(QString());
+}
+
+// A member signed in without the user bar hearing of it (as after a sign-in
+// whose folder list already came): no folder request of its own.
+void TestCloudCollection::signInQuietly(const QString& name)
+{
+    *currentUser = Entity_User();
+    currentUser->HYname = name;
+}
+
+void TestCloudCollection::playSong(int musicId, const QString& listName)
+{
+    currentSetting->lasttab_musicid = 0;
+    PlayListManager::instance()->readCurrentPlayLists(QList<PlayListItem*>{songRow(musicId)}, listName);
+}
+
+// ---- folder lists that come back too late ------------------------------------------------------
+
+void TestCloudCollection::lateFolderListIsDropped_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<bool>("memberChange"); // else a sign-out
+    for (const char* caller : {"player panel", "mini bar", "radio page", "user bar", "music page"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, sign-out").arg(QLatin1String(caller))))
+            << QString::fromLatin1(caller) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, member change").arg(QLatin1String(caller))))
+            << QString::fromLatin1(caller) << true;
+    }
+}
+
+void TestCloudCollection::lateFolderListIsDropped()
+{
+    QFETCH(QString, caller);
+    QFETCH(bool, memberChange);
+    ModalAnswerer answerer; // a menu or dialog a caller might open closes at once
+    // The first member's folders take their time; another member's come at once.
+    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        const QString member = memberOf(request);
+        route.body = folderList(member);
+        route.delayMs = member == kFirst ? 1500 : 0;
+        return route;
+    });
+    signInQuietly(kFirst);
+
+    // The caller asks for the first member's folders; the site holds the answer.
+    if (caller == QLatin1String("player panel")) {
+        playSong(3456, QStringLiteral("test"));
+        QTest::mouseClick(m_window->leftWidget()->topWidget()->collectButton(), Qt::LeftButton);
+    } else if (caller == QLatin1String("mini bar")) {
+        playSong(3456, QStringLiteral("test"));
+        m_window->clickMini();
+        QTest::mouseClick(m_window->miniWidget()->collectButton(), Qt::LeftButton);
+    } else if (caller == QLatin1String("radio page")) {
+        playSong(3456, QStringLiteral("radio"));
+        emit m_window->leftWidget()->middleWidget()->radioPage()->listView()->signal_Collect_Clicked(3456);
+    } else if (caller == QLatin1String("user bar")) {
+        m_window->slot_logIned(kFirst);
+    } else {
+        m_window->leftWidget()->middleWidget()->collectButton()->click();
+    }
+    QVERIFY(m_site.waitForRequests(1, 10000, kFolders));
+    QCOMPARE(memberOf(m_site.requests(kFolders).first()), kFirst);
+
+    // Then the member signs out, or another one signs in (whose folders come at once).
+    if (memberChange) {
+        signInQuietly(kSecond);
+        m_window->slot_logIned(kSecond);
+        QVERIFY(m_site.waitForRequests(2, 10000, kFolders));
+        QTRY_COMPARE(folderNames(), QStringList({kSecond + QStringLiteral(" 我的最爱"), kSecond + " Party"}));
+    } else {
+        m_window->rightWidget()->topWidget()->Logout(kFirst);
+        QVERIFY(currentUser->HYname.isEmpty());
+    }
+
+    // The first member's folders arrive last.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (memberChange)
+        QCOMPARE(folderNames(), QStringList({kSecond + QStringLiteral(" 我的最爱"), kSecond + " Party"}));
+    else
+        QCOMPARE(folderNames(), QStringList{QStringLiteral("none")});
+}
+
+// ---- the mini bar ------------------------------------------------------------------------------
+
+void TestCloudCollection::miniAsksForSignIn_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("collect") << "collect" << QStringList{QStringLiteral("SigninDialog")};
+    QTest::newRow("download") << "download" << QStringList{QStringLiteral("SigninDialog")};
+    // A folder chosen after the member left only closes the bar's sign-in dialog.
+    QTest::newRow("folder chosen") << "choice" << QStringList();
+}
+
+void TestCloudCollection::miniAsksForSignIn()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, opened);
+    playSong(3456, QStringLiteral("test"));
+    m_window->clickMini();
+    MiniWidget* mini = m_window->miniWidget();
+    ModalAnswerer answerer;
+    if (action == QLatin1String("collect"))
+        QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
+    else if (action == QLatin1String("download"))
+        QTest::mouseClick(mini->downloadButton(), Qt::LeftButton);
+    else
+        mini->slot_AddCollect(CloudCollection::choice(12, 3456));
+    QCOMPARE(answerer.classes(), opened);
+    if (!opened.isEmpty())
+        QCOMPARE(answerer.last()->parent(), mini);
+    QCOMPARE(m_site.requestCount(kFolders) + m_site.requestCount(kAddToFolder), 0);
+}
+
+void TestCloudCollection::miniCollectWithoutFoldersThenMenu()
+{
+    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = folderList(memberOf(request));
+        return route;
+    });
+    signInQuietly(kFirst);
+    playSong(3456, QStringLiteral("test"));
+    m_window->clickMini();
+    MiniWidget* mini = m_window->miniWidget();
+
+    // No folder list yet: the failure toast at once, no menu; the list is fetched.
+    QStringList entries;
+    QString choose = kFirst + QStringLiteral(" Party");
+    ModalAnswerer answerer([&entries, &choose](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu)
+            return true;
+        entries.clear();
+        for (QAction* action : menu->actions()) {
+            entries << (action->isSeparator()
+                            ? QStringLiteral("-")
+                            : action->text() + QLatin1Char('|') + action->data().toString() +
+                                  (action->isEnabled() ? QString() : QStringLiteral("|off")));
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == choose)
+                action->trigger();
+        }
+        return true;
+    });
+    QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
+    QCOMPARE(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"));
+    QCOMPARE(answerer.count(), 0);
+    QVERIFY(m_site.waitForRequests(1, 10000, kFolders));
+    QCOMPARE(m_site.requests(kFolders).first().rawQuery, QByteArray("HYname=dj%20%E7%94%B2"));
+    QTRY_VERIFY(CloudCollection::hasFolders());
+    QCOMPARE(answerer.count(), 0); // the list serves the next click
+
+    // The next click opens the menu; a folder chosen adds the song to it.
+    popupNotifier->hide();
+    QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
+    QCOMPARE(answerer.classes(), QStringList{QStringLiteral("QMenu")});
+    QCOMPARE(entries, QStringList({QStringLiteral("添加云收藏||off"), QStringLiteral("-"),
+                                   kFirst + QStringLiteral(" 我的最爱|11_3456"), kFirst + " Party|12_3456"}));
+    QVERIFY(m_site.waitForRequests(1, 10000, kAddToFolder));
+    QCOMPARE(m_site.requests(kAddToFolder).first().rawQuery,
+             QByteArray("HYname=dj%20%E7%94%B2&folderID=12&music_ID=3456"));
+    QTRY_COMPARE(toastText(), QStringLiteral("音乐已收藏."));
+    QCOMPARE(m_site.requestCount(kFolders), 1);
+
+    // A refusal shows the site's text; a failed request says it failed.
+    m_site.setReply(kAddToFolder, actionReply("0", QStringLiteral("已经收藏过了")));
+    popupNotifier->hide();
+    mini->slot_AddCollect(CloudCollection::choice(11, 3456));
+    QTRY_COMPARE(toastText(), QStringLiteral("已经收藏过了"));
+    m_site.setReply(kAddToFolder, "gone", 500, "text/html");
+    mini->slot_AddCollect(CloudCollection::choice(11, 3456));
+    QTRY_COMPARE(toastText(), QStringLiteral("音乐收藏失败."));
+}
+
+void TestCloudCollection::miniDownloadOpensTheDialog()
+{
+    signInQuietly(kFirst);
+    playSong(3456, QStringLiteral("test"));
+    m_window->clickMini();
+    MiniWidget* mini = m_window->miniWidget();
+    int musicId = 0;
+    QObject* parent = nullptr;
+    ModalAnswerer answerer([&musicId, &parent](QWidget* w) {
+        if (auto* dialog = qobject_cast<DownloadDialog*>(w)) {
+            musicId = dialog->music() ? dialog->music()->musicid : 0;
+            parent = dialog->parent();
+        }
+        return true;
+    });
+    QTest::mouseClick(mini->downloadButton(), Qt::LeftButton);
+    QCOMPARE(answerer.classes(), QStringList{QStringLiteral("DownloadDialog")});
+    QCOMPARE(musicId, 3456);
+    QCOMPARE(parent, mini);
+
+    // No current song: nothing opens.
+    PlayListManager::instance()->readCurrentPlayLists(QList<PlayListItem*>(), QStringLiteral("test"));
+    QTest::mouseClick(mini->downloadButton(), Qt::LeftButton);
+    QCOMPARE(answerer.count(), 1);
+}
+
+QTEST_MAIN(TestCloudCollection)
+#include "test_cloudcollection.moc"
