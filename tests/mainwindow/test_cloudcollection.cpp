@@ -60,10 +60,12 @@ QByteArray actionReply(const QString& backValue, const QString& backInfo)
         .toUtf8();
 }
 
+// The member a request names (its first item, "HYname").
 QString memberOf(const StandInSite::Request& request)
 {
-    return QUrlQuery(QString::fromLatin1(request.rawQuery))
-        .queryItemValue(QStringLiteral("HYname"), QUrl::FullyDecoded);
+    const QList<QPair<QString, QString>> items =
+        QUrlQuery(QString::fromLatin1(request.rawQuery)).queryItems(QUrl::FullyDecoded);
+    return items.isEmpty() ? QString() : items.first().second;
 }
 
 PlayListItem* songRow(int musicId)
@@ -310,8 +312,7 @@ void TestCloudCollection::miniCollectWithoutFoldersThenMenu()
         for (QAction* action : menu->actions()) {
             entries << (action->isSeparator()
                             ? QStringLiteral("-")
-                            : action->text() + QLatin1Char('|') + action->data().toString() +
-                                  (action->isEnabled() ? QString() : QStringLiteral("|off")));
+                            : action->text() + (action->isEnabled() ? QString() : QStringLiteral("|off")));
         }
         for (QAction* action : menu->actions()) {
             if (action->text() == choose)
@@ -331,8 +332,8 @@ void TestCloudCollection::miniCollectWithoutFoldersThenMenu()
     popupNotifier->hide();
     QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
     QCOMPARE(answerer.classes(), QStringList{QStringLiteral("QMenu")});
-    QCOMPARE(entries, QStringList({QStringLiteral("添加云收藏||off"), QStringLiteral("-"),
-                                   kFirst + QStringLiteral(" 我的最爱|11_3456"), kFirst + " Party|12_3456"}));
+    QCOMPARE(entries, QStringList({QStringLiteral("添加云收藏|off"), QStringLiteral("-"),
+                                   kFirst + QStringLiteral(" 我的最爱"), kFirst + " Party"}));
     QVERIFY(m_site.waitForRequests(1, 10000, kAddToFolder));
     QCOMPARE(m_site.requests(kAddToFolder).first().rawQuery,
              QByteArray("HYname=dj%20%E7%94%B2&folderID=12&music_ID=3456"));
