@@ -388,8 +388,8 @@ void MainRightTopWidget::Logout(QString name)
 {
     m_autoLogonCall.cancel();
     m_autoLogonSent = false;
-    // Signing out on purpose also ends the automatic sign-in and forgets the
-    // stored password; the name stays offered for the next sign-in.
+    // Signing out on purpose also ends the automatic sign-in; the account stays
+    // offered for the next sign-in as it was.
     forgetSignedInMember(name);
     if (MainWidget* window = mainWindow()) {
         window->slot_logOut(name);

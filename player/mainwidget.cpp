@@ -871,7 +871,9 @@ void MainWidget::slot_ChangeUser()
 {
     if (currentUser->HYname.isEmpty())
         return;
-    slot_logOut(currentUser->HYname);
+    // A sign-out as the user bar's: the member record goes with the look, so a
+    // sign-in given up leaves nobody signed in.
+    m_right->topWidget()->Logout(currentUser->HYname);
     m_right->topWidget()->login_button_Click();
 }
 

@@ -74,8 +74,9 @@ void forgetSignedInMember(const QString& name)
     currentSetting->currentuser_name.clear();
     currentSetting->password.clear();
     currentSetting->autologin = 0;
+    // The remembered account stays as it was: the sign-in drop-down still
+    // offers what the member chose to keep there.
     if (!member.isEmpty()) {
-        updateUserPassword(database, member, QString());
         saveLogin(member, QString(), 0);
         return;
     }

@@ -24,6 +24,6 @@ void storeRegisteredMember(const Entity_User& reply, const QString& name, const 
 
 // An explicit sign-out of `name` (the mirror's name when empty): the member
 // record's texts and the mirror's name and password become empty; automatic
-// sign-in is turned off and the member's stored passwords (setting row and
-// remembered account) are forgotten, while the name stays remembered.
+// sign-in is turned off and the setting row's password is forgotten (its name
+// stays). The remembered account is left as it was.
 void forgetSignedInMember(const QString& name);

@@ -1,7 +1,8 @@
 // The member's cloud collection in the whole window against a stand-in site:
 // a folder list asked for by any of its callers (player panel, mini bar, radio
 // page, user bar, music page) and answered after a sign-out or a change of
-// member is dropped; the mini bar's collect, download and sign-in prompt.
+// member is dropped; "更换用户" given up leaves nobody signed in; the mini bar's
+// collect, download and sign-in prompt.
 
 #include "cloudcollection.h"
 #include "download_dialog.h"
@@ -108,6 +109,7 @@ private slots:
 
     void lateFolderListIsDropped_data();
     void lateFolderListIsDropped();
+    void changeUserGivenUpLeavesNobody();
     void miniAsksForSignIn_data();
     void miniAsksForSignIn();
     void miniCollectWithoutFoldersThenMenu();
@@ -255,6 +257,47 @@ void TestCloudCollection::lateFolderListIsDropped()
         QCOMPARE(folderNames(), QStringList({kSecond + QStringLiteral(" 我的最爱"), kSecond + " Party"}));
     else
         QCOMPARE(folderNames(), QStringList{QStringLiteral("none")});
+}
+
+// ---- "更换用户" -------------------------------------------------------------------------------------
+
+void TestCloudCollection::changeUserGivenUpLeavesNobody()
+{
+    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = folderList(memberOf(request));
+        return route;
+    });
+    signInQuietly(kSecond);
+    m_window->slot_logIned(kSecond);
+    MainRightTopWidget* bar = m_window->rightWidget()->topWidget();
+    QVERIFY(bar->nameButton()->isVisible());
+    QTRY_VERIFY(cloudFolderList);
+
+    // A download dialog's "更换用户", and the sign-in dialog closed without signing in.
+    ModalAnswerer answerer;
+    m_window->slot_ChangeUser();
+    QCOMPARE(answerer.classes(), QStringList{QStringLiteral("SigninDialog")});
+
+    // The bar and the member record agree: nobody.
+    QVERIFY(bar->loginButton()->isVisible());
+    QVERIFY(!bar->nameButton()->isVisible());
+    QVERIFY(currentUser->HYname.isEmpty());
+    QVERIFY(currentUser->HYpwd.isEmpty());
+    QVERIFY(currentSetting->currentuser_name.isEmpty());
+    QVERIFY(!cloudFolderList);
+
+    // So a collect asks for a sign-in instead of acting for the member who left.
+    playSong(3456, QStringLiteral("test"));
+    m_site.clearRequests();
+    QTest::mouseClick(m_window->leftWidget()->topWidget()->collectButton(), Qt::LeftButton);
+    QCOMPARE(answerer.classes(),
+             QStringList({QStringLiteral("SigninDialog"), QStringLiteral("SigninDialog")}));
+    QCOMPARE(m_site.requestCount(), 0);
+
+    // With nobody signed in "更换用户" does nothing.
+    m_window->slot_ChangeUser();
+    QCOMPARE(answerer.count(), 2);
 }
 
 // ---- the mini bar ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // bar over the settings row read again); without a main window above it, it
 // shows the signed-in and signed-out looks itself.
 
+#include "accountitem.h"
 #include "changeskin_dialog.h"
 #include "cloudcollection.h"
 #include "entity_folder.h"
@@ -97,7 +98,7 @@ private slots:
     void restart_data();
     void restart();
     void dayCountingAtRestarts();
-    void signOutForgetsThePassword();
+    void signOutEndsAutomaticSignInOnly();
     void folderListOfAMemberWhoLeftIsDropped();
     void avatarOpensSignInOrMemberInfo();
     void vipReminderOpensOnce();
@@ -381,7 +382,7 @@ void TestUserBar::dayCountingAtRestarts()
     QCOMPARE(readSettingValue(database, "days"), QStringLiteral("5"));
 }
 
-void TestUserBar::signOutForgetsThePassword()
+void TestUserBar::signOutEndsAutomaticSignInOnly()
 {
     startWindow();
     storeSignedIn(true);
@@ -401,14 +402,33 @@ void TestUserBar::signOutForgetsThePassword()
     QVERIFY(currentUser->HYname.isEmpty());
     QVERIFY(currentSetting->password.isEmpty());
     QVERIFY(cloudFolderList == nullptr);
+    // No automatic sign-in any more, and no password in the setting row for it.
     QCOMPARE(readSettingValue(database, "autologin").toInt(), 0);
     QVERIFY(readSettingValue(database, "password").isEmpty());
     QCOMPARE(readSettingValue(database, "currentuser_name"), QStringLiteral("dj小明"));
+    // The remembered account stays as the member kept it.
     std::unique_ptr<QList<Entity_Account*>> accounts(readUserList(database));
     QCOMPARE(accounts->size(), 1);
     QCOMPARE(accounts->first()->user_name, QStringLiteral("dj小明"));
-    QVERIFY(accounts->first()->password.isEmpty());
+    QCOMPARE(accounts->first()->password, QStringLiteral("pw&1"));
     qDeleteAll(*accounts);
+
+    // The sign-in drop-down still fills in the password kept with the account.
+    QString filled;
+    whenShown<SigninDialog>([&filled](SigninDialog* dialog) {
+        QListWidget* list = dialog->accountList();
+        if (list->count() == 1) {
+            auto* row = qobject_cast<AccountItem*>(list->itemWidget(list->item(0)));
+            if (row) {
+                QTest::mouseClick(row, Qt::LeftButton);
+                filled =
+                    dialog->nameBox()->currentText() + QLatin1Char('|') + dialog->passwordField()->text();
+            }
+        }
+        dialog->close();
+    });
+    QTest::mouseClick(bar()->loginButton(), Qt::LeftButton);
+    QCOMPARE(filled, QStringLiteral("dj小明|pw&1"));
 
     // A restart signs nobody in.
     m_site.clearRequests();
