@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -35,12 +37,6 @@ std::shared_ptr<QList<Entity_Folder*>> ownedFolders()
         delete list;
     });
 }
-
-// What an edit brings back: the reply's fields, or none.
-struct ActionAnswer {
-    bool replied = false;
-    Entity_Result reply;
-};
 
 } // namespace
 
@@ -154,71 +150,64 @@ bool CloudCollection::isBusy() const
     return m_foldersCall.busy();
 }
 
-void CloudCollection::run(CloudAnswer::Kind kind, QObject* requester, const QString& url,
-                          const CloudAnswer& sent)
+void CloudCollection::run(const CloudAnswer& sent, const QString& url)
 {
     const QString member = memberName();
-    CloudAnswer answer = sent;
-    answer.kind = kind;
-    callOf(kind).run(
+    callOf(sent.kind).run(
         this,
         [url] {
-            ActionAnswer result;
             std::unique_ptr<Entity_Result> reply(parser_collect_action().get(url));
-            result.replied = reply != nullptr;
-            if (reply)
-                result.reply = *reply;
-            return result;
+            return reply ? std::optional<Entity_Result>(*reply) : std::nullopt;
         },
-        [this, member, answer, guard = QPointer<QObject>(requester)](ActionAnswer result) mutable {
+        [this, member, answer = sent](std::optional<Entity_Result> reply) mutable {
             if (member.isEmpty() || member != memberName())
                 return; // asked for a member who is gone
-            answer.requester = guard;
-            answer.replied = result.replied;
-            answer.reply = result.reply;
+            answer.replied = reply.has_value();
+            answer.reply = reply.value_or(Entity_Result());
             applyToFolders(answer);
             emit answered(answer);
         });
 }
 
+CloudAnswer CloudCollection::request(CloudAnswer::Kind kind, QObject* requester, int folderId,
+                                     const QString& musicIds, const QString& folderName)
+{
+    CloudAnswer sent;
+    sent.kind = kind;
+    sent.requester = requester;
+    sent.folderId = folderId;
+    sent.musicIds = musicIds;
+    sent.folderName = folderName;
+    return sent;
+}
+
 void CloudCollection::applyToFolders(const CloudAnswer& answer)
 {
-    if (!answer.succeeded())
+    if (!answer.succeeded() || !(m_folders || answer.kind == CloudAnswer::Create))
         return;
-    switch (answer.kind) {
-    case CloudAnswer::Create: {
-        const int id = answer.createdFolderId();
-        if (id <= 0)
+    if (answer.kind == CloudAnswer::Create) {
+        if (answer.createdFolderId() <= 0)
             return; // the site said yes but named no folder
-        if (!m_folders) {
-            m_folders = new QList<Entity_Folder*>;
-            g_cloudFolders = m_folders;
-        }
+        if (!m_folders)
+            g_cloudFolders = m_folders = new QList<Entity_Folder*>;
         auto* folder = new Entity_Folder;
-        folder->id = id;
+        folder->id = answer.createdFolderId();
         folder->folder_name = answer.folderName;
         m_folders->append(folder);
-        break;
-    }
-    case CloudAnswer::Rename:
-        if (!m_folders)
-            return;
+    } else if (answer.kind == CloudAnswer::Rename) {
         for (Entity_Folder* folder : qAsConst(*m_folders)) {
             if (folder->id == answer.folderId)
                 folder->folder_name = answer.folderName;
         }
-        break;
-    case CloudAnswer::Delete:
-        if (!m_folders)
+    } else if (answer.kind == CloudAnswer::Delete) {
+        auto gone =
+            std::find_if(m_folders->begin(), m_folders->end(),
+                         [&answer](const Entity_Folder* folder) { return folder->id == answer.folderId; });
+        if (gone == m_folders->end())
             return;
-        for (int i = 0; i < m_folders->size(); ++i) {
-            if (m_folders->at(i)->id == answer.folderId) {
-                delete m_folders->takeAt(i);
-                break;
-            }
-        }
-        break;
-    default:
+        delete *gone;
+        m_folders->erase(gone);
+    } else {
         return; // songs: the folders stay as they are
     }
     emit foldersChanged();
@@ -226,54 +215,42 @@ void CloudCollection::applyToFolders(const CloudAnswer& answer)
 
 void CloudCollection::addSongs(QObject* requester, int folderId, const QString& musicIds)
 {
-    CloudAnswer sent;
-    sent.folderId = folderId;
-    sent.musicIds = musicIds;
-    run(CloudAnswer::Add, requester, SiteAddress::addToFolder(memberName(), folderId, musicIds), sent);
+    run(request(CloudAnswer::Add, requester, folderId, musicIds),
+        SiteAddress::addToFolder(memberName(), folderId, musicIds));
 }
 
 void CloudCollection::moveSongs(QObject* requester, int folderId, const QString& musicIds)
 {
-    CloudAnswer sent;
-    sent.folderId = folderId;
-    sent.musicIds = musicIds;
-    run(CloudAnswer::Move, requester, SiteAddress::moveToFolder(memberName(), folderId, musicIds), sent);
+    run(request(CloudAnswer::Move, requester, folderId, musicIds),
+        SiteAddress::moveToFolder(memberName(), folderId, musicIds));
 }
 
 void CloudCollection::removeSongs(QObject* requester, const QString& musicIds)
 {
-    CloudAnswer sent;
-    sent.musicIds = musicIds;
-    run(CloudAnswer::Remove, requester, SiteAddress::removeFromCollection(memberName(), musicIds), sent);
+    run(request(CloudAnswer::Remove, requester, -1, musicIds),
+        SiteAddress::removeFromCollection(memberName(), musicIds));
 }
 
 void CloudCollection::createFolder(QObject* requester, const QString& folderName)
 {
-    CloudAnswer sent;
-    sent.folderName = folderName;
-    run(CloudAnswer::Create, requester, SiteAddress::createFolder(memberName(), folderName), sent);
+    run(request(CloudAnswer::Create, requester, -1, QString(), folderName),
+        SiteAddress::createFolder(memberName(), folderName));
 }
 
 void CloudCollection::renameFolder(QObject* requester, int folderId, const QString& folderName)
 {
-    CloudAnswer sent;
-    sent.folderId = folderId;
-    sent.folderName = folderName;
-    run(CloudAnswer::Rename, requester, SiteAddress::renameFolder(memberName(), folderId, folderName), sent);
+    run(request(CloudAnswer::Rename, requester, folderId, QString(), folderName),
+        SiteAddress::renameFolder(memberName(), folderId, folderName));
 }
 
 void CloudCollection::deleteFolder(QObject* requester, int folderId)
 {
-    CloudAnswer sent;
-    sent.folderId = folderId;
-    run(CloudAnswer::Delete, requester, SiteAddress::deleteFolder(memberName(), folderId), sent);
+    run(request(CloudAnswer::Delete, requester, folderId), SiteAddress::deleteFolder(memberName(), folderId));
 }
 
 void CloudCollection::clearFolder(QObject* requester, int folderId)
 {
-    CloudAnswer sent;
-    sent.folderId = folderId;
-    run(CloudAnswer::Clear, requester, SiteAddress::clearFolder(memberName(), folderId), sent);
+    run(request(CloudAnswer::Clear, requester, folderId), SiteAddress::clearFolder(memberName(), folderId));
 }
 
 // ---- member changes ----------------------------------------------------------------
@@ -298,23 +275,17 @@ void CloudCollection::forgetMember()
 
 QString CloudCollection::failureText(CloudAnswer::Kind kind)
 {
-    switch (kind) {
-    case CloudAnswer::Add:
-        return QStringLiteral("音乐收藏失败.");
-    case CloudAnswer::Move:
-        return QStringLiteral("音乐移动收藏失败.");
-    case CloudAnswer::Remove:
-        return QStringLiteral("删除收藏音乐失败，请稍后再试.");
-    case CloudAnswer::Create:
-        return QStringLiteral("创建收藏夹失败，请稍后再试.");
-    case CloudAnswer::Rename:
-        return QStringLiteral("重命名收藏夹失败，请稍后再试.");
-    case CloudAnswer::Delete:
-        return QStringLiteral("删除收藏夹失败，请稍后再试.");
-    case CloudAnswer::Clear:
-        return QStringLiteral("清空收藏夹失败，请稍后再试.");
-    }
-    return QString();
+    // In the order of CloudAnswer::Kind.
+    static const char* const texts[] = {
+        "音乐收藏失败.",
+        "音乐移动收藏失败.",
+        "删除收藏音乐失败，请稍后再试.",
+        "创建收藏夹失败，请稍后再试.",
+        "重命名收藏夹失败，请稍后再试.",
+        "删除收藏夹失败，请稍后再试.",
+        "清空收藏夹失败，请稍后再试.",
+    };
+    return QString::fromUtf8(texts[kind]);
 }
 
 QString CloudCollection::addedText(const CloudAnswer& answer)

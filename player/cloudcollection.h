@@ -42,12 +42,12 @@ struct CloudAnswer {
     enum Kind { Add, Move, Remove, Create, Rename, Delete, Clear };
 
     Kind kind = Add;
-    QObject* requester = nullptr; // who asked; null when it is gone
-    int folderId = -1;            // the folder the request named (Create: none, -1)
-    QString musicIds;             // Add, Move, Remove: the ids sent, "12" or "12,13"
-    QString folderName;           // Create, Rename: the name sent
-    bool replied = false;         // a reply was read; false: the request failed
-    Entity_Result reply;          // the reply's fields when replied
+    QPointer<QObject> requester; // who asked; null when it is gone
+    int folderId = -1;           // the folder the request named (Create: none, -1)
+    QString musicIds;            // Add, Move, Remove: the ids sent, "12" or "12,13"
+    QString folderName;          // Create, Rename: the name sent
+    bool replied = false;        // a reply was read; false: the request failed
+    Entity_Result reply;         // the reply's fields when replied
 
     bool succeeded() const { return replied && reply.backValue == QLatin1String("1"); }
     // Create: the new folder's id (the reply's ZJID), 0 when it is not a number.
@@ -116,7 +116,9 @@ private:
     explicit CloudCollection(QObject* parent);
     ~CloudCollection() override;
 
-    void run(CloudAnswer::Kind kind, QObject* requester, const QString& url, const CloudAnswer& sent);
+    static CloudAnswer request(CloudAnswer::Kind kind, QObject* requester, int folderId,
+                               const QString& musicIds = QString(), const QString& folderName = QString());
+    void run(const CloudAnswer& sent, const QString& url);
     void applyToFolders(const CloudAnswer& answer);
     SiteCall& callOf(CloudAnswer::Kind kind);
     const SiteCall& callOf(CloudAnswer::Kind kind) const;
