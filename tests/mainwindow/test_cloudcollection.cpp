@@ -12,6 +12,7 @@
 #include "entity_user.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "m_music_widget3.h"
 #include "m_radio_widget3.h"
 #include "mainleftmiddlewidget.h"
 #include "mainlefttopwidget.h"
@@ -30,6 +31,7 @@
 #include "radiomodel.h"
 #include "standinsite.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QUrlQuery>
 #include <QtTest>
@@ -96,6 +98,27 @@ QString toastText()
     return popupNotifier->isVisible() ? popupNotifier->text() : QString();
 }
 
+// Saves a picture of `widget` when PLUMO_CLOUD_RENDER_DIR names a folder.
+void render(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("PLUMO_CLOUD_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(widget->grab().save(QStringLiteral("%1/%2.png").arg(dir, name)));
+}
+
+QStringList menuEntries(const QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << (action->isSeparator()
+                        ? QStringLiteral("-")
+                        : action->text() + (action->isEnabled() ? QString() : QStringLiteral("|off")));
+    }
+    return entries;
+}
+
 } // namespace
 
 class TestCloudCollection : public QObject
@@ -114,6 +137,7 @@ private slots:
     void miniAsksForSignIn();
     void miniCollectWithoutFoldersThenMenu();
     void miniDownloadOpensTheDialog();
+    void collectMenusAreOneMenu();
 
 private:
     void signInQuietly(const QString& name);
@@ -286,6 +310,8 @@ void TestCloudCollection::changeUserGivenUpLeavesNobody()
     QVERIFY(currentUser->HYpwd.isEmpty());
     QVERIFY(currentSetting->currentuser_name.isEmpty());
     QVERIFY(!cloudFolderList);
+    render(bar, QStringLiteral("userbar_after_change_user"));
+    render(m_window, QStringLiteral("window_after_change_user"));
 
     // So a collect asks for a sign-in instead of acting for the member who left.
     playSong(3456, QStringLiteral("test"));
@@ -417,6 +443,43 @@ void TestCloudCollection::miniDownloadOpensTheDialog()
     PlayListManager::instance()->readCurrentPlayLists(QList<PlayListItem*>(), QStringLiteral("test"));
     QTest::mouseClick(mini->downloadButton(), Qt::LeftButton);
     QCOMPARE(answerer.count(), 1);
+}
+
+// The player panel, the mini bar, the radio page and the music page show the
+// same collect menu.
+void TestCloudCollection::collectMenusAreOneMenu()
+{
+    signInQuietly(kFirst);
+    m_window->slot_logIned(kFirst);
+    QTRY_VERIFY(CloudCollection::hasFolders());
+    playSong(3456, QStringLiteral("radio"));
+    QMap<QString, QStringList> shown;
+    QString caller;
+    ModalAnswerer answerer([&shown, &caller](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            shown[caller] = menuEntries(menu);
+            render(menu, QStringLiteral("collect_menu_") + caller);
+        }
+        return true;
+    });
+    caller = QStringLiteral("panel");
+    QTest::mouseClick(m_window->leftWidget()->topWidget()->collectButton(), Qt::LeftButton);
+    caller = QStringLiteral("page");
+    m_window->leftWidget()->middleWidget()->musicPage()->showCollectMenu(3456, 10, 10);
+    caller = QStringLiteral("radio");
+    emit m_window->leftWidget()->middleWidget()->radioPage()->listView()->signal_Collect_Clicked(3456);
+    QTRY_COMPARE(answerer.count(), 3); // the radio page's menu does not wait
+    caller = QStringLiteral("mini");
+    m_window->clickMini();
+    render(m_window->miniWidget(), QStringLiteral("mini_bar"));
+    QTest::mouseClick(m_window->miniWidget()->collectButton(), Qt::LeftButton);
+
+    const QStringList expected{QStringLiteral("添加云收藏|off"), QStringLiteral("-"),
+                               kFirst + QStringLiteral(" 我的最爱"), kFirst + QStringLiteral(" Party")};
+    QCOMPARE(shown.keys(), QStringList({"mini", "page", "panel", "radio"}));
+    for (const QStringList& entries : qAsConst(shown))
+        QCOMPARE(entries, expected);
+    QCOMPARE(m_site.requestCount(kAddToFolder), 0);
 }
 
 QTEST_MAIN(TestCloudCollection)
