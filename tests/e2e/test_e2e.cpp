@@ -396,7 +396,7 @@ void TestEndToEnd::signInRestartSignOut()
     QCOMPARE(m_site->requestCount("/HY_logon.asp"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(cloudFolderList != nullptr, 10000);
 
-    // Signing out forgets the password and the automatic sign-in.
+    // Signing out ends the automatic sign-in; the remembered account stays as it was.
     QTest::mouseClick(bar()->nameButton(), Qt::LeftButton);
     Userinfo_Dialog* info = bar()->userinfoDialog();
     QVERIFY(info && info->isVisible());
@@ -413,7 +413,7 @@ void TestEndToEnd::signInRestartSignOut()
     std::unique_ptr<QList<Entity_Account*>> accounts(readUserList(database));
     QCOMPARE(accounts->size(), 1);
     QCOMPARE(accounts->first()->user_name, member.name);
-    QVERIFY(accounts->first()->password.isEmpty());
+    QCOMPARE(accounts->first()->password, member.password);
     qDeleteAll(*accounts);
 
     // Another start stays signed out; the dialog offers the remembered account.
