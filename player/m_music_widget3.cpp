@@ -1256,29 +1256,15 @@ void M_Music_Widget3::cloudAnswered(const CloudAnswer& answer)
         toast(answer.reply.backInfo);
         return;
     }
-    switch (answer.kind) {
-    case CloudAnswer::Add:
-        handleAddCollectMusic(answer);
-        break;
-    case CloudAnswer::Move:
-        handleMoveCollectMusic(answer);
-        break;
-    case CloudAnswer::Remove:
-        handleDeleteCollectMusic(answer);
-        break;
-    case CloudAnswer::Create:
-        handleCreateCollectFolder(answer);
-        break;
-    case CloudAnswer::Rename:
-        handleRenameCollectFolder(answer);
-        break;
-    case CloudAnswer::Delete:
-        handleDeleteCollectFolder(answer);
-        break;
-    case CloudAnswer::Clear:
-        handleClearCollectFolder(answer);
-        break;
-    }
+    // The handler of each kind, in the order of CloudAnswer::Kind.
+    using Handler = void (M_Music_Widget3::*)(const CloudAnswer&);
+    static const Handler handlers[] = {
+        &M_Music_Widget3::handleAddCollectMusic,     &M_Music_Widget3::handleMoveCollectMusic,
+        &M_Music_Widget3::handleDeleteCollectMusic,  &M_Music_Widget3::handleCreateCollectFolder,
+        &M_Music_Widget3::handleRenameCollectFolder, &M_Music_Widget3::handleDeleteCollectFolder,
+        &M_Music_Widget3::handleClearCollectFolder,
+    };
+    (this->*handlers[answer.kind])(answer);
 }
 
 QMenu* M_Music_Widget3::buildCollectMenu(int musicId, bool move)

@@ -140,6 +140,7 @@ private slots:
     void collectMenusAreOneMenu();
 
 private:
+    void serveFolders(int firstMemberDelayMs);
     void signInQuietly(const QString& name);
     void playSong(int musicId, const QString& listName);
     void signOutAll();
@@ -162,11 +163,7 @@ void TestCloudCollection::initTestCase()
 
 void TestCloudCollection::init()
 {
-    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = folderList(memberOf(request));
-        return route;
-    });
+    serveFolders(0);
     m_site.setReply(kAddToFolder, actionReply("1", QStringLiteral("ok")));
     m_site.clearRequests();
     signOutAll();
@@ -191,6 +188,18 @@ void TestCloudCollection::cleanupTestCase()
     delete m_window;
     m_window = nullptr;
     QThreadPool::globalInstance()->waitForDone(10000);
+}
+
+// Each member's own folders; the first member's after `firstMemberDelayMs`.
+void TestCloudCollection::serveFolders(int firstMemberDelayMs)
+{
+    m_site.setHandler(kFolders, [firstMemberDelayMs](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        const QString member = memberOf(request);
+        route.body = folderList(member);
+        route.delayMs = member == kFirst ? firstMemberDelayMs : 0;
+        return route;
+    });
 }
 
 // Nobody signed in, no folders, nothing on its way.
@@ -234,13 +243,7 @@ void TestCloudCollection::lateFolderListIsDropped()
     QFETCH(bool, memberChange);
     ModalAnswerer answerer; // a menu or dialog a caller might open closes at once
     // The first member's folders take their time; another member's come at once.
-    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        const QString member = memberOf(request);
-        route.body = folderList(member);
-        route.delayMs = member == kFirst ? 1500 : 0;
-        return route;
-    });
+    serveFolders(1500);
     signInQuietly(kFirst);
 
     // The caller asks for the first member's folders; the site holds the answer.
@@ -287,11 +290,6 @@ void TestCloudCollection::lateFolderListIsDropped()
 
 void TestCloudCollection::changeUserGivenUpLeavesNobody()
 {
-    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = folderList(memberOf(request));
-        return route;
-    });
     signInQuietly(kSecond);
     m_window->slot_logIned(kSecond);
     MainRightTopWidget* bar = m_window->rightWidget()->topWidget();
@@ -360,11 +358,6 @@ void TestCloudCollection::miniAsksForSignIn()
 
 void TestCloudCollection::miniCollectWithoutFoldersThenMenu()
 {
-    m_site.setHandler(kFolders, [](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = folderList(memberOf(request));
-        return route;
-    });
     signInQuietly(kFirst);
     playSong(3456, QStringLiteral("test"));
     m_window->clickMini();
