@@ -17,6 +17,15 @@ build=${PLUMO_BUILD_DIR:-$here/build}
 sanitize_build=${PLUMO_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 
 bash "$here/tools/install-deps.sh"
+
+# Whether a site is configured for the player; without one, `run` serves the
+# sample site.
+site_configured() {
+  local config_dir=${PLUMO_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/plumo}
+  [ -n "${PLUMO_SITE_HOST:-}" ] || { [ -n "${PLUMO_SITE_CONFIG:-}" ] && [ -f "$PLUMO_SITE_CONFIG" ]; } ||
+    [ -f "$config_dir/plumo-site.ini" ]
+}
+
 case "$mode" in
   sanitize | fuzz)
     # The sanitizers' settings for everything run from here on, the build's own
@@ -32,6 +41,14 @@ case "$mode" in
       -DPLUMO_BUILD_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build "$sanitize_build" -j"$(nproc)"
     ;;
+  run)
+    # Only what the player needs (its updater included), and the sample site
+    # when no site is configured; the test command builds the rest.
+    targets=(Plumo PlumoAutoUpdate)
+    site_configured || targets+=(samplesite samplesite-serve)
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+    ;;
   *)
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j"$(nproc)"
@@ -41,9 +58,7 @@ esac
 case "$mode" in
   run)
     cd "$build/bin"
-    config_dir=${PLUMO_CONFIG_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/plumo}
-    if [ -n "${PLUMO_SITE_HOST:-}" ] || { [ -n "${PLUMO_SITE_CONFIG:-}" ] && [ -f "$PLUMO_SITE_CONFIG" ]; } ||
-       [ -f "$config_dir/plumo-site.ini" ]; then
+    if site_configured; then
       exec ./Plumo
     fi
     # No site configured: serve the sample site on a free port of 127.0.0.1

@@ -171,15 +171,6 @@ void paintRowStop(QPainter& p, const QRect& r, const QString&)
     p.drawRect(QRectF(m.x() + 1.1, m.y() - 4, 2.4, 8));
 }
 
-void paintRowDelete(QPainter& p, const QRect& r, const QString&)
-{
-    rowButtonBack(p, r);
-    const QPointF m = QRectF(r).center();
-    p.setPen(QPen(kRed.lighter(115), 1.8, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(m + QPointF(-3.2, -3.2), m + QPointF(3.2, 3.2));
-    p.drawLine(m + QPointF(-3.2, 3.2), m + QPointF(3.2, -3.2));
-}
-
 // The frame shown over the row button under the mouse.
 void paintButtonFrame(QPainter& p, const QRect& r, const QString&)
 {
@@ -450,7 +441,6 @@ void drawDownloadsPictures(PictureSink& sink)
         {QStringLiteral("download/downloading_pending"), QSize(16, 16), {}, paintPending},
         {QStringLiteral("sysButton/down_start"), QSize(20, 20), {}, paintRowStart},
         {QStringLiteral("sysButton/down_stop"), QSize(20, 20), {}, paintRowStop},
-        {QStringLiteral("sysButton/down_delete"), QSize(20, 20), {}, paintRowDelete},
         {QStringLiteral("sysButton/bnt_download"), QSize(135, 37), buttonStates, paintDownloadButton},
     };
     for (int code = 0; code <= 13; ++code) {

@@ -41,6 +41,8 @@ void PictureSink::addTable(const QList<PictureEntry>& table)
 
 void PictureSink::addImage(const QString& alias, const QImage& image, const QString& format)
 {
+    if (!claimAlias(alias))
+        return;
     QString file = alias;
     file.replace(QLatin1Char('/'), QLatin1Char('_'));
     file += QLatin1Char('.') + format;
@@ -59,6 +61,8 @@ void PictureSink::addImage(const QString& alias, const QImage& image, const QStr
 
 void PictureSink::addFile(const QString& alias, const QByteArray& data)
 {
+    if (!claimAlias(alias))
+        return;
     QString file = alias;
     file.replace(QLatin1Char('/'), QLatin1Char('_'));
     const QString path = m_outDir + QLatin1Char('/') + file;
@@ -70,6 +74,19 @@ void PictureSink::addFile(const QString& alias, const QByteArray& data)
     }
     m_aliases << alias;
     m_files << file;
+}
+
+bool PictureSink::claimAlias(const QString& alias)
+{
+    // One name, one picture: a second table drawing the same name would
+    // overwrite the first one's file and leave the resource compiler two
+    // entries of that name.
+    if (m_aliases.contains(alias)) {
+        std::fprintf(stderr, "picgen: the name %s is drawn twice\n", qPrintable(alias));
+        m_ok = false;
+        return false;
+    }
+    return true;
 }
 
 QImage PictureSink::image(const QString& alias) const

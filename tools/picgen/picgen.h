@@ -45,6 +45,9 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    // False (and the run fails) when `alias` was added before.
+    bool claimAlias(const QString& alias);
+
     QString m_outDir;
     QStringList m_aliases;
     QStringList m_files;
