@@ -1,6 +1,6 @@
 #pragma once
 
-// Closes a network reply that still runs after a given time. The object is a
+// Ends a network reply that has not finished after a given time. The object is a
 // child of the reply, so it goes with it; callers create it with `new` right
 // after sending the request and never keep the pointer:
 //     new QReplyTimeout(reply, siteReplyTimeoutMs());
@@ -21,12 +21,14 @@ public:
     }
 
 public slots:
-    // Closes the reply when it still runs; it then ends with an error
+    // Ends the reply when it has not finished, whatever it is doing: still
+    // waiting for a connection or for the network session too, where close()
+    // would leave it waiting without end. It then ends with an error
     // (operation cancelled) and emits finished().
     void timeout()
     {
         auto* reply = qobject_cast<QNetworkReply*>(parent());
-        if (reply && reply->isRunning())
-            reply->close();
+        if (reply && !reply->isFinished())
+            reply->abort();
     }
 };

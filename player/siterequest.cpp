@@ -4,12 +4,16 @@
 #include "sitecall.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -30,6 +34,30 @@ bool closedForRequests()
 {
     return requestsClosed.loadAcquire() != 0;
 }
+
+// The application object's destructor waits for the thread pool after it has
+// stopped delivering events to every thread: a request still waiting then
+// (its time-out is a timer, its reply a stream of events) would wait for ever,
+// and the process with it. Its post routines run before that, while events
+// still flow: the requests are ended there. Each new application object opens
+// the requests again.
+void endRequestsAtExit()
+{
+    endSiteRequests(kSiteExitWaitMs);
+}
+
+void watchApplicationEnd()
+{
+    requestsClosed.storeRelease(0);
+    qAddPostRoutine(endRequestsAtExit);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchApplicationEnd)
+
+namespace
+{
 
 const char* const kTooLargeProperty = "plumoReplyTooLarge";
 
@@ -68,13 +96,16 @@ bool runBlocking(const QUrl& url, SiteReply kind, int timeoutMs, Send send,
     Q_ASSERT_X(!isGuiThread(), "siteGet/sitePost", "blocking site request on the GUI thread");
     if (isGuiThread())
         qCWarning(lcSite, "a blocking site request runs on the GUI thread");
-    if (closedForRequests())
+    // Without an application object (it is gone, or going) no event reaches
+    // the call: neither the reply nor its time-out could end it.
+    if (closedForRequests() || !QCoreApplication::instance())
         return false;
     QEventLoop loop;
     QNetworkAccessManager manager;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
 
     QNetworkReply* reply = send(manager, formRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     new QReplyTimeout(reply, timeoutMs);
     limitReplySize(reply, siteReplyLimit(kind));
     {
@@ -149,6 +180,25 @@ void abortSiteRequests()
     // there. A reply deleted before the call comes takes the call with it.
     for (QNetworkReply* reply : qAsConst(runningReplies))
         QMetaObject::invokeMethod(reply, "abort", Qt::QueuedConnection);
+}
+
+bool endSiteRequests(int waitMs)
+{
+    abortSiteRequests();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QElapsedTimer clock;
+    clock.start();
+    // The jobs may need this thread's events (a reply's first steps are
+    // handed to the main thread), so they keep being delivered while it waits.
+    const bool mainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    for (;;) {
+        if (pool->waitForDone(mainThread ? 20 : qMax(0, waitMs)))
+            return true;
+        if (!mainThread || clock.elapsed() >= waitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }
 
 int siteReplyTimeoutMs()

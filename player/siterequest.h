@@ -47,6 +47,19 @@ void setSiteReplyTimeoutMs(int ms);
 // is called once the program's event loop has ended.
 void abortSiteRequests();
 
+// How long the end of a program waits for the thread pool's jobs once every
+// site request has been aborted.
+constexpr int kSiteExitWaitMs = 15000;
+
+// The end of a program, while its application object still exists:
+// abortSiteRequests(), then waits up to `waitMs` for the thread pool's jobs to
+// end, delivering this thread's events meanwhile. True when the pool is idle.
+// It also runs by itself among the application object's post routines, before
+// that object stops delivering events and waits for the pool without bound;
+// the player calls it first, and ends without waiting further when it answers
+// false. A new application object opens site requests again.
+bool endSiteRequests(int waitMs);
+
 // The kinds of site reply, each with the most bytes a reply of it may hold. A
 // larger reply is an error, like a cut-off one: nothing of it is read. The
 // bounds are generous for what each kind carries.

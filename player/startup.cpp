@@ -15,6 +15,7 @@
 #include "storagefolders.h"
 
 #include <QFile>
+#include <QLibraryInfo>
 #include <QNetworkAccessManager>
 #include <QSocketNotifier>
 #include <QTextCodec>
@@ -23,6 +24,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,6 +81,25 @@ void initGlobals()
     loadServerTables(database);
     loadDefaultServerTables();
     initStorageFolders();
+}
+
+QList<QTranslator*> installTranslations()
+{
+    QList<QTranslator*> installed;
+    // Qt's own texts first (the file dialogs' buttons, the standard menus),
+    // then the program's, which is searched first.
+    auto* qt = new QTranslator;
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        installed << qt;
+    } else {
+        delete qt;
+    }
+    auto* own = new QTranslator;
+    own->load(QStringLiteral(":/qm/plumo_zh"));
+    QCoreApplication::installTranslator(own);
+    installed << own;
+    return installed;
 }
 
 QString applicationStyleSheet()
@@ -141,15 +162,17 @@ void exitOnTerminationSignals(MainWidget* window)
 
 int runPlumo(int argc, char* argv[])
 {
-    // The database file is checked whole on a worker thread while the
-    // application object is made; the open takes the verdict.
-    startDatabaseCheck();
     auto* app = new QtSingleApplication(QString::fromLatin1(kPlumoApplicationId), argc, argv);
     if (app->isRunning()) {
+        // A second start touches nothing of the running player's: no
+        // database, no folders.
         app->sendMessage(QStringLiteral("raise_window_noop"), 5000);
         delete app;
         return 0;
     }
+    // The database file is checked whole on a worker thread while the rest
+    // of the start-up runs; the open takes the verdict.
+    startDatabaseCheck();
     // The program ends only through the window's exit path, never because the
     // last visible window (a dialog, the mini bar) closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -160,9 +183,7 @@ int runPlumo(int argc, char* argv[])
     if (QTextCodec* codec = QTextCodec::codecForName("System"))
         QTextCodec::setCodecForLocale(codec);
 
-    auto* translator = new QTranslator;
-    translator->load(QStringLiteral(":/qm/plumo_zh"));
-    QApplication::installTranslator(translator);
+    const QList<QTranslator*> translators = installTranslations();
 
     app->setStyleSheet(applicationStyleSheet());
 
@@ -175,11 +196,19 @@ int runPlumo(int argc, char* argv[])
 
     const int code = QApplication::exec();
 
-    // The application waits for the thread pool when it goes; a site request
-    // still waiting there must not hold the exit up.
-    abortSiteRequests();
+    // The application waits for the thread pool when it goes, without bound:
+    // the site requests still waiting are ended first, and the pool's jobs
+    // get a bounded wait while events are still delivered.
+    endSiteRequests(kSiteExitWaitMs);
     delete window;
-    delete translator;
+    qDeleteAll(translators);
+    if (!endSiteRequests(kSiteExitWaitMs)) {
+        // Everything the user had is stored by now; a job that does not end
+        // does not keep the process.
+        qCWarning(lcSite) << "a background job did not end; the program ends without it";
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     delete app;
     return code;
 }

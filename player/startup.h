@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+class QTranslator;
 
 // The start-up of the player program, in the order main() runs it: the global
 // objects (settings mirror, member record, toast, message box, database),
@@ -18,6 +21,11 @@ bool createGlobalObjects();
 // the server tables (stored ones, else the built-in ones) and the storage
 // folders. Called once.
 void initGlobals();
+
+// Installs Qt's own Chinese translation (qtbase_zh_CN from Qt's translations
+// folder, when installed) and the program's ":/qm/plumo_zh" into the
+// application; returns them for deletion at exit.
+QList<QTranslator*> installTranslations();
 
 // The application style sheet read whole from ":/qss/plumo" (empty when it
 // cannot be read), cut at the first NUL byte.

@@ -1,6 +1,7 @@
 #include "changeskin_dialog.h"
 
 #include "entity_setting.h"
+#include "filedialog.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainwidget.h"
@@ -317,7 +318,7 @@ void ChangeSkin_Dialog::selectedSkin(int row)
 
 void ChangeSkin_Dialog::addOwnPicture()
 {
-    QFileDialog dialog(this, tr("Open Image"), QStringLiteral("."), tr("Image Files(*.jpg *.png)"));
+    QFileDialog dialog(this, tr("Open Image"), FileDialog::startFolder(), tr("Image Files(*.jpg *.png)"));
     m_pickingFile = true;
     const int result = dialog.exec();
     m_pickingFile = false;

@@ -4,6 +4,7 @@
 #include "entity_folder.h"
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "filedialog.h"
 #include "globals.h"
 #include "imageview.h"
 #include "localdatabase.h"
@@ -244,7 +245,7 @@ void forgetFolder(const FolderBox& f, const QString& name)
 
 void pickFolder(const FolderBox& f, QWidget* parent)
 {
-    QFileDialog picker(parent, QStringLiteral(" 请选择文件夹"), QStringLiteral("file"));
+    QFileDialog picker(parent, QStringLiteral(" 请选择文件夹"), FileDialog::startFolder());
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly, true);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "entity_setting.h"
 #include "entity_user.h"
+#include "filedialog.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainwidget.h"
@@ -544,7 +545,8 @@ void SettingDialog::checkValue()
 
 void SettingDialog::chooseFolder(QLineEdit* edit)
 {
-    auto* dialog = new QFileDialog(this, QStringLiteral(" 请选择文件夹"), QStringLiteral("file"));
+    auto* dialog =
+        new QFileDialog(this, QStringLiteral(" 请选择文件夹"), FileDialog::startFolder(edit->text()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())

@@ -8,7 +8,10 @@
 #include "qtfiledialogfactory.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QWidget>
 
@@ -211,20 +214,32 @@ void FileDialog::popup(QWidget* parent, int mode, QString* lastDir, QObject* con
 
 void FileDialog::ask(QWidget* parent, int mode, const QString& caption, const QString& filters)
 {
+    const QString start = startFolder(*m_lastDir);
     if (m_currentFactory->properties().modal) {
         QStringList files;
         if (mode == 0 || mode == 2 || mode == 4) {
             QString selectedFilter;
-            files = getOpenFileNames(parent, caption, *m_lastDir, filters, &selectedFilter);
+            files = getOpenFileNames(parent, caption, start, filters, &selectedFilter);
         } else if (mode == 1 || mode == 3) {
-            const QString folder = getExistingDirectory(parent, caption, *m_lastDir);
+            const QString folder = getExistingDirectory(parent, caption, start);
             if (!folder.isEmpty())
                 files << folder;
         }
         emit filesAdded(files);
     } else {
-        raise(*m_lastDir, mode, caption, filters.split(QLatin1String(";;")));
+        raise(start, mode, caption, filters.split(QLatin1String(";;")));
     }
+}
+
+QString FileDialog::startFolder(const QString& lastDir)
+{
+    if (!lastDir.isEmpty() && QFileInfo(lastDir).isAbsolute() && QFileInfo(lastDir).isDir())
+        return lastDir;
+    for (const QString& music : QStandardPaths::standardLocations(QStandardPaths::MusicLocation)) {
+        if (QFileInfo(music).isDir())
+            return music;
+    }
+    return QDir::homePath();
 }
 
 void FileDialog::updateLastDir(const QStringList& files)

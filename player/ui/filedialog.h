@@ -50,6 +50,11 @@ public:
                       std::function<void(const QStringList&)> receive, const QString& caption,
                       const QString& filters);
 
+    // Where a dialog opens: `lastDir` when it is a folder, otherwise the
+    // user's music folder when there is one, otherwise the home folder; never
+    // the program's working folder.
+    static QString startFolder(const QString& lastDir = QString());
+
 signals:
     void filesAdded(const QStringList& files);
 

@@ -1,5 +1,6 @@
 #include "picturereader.h"
 
+#include <QAtomicInteger>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -42,6 +43,8 @@ bool iconDirectoryFits(QImageReader& reader)
     return true;
 }
 
+QAtomicInteger<qint64> g_pixelsDecoded(0);
+
 // Decodes what the reader holds when its declared size is acceptable.
 QImage decode(QImageReader& reader, const QString& what, const PictureBounds& bounds = PictureBounds())
 {
@@ -56,6 +59,7 @@ QImage decode(QImageReader& reader, const QString& what, const PictureBounds& bo
             qCWarning(lcPicture) << "picture" << what << "declares" << size << "; not read";
         return QImage();
     }
+    g_pixelsDecoded.fetchAndAddRelaxed(qint64(size.width()) * size.height());
     QImage image;
     if (!reader.read(&image))
         return QImage();
@@ -64,6 +68,11 @@ QImage decode(QImageReader& reader, const QString& what, const PictureBounds& bo
 }
 
 } // namespace
+
+qint64 picturePixelsDecoded()
+{
+    return g_pixelsDecoded.loadRelaxed();
+}
 
 bool pictureSizeAcceptable(const QSize& size, const PictureBounds& bounds)
 {

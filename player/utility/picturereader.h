@@ -31,6 +31,10 @@ struct PictureBounds {
     qint64 maxPixels = kMaxPicturePixels;
 };
 
+// The pixels of every picture the functions below have decoded (as each
+// declared them before decoding), in this process: what a picture cost.
+qint64 picturePixelsDecoded();
+
 // Whether a declared size is within the bounds (an invalid size is not).
 bool pictureSizeAcceptable(const QSize& size, const PictureBounds& bounds = PictureBounds());
 

@@ -544,12 +544,10 @@ void TestSoundCore::brokenOrImplausibleFile()
     const QString path = m_dir.filePath(file);
     SoundCore core;
     Recorder rec(&core);
-    QElapsedTimer clock;
-    clock.start();
     core.play(path, false, -1);
     if (!plays) {
         QVERIFY(waitForState(core, Plumo::NormalError, 5000));
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(rec.elapsed.isEmpty()); // refused before any of it played
         QCOMPARE(core.mErrorName(), path);
         QCOMPARE(rec.events, (QStringList{"Buffering", "NormalError"}));
         return;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 using testfiles::contentOf;
@@ -252,13 +254,22 @@ void TestFileUtils::findAndStopChildByName()
     QVERIFY(SystemUtils::killProcesses(name)); // nothing left to stop
 }
 
+// A copy of this test under a name of our own stops every process of its own
+// name: itself it leaves running. Nothing but the copy bears that name, so no
+// other process is signalled.
 void TestFileUtils::neverStopsOwnProcess()
 {
-    const QString own = SystemUtils::processName(::getpid());
-    QVERIFY(!own.isEmpty());
-    QVERIFY(SystemUtils::isRunning(own));
-    QVERIFY(SystemUtils::killProcesses(own)); // would have ended this test otherwise
-    QVERIFY(SystemUtils::isRunning(own));
+    const QString name = QStringLiteral("PlumoOwn%1").arg(::getpid());
+    const QString exe = dir + QLatin1Char('/') + name;
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), exe));
+    QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(exe, {QStringLiteral("--stop-own-name")});
+    QVERIFY(copy.waitForFinished(60000));
+    QCOMPARE(copy.exitStatus(), QProcess::NormalExit); // not ended by the signal
+    QCOMPARE(copy.readAllStandardOutput(), QByteArray(name.toUtf8() + " still runs\n"));
+    QCOMPARE(copy.exitCode(), 0);
 }
 
 void TestFileUtils::sleepHandlesEvents()
@@ -270,10 +281,35 @@ void TestFileUtils::sleepHandlesEvents()
     SystemUtils::sleep(100);
     QVERIFY(clock.elapsed() >= 95);
     QVERIFY(fired);
-    clock.restart();
+    // No wait at all: not even the events already due are handled.
+    fired = false;
+    QTimer::singleShot(0, this, [&fired]() { fired = true; });
     SystemUtils::sleep(0);
-    QVERIFY(clock.elapsed() < 50);
+    QVERIFY(!fired);
+    QTRY_VERIFY(fired);
 }
 
-QTEST_GUILESS_MAIN(TestFileUtils)
+namespace
+{
+
+// The copy of neverStopsOwnProcess: stops every process of its own name.
+int stopOwnName()
+{
+    const QString own = SystemUtils::processName(::getpid());
+    if (own.isEmpty() || !SystemUtils::isRunning(own) || !SystemUtils::killProcesses(own))
+        return 1;
+    std::printf("%s still runs\n", qPrintable(own));
+    return SystemUtils::isRunning(own) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--stop-own-name") == 0)
+        return stopOwnName();
+    QCoreApplication app(argc, argv);
+    TestFileUtils test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_fileutils.moc"

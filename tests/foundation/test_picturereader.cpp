@@ -4,7 +4,6 @@
 #include "picturereader.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
@@ -95,14 +94,15 @@ void TestPictureReader::reading()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 decodedBefore = picturePixelsDecoded();
     QCOMPARE(readPicture(path).size(), read.isValid() ? read : QSize(0, 0));
     QCOMPARE(readPicture(bytes).size(), read.isValid() ? read : QSize(0, 0));
     QCOMPARE(readPixmap(path).size(), read.isValid() ? read : QSize(0, 0));
     QCOMPARE(pictureFileTooLarge(path), tooLarge);
     QCOMPARE(pictureFileAcceptable(path), read.isValid());
-    QVERIFY2(clock.elapsed() < 1000, "the declared size was decoded");
+    // Only what was read is decoded, three times; a refused picture not at all.
+    const qint64 pixels = read.isValid() ? qint64(read.width()) * read.height() : 0;
+    QCOMPARE(picturePixelsDecoded() - decodedBefore, 3 * pixels);
 }
 
 QTEST_MAIN(TestPictureReader)

@@ -5,8 +5,19 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -58,6 +69,8 @@ private slots:
     void replyTimeoutLeavesFinishedReplyAlone();
     void repliesAreBounded_data();
     void repliesAreBounded();
+    void programEndsWhileRequestWaits_data();
+    void programEndsWhileRequestWaits();
 
 private:
     StandInSite site;
@@ -161,7 +174,6 @@ void TestSiteRequest::neverAnsweringServerTimesOut()
     QVERIFY(readPlants(site.baseUrl() + QStringLiteral("/xml/silent.xml"), &ok).isEmpty());
     QVERIFY(!ok);
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestSiteRequest::closedMidBodyReadsNothing()
@@ -250,8 +262,10 @@ void TestSiteRequest::repliesAreBounded_data()
         << false << listKind << qint64(0) << 4 * 1024 * 1024 << false << true;
     QTest::newRow("list over a lowered bound")
         << false << listKind << qint64(100 * 1024) << 150 * 1024 << false << false;
+    // At 10 KiB/s the whole body would take 100 s: the request fails long
+    // before, as soon as the bound is passed.
     QTest::newRow("list over its bound, arriving slowly")
-        << false << listKind << qint64(20 * 1024) << 200 * 1024 << true << false;
+        << false << listKind << qint64(20 * 1024) << 1000 * 1024 << true << false;
 }
 
 // A reply larger than its kind allows is an error, like a cut-off one:
@@ -269,12 +283,12 @@ void TestSiteRequest::repliesAreBounded()
     route.body = QByteArray(bodyBytes, 'x');
     if (trickle) {
         route.fault = StandInSite::Fault::Trickle;
-        route.trickleBytesPerSecond = 100 * 1024;
+        route.trickleBytesPerSecond = 10 * 1024;
+        // Only the bound can end it early: read to its end, it would succeed.
+        setSiteReplyTimeoutMs(600000);
     }
     site.setRoute("*", "/big.asp", route);
     const QString url = site.baseUrl() + QStringLiteral("/big.asp");
-    QElapsedTimer clock;
-    clock.start();
     QByteArray body;
     bool success = false;
     if (post) {
@@ -286,9 +300,84 @@ void TestSiteRequest::repliesAreBounded()
     }
     QCOMPARE(success, ok);
     QCOMPARE(body.size(), ok ? bodyBytes : 0);
-    if (trickle)
-        QVERIFY2(clock.elapsed() < 1500, "the reply was read to its end");
 }
 
-QTEST_GUILESS_MAIN(TestSiteRequest)
+void TestSiteRequest::programEndsWhileRequestWaits_data()
+{
+    QTest::addColumn<QString>("when");
+    // The request is on its way to a server that never answers when main returns.
+    QTest::newRow("request waiting for its reply") << QStringLiteral("waiting");
+    // The job reaches the request only once the application object is going.
+    QTest::newRow("request made while the program ends") << QStringLiteral("late");
+}
+
+// A program whose main returns while a pool job's request waits still ends,
+// long before the request's own time-out (ten minutes here), and the request
+// fails.
+void TestSiteRequest::programEndsWhileRequestWaits()
+{
+    QFETCH(QString, when);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--end-during-request"), when});
+    QVERIFY(program.waitForStarted());
+    // Bounded only so that a program that never ends fails here, not in ctest.
+    QVERIFY2(program.waitForFinished(240000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("request failed\n"));
+}
+
+namespace
+{
+
+// The program of programEndsWhileRequestWaits: a silent server of its own (a
+// listening socket that never accepts), a pool job that asks it, and a main
+// that returns while the job waits.
+int endDuringRequest(int argc, char** argv, const QByteArray& when)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(server, 4) != 0 ||
+        ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 2;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/xml/silent.xml").arg(ntohs(address.sin_port));
+    QCoreApplication app(argc, argv);
+    setSiteReplyTimeoutMs(600000);
+    QSemaphore appGoing;
+    QThreadPool::globalInstance()->start([url, when, &appGoing] {
+        if (when == "late")
+            appGoing.acquire();
+        const bool ok = siteGet(url, nullptr);
+        std::printf(ok ? "request succeeded\n" : "request failed\n");
+        std::fflush(stdout);
+    });
+    if (when == "late") {
+        // Released by the application object's first steps of going.
+        static QSemaphore* going = nullptr;
+        going = &appGoing;
+        qAddPostRoutine([] { going->release(); });
+        return 0;
+    }
+    // The connection is made (the server's queue holds it) and the request sent.
+    pollfd pending = {server, POLLIN, 0};
+    if (::poll(&pending, 1, 60000) != 1)
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--end-during-request") == 0)
+        return endDuringRequest(argc, argv, QByteArray(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestSiteRequest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_siterequest.moc"

@@ -1,13 +1,13 @@
 #include "globals.h"
 #include "hostilepictures.h"
 #include "imageview.h"
+#include "picturereader.h"
 #include "plumoresources.h"
 #include "siterequest.h"
 #include "standinsite.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -272,8 +272,7 @@ void TestImageView::oversizedPictureIsUnreadable()
     QFETCH(QByteArray, bytes);
     ImageView view;
     view.setImage(":/sysButton/user", 50, 50);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 decodedBefore = picturePixelsDecoded();
     if (remote) {
         m_site.setReply("/pics/huge.png", bytes, 200, "image/png");
         view.setImage(m_site.url("/pics/huge.png").toString(), 50, 50);
@@ -289,7 +288,7 @@ void TestImageView::oversizedPictureIsUnreadable()
         view.setImage(file, 50, 50);
         QVERIFY(view.pixmap(Qt::ReturnByValue).isNull());
     }
-    QVERIFY2(clock.elapsed() < 3000, "the picture was decoded");
+    QVERIFY2(picturePixelsDecoded() - decodedBefore < 1000 * 1000, "the picture was decoded");
 }
 
 QTEST_MAIN(TestImageView)

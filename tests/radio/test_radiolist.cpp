@@ -3,6 +3,7 @@
 // player state, and station pictures fetched once into a temporary file.
 #include "globals.h"
 #include "mediaplayer.h"
+#include "picturereader.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -14,7 +15,6 @@
 
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QMimeData>
@@ -610,10 +610,9 @@ void TestRadioList::hugePictureIsNotDecoded()
     out.write(hugePngHeader());
     out.close();
     QCOMPARE(QImageReader(file).size(), QSize(20000, 20000));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 decodedBefore = picturePixelsDecoded();
     QVERIFY(RadioListWidget::readCachedPicture(file).isNull());
-    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(picturePixelsDecoded(), decodedBefore);
     // Drawn as a station without a picture, and not fetched again.
     m_model = std::make_unique<RadioModel>(QStringLiteral("value"), nullptr);
     m_model->add(RadioTest::station(66, QStringLiteral("大图"), QStringLiteral("Pic120/huge.png"), 1));

@@ -1,12 +1,12 @@
 // The skin loader: lookup, fall-back to the built-in skin, cutting, the text
 // files as outside input, regions and cursors.
 #include "hostilepictures.h"
+#include "picturereader.h"
 #include "plumo.h"
 #include "plumoresources.h"
 #include "skin.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -234,11 +234,11 @@ void TestSkin::oversizedBitmapIsUnreadable()
     const QString folder = m_dir.filePath(QStringLiteral("hostile-") + fileName);
     QVERIFY(QDir().mkpath(folder));
     writeFile(folder + QLatin1Char('/') + fileName, bytes);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 decodedBefore = picturePixelsDecoded();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
     m_skin->setSkin(folder);
-    QVERIFY2(clock.elapsed() < 2000, "the bitmap was decoded");
+    // The built-in bitmaps that stand in are small; the hostile one is not read.
+    QVERIFY2(picturePixelsDecoded() - decodedBefore < 4 * 1000 * 1000, "the bitmap was decoded");
     QCOMPARE(m_skin->getButton(0).size(), QSize(23, 18));
     QCOMPARE(m_skin->getButton(0).toImage(), builtin);
 }
