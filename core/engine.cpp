@@ -319,7 +319,7 @@ void Engine::openSink()
             delete qt;
     }
     if (!m_sink) {
-        m_sink = new NullSink(m_opt.speed, m_opt.nullFailAfterMs);
+        m_sink = new NullSink(m_opt.speed, m_opt.nullFailAfterMs, m_opt.nullTestClock);
         m_sink->open(RATE, CHANNELS);
     }
 }

@@ -34,6 +34,7 @@ struct EngineOptions {
     bool useDevice = false;     // Qt Multimedia (else the null sink)
     double speed = 1.0;         // null sink pace (0: unpaced)
     qint64 nullFailAfterMs = 0; // null sink fails after this much audio (tests)
+    bool nullTestClock = false; // null sink: played time follows the samples taken (tests)
 };
 
 class Engine : public QThread

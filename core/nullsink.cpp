@@ -5,7 +5,10 @@
 namespace PlumoCore
 {
 
-NullSink::NullSink(double speed, qint64 failAfterMs) : m_speed(speed), m_failAfterMs(failAfterMs) {}
+NullSink::NullSink(double speed, qint64 failAfterMs, bool testClock)
+    : m_speed(speed), m_failAfterMs(failAfterMs), m_testClock(testClock)
+{
+}
 
 bool NullSink::hasFailed()
 {
@@ -32,18 +35,23 @@ qint64 NullSink::clockFrames() const
     return m_base + static_cast<qint64>(seconds * m_rate * m_speed);
 }
 
-qint64 NullSink::playedFrames()
+qint64 NullSink::pacedFrames() const
 {
     if (m_speed <= 0)
         return m_written;
     return std::min(clockFrames(), m_written);
 }
 
+qint64 NullSink::playedFrames()
+{
+    return m_testClock ? m_written : pacedFrames();
+}
+
 qint64 NullSink::freeFrames()
 {
     if (m_speed <= 0)
         return 1 << 20;
-    return std::max<qint64>(0, playedFrames() + m_window - m_written);
+    return std::max<qint64>(0, pacedFrames() + m_window - m_written);
 }
 
 qint64 NullSink::write(const qint16* data, qint64 frames)
@@ -54,7 +62,11 @@ qint64 NullSink::write(const qint16* data, qint64 frames)
         m_base = m_written;
         m_clock.restart();
     }
-    const qint64 n = m_speed <= 0 ? frames : std::min(frames, freeFrames());
+    qint64 n = m_speed <= 0 ? frames : std::min(frames, freeFrames());
+    // The test clock takes a piece in small steps, so that the time played
+    // passes every 100 ms mark on a step of its own.
+    if (m_testClock)
+        n = std::min<qint64>(n, TEST_CLOCK_STEP_FRAMES);
     m_written += n;
     return n;
 }
@@ -64,7 +76,7 @@ void NullSink::setPaused(bool paused)
     if (paused == m_paused)
         return;
     if (paused) {
-        m_base = playedFrames();
+        m_base = pacedFrames();
         m_paused = true;
     } else {
         m_paused = false;
@@ -74,6 +86,7 @@ void NullSink::setPaused(bool paused)
 
 void NullSink::discard()
 {
+    // With the test clock everything taken has played: nothing is dropped.
     const qint64 played = playedFrames();
     m_written = played;
     m_base = played;

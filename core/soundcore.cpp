@@ -172,6 +172,7 @@ Engine::Options SoundCore::engineOptions(qint64 offset) const
         qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1") && PlumoCore::qtAudioDeviceAvailable();
     options.speed = nullSpeed();
     options.nullFailAfterMs = qEnvironmentVariableIntValue("PLUMO_NULL_AUDIO_FAIL_MS");
+    options.nullTestClock = qEnvironmentVariable("PLUMO_NULL_AUDIO_CLOCK") == QLatin1String("samples");
     return options;
 }
 

@@ -11,7 +11,10 @@
 //     paced by a clock. PLUMO_NULL_AUDIO=1 forces the null sink;
 //     PLUMO_NULL_AUDIO_SPEED=N plays N times faster than real time on it (0: as
 //     fast as possible); PLUMO_NULL_AUDIO_FAIL_MS=N makes it fail like a
-//     lost device after N ms of audio (for tests).
+//     lost device after N ms of audio (for tests); PLUMO_NULL_AUDIO_CLOCK=samples
+//     gives it the tests' clock: the time played is the audio it has taken,
+//     whatever the wall clock did meanwhile (the pace only limits how fast it
+//     takes it), so every count of reports follows the samples played.
 //   - Fetch thread (site songs only): fetches the song into the cache folder
 //     (Plumo::cacheDir()) under a name made from the address, with its own
 //     network access manager and event loop. The output thread reads the

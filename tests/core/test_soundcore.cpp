@@ -129,6 +129,7 @@ void TestSoundCore::initTestCase()
 {
     qputenv("PLUMO_NULL_AUDIO", "1");
     qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
+    qputenv("PLUMO_NULL_AUDIO_CLOCK", "samples");
     QVERIFY(m_dir.isValid());
     QVERIFY(TestAudio::writeSineWav(wav2s(), 2.0, 440.0, 0.5));
     QVERIFY(TestAudio::encodeMp3(wav2s(), mp32s(), 128, QStringLiteral("Tone")));
@@ -186,9 +187,14 @@ void TestSoundCore::playsToTheEnd()
     QVERIFY2(rec.elapsed.last() >= 1900, qPrintable(QString::number(rec.elapsed.last())));
     for (int i = 1; i < rec.elapsed.size(); ++i)
         QVERIFY(rec.elapsed.at(i) >= rec.elapsed.at(i - 1));
-    // One report per 100 ms of audio played.
-    QVERIFY2(rec.elapsed.size() >= 18 && rec.elapsed.size() <= 23,
-             qPrintable(QString::number(rec.elapsed.size())));
+    // One report per 100 ms of audio played: every 100 ms mark once, none
+    // skipped (the last report, at the end, may repeat the last mark).
+    QCOMPARE(rec.elapsed.first() / 100, qint64(0));
+    for (int i = 1; i < rec.elapsed.size(); ++i) {
+        const qint64 step = rec.elapsed.at(i) / 100 - rec.elapsed.at(i - 1) / 100;
+        QVERIFY2(step == 1 || (step == 0 && i == rec.elapsed.size() - 1),
+                 qPrintable(QStringLiteral("%1 after %2").arg(rec.elapsed.at(i)).arg(rec.elapsed.at(i - 1))));
+    }
     QCOMPARE(core.mname(), QStringLiteral("Song"));
     QCOMPARE(core.mplaytime(), QStringLiteral("00:02"));
     QCOMPARE(core.mtype(), 1);

@@ -44,6 +44,7 @@ void TestSoundCoreSite::initTestCase()
 {
     qputenv("PLUMO_NULL_AUDIO", "1");
     qputenv("PLUMO_NULL_AUDIO_SPEED", "8");
+    qputenv("PLUMO_NULL_AUDIO_CLOCK", "samples");
     QVERIFY(m_root.isValid());
     const QString wav = m_root.filePath(QStringLiteral("src/tone.wav"));
     QDir().mkpath(m_root.filePath(QStringLiteral("src")));
@@ -200,11 +201,16 @@ void TestSoundCoreSite::failedFetch()
     // The stall time is shortened only for the row that waits for it.
     const ScopedEnv stall("PLUMO_FETCH_STALL_MS", fault == 4 ? "800" : nullptr);
     auto site = std::make_unique<StandInSite>();
+    // "While playing": the connection is cut once the song plays, however
+    // long the machine takes to get there.
+    auto playing = std::make_shared<QAtomicInt>(0);
     if (fault == 1 || fault == 3) {
         StandInSite::Route r;
         r.filePath = fault == 1 ? m_mp3 : m_mp3Long;
         r.fault = StandInSite::Fault::CloseMidBody;
         r.closeAfterBytes = fault == 1 ? 8000 : 70000;
+        if (fault == 3)
+            r.closeWhen = [playing] { return playing->loadAcquire() != 0; };
         site->setRoute("*", path, r);
     } else if (fault == 4) {
         StandInSite::Route r;
@@ -222,7 +228,11 @@ void TestSoundCoreSite::failedFetch()
 
     SoundCore core;
     QList<int> states;
-    connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) { states << s; });
+    connect(&core, &SoundCore::stateChanged, this, [&](Plumo::State s) {
+        states << s;
+        if (s == Plumo::Playing)
+            playing->storeRelease(1);
+    });
     QSignalSpy problems(&core, &SoundCore::signal_downloadProblems);
     QSignalSpy finished(&core, &SoundCore::finished);
     core.play(url, false, -1);

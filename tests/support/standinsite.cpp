@@ -299,8 +299,22 @@ private:
                                                         : body.size() / 2;
             s->write(body.left(int(n)));
             s->flush();
-            // Give the bytes a moment to leave, then cut the connection.
+            // Give the bytes a moment to leave (or wait for the test's moment),
+            // then cut the connection.
             QPointer<QTcpSocket> guard(s);
+            if (route.closeWhen) {
+                auto* poll = new QTimer(this);
+                const std::function<bool()> when = route.closeWhen;
+                connect(poll, &QTimer::timeout, this, [poll, guard, when] {
+                    if (guard && !when())
+                        return;
+                    poll->deleteLater();
+                    if (guard)
+                        guard->abort();
+                });
+                poll->start(20);
+                return;
+            }
             QTimer::singleShot(50, this, [guard] {
                 if (guard)
                     guard->abort();

@@ -52,7 +52,11 @@ public:
         QByteArray body;
         QString filePath; // when set: serve this file, honouring Range and HEAD
         Fault fault = Fault::None;
-        qint64 closeAfterBytes = -1;   // CloseMidBody: body bytes sent before closing (-1: half)
+        qint64 closeAfterBytes = -1; // CloseMidBody: body bytes sent before closing (-1: half)
+        // CloseMidBody: when set, the connection is cut only once this answers
+        // true (asked on the server's thread every 20 ms), so that a test can
+        // cut it at a point of its own rather than after a moment.
+        std::function<bool()> closeWhen;
         int trickleBytesPerSecond = 0; // Trickle: rate
         int delayMs = 0;               // wait before answering
         // When set, the answer is made for each request: the handler runs on the
