@@ -1,9 +1,12 @@
 #include "plumo.h"
 
+#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -15,6 +18,8 @@ namespace
 {
 
 const char* const KEY_CACHE_FOLDER = "General/folder_root_music_cache";
+
+QAtomicInteger<qint64> g_cacheLimit(Plumo::DEFAULT_CACHE_LIMIT);
 
 QMutex g_typeMutex;
 QString g_playingType = QStringLiteral("64k");
@@ -81,6 +86,43 @@ QString cacheDir()
     if (dir.isEmpty())
         dir = configDir() + QStringLiteral("/cache");
     return QDir::cleanPath(dir);
+}
+
+void setCacheLimit(qint64 bytes)
+{
+    g_cacheLimit.storeRelaxed(bytes);
+}
+
+qint64 cacheLimit()
+{
+    return g_cacheLimit.loadRelaxed();
+}
+
+qint64 trimSongCache(const QString& folder, qint64 limit, const QStringList& keep)
+{
+    static const QRegularExpression own(QStringLiteral("^[0-9a-f]{40}\\.[a-z0-9]{1,5}(\\.part)?$"));
+    if (folder.isEmpty())
+        return 0;
+    // Oldest first.
+    QFileInfoList songs;
+    qint64 total = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                                             QDir::Time | QDir::Reversed);
+    for (const QFileInfo& file : entries) {
+        if (!own.match(file.fileName()).hasMatch())
+            continue;
+        total += file.size();
+        if (!keep.contains(file.absoluteFilePath()))
+            songs << file;
+    }
+    qint64 removed = 0;
+    for (const QFileInfo& file : qAsConst(songs)) {
+        if (total - removed <= qMax<qint64>(0, limit))
+            break;
+        if (QFile::remove(file.absoluteFilePath()))
+            removed += file.size();
+    }
+    return removed;
 }
 
 } // namespace Plumo

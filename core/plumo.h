@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace Plumo
 {
@@ -38,6 +39,18 @@ QString strVersion();
 // The folder where site songs are cached while they play: the INI key
 // "General/folder_root_music_cache", or "cache" under configDir() when unset.
 QString cacheDir();
+// The most bytes the site songs cached in cacheDir() take in all, the song
+// playing aside: before each fetch and after it the core removes the oldest
+// cached songs beyond it. Set by the program from its cache option; until then
+// the built-in 5,144,576,000 bytes. 0 or less: nothing is kept but the song
+// playing.
+constexpr qint64 DEFAULT_CACHE_LIMIT = Q_INT64_C(5144576000);
+void setCacheLimit(qint64 bytes);
+qint64 cacheLimit();
+// Removes the oldest site songs cached in `folder` (the core's own files:
+// "<40 hex>.<suffix>" and their ".part") until they take at most `limit`
+// bytes; the files named in `keep` stay. Answers the bytes removed.
+qint64 trimSongCache(const QString& folder, qint64 limit, const QStringList& keep);
 
 } // namespace Plumo
 

@@ -194,6 +194,7 @@ bool SoundCore::prepareSiteSong(const QString& url, Engine::Options* options, bo
     }
     QDir().mkpath(Plumo::cacheDir());
     m_cacheFile = cacheFileFor(address);
+    trimCache();
     m_stream = std::make_shared<StreamBuffer>();
     const QFileInfo existing(m_cacheFile);
     if (existing.isFile() && existing.size() > 0) {
@@ -213,6 +214,18 @@ bool SoundCore::prepareSiteSong(const QString& url, Engine::Options* options, bo
     }
     options->stream = m_stream;
     return true;
+}
+
+void SoundCore::trimCache()
+{
+    // The cache has a bound of its own, whatever the program's trims do: the
+    // song about to play (or playing) stays, the oldest others go.
+    const QStringList keep{QFileInfo(m_cacheFile).absoluteFilePath(),
+                           QFileInfo(m_cacheFile + QStringLiteral(".part")).absoluteFilePath()};
+    const qint64 removed =
+        Plumo::trimSongCache(QFileInfo(m_cacheFile).absolutePath(), Plumo::cacheLimit(), keep);
+    if (removed > 0)
+        qCInfo(plumoCore) << "song cache: removed" << removed << "bytes of older songs";
 }
 
 bool SoundCore::prepareLocalFile(const QString& url, Engine::Options* options)
@@ -445,6 +458,7 @@ void SoundCore::onFetchFinished(quint64 session)
 {
     if (!isCurrent(session))
         return;
+    trimCache();
     emit signal_downloadFinished();
 }
 

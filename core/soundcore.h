@@ -49,7 +49,8 @@
 //
 // Site songs are cached as "<sha1 of the address without query>.<suffix>" in
 // Plumo::cacheDir() ("<name>.part" while incomplete); a complete cached copy
-// plays without fetching again.
+// plays without fetching again. Before each fetch and after it the oldest
+// cached songs beyond Plumo::cacheLimit() are removed (never the current one).
 
 #include <QObject>
 #include <QString>
@@ -156,6 +157,8 @@ private:
     // local file; false, with the outcome reported from the event loop, when
     // the song cannot be played.
     bool prepareSiteSong(const QString& url, PlumoCore::EngineOptions* options, bool* cached);
+    // Holds the cached site songs to Plumo::cacheLimit(), the current one aside.
+    void trimCache();
     bool prepareLocalFile(const QString& url, PlumoCore::EngineOptions* options);
     void startSession(const PlumoCore::EngineOptions& options, bool cached);
 

@@ -12,6 +12,7 @@
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "soundcore.h"
+#include "storagefolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,9 +171,7 @@ void MainLeftWidget::setPlayMode(int mode)
 
 qint64 MainLeftWidget::cacheLimit(bool autoCache, int autoCacheSize)
 {
-    if (autoCache)
-        return Q_INT64_C(5144576000);
-    return qint64(autoCacheSize) * Q_INT64_C(1024000);
+    return songCacheLimit(autoCache, autoCacheSize);
 }
 
 bool MainLeftWidget::isCacheFile(const QString& fileName)

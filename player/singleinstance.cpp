@@ -4,14 +4,15 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstance, "plumo.instance")
@@ -24,13 +25,46 @@ namespace
 constexpr char kAck = 0x06;
 constexpr quint32 kMaxMessageBytes = 1 << 20;
 
-QString runtimeFolder()
+// Whether `path` is a folder (not a link to one) of this user that no one
+// else may enter: owner and mode 0700 checked.
+bool privateFolder(const QString& path)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    struct stat st = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
+
+// A folder of this user's own made with mode 0700 under `parent` (itself
+// made when missing), or checked when it exists; empty when neither works.
+QString makePrivateFolder(const QString& parent, const QString& name)
+{
+    if (parent.isEmpty() || !QDir().mkpath(parent))
+        return QString();
+    const QString path = parent + QLatin1Char('/') + name;
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return privateFolder(path) ? path : QString();
+}
+
+} // namespace
+
+QString SingleInstance::instanceFolder()
+{
+    // The session's runtime folder, as the session made it; never a folder
+    // that other users share (such as /tmp), where anyone could plant the lock
+    // and keep the program from starting.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (privateFolder(runtime))
+        return runtime;
+    // Without one (su, ssh, cron): a folder of the user's own cache.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return makePrivateFolder(cache, QStringLiteral("plumo-instance"));
+}
+
+namespace
+{
 
 // Identifier as a file-name-safe text, per user.
 QString instanceKey(const QString& id)
@@ -43,7 +77,12 @@ QString instanceKey(const QString& id)
 
 SingleInstance::SingleInstance(const QString& id, QObject* parent) : QObject(parent), appId(id)
 {
-    const QString base = runtimeFolder() + QLatin1Char('/') + instanceKey(id);
+    const QString folder = instanceFolder();
+    if (folder.isEmpty()) {
+        qCWarning(lcInstance) << "no private folder for the instance lock; starting alone";
+        return;
+    }
+    const QString base = folder + QLatin1Char('/') + instanceKey(id);
     socketName = base + QStringLiteral(".sock");
     lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // A holder that died leaves a lock that is found stale at once (its process

@@ -9,7 +9,7 @@
 //     if (instance.isRunning()) { instance.sendMessage("raise_window_noop", 5000); return 0; }
 //     connect(&instance, &SingleInstance::messageReceived, ...);
 //
-// The lock is a QLockFile in the runtime folder; the lock of an instance that
+// The lock is a QLockFile in a private folder of the user (instanceFolder()); the lock of an instance that
 // was killed is found stale and taken over, so it never blocks the next start.
 
 #include <QObject>
@@ -33,6 +33,13 @@ public:
     // (and acknowledged) within `timeout` ms.
     bool sendMessage(const QString& message, int timeout = 5000);
     QString id() const { return appId; }
+
+    // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is a
+    // folder of this user with mode 0700, otherwise "plumo-instance" made with
+    // mode 0700 in the user's cache folder (and checked for owner and mode);
+    // empty when neither is usable, and the program then starts without a
+    // single-instance check.
+    static QString instanceFolder();
 
 signals:
     void messageReceived(const QString& message);

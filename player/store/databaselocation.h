@@ -17,6 +17,10 @@ bool databaseFolderFromPublic();
 // data folder when it is unset or empty.
 QString databaseRootFolder();
 // Creates the database folder when it is missing: one level under "PUBLIC"
-// (whose folder must exist), or the user's data folder with its parents.
-// True when the folder exists afterwards.
+// (whose folder must exist), or the user's data folder with its parents. The
+// folder is the user's alone (mode 0700, also when an older start made it
+// open to others). True when the folder exists afterwards.
 bool makeDatabaseFolder();
+// Takes the rights of group and others away from a file of the user's (the
+// database, its backup: mode 0600 at most).
+void keepFilePrivate(const QString& path);

@@ -76,6 +76,17 @@ bool renameOver(const QString& from, const QString& to)
     return true;
 }
 
+// Makes an empty file that only the user may read and write (SQLite takes an
+// empty file for a new database, and its journals take the file's mode).
+void createPrivateFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    keepFilePrivate(path);
+}
+
 // Copies a file to a temporary name beside the target, then renames it into place.
 bool copyIntoPlace(const QString& source, const QString& target)
 {
@@ -83,6 +94,7 @@ bool copyIntoPlace(const QString& source, const QString& target)
     QFile::remove(partial);
     if (!QFile::copy(source, partial))
         return false;
+    keepFilePrivate(partial);
     if (!renameOver(partial, target)) {
         QFile::remove(partial);
         return false;
@@ -326,6 +338,12 @@ bool openDatabase(LocalDatabase* db)
         restoreFromBackup(file, backup);
         report = restoreReport;
     }
+    // The database holds the enciphered password: it is the user's alone,
+    // from its first byte on (and a file of an older start is closed too).
+    if (!QFileInfo::exists(file) && makeDatabaseFolder())
+        createPrivateFile(file);
+    keepFilePrivate(file);
+    keepFilePrivate(backup);
     connection.setDatabaseName(file);
     // The check made ahead counts while the file is still the one it read.
     bool checkedAhead = false;
@@ -343,6 +361,8 @@ bool openDatabase(LocalDatabase* db)
             restoreFromBackup(file, backup);
             report = restoreReport;
         }
+        if (!QFileInfo::exists(file))
+            createPrivateFile(file);
         ok = connection.open() && checkConnection(connection) != Health::Broken;
         if (!ok)
             connection.close();
@@ -383,6 +403,7 @@ void backupDatabase()
     const QString partial = backup + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile::remove(partial + QStringLiteral("-journal"));
+    createPrivateFile(partial);
 
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;

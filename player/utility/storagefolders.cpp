@@ -214,8 +214,16 @@ void initStorageFolders(const QStringList& roots, const std::function<qint64(con
     // 10: the explanation file.
     writeExplanationFile(musicDir + QLatin1Char('/') + QString::fromUtf8(kFolderExplanationFileName));
 
-    // 11: tell the player core where the cache is.
+    // 11: tell the player core where the cache is and how large it may grow.
     QSettings core(Plumo::configFile(), QSettings::IniFormat);
     core.setValue(QLatin1String(kCoreCacheFolderKey), cacheDir);
     core.sync();
+    Plumo::setCacheLimit(songCacheLimit(setting.auto_cache, setting.auto_cache_size));
+}
+
+qint64 songCacheLimit(bool autoCache, int autoCacheSize)
+{
+    if (autoCache)
+        return Q_INT64_C(5144576000);
+    return qint64(autoCacheSize) * Q_INT64_C(1024000);
 }

@@ -15,6 +15,12 @@
 // explanation file into the music folder and stores the cache folder as
 // "General/folder_root_music_cache" in the player core's INI file.
 void initStorageFolders();
+
+// The cache limit of the options: 5,144,576,000 bytes with the built-in limit
+// ("auto_cache"), otherwise `autoCacheSize` units of 1,024,000 bytes (64-bit).
+// initStorageFolders() hands it to the player core, whose song cache keeps to
+// it by itself.
+qint64 songCacheLimit(bool autoCache, int autoCacheSize);
 // The same over given candidate roots and free-space function (tests).
 void initStorageFolders(const QStringList& roots, const std::function<qint64(const QString&)>& freeBytes);
 

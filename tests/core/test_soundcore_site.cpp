@@ -8,6 +8,7 @@
 #include "standinsite.h"
 #include "testaudio.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QSettings>
 #include <QSignalSpy>
@@ -28,6 +29,8 @@ private slots:
     void failedFetch();
     void escapingPathStaysInCache();
     void secondPlayComesFromCache();
+    void cacheKeepsToItsLimit_data();
+    void cacheKeepsToItsLimit();
     void proxyIsUsed();
 
 private:
@@ -300,6 +303,57 @@ void TestSoundCoreSite::proxyIsUsed()
     PlumoSettings::instance()->setNetworkSettings(false, false, QUrl());
     QCOMPARE(proxy.requestCount(), 1);
     QVERIFY(proxy.requests().first().target.endsWith("/via/proxy.mp3"));
+}
+
+void TestSoundCoreSite::cacheKeepsToItsLimit_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("oldKept"); // the newest of the five older songs that stay
+    // 5 x 100 KB of older songs and the new one (about 32 KB) against 300 KB.
+    QTest::newRow("limit of 300 KB") << qint64(300 * 1024) << 2;
+    QTest::newRow("limit of 0: only the song playing") << qint64(0) << 0;
+    QTest::newRow("everything fits") << qint64(10 * 1024 * 1024) << 5;
+}
+
+// The song cache keeps to the limit by itself, whether or not anyone trims
+// it: the oldest cached songs go, the song playing and foreign files stay.
+void TestSoundCoreSite::cacheKeepsToItsLimit()
+{
+    QFETCH(qint64, limit);
+    QFETCH(int, oldKept);
+    QVERIFY(QDir().mkpath(cacheDir() + QStringLiteral("/download_cache")));
+    QStringList old;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 5; ++i) {
+        const QString path = QStringLiteral("%1/%2.mp3").arg(cacheDir()).arg(i, 40, 10, QLatin1Char('0'));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100 * 1024, 'x'));
+        QVERIFY(f.setFileTime(now.addSecs(-3600 + i * 60), QFileDevice::FileModificationTime));
+        old << path;
+    }
+    const QStringList foreign{cacheDir() + QStringLiteral("/notes.txt"),
+                              cacheDir() + QStringLiteral("/download_cache/") +
+                                  QString(40, QLatin1Char('a')) + QStringLiteral(".mp3")};
+    for (const QString& path : foreign) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200 * 1024, 'y'));
+    }
+    const qint64 before = Plumo::cacheLimit();
+    Plumo::setCacheLimit(limit);
+    StandInSite site;
+    site.setFile("/z.mp3", m_mp3);
+    SoundCore core;
+    core.play(site.url(QStringLiteral("/z.mp3")).toString(), false, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Plumo::Stopped, 15000);
+    Plumo::setCacheLimit(before);
+    QStringList expected = old.mid(5 - oldKept);
+    expected << core.cacheFile() << foreign;
+    expected.sort();
+    QStringList found = filesUnder(cacheDir());
+    found.sort();
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestSoundCoreSite)

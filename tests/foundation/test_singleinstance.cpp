@@ -1,13 +1,17 @@
 #include "qtsingleapplication.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -38,8 +42,10 @@ int runInstance(const QString& id, int sendTimeout, int argc, char** argv)
 class Instance
 {
 public:
-    explicit Instance(const QString& id, int sendTimeout = 5000)
+    explicit Instance(const QString& id, int sendTimeout = 5000,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
+        process.setProcessEnvironment(env);
         process.setProgram(QCoreApplication::applicationFilePath());
         process.setArguments({QStringLiteral("--instance"), id, QString::number(sendTimeout)});
         process.start();
@@ -80,6 +86,8 @@ private slots:
     void frozenFirstInstanceMakesSenderGiveUp();
     void killedFirstInstanceBlocksNothing();
     void otherIdentifierIsAnotherApplication();
+    void lockNeverInSharedFolder_data();
+    void lockNeverInSharedFolder();
 };
 
 void TestSingleInstance::secondStartDeliversMessage()
@@ -130,6 +138,63 @@ void TestSingleInstance::otherIdentifierIsAnotherApplication()
     QVERIFY(player.waitForLine("first"));
     Instance updater(QStringLiteral("5f0c2d1e-updater-test"));
     QVERIFY(updater.waitForLine("first"));
+}
+
+void TestSingleInstance::lockNeverInSharedFolder_data()
+{
+    QTest::addColumn<bool>("cacheUsable");
+    // No runtime folder (su, ssh, cron): a private folder of the user's cache.
+    QTest::newRow("no runtime folder") << true;
+    // Nor a private cache folder: no single instance at all, never a shared folder.
+    QTest::newRow("no private folder at all") << false;
+}
+
+// Another user's lock planted in the shared temporary folder, under the name
+// an instance once fell back to, never stops a start.
+void TestSingleInstance::lockNeverInSharedFolder()
+{
+    QFETCH(bool, cacheUsable);
+    const QString root = QDir::current().filePath(QStringLiteral("shared-%1").arg(QTest::currentDataTag()));
+    const QString shared = root + QStringLiteral("/tmp");
+    const QString cache = root + QStringLiteral("/cache");
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(cache));
+    const QString key =
+        QStringLiteral("plumo-%1-%2")
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(kPlayerId.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)))
+            .arg(::getuid());
+    // A live holder under the program's own name: this test.
+    QLockFile planted(shared + QLatin1Char('/') + key + QStringLiteral(".lock"));
+    QVERIFY(planted.tryLock(0));
+    if (!cacheUsable) {
+        QVERIFY(QDir().mkdir(cache + QStringLiteral("/plumo-instance")));
+        QVERIFY(QFile::setPermissions(cache + QStringLiteral("/plumo-instance"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/no-runtime"));
+    env.insert(QStringLiteral("TMPDIR"), shared);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+
+    Instance first(kPlayerId, 5000, env);
+    QVERIFY(first.waitForLine("first"));
+    const QStringList planted_only{key + QStringLiteral(".lock")};
+    QCOMPARE(QDir(shared).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), planted_only);
+    Instance second(kPlayerId, 5000, env);
+    if (cacheUsable) {
+        // The private folder holds the lock: a second start finds the first.
+        QFileInfo folder(cache + QStringLiteral("/plumo-instance"));
+        QVERIFY(folder.isDir());
+        QCOMPARE(folder.permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(second.process.waitForFinished(60000));
+        QVERIFY(second.waitForLine("sent:1"));
+        QVERIFY(first.waitForLine("got:raise_window_noop"));
+    } else {
+        QVERIFY(second.waitForLine("first"));
+    }
 }
 
 int main(int argc, char** argv)

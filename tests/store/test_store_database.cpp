@@ -26,6 +26,7 @@
 #include <QUrlQuery>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -145,6 +146,8 @@ private slots:
     void newKeysAboveStoredKeys_data();
     void newKeysAboveStoredKeys();
     void reopenWaitsForWriters();
+    void filesAreTheUsersAlone_data();
+    void filesAreTheUsersAlone();
 
 private:
     QString m_root;
@@ -836,6 +839,50 @@ void TestStoreDatabase::reopenWaitsForWriters()
     QVERIFY(committed);
     QVERIFY(findFolderIdByName(m_db, QStringLiteral("first")) > 0);
     QVERIFY(findFolderIdByName(m_db, QStringLiteral("second")) > 0);
+}
+
+void TestStoreDatabase::filesAreTheUsersAlone_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("new database") << QStringLiteral("nothing");
+    QTest::newRow("files of an older start, open to all") << QStringLiteral("open files");
+    QTest::newRow("database restored from an open backup") << QStringLiteral("open backup");
+}
+
+// The database holds the enciphered password: its folder is the user's alone
+// (0700), and so are the database and its backup (0600), whatever was there.
+void TestStoreDatabase::filesAreTheUsersAlone()
+{
+    QFETCH(QString, before);
+    freshFolder();
+    const QString folder = databaseFolder();
+    const auto mode = [](const QString& path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    if (before != QLatin1String("nothing")) {
+        const mode_t mask = ::umask(022);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        // A database made by SQLite as an older start made it: mode 0644.
+        sqlite3* handle = nullptr;
+        const QString made =
+            before == QLatin1String("open files") ? databaseFilePath() : databaseBackupPath();
+        QCOMPARE(sqlite3_open(QFile::encodeName(made).constData(), &handle), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(handle, "CREATE TABLE folder (id INTEGER)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(handle);
+        ::umask(mask);
+        if (before == QLatin1String("open files"))
+            QVERIFY(QFile::copy(databaseFilePath(), databaseBackupPath()));
+        QCOMPARE(mode(made), 0644);
+    }
+    QVERIFY(openDatabase(m_db));
+    createSchema(m_db);
+    backupDatabase();
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(databaseFilePath()), 0600);
+    QCOMPARE(mode(databaseBackupPath()), 0600);
 }
 
 static int backupChild()
