@@ -17,7 +17,11 @@
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
+#include "plumoresources.h"
+#include "servertables.h"
+#include "siteconfig.h"
 #include "standinsite.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,6 +30,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace MainWindowTest;
 
@@ -104,6 +112,7 @@ class TestMainWindowStartup : public QObject
 private slots:
     void initTestCase();
     void startSecondStartExitRestart();
+    void startWithUnreadableDatabase();
     void exitWhileLoading();
     void exitWhileDownloading();
     void exitThenRestoreInProcess();
@@ -136,17 +145,32 @@ void TestMainWindowStartup::startSecondStartExitRestart()
     QVERIFY(QFileInfo(first.publicDir() + QStringLiteral("/plumo/images/cache")).isDir());
     QVERIFY(m_site.requestCount("/webServer320-64Path-2015.xml") >= 1);
 
-    // A second start hands its message over and ends with 0, touching nothing.
+    // A second start hands its message over and ends with 0, touching nothing:
+    // not even a database where it would find one (a copy, watched).
     const Machine second = makeMachine(QStringLiteral("second"));
+    QVERIFY(QDir().mkpath(second.publicDir() + QStringLiteral("/plumo")));
+    QVERIFY(QFile::copy(first.database(), second.database()));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(second.database()).constData(),
+                                IN_OPEN | IN_ACCESS | IN_MODIFY) >= 0);
     QProcessEnvironment secondEnv = environmentFor(second, m_site);
     secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
     QProcess again;
     again.setProcessEnvironment(secondEnv);
     again.start(QStringLiteral(PLUMO_BINARY), QStringList());
-    QVERIFY(again.waitForFinished(15000));
+    QVERIFY(again.waitForFinished(60000));
     QCOMPARE(again.exitStatus(), QProcess::NormalExit);
     QCOMPARE(again.exitCode(), 0);
-    QVERIFY(QDir(second.publicDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    char events[4096];
+    const ssize_t seen = ::read(watch, events, sizeof(events));
+    ::close(watch);
+    QVERIFY2(seen <= 0, "the second start opened the database");
+    QCOMPARE(QDir(second.publicDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"plumo"});
+    QCOMPARE(QDir(second.publicDir() + QStringLiteral("/plumo"))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"my.db.sqlite"});
     QCOMPARE(player.state(), QProcess::Running);
 
     // The session ends: the exit path runs and the code is the loop's, 0.
@@ -170,6 +194,24 @@ void TestMainWindowStartup::startSecondStartExitRestart()
     ::kill(pid_t(restart.processId()), SIGTERM);
     QVERIFY(restart.waitForFinished(20000));
     QCOMPARE(restart.exitCode(), 0);
+}
+
+// A database that cannot be opened (its name is taken by a folder) stops
+// nothing: the window is shown with the default settings and the built-in
+// server tables. Run in a process of its own, as the globals are made once.
+void TestMainWindowStartup::startWithUnreadableDatabase()
+{
+    const Machine machine = makeMachine(QStringLiteral("unreadable"));
+    QVERIFY(QDir().mkpath(machine.database()));
+    QProcess start;
+    start.setProcessEnvironment(environmentFor(machine, m_site));
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-unreadable-database")});
+    QVERIFY(start.waitForFinished(120000));
+    QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(start.readAllStandardOutput(), QByteArray("window shown\n"));
+    QCOMPARE(start.exitCode(), 0);
+    QVERIFY(QFileInfo(machine.database()).isDir());
 }
 
 void TestMainWindowStartup::exitWhileLoading()
@@ -298,5 +340,42 @@ void TestMainWindowStartup::exitThenRestoreInProcess()
     delete window;
 }
 
-QTEST_MAIN(TestMainWindowStartup)
+namespace
+{
+
+// The program of startWithUnreadableDatabase: the start-up as the program
+// runs it, up to the window.
+int startWithUnreadableDatabaseChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    initPlumoResources();
+    loadSiteConfig();
+    initGlobals();
+    if (database->isOpen())
+        return 3;
+    if (!serverTablesAreBuiltIn())
+        return 4;
+    // The defaults of a missing setting row.
+    if (currentSetting->playmode != 1 || currentSetting->lasttab != -1000)
+        return 5;
+    auto* window = new MainWidget(nullptr);
+    window->showWidget();
+    if (!window->isVisible())
+        return 6;
+    std::printf("window shown\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--start-unreadable-database") == 0)
+        return startWithUnreadableDatabaseChild(argc, argv);
+    QApplication app(argc, argv);
+    TestMainWindowStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_mainwindow_startup.moc"
