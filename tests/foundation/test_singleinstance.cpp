@@ -175,14 +175,17 @@ void TestSingleInstance::lockNeverInSharedFolder()
                                           QFile::ExeOther));
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/no-runtime"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), shared);
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
 
     Instance first(kPlayerId, 5000, env);
     QVERIFY(first.waitForLine("first"));
     const QStringList planted_only{key + QStringLiteral(".lock")};
-    QCOMPARE(QDir(shared).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), planted_only);
+    // Nothing of ours in the shared folder (Qt may make its own private folder there).
+    QCOMPARE(QDir(shared).entryList({QStringLiteral("plumo*")},
+                                    QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             planted_only);
     Instance second(kPlayerId, 5000, env);
     if (cacheUsable) {
         // The private folder holds the lock: a second start finds the first.

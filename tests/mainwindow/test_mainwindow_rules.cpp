@@ -2,6 +2,7 @@
 // computer id, the version description, the retry rule, the background
 // pictures and opacities, the cache trim and the protected lists.
 #include "ffmpegruntime.h"
+#include "filedialog.h"
 #include "mainleftmiddlewidget.h"
 #include "mainleftwidget.h"
 #include "mainwidget.h"
@@ -13,7 +14,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 using Card = MainWidget::Interface;
@@ -71,6 +75,9 @@ private slots:
     void coreLibrariesOnFirstUse();
     void debugLogLines();
     void updaterStartsInItsFolder();
+    void qtOwnTextsInChinese();
+    void fileDialogStartFolder_data();
+    void fileDialogStartFolder();
 };
 
 void TestMainWindowRules::networkCard_data()
@@ -389,6 +396,56 @@ void TestMainWindowRules::updaterStartsInItsFolder()
     QTRY_VERIFY_WITH_TIMEOUT(seen.exists(), 10000);
     QVERIFY(seen.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(seen.readAll()).trimmed(), QFileInfo(folder).canonicalFilePath());
+}
+
+// Qt's own dialogs (the add-files dialog) speak the program's language.
+void TestMainWindowRules::qtOwnTextsInChinese()
+{
+    const QString english = QCoreApplication::translate("QFileDialog", "Look in:");
+    QCOMPARE(english, QStringLiteral("Look in:"));
+    const QList<QTranslator*> translators = installTranslations();
+    QCOMPARE(translators.size(), 2);
+    const QString chinese = QCoreApplication::translate("QFileDialog", "Look in:");
+    for (QTranslator* translator : translators)
+        QCoreApplication::removeTranslator(translator);
+    qDeleteAll(translators);
+    QVERIFY2(chinese != english && chinese.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+             qPrintable(chinese));
+}
+
+void TestMainWindowRules::fileDialogStartFolder_data()
+{
+    QTest::addColumn<QString>("lastDir"); // "<music>": the user's music folder
+    QTest::addColumn<bool>("musicFolder");
+    QTest::addColumn<QString>("expected"); // "<home>", "<music>" or a folder
+    QTest::newRow("the folder of the last choice") << QDir::tempPath() << true << QDir::tempPath();
+    QTest::newRow("first time: the music folder") << QString() << true << QStringLiteral("<music>");
+    QTest::newRow("first time, no music folder: home") << QString() << false << QStringLiteral("<home>");
+    QTest::newRow("a relative name is not the working folder")
+        << QStringLiteral("file") << false << QStringLiteral("<home>");
+    QTest::newRow("a last folder since removed")
+        << QStringLiteral("/nowhere/at/all") << true << QStringLiteral("<music>");
+}
+
+// The file dialogs open where the user keeps music, never in the program's
+// working folder.
+void TestMainWindowRules::fileDialogStartFolder()
+{
+    QFETCH(QString, lastDir);
+    QFETCH(bool, musicFolder);
+    QFETCH(QString, expected);
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QVERIFY(!music.isEmpty());
+    if (musicFolder)
+        QVERIFY(QDir().mkpath(music));
+    else
+        QVERIFY(!QFileInfo::exists(music) || QDir(music).removeRecursively());
+    QDir().mkpath(QStringLiteral("file"));
+    if (expected == QLatin1String("<music>"))
+        expected = music;
+    else if (expected == QLatin1String("<home>"))
+        expected = QDir::homePath();
+    QCOMPARE(FileDialog::startFolder(lastDir), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowRules)
