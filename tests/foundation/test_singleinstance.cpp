@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace
@@ -167,6 +168,13 @@ void TestSingleInstance::lockNeverInSharedFolder()
     // A live holder under the program's own name: this test.
     QLockFile planted(shared + QLatin1Char('/') + key + QStringLiteral(".lock"));
     QVERIFY(planted.tryLock(0));
+    // And the folder Qt would make for the user there without a runtime folder
+    // taken by a file, so that Qt offers none.
+    const passwd* user = ::getpwuid(::getuid());
+    QVERIFY(user);
+    QFile taken(shared + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
     if (!cacheUsable) {
         QVERIFY(QDir().mkdir(cache + QStringLiteral("/plumo-instance")));
         QVERIFY(QFile::setPermissions(cache + QStringLiteral("/plumo-instance"),
@@ -181,11 +189,11 @@ void TestSingleInstance::lockNeverInSharedFolder()
 
     Instance first(kPlayerId, 5000, env);
     QVERIFY(first.waitForLine("first"));
-    const QStringList planted_only{key + QStringLiteral(".lock")};
-    // Nothing of ours in the shared folder (Qt may make its own private folder there).
-    QCOMPARE(QDir(shared).entryList({QStringLiteral("plumo*")},
-                                    QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-             planted_only);
+    // Nothing of ours in the shared folder: the planted lock and file alone.
+    QStringList plantedOnly{key + QStringLiteral(".lock"), QFileInfo(taken).fileName()};
+    plantedOnly.sort();
+    QCOMPARE(QDir(shared).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
+             plantedOnly);
     Instance second(kPlayerId, 5000, env);
     if (cacheUsable) {
         // The private folder holds the lock: a second start finds the first.
