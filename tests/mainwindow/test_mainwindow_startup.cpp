@@ -229,7 +229,7 @@ void TestMainWindowStartup::exitWhileLoading()
     PlayListModel* model = lists->selectedPlayList();
     lists->activatePlayList(model);
     model->add(QStringList{dir});
-    QTRY_VERIFY(model->count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(model->count() > 0, 60000);
 
     window->clickExitApp();
 

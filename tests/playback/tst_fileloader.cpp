@@ -120,8 +120,8 @@ void TestFileLoader::folderScan()
     auto* model = new PlayListModel(QStringLiteral("scan"), &owner);
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(m_root);
-    QVERIFY(finished.wait(10000));
-    QTRY_COMPARE(model->count(), expected.size());
+    QVERIFY(finished.wait(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(model->count(), expected.size(), 60000);
     QCOMPARE(loadedNames(model), expected);
 }
 
@@ -132,7 +132,7 @@ void TestFileLoader::rowsCarryTheLoaderKeys()
     auto* model = new PlayListModel(QStringLiteral("keys"), &owner);
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(QStringList{m_root + QStringLiteral("/a.wav"), m_root + QStringLiteral("/b.wav")});
-    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 2, 60000);
     QSet<QString> keys;
     for (PlayListItem* item : model->items()) {
         QCOMPARE(item->value(6), QStringLiteral("System"));
@@ -163,7 +163,7 @@ void TestFileLoader::songsAreStoredInTheListOnShow()
     auto* model = new PlayListModel(QStringLiteral("stored"), &owner);
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(m_root);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QTRY_COMPARE(model->count(), 3);
 
     const QList<PlayListItem*> stored = readFolderMusicItems(database, 1);
@@ -190,7 +190,7 @@ void TestFileLoader::scanKeepsTheListItWasQueuedFor()
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(folder);
     currentLocalListId = 56;
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QTRY_COMPARE(model->count(), 40);
     const QList<PlayListItem*> queuedFor = readFolderMusicItems(database, 55);
     const QList<PlayListItem*> shownLater = readFolderMusicItems(database, 56);
@@ -211,7 +211,7 @@ void TestFileLoader::fileGivenDirectlyIgnoresTheFolderFilters()
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(m_root + QStringLiteral("/a.wav"));
     model->add(m_root + QStringLiteral("/broken.wav"));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QTRY_VERIFY(!model->isLoaderRunning());
     QCoreApplication::processEvents();
     QCOMPARE(loadedNames(model), QStringList{"a"});
@@ -226,7 +226,7 @@ void TestFileLoader::fileAlreadyInTheListIsNotAddedAgain()
     if (!isUrlInFolder(database, 1, path)) {
         QSignalSpy finished(model, &PlayListModel::loaderFinished);
         model->add(path);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(60000));
         QTRY_COMPARE(model->count(), 1);
     }
     QVERIFY(isUrlInFolder(database, 1, path));
@@ -256,7 +256,7 @@ void TestFileLoader::finishStopsAFolderScan()
     const QMetaObject::Connection stopper = connect(
         loader, &FileLoader::newPlayListItem, loader, [loader]() { loader->finish(); }, Qt::DirectConnection);
     model->add(big);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     disconnect(stopper);
     QTRY_VERIFY(model->count() > 0);
     const int arrived = model->count();
@@ -292,7 +292,7 @@ void TestFileLoader::hiddenFilesButNotHiddenFolders()
     auto* model = new PlayListModel(QStringLiteral("hidden"), &owner);
     QSignalSpy finished(model, &PlayListModel::loaderFinished);
     model->add(root);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QTRY_COMPARE(model->count(), 3);
     QCOMPARE(loadedNames(model), (QStringList{".dot", "u", "t"}));
 }

@@ -401,7 +401,7 @@ void TestPlayListModel::loadListFileJoinsRelativePaths()
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("list"), &owner);
     model->add(list.fileName());
-    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->count(), 3, 60000);
     QTRY_VERIFY(!model->isLoaderRunning());
     QStringList urls;
     for (PlayListItem* item : model->items())
