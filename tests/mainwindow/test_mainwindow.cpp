@@ -613,6 +613,8 @@ void TestMainWindow::rightColumnBrowserButtons()
     auto shows = [view](const QString& path, const QString& text) {
         return view->url().path() == path && view->page()->mainFrame()->toPlainText().trimmed() == text;
     };
+    // The portal opens its home page once the window has been painted.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->url().isEmpty(), 10000);
     view->load(QUrl(m_site.baseUrl() + QStringLiteral("/browse-a.htm")));
     QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-a.htm", "page A"), 10000);
     view->load(QUrl(m_site.baseUrl() + QStringLiteral("/browse-b.htm")));
