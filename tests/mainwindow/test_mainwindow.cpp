@@ -133,6 +133,9 @@ private slots:
     void nesting();
     void buildingShowsNoOtherWindow();
     void layout();
+    // Before any test that exits: the web views load nothing after the
+    // application's quit was announced.
+    void rightColumnBrowserButtons();
     void viewModes_data();
     void viewModes();
     void clickClose_data();
@@ -147,7 +150,6 @@ private slots:
     void closeWithoutTrayMinimises();
     void trayThatAppearsLater();
     void escapeKeepsTheWindow();
-    void rightColumnBrowserButtons();
     void raiseMessage();
     void exitWrites_data();
     void exitWrites();
@@ -599,8 +601,9 @@ void TestMainWindow::trayThatAppearsLater()
 void TestMainWindow::rightColumnBrowserButtons()
 {
     // The user bar's back, forward and reload act on the portal's page.
-    m_site.setReply("/browse-a.htm", "<html><body>page A</body></html>", 200, "text/html");
-    m_site.setReply("/browse-b.htm", "<html><body>page B</body></html>", 200, "text/html");
+    StandInSite pages;
+    pages.setReply("/browse-a.htm", "<html><body>page A</body></html>", 200, "text/html");
+    pages.setReply("/browse-b.htm", "<html><body>page B</body></html>", 200, "text/html");
     QWebView* view = m_window->rightWidget()->middleWidget()->webView();
     QVERIFY(view);
     MainRightTopWidget* bar = m_window->rightWidget()->topWidget();
@@ -613,11 +616,17 @@ void TestMainWindow::rightColumnBrowserButtons()
     auto shows = [view](const QString& path, const QString& text) {
         return view->url().path() == path && view->page()->mainFrame()->toPlainText().trimmed() == text;
     };
-    // The portal opens its home page once the window has been painted.
-    QTRY_VERIFY_WITH_TIMEOUT(!view->url().isEmpty(), 10000);
-    view->load(QUrl(m_site.baseUrl() + QStringLiteral("/browse-a.htm")));
-    QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-a.htm", "page A"), 10000);
-    view->load(QUrl(m_site.baseUrl() + QStringLiteral("/browse-b.htm")));
+    // The portal asks for its home page once the window has been painted;
+    // the pages below come after that.
+    bool started = false;
+    m_window->afterFirstPaint([&started] { started = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(started, 10000);
+    view->load(QUrl(pages.baseUrl() + QStringLiteral("/browse-a.htm")));
+    QTRY_VERIFY2_WITH_TIMEOUT(shows("/browse-a.htm", "page A"),
+                              qPrintable(view->url().toString() + QLatin1Char(' ') +
+                                         view->page()->mainFrame()->toPlainText().left(60)),
+                              10000);
+    view->load(QUrl(pages.baseUrl() + QStringLiteral("/browse-b.htm")));
     QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B"), 10000);
 
     QTest::mouseClick(bar->backButton(), Qt::LeftButton);
@@ -626,10 +635,10 @@ void TestMainWindow::rightColumnBrowserButtons()
     QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B"), 10000);
 
     // Reload asks the site again, for the page shown.
-    m_site.setReply("/browse-b.htm", "<html><body>page B again</body></html>", 200, "text/html");
-    const int asked = m_site.requestCount("/browse-b.htm");
+    pages.setReply("/browse-b.htm", "<html><body>page B again</body></html>", 200, "text/html");
+    const int asked = pages.requestCount("/browse-b.htm");
     QTest::mouseClick(reload, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_site.requestCount("/browse-b.htm") > asked, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pages.requestCount("/browse-b.htm") > asked, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B again"), 10000);
 }
 
