@@ -27,6 +27,7 @@
 #include "signindialog.h"
 #include "siteaddress.h"
 #include "siteconfig.h"
+#include "sliderjump.h"
 #include "soundcore.h"
 #include "textscroller.h"
 #include "timeindicator.h"
@@ -157,6 +158,9 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget* parent) : PixmapWidget(parent)
     m_positionSlider = new QSlider(Qt::Horizontal);
     m_positionSlider->setFixedSize(310, 15);
     m_positionSlider->setStyleSheet(QLatin1String(kPositionSliderStyle));
+    // A click on the groove seeks to the time clicked (within what has been
+    // fetched), not one page toward it.
+    jumpToClickedPoint(m_positionSlider);
     connect(m_positionSlider, &QSlider::valueChanged, this, &MainLeftTopWidget::updatePosition);
     connect(m_positionSlider, &QSlider::sliderReleased, this, &MainLeftTopWidget::slot_SliderReleased);
     connect(m_positionSlider, &QSlider::sliderPressed, this, &MainLeftTopWidget::slot_SliderPressed);
@@ -259,10 +263,7 @@ void MainLeftTopWidget::buildButtons()
     connect(m_bntDing, &QPushButton::clicked, this, &MainLeftTopWidget::bntDing_Click);
     connect(m_bntCai, &QPushButton::clicked, this, &MainLeftTopWidget::bntCai_Click);
 
-    const int playMode = currentSetting ? currentSetting->playmode : 1;
-    const QString modePicture = playModePicture(playMode);
-    m_bntPlaySequence->setPicName(modePicture.isEmpty() ? playModePicture(1) : modePicture);
-    updatePlayModeToolTip();
+    showPlayMode();
 
     const bool muted = currentSetting && currentSetting->mute == 0;
     const int volume = currentSetting ? currentSetting->voice_volumn : 100;
@@ -732,6 +733,13 @@ void MainLeftTopWidget::bntPlaySequence_Click()
     emit changePlayMode(next);
     if (popupNotifier)
         popupNotifier->showToast(playModeText(next));
+}
+
+void MainLeftTopWidget::showPlayMode()
+{
+    const QString picture = playModePicture(currentSetting ? currentSetting->playmode : 1);
+    m_bntPlaySequence->setPicName(picture.isEmpty() ? playModePicture(1) : picture);
+    updatePlayModeToolTip();
 }
 
 void MainLeftTopWidget::updatePlayModeToolTip()

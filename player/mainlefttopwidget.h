@@ -68,6 +68,10 @@ public:
 
     // Tool-tip of the play-mode button after the mirror's play mode.
     void updatePlayModeToolTip();
+    // Picture and tool-tip of the play-mode button after the mirror's play mode
+    // (the sequence picture for a value that is no mode), whichever control
+    // changed it.
+    void showPlayMode();
 
     // ---- decisions, without a window ----------------------------------------
     // Seconds of a play-time text "h:m:s", "m:s" or "s" (empty parts dropped,

@@ -126,26 +126,32 @@ void MainLeftWidget::previous()
 
 // ---- play modes ------------------------------------------------------------
 
+void MainLeftWidget::storePlayMode(int mode)
+{
+    currentSetting->playmode = mode;
+    updateSettingText(database, QStringLiteral("playmode"), QString::number(mode));
+    // The panel's button shows the stored mode, whichever menu chose it, so
+    // that its next click goes on from there.
+    m_top->showPlayMode();
+}
+
 void MainLeftWidget::setPlayMode_Sequence()
 {
-    currentSetting->playmode = 1;
-    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("1"));
+    storePlayMode(1);
     m_playLists->setRepeatableList(true);
     m_player->setRepeatable(false);
 }
 
 void MainLeftWidget::setPlayMode_Random()
 {
-    currentSetting->playmode = 2;
-    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("2"));
+    storePlayMode(2);
     m_playLists->setShuffle(true);
     m_player->setRepeatable(false);
 }
 
 void MainLeftWidget::setPlayMode_Single()
 {
-    currentSetting->playmode = 3;
-    updateSettingText(database, QStringLiteral("playmode"), QStringLiteral("3"));
+    storePlayMode(3);
     m_player->setRepeatable(true);
 }
 

@@ -73,6 +73,9 @@ public slots:
     void handleCheckFolder();
 
 private:
+    // Writes the play mode to the mirror and the settings row.
+    void storePlayMode(int mode);
+
     MainLeftHeaderWidget* m_header = nullptr;
     MainLeftTopWidget* m_top = nullptr;
     MainLeftMiddleWidget* m_middle = nullptr;

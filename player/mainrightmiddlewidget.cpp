@@ -469,7 +469,9 @@ void MainRightMiddleWidget::runSigninGate()
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
     connectSigninDialogToWindow(dialog);
     centreOnDesktop(dialog);
-    dialog->exec();
+    // Opened, not run: the page's call returns at once, and no other page
+    // script runs inside it while the member signs in.
+    dialog->open();
 }
 
 void MainRightMiddleWidget::slot_addMusicDownload(QString musicList)
@@ -658,5 +660,6 @@ void MainRightMiddleWidget::openDownloadDialog(Entity_Music* music)
     connectDownloadSignalsToWindow(dialog);
     dialog->setMusic(music); // the dialog owns the record
     centreOnDesktop(dialog);
-    dialog->exec();
+    // Opened, not run, as the sign-in above.
+    dialog->open();
 }

@@ -52,11 +52,13 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -89,6 +91,10 @@ int cardRank(const MainWidget::Interface& card)
 }
 
 } // namespace
+
+std::function<bool()> MainWidget::systemTrayAvailable = [] {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+};
 
 std::function<bool(const QString&)> MainWidget::startDetachedProgram = [](const QString& program) {
     // The program's own folder (the installation) is its working folder,
@@ -132,6 +138,10 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     m_relay = new Communite(this, m_player);
     connect(m_relay, &Communite::clickClose, this, &MainWidget::clickClose);
     connect(m_relay, &Communite::clickExitApp, this, &MainWidget::clickExitApp);
+    // The player shows its own icon in the tray, and takes it away when the
+    // relay announces the exit.
+    connect(m_relay, &Communite::clickHideIcon, this, &MainWidget::removeTrayIcon);
+    ensureTrayIcon();
 
     General::create(parent);
     applyStoredEqualizer();
@@ -236,6 +246,11 @@ MainWidget::~MainWidget()
 MiniWidget* MainWidget::miniWidget() const
 {
     return m_mini.data();
+}
+
+QSystemTrayIcon* MainWidget::trayIcon() const
+{
+    return m_tray.data();
 }
 
 // ---- decisions -------------------------------------------------------------
@@ -412,21 +427,28 @@ void MainWidget::handleStartDownloadSystemVersion()
 
 void MainWidget::slot_HasNewVersionUpdate()
 {
-    if (m_exiting)
+    if (m_exiting || m_updateQuestion)
         return;
-    // A box of its own: the global one may be open with another question.
-    MsgBox box(this);
-    box.setInfoWithButtons(
+    // A box of its own: the global one may be open with another question. It
+    // is opened, not run: the answer comes to the handler below, and nothing
+    // else waits for it.
+    auto* box = new MsgBox(this);
+    m_updateQuestion = box;
+    box->setInfoWithButtons(
         QStringLiteral("更新"),
         QStringLiteral("发现一个新的版本，现在进行更新。 \r\n 注：确认后，更新程序会关闭当前Plumo程序。"),
         QPixmap(QStringLiteral(":/sysButton/attention")), false, true);
-    if (box.exec() != QDialog::Accepted)
-        return;
-    if (!startDetachedProgram(updaterProgramPath())) {
-        popupNotifier->showToast(QStringLiteral("更新程序无法启动，请稍后再试。"));
-        return;
-    }
-    clickExitApp();
+    connect(box, &QDialog::finished, this, [this, box](int result) {
+        box->deleteLater();
+        if (result != QDialog::Accepted || m_exiting)
+            return;
+        if (!startDetachedProgram(updaterProgramPath())) {
+            popupNotifier->showToast(QStringLiteral("更新程序无法启动，请稍后再试。"));
+            return;
+        }
+        clickExitApp();
+    });
+    box->open();
 }
 
 void MainWidget::startPcIdUpload()
@@ -723,6 +745,11 @@ void MainWidget::clickClose()
         QCoreApplication::processEvents();
         return;
     }
+    revealWindow();
+}
+
+void MainWidget::revealWindow()
+{
     if (viewMode == 2)
         clickShink();
     else
@@ -741,6 +768,24 @@ void MainWidget::clickClose()
     QCoreApplication::processEvents();
 }
 
+void MainWidget::showCurrentView()
+{
+    if (viewMode == 3) {
+        // Back from the mini bar to the window, as the bar's own menu does.
+        if (m_mini)
+            m_mini->expend();
+        else
+            clickMiniExpend();
+        return;
+    }
+    if (isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    revealWindow();
+}
+
 void MainWidget::commomClose()
 {
     if (currentSetting->close_exit) {
@@ -749,9 +794,52 @@ void MainWidget::commomClose()
             m_mini->close();
         return;
     }
-    hide();
-    if (m_mini)
-        m_mini->hide();
+    ensureTrayIcon();
+    if (m_tray) {
+        hide();
+        if (m_mini)
+            m_mini->hide();
+        return;
+    }
+    // No tray to come back from: the player goes to the task bar instead,
+    // where only the main window has an entry.
+    if (viewMode == 3) {
+        if (m_mini)
+            m_mini->expend();
+        else
+            clickMiniExpend();
+    }
+    showMinimized();
+}
+
+void MainWidget::ensureTrayIcon()
+{
+    if (m_tray || m_exiting || !systemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(windowTitle());
+    // A menu is no child of the icon: it goes with the icon (or the window).
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("显示主界面"), this, &MainWidget::showCurrentView);
+    menu->addAction(QStringLiteral("退出程序"), this, &MainWidget::clickExitApp);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            clickClose();
+    });
+    m_tray->show();
+}
+
+void MainWidget::removeTrayIcon()
+{
+    if (!m_tray)
+        return;
+    QMenu* menu = m_tray->contextMenu();
+    m_tray->hide();
+    m_tray->deleteLater();
+    m_tray = nullptr;
+    if (menu)
+        menu->deleteLater();
 }
 
 // ---- exit ------------------------------------------------------------------

@@ -21,6 +21,7 @@ class MiniWidget;
 class MsgBox;
 class QDateTime;
 class QSplitter;
+class QSystemTrayIcon;
 class Skin;
 class SoundCore;
 
@@ -91,6 +92,14 @@ public:
     static const int kMaxVersionAttempts = 10;
     // Longest wait of the exit for background work, in milliseconds.
     static const int kExitWaitMs = 5000;
+
+    // Whether the desktop shows a system tray, asked when the window is built and
+    // again when it closes to the tray; tests may replace it.
+    static std::function<bool()> systemTrayAvailable;
+    // The icon in the system tray (null when the desktop has none, and after the
+    // exit removed it): a click shows or hides the current view, its menu holds
+    // "显示主界面" and "退出程序".
+    QSystemTrayIcon* trayIcon() const;
 
     // Name of the updater program beside the player.
     static QString updaterProgramPath();
@@ -173,6 +182,13 @@ private:
     // Runs `handle` now, or once the constructor has finished.
     void whenBuilt(std::function<void()> handle);
     void runStartJobs();
+    // Puts the icon in the tray when the desktop has one and it is not there yet.
+    void ensureTrayIcon();
+    void removeTrayIcon();
+    // The current view again, as the tray menu's "显示主界面" asks.
+    void showCurrentView();
+    // The hidden or minimised window shown in its view, raised and focused.
+    void revealWindow();
     void startInitData();
     void startVersionAttempt();
     void startPcIdUpload();
@@ -181,6 +197,8 @@ private:
     void saveLastPosition();
 
     Communite* m_relay = nullptr;
+    QPointer<QSystemTrayIcon> m_tray;
+    QPointer<MsgBox> m_updateQuestion; // the update offer while it is open
     MainLeftWidget* m_left = nullptr;
     MainRightWidget* m_right = nullptr;
     DownloadManager* m_downloads = nullptr;

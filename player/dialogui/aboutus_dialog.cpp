@@ -67,6 +67,7 @@ Aboutus_Dialog::Aboutus_Dialog(QWidget* parent) : DropShadowDialog(parent)
     m_versionText =
         QStringLiteral("%0%1").arg(::versionText).arg(currentSetting ? currentSetting->version : 0);
     resize(400, 337);
+    useDialogType(this);
     initTitleBar();
 
     auto* logoRow = new QHBoxLayout;

@@ -203,14 +203,16 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget* parent) : QWidget(parent)
                        static_cast<QWidget*>(colorList), static_cast<QWidget*>(pageStack)})
         w->setFixedSize(kPageSize);
     auto* middleRow = new QHBoxLayout;
-    middleRow->setContentsMargins(20, 0, 10, 0);
+    // 20 + 333 is the chooser's whole width: no margin is left on the right.
+    middleRow->setContentsMargins(20, 0, 0, 0);
     middleRow->addWidget(pageStack);
 
     picList->setMaximumWidth(347);
     picList->setContextMenuPolicy(Qt::CustomContextMenu);
     loadPictureList();
 
-    colorList->setFixedWidth(340);
+    // No wider than the page stack that shows it (its scroll bars are off).
+    colorList->setFixedWidth(kPageSize.width());
     colorList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colorList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colorSkinList = readColorSkinList(database);

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSet>
+#include <QStyle>
 
 using namespace DownloadDialogParts;
 
@@ -73,7 +74,8 @@ DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DownloadDialogBase(p
     auto* listRow = new QHBoxLayout;
     listRow->addSpacing(10);
     m_songList = new QListWidget;
-    m_songList->setFixedSize(658, 186);
+    // The room right of the indent, inside the frame.
+    m_songList->setFixedSize(673 - 12 - 10, 186);
     listRow->addWidget(m_songList, 0, Qt::AlignLeft);
     listRow->addStretch();
     body->addLayout(listRow);
@@ -220,7 +222,9 @@ void DownloadBatchDialog::setMusicList(const QString& source)
 void DownloadBatchDialog::addSongRow(const Entity_DownloadInfo* info)
 {
     auto* row = new QWidget;
-    row->setFixedSize(658, 25);
+    // As wide as the list shows beside its scroll bar.
+    const int scrollBar = m_songList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_songList);
+    row->setFixedSize(m_songList->width() - 2 * m_songList->frameWidth() - scrollBar, 25);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addSpacing(5);

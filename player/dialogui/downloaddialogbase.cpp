@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 
 using namespace DownloadDialogParts;
@@ -69,7 +70,10 @@ QVBoxLayout* DownloadDialogBase::addMemberBody(int width, int nameWidth, int djb
     auto* body = new QVBoxLayout;
     body->setContentsMargins(0, -6, 0, 0);
     body->setSpacing(0);
-    m_member = makeMemberPanel(width, nameWidth, djbiWidth, gap);
+    // The panel spans the room between the frame's margins, never more.
+    const QMargins frame = layout() ? layout()->contentsMargins() : QMargins();
+    m_member =
+        makeMemberPanel(qMin(width, this->width() - frame.left() - frame.right()), nameWidth, djbiWidth, gap);
     connect(m_member.chongDjbi, &QPushButton::clicked, this, &DownloadDialogBase::bntChong_DJBi_Click);
     connect(m_member.buyJinbi, &QPushButton::clicked, this, &DownloadDialogBase::bntChong_JinBi_Click);
     connect(m_member.changeUser, &QPushButton::clicked, this, &DownloadDialogBase::bntChangeUser_Click);
@@ -204,7 +208,9 @@ void DownloadDialogBase::showRechargeAlert(const QString& text)
     connect(m_alert, &Alert_Dialog::chongDJBi, this, &DownloadDialogBase::bntChong_DJBi_Click);
     connect(m_alert, &Alert_Dialog::chongJinBi, this, &DownloadDialogBase::bntChong_JinBi_Click);
     centreOnDesktop(m_alert);
-    m_alert->exec();
+    // Opened, not run: it comes from the site's answer to the grant too, and
+    // nothing waits for the choice (its buttons act by themselves).
+    m_alert->open();
 }
 
 void DownloadDialogBase::bntChong_DJBi_Click()

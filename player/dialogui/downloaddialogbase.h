@@ -79,7 +79,8 @@ protected:
     // Size, title and 12-pixel type of the dialog, and its title row; the close
     // button closes the dialog or only hides it. Returns the main layout.
     QVBoxLayout* setUpFrame(int width, int height, const QString& title, bool hideOnClose);
-    // A new body layout holding the member panel (see makeMemberPanel()).
+    // A new body layout holding the member panel (see makeMemberPanel()), `width`
+    // wide or as wide as the frame's margins leave room for, if less.
     QVBoxLayout* addMemberBody(int width, int nameWidth, int djbiWidth, int gap);
     // "下载到:", the folder box, "更改目录" and "下载设置", `indent` from the left,
     // and `gap` pixels below it the note that a removable disk may fail.

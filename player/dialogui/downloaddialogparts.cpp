@@ -113,6 +113,8 @@ MemberPanel makeMemberPanel(int width, int nameWidth, int djbiWidth, int gap)
     m.panel->setStyleSheet(QStringLiteral("background-color:#daede7;"));
     auto* row = new QHBoxLayout(m.panel);
     row->setContentsMargins(0, 0, 0, 0);
+    // The spacings between the parts are the ones added here, no more.
+    row->setSpacing(0);
     row->addSpacing(2);
     m.avatar = new ImageView;
     m.avatar->setImage(QStringLiteral(":/sysButton/user"), 50, 50);

@@ -12,10 +12,10 @@
 #include <QWebView>
 #include <QWidget>
 
-QWidget* buildPartnerStrip(QPushButton** qqButton)
+QWidget* buildPartnerStrip(QPushButton** qqButton, int width)
 {
     auto* strip = new QWidget;
-    strip->setFixedSize(400, 42);
+    strip->setFixedSize(width, 42);
     strip->setStyleSheet(QStringLiteral("background-color:#c4d5e5"));
     auto* button = new QPushButton;
     button->setFixedSize(120, 27);
@@ -23,6 +23,7 @@ QWidget* buildPartnerStrip(QPushButton** qqButton)
         QStringLiteral("background-image:url(:/dialogui/qqlogin);background-repeat:none; border:none;"));
     button->setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0); // the button stands 7 pixels inside the 42-pixel band
     layout->addStretch();
     layout->addWidget(new QLabel(QStringLiteral("使用合作网站登录：")), 0, Qt::AlignHCenter);
     layout->addSpacing(5);
@@ -33,9 +34,9 @@ QWidget* buildPartnerStrip(QPushButton** qqButton)
     return strip;
 }
 
-QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins)
+QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins, int room)
 {
-    QWidget* strip = buildPartnerStrip(qqButton);
+    QWidget* strip = buildPartnerStrip(qqButton, room - margins.left() - margins.right());
     auto* bar = new QHBoxLayout;
     bar->addWidget(strip, 0, Qt::AlignTop);
     bar->setContentsMargins(margins);

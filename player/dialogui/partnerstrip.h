@@ -1,7 +1,7 @@
 #pragma once
 
 // What the sign-in and registration dialogs share: the partner strip at the
-// bottom (a light blue band, 400 x 42, offering the sign-in through the QQ
+// bottom (a light blue band, 42 high across the dialog, offering the sign-in through the QQ
 // partner page), the web view that shows that page, and the submit button
 // with its spinner.
 
@@ -14,11 +14,14 @@ class QWebFrame;
 class QWebView;
 class QWidget;
 
-// The strip; *qqButton receives its QQ button (120 x 27) for the caller to connect.
-QWidget* buildPartnerStrip(QPushButton** qqButton);
+// The strip, `width` wide; *qqButton receives its QQ button (120 x 27) for the
+// caller to connect.
+QWidget* buildPartnerStrip(QPushButton** qqButton, int width = 400);
 
-// The row that holds the strip, with the given margins.
-QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins);
+// The row that holds the strip, with the given margins, in a layout `room`
+// pixels wide: the strip fills the room between the margins, so it never runs
+// over the dialog's frame.
+QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins, int room);
 
 // The hidden web view (390 x 290, no scroll bars) for the QQ page; *frame
 // receives its main frame.

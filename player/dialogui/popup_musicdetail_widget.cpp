@@ -88,20 +88,21 @@ void Popup_MusicDetail_Widget::showSong(PlayListItem* item, QPoint globalPos)
         m_showTimer->stop();
         return;
     }
-    QApplication::processEvents();
-    updateGeometry();
-    QApplication::processEvents();
-    m_showTimer->start();
-
-    const QRect available = QApplication::desktop()->availableGeometry(this);
-    move(placement(globalPos, width(), available));
-    m_cover->setImage(QStringLiteral("%0%1.jpg").arg(urlPic48, item->value(PlayListItem::HYhomeID)), 50, 50);
+    // Everything the card shows is taken now: the row may be gone (its list
+    // replaced) by the time the card appears.
+    const QString homeId = item->value(PlayListItem::HYhomeID);
+    m_cover->setImage(QStringLiteral("%0%1.jpg").arg(urlPic48, homeId), 50, 50);
     m_title->setText(item->value(PlayListItem::Name));
     m_uploader->setText(item->value(PlayListItem::UploadHy));
-    m_uploader->setProperty("homeID", item->value(PlayListItem::HYhomeID));
+    m_uploader->setProperty("homeID", homeId);
     m_duration->setText(item->value(PlayListItem::PlayTime));
     m_size->setText(item->value(PlayListItem::FileSize));
     m_format->setText(QStringLiteral("mp3"));
+
+    const QRect available = QApplication::desktop()->availableGeometry(this);
+    move(placement(globalPos, width(), available));
+    // Shown from the event loop, once the pointer's event is over.
+    m_showTimer->start();
 }
 
 void Popup_MusicDetail_Widget::dismiss()

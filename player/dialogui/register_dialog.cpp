@@ -26,6 +26,7 @@
 Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
 {
     resize(400, 337);
+    useDialogType(this);
     initTitleBar();
     initRegisterForm();
     initPartnerBar();
@@ -37,6 +38,8 @@ Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
     outer->addLayout(m_partnerLayout);
     outer->addStretch();
     outer->setContentsMargins(6, 0, 6, 6);
+    // The spacings between the rows are the ones added here, no more.
+    outer->setSpacing(0);
     setLayout(outer);
 
     m_webView = buildPartnerWebView(&m_mainFrame);
@@ -48,8 +51,7 @@ Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
 
     m_overlay = new QWidget(this);
     m_overlay->setContentsMargins(0, 0, 0, 0);
-    m_overlay->setFixedSize(width(), height() - 41);
-    m_overlay->move(6, 36);
+    placeOverlay();
     m_overlay->hide();
 }
 
@@ -58,6 +60,13 @@ Register_Dialog::~Register_Dialog()
     // The web view has no parent until the QQ page puts it on the overlay.
     if (m_webView && !m_webView->parent())
         delete m_webView;
+}
+
+void Register_Dialog::placeOverlay()
+{
+    // Under the band, inside the frame.
+    m_overlay->setFixedSize(width() - 12, height() - 36 - 6);
+    m_overlay->move(6, 36);
 }
 
 void Register_Dialog::initTitleBar()
@@ -108,6 +117,7 @@ void Register_Dialog::initRegisterForm()
 
     m_formLayout = new QVBoxLayout;
     m_formLayout->setContentsMargins(0, 0, 0, 0);
+    m_formLayout->setSpacing(0);
     m_formLayout->addSpacing(30);
     m_formLayout->addLayout(fieldRow(QStringLiteral("会员名:"), m_nameField, QStringLiteral("小于15个字符")));
     m_formLayout->addSpacing(15);
@@ -124,7 +134,8 @@ void Register_Dialog::initRegisterForm()
 
 void Register_Dialog::initPartnerBar()
 {
-    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(0, 10, 0, 0));
+    // The strip spans the room between the dialog's margins.
+    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(0, 10, 0, 0), 400 - 12);
     connect(m_qqButton, &QPushButton::clicked, this, &Register_Dialog::bntQQ_Click);
 }
 
@@ -226,8 +237,7 @@ void Register_Dialog::showWelcomePage(const QString& name, const QString& passwo
     if (m_overlay->layout())
         return;
     m_overlay->setStyleSheet(QStringLiteral("background-color:white;"));
-    // The dialog's width as it is now (its layout may have widened it).
-    m_overlay->setFixedSize(width(), height() - 41);
+    placeOverlay();
 
     auto* picture = new ImageView;
     picture->setImage(QStringLiteral(":/sysButton/user"), 100, 100);

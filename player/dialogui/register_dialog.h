@@ -81,6 +81,8 @@ private:
     void finishRegistration(Entity_User* reply, const QString& name, const QString& password);
     void showWelcomePage(const QString& name, const QString& password);
     void setWaiting(bool waiting);
+    // The overlay panel's size and place for the dialog's present size.
+    void placeOverlay();
 
     QLineEdit* m_nameField = nullptr;
     QLineEdit* m_passwordField = nullptr;

@@ -39,6 +39,7 @@ namespace
 const int kDialogWidth = 560;
 const int kDialogHeight = 400;
 const int kTabHeight = 27;
+const int kFrameMargin = 6;
 
 // A value of a desktop entry: backslashes doubled, line breaks and tabs
 // written as escapes, a leading blank as "\s".
@@ -222,7 +223,8 @@ SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
 
     // Pages.
     tabWidget = new QTabWidget;
-    tabWidget->setFixedSize(kDialogWidth, 320);
+    // As wide as the room between the frame's margins.
+    tabWidget->setFixedSize(kDialogWidth - 2 * kFrameMargin, 320);
     // Tabs in the skin band behind the title row, the selected one joining the
     // white page below it.
     tabWidget->setStyleSheet(
@@ -401,7 +403,9 @@ SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
     buttonLayout->addWidget(bntSave);
     buttonLayout->addWidget(bntClose);
     buttonLayout->setSpacing(20);
-    buttonLayout->setContentsMargins(0, 10, 20, 20);
+    // Above the frame's bottom margin, so that everything fits the dialog's
+    // height: title 5 + 25, pages 320, buttons 10 + 25 + 9, frame 6.
+    buttonLayout->setContentsMargins(0, 10, 20, 9);
 
     auto* layout = new QVBoxLayout;
     layout->addSpacing(5);
@@ -409,8 +413,9 @@ SettingDialog::SettingDialog(QWidget* parent) : DropShadowDialog(parent)
     layout->addWidget(tabWidget);
     layout->addLayout(buttonLayout);
     layout->addStretch();
-    layout->setContentsMargins(6, 0, 6, 6);
-    layout->setSpacing(4);
+    layout->setContentsMargins(kFrameMargin, 0, kFrameMargin, kFrameMargin);
+    // The spacings between the rows are the ones added here, no more.
+    layout->setSpacing(0);
     setLayout(layout);
 
     tabWidget->addTab(tabGeneral, QStringLiteral("常规设置"));

@@ -36,6 +36,7 @@
 SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
 {
     resize(400, 337);
+    useDialogType(this);
     initTitleBar();
     initLoginForm();
     initPartnerBar();
@@ -48,8 +49,10 @@ SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
     m_sina->hide();
 
     m_contentPanel = new QWidget;
+    // The spacings between the rows are the ones added here, no more.
     auto* content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
     content->addSpacing(5);
     content->addWidget(m_formPanel);
     content->addWidget(m_loading);
@@ -66,6 +69,7 @@ SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
 
     auto* outer = new QVBoxLayout;
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addSpacing(5);
     outer->addLayout(m_titleLayout);
     outer->addWidget(m_contentPanel, 0, Qt::AlignCenter);
@@ -91,6 +95,7 @@ void SigninDialog::initLoginForm()
     m_formPanel = new QWidget;
     m_formLayout = new QVBoxLayout;
     m_formLayout->setContentsMargins(0, 0, 0, 0);
+    m_formLayout->setSpacing(0);
 
     m_nameBox = new QComboBox;
     m_nameBox->setEditable(true);
@@ -186,7 +191,9 @@ void SigninDialog::initLoginForm()
     m_formLayout->addLayout(signInRow);
     m_formLayout->addSpacing(20);
     m_formLayout->addLayout(registerRow);
-    m_formLayout->addSpacing(25);
+    // The room left below, 25 pixels where the rows leave it (a larger type
+    // takes from it rather than push the rows out of the panel).
+    m_formLayout->addSpacerItem(new QSpacerItem(0, 25, QSizePolicy::Minimum, QSizePolicy::Preferred));
     m_formLayout->addStretch();
     m_formPanel->setLayout(m_formLayout);
     m_formPanel->setFixedHeight(240);
@@ -194,7 +201,7 @@ void SigninDialog::initLoginForm()
 
 void SigninDialog::initPartnerBar()
 {
-    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(6, 10, 6, 0));
+    m_partnerLayout = buildPartnerBar(&m_qqButton, QMargins(6, 10, 6, 0), 400);
     connect(m_qqButton, &QPushButton::clicked, this, &SigninDialog::bntQQ_Click);
 }
 

@@ -5,6 +5,7 @@
 #include "pushbutton.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -46,10 +47,17 @@ void paintSkinBand(QWidget* dialog, int bandBottom)
     painter.drawRect(QRect(6, bandBottom, w - 12, h - bandBottom - 6));
 }
 
+void useDialogType(QWidget* dialog)
+{
+    dialog->setStyleSheet(QStringLiteral("QWidget { font-size: %1px; }").arg(kDialogTypePixels));
+}
+
 QLabel* formCaption(const QString& text, int width)
 {
     auto* label = new QLabel(text);
-    label->setFixedWidth(qMax(width, label->fontMetrics().horizontalAdvance(text) + 2));
+    QFont type = label->font();
+    type.setPixelSize(kDialogTypePixels);
+    label->setFixedWidth(qMax(width, QFontMetrics(type).horizontalAdvance(text) + 2));
     return label;
 }
 

@@ -46,8 +46,14 @@ constexpr int kSkinBandBottom = 35;
 // the bottom. A missing picture leaves the band white.
 void paintSkinBand(QWidget* dialog, int bandBottom = kSkinBandBottom);
 
+// The size of type the skinned dialogs are laid out for. Their sizes are
+// fixed, so their texts are set at this size whatever the desktop's font
+// (a larger desktop font would push the content past the frame).
+constexpr int kDialogTypePixels = 12;
+void useDialogType(QWidget* dialog);
+
 // A form caption of the dialogs: fixed at `width`, or wider when the text needs
-// it in the font in use (a caption is never cut).
+// it in the dialogs' type (a caption is never cut).
 QLabel* formCaption(const QString& text, int width = 50);
 
 struct SkinnedTitleRow {

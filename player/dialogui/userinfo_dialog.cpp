@@ -100,6 +100,8 @@ Userinfo_Dialog::Userinfo_Dialog(QWidget* parent) : QWidget(parent)
                               {"注销登录", &Userinfo_Dialog::bntLogout_Click}};
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 0, 20, 0);
+    // Four 75-pixel buttons between the margins of a 353-pixel panel.
+    buttons->setSpacing(4);
     for (const Action& action : actions) {
         auto* button = new QPushButton(QString::fromUtf8(action.text));
         button->setFixedSize(75, 25);

@@ -225,11 +225,12 @@ std::unique_ptr<QPixmap> Skin::pixmapByBaseName(const QString& name) const
     }
     // A picture that declares a size beyond the bounds is not decoded: it is
     // unreadable, and the built-in picture stands in for it.
-    if (pictureFileTooLarge(path)) {
+    const QSize declared = declaredPictureSize(path);
+    if (declared.isValid() && !pictureSizeAcceptable(declared, bitmapBounds())) {
         qCWarning(plumoSkin, "Skin: %s is too large", qPrintable(path));
         return nullptr;
     }
-    return std::make_unique<QPixmap>(readPixmap(path));
+    return std::make_unique<QPixmap>(readPixmap(path, bitmapBounds()));
 }
 
 std::unique_ptr<QPixmap> Skin::builtinPixmap(const QString& name)
@@ -245,7 +246,18 @@ QPixmap Skin::pixmapInFolder(const QString& name, const QDir& dir)
     const QString path = findByBaseName(name, dir);
     if (path.isEmpty())
         return QPixmap();
-    return readPixmap(path);
+    return readPixmap(path, bitmapBounds());
+}
+
+PictureBounds Skin::bitmapBounds()
+{
+    // The largest bitmaps are a few hundred pixels on a side (the volume and
+    // balance strips are 68 x 433, the equaliser 275 x 315); a skin drawn at
+    // twice that size still fits.
+    PictureBounds bounds;
+    bounds.maxSide = 1024;
+    bounds.maxPixels = 512 * 1024;
+    return bounds;
 }
 
 QPixmap Skin::scaledPixmap(const QPixmap& pix, int factor)

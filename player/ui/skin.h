@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picturereader.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QCursor>
@@ -89,6 +91,9 @@ public:
     static std::unique_ptr<QPixmap> builtinPixmap(const QString& name);
     static QPixmap pixmapInFolder(const QString& name, const QDir& dir);
     static QPixmap scaledPixmap(const QPixmap& pix, int factor);
+    // Bounds of a skin bitmap: the largest is a few hundred pixels on a side, so a
+    // bitmap far beyond that is not a skin's and is not decoded.
+    static PictureBounds bitmapBounds();
 
     // Loaders beyond the ones every skin change runs.
     void loadMain();

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -460,7 +461,7 @@ void TestDownloadDialogs::highQualityVipRefused()
         alert->cancelOperate();
     });
     dialog->bntDownload_Click();
-    QCOMPARE(alertText, QString::fromUtf8(DownloadRules::kVipText));
+    QTRY_COMPARE(alertText, QString::fromUtf8(DownloadRules::kVipText));
     QCOMPARE(m_env.site.requestCount("/download.asp"), 0);
     delete dialog;
 }
@@ -519,9 +520,13 @@ void TestDownloadDialogs::highQualityReplies()
     DownloadDialog* dialog = openSingle(song(12));
     QVERIFY(dialog);
     QString alertText;
+    int loopsWhileOpen = -1;
     if (!alert.isEmpty()) {
-        answerNextDialog<Alert_Dialog>([&alertText](Alert_Dialog* a) {
+        answerNextDialog<Alert_Dialog>([&alertText, &loopsWhileOpen](Alert_Dialog* a) {
             alertText = a->textLabel->text();
+            // The alert comes from the grant's answer: it is open while no
+            // loop of its own holds that handler.
+            loopsWhileOpen = QThread::currentThread()->loopLevel();
             a->cancelOperate();
         });
     }
@@ -530,6 +535,8 @@ void TestDownloadDialogs::highQualityReplies()
     if (!toast.isEmpty())
         QCOMPARE(popupNotifier->text(), toast);
     QTRY_COMPARE_WITH_TIMEOUT(alertText, alert, 3000);
+    if (!alert.isEmpty())
+        QCOMPARE(loopsWhileOpen, 0);
     QCOMPARE(m_env.downloads->selectedPlayList()->count(), 0);
     QVERIFY(dialog->downloadButton()->isEnabled());
     delete dialog;

@@ -54,6 +54,10 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <QtTest>
 
 using namespace MainWindowTest;
@@ -129,11 +133,22 @@ private slots:
     void nesting();
     void buildingShowsNoOtherWindow();
     void layout();
+    // Before any test that exits: the web views load nothing after the
+    // application's quit was announced.
+    void rightColumnBrowserButtons();
     void viewModes_data();
     void viewModes();
     void clickClose_data();
     void clickClose();
     void closeHidesWithoutExit();
+    void trayIcon();
+    void trayClickAndMenu_data();
+    void trayClickAndMenu();
+    void trayExit_data();
+    void trayExit();
+    void closeWithoutTrayMinimises_data();
+    void closeWithoutTrayMinimises();
+    void trayThatAppearsLater();
     void escapeKeepsTheWindow();
     void raiseMessage();
     void exitWrites_data();
@@ -143,6 +158,8 @@ private slots:
     void storedEqualizer();
     void playModes_data();
     void playModes();
+    void playModeButtonFollowsTheMenus_data();
+    void playModeButtonFollowsTheMenus();
     void musicPanelTabs();
     void musicPanelSlider();
     void listMenuWithoutCurrentItem();
@@ -173,6 +190,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // The desktop has a tray unless a test says otherwise (offscreen has none).
+    MainWidget::systemTrayAvailable = [] { return true; };
     viewMode = 1;
     currentSetting->close_exit = false;
     currentSetting->opacity = 0;
@@ -402,6 +421,227 @@ void TestMainWindow::closeHidesWithoutExit()
     QVERIFY(!m_window->isExiting());
 }
 
+void TestMainWindow::trayIcon()
+{
+    QSystemTrayIcon* tray = m_window->trayIcon();
+    QVERIFY(tray);
+    QVERIFY(tray->isVisible());
+    QCOMPARE(tray->toolTip(), m_window->windowTitle());
+    QCOMPARE(tray->toolTip(), QStringLiteral("Plumo"));
+    QVERIFY(!tray->icon().isNull());
+    QVERIFY(tray->contextMenu());
+    QCOMPARE(actionTexts(tray->contextMenu()), (QStringList{"显示主界面", "退出程序"}));
+    // The relay's hide-icon takes it away, menu and all.
+    QPointer<QMenu> menu = tray->contextMenu();
+    Communite::instance()->Event_ClickHideIcon();
+    QVERIFY(!m_window->trayIcon());
+    QTRY_VERIFY(menu.isNull());
+}
+
+void TestMainWindow::trayClickAndMenu_data()
+{
+    // Steps before, as in clickClose (h: the close button), then what is done
+    // to the tray (c: a click on it, s: its "显示主界面"); after: the view, the
+    // window shown, the mini bar shown.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<char>("tray");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("miniShown");
+    QTest::newRow("closed, click: back") << "h" << 'c' << 1 << true << false;
+    QTest::newRow("shown, click: hidden") << "" << 'c' << 1 << false << false;
+    QTest::newRow("shrunk and closed, click: back shrunk") << "sh" << 'c' << 2 << true << false;
+    QTest::newRow("closed, show: back") << "h" << 's' << 1 << true << false;
+    QTest::newRow("shown, show: stays") << "" << 's' << 1 << true << false;
+    QTest::newRow("minimised, show: back") << "n" << 's' << 1 << true << false;
+    QTest::newRow("mini bar closed, click: a new bar") << "mh" << 'c' << 3 << false << true;
+    QTest::newRow("mini bar shown, click: hidden") << "m" << 'c' << 3 << false << false;
+    QTest::newRow("mini bar closed, show: the window") << "mh" << 's' << 1 << true << false;
+}
+
+void TestMainWindow::trayClickAndMenu()
+{
+    QFETCH(QString, steps);
+    QFETCH(char, tray);
+    QFETCH(int, mode);
+    QFETCH(bool, windowShown);
+    QFETCH(bool, miniShown);
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 's':
+            m_window->clickShink();
+            break;
+        case 'm':
+            m_window->clickMini();
+            break;
+        case 'n':
+            m_window->showMinimized();
+            break;
+        case 'h':
+            m_window->commomClose();
+            break;
+        }
+        QApplication::processEvents();
+    }
+    if (steps.endsWith('h')) {
+        // Closing left nothing on screen but the tray icon.
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->miniWidget() || !m_window->miniWidget()->isVisible());
+        QVERIFY(m_window->trayIcon() && m_window->trayIcon()->isVisible());
+    }
+    QSystemTrayIcon* icon = m_window->trayIcon();
+    QVERIFY(icon);
+    if (tray == 'c')
+        emit icon->activated(QSystemTrayIcon::Trigger);
+    else
+        findAction(icon->contextMenu(), QStringLiteral("显示主界面"))->trigger();
+    QApplication::processEvents();
+    QCOMPARE(viewMode, mode);
+    QCOMPARE(m_window->isVisible(), windowShown);
+    if (windowShown)
+        QVERIFY(!m_window->isMinimized());
+    QCOMPARE(m_window->miniWidget() != nullptr && m_window->miniWidget()->isVisible(), miniShown);
+    if (mode == 2)
+        QCOMPARE(m_window->size(), QSize(356, 660));
+    QVERIFY(!m_window->isExiting());
+}
+
+void TestMainWindow::trayExit_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("window shown") << false;
+    QTest::newRow("window closed to the tray") << true;
+}
+
+void TestMainWindow::trayExit()
+{
+    QFETCH(bool, closedFirst);
+    if (closedFirst)
+        m_window->commomClose();
+    QSignalSpy hideIcon(Communite::instance(), &Communite::clickHideIcon);
+    QSystemTrayIcon* icon = m_window->trayIcon();
+    QVERIFY(icon);
+    findAction(icon->contextMenu(), QStringLiteral("退出程序"))->trigger();
+    // The exit path itself: saved, the relay told, the icon gone.
+    QVERIFY(m_window->isExiting());
+    QCOMPARE(hideIcon.count(), 1);
+    QVERIFY(!m_window->trayIcon());
+    QCOMPARE(readSettingValue(database, QStringLiteral("lasttab")), QString::number(currentLeftTab));
+}
+
+void TestMainWindow::closeWithoutTrayMinimises_data()
+{
+    // Closing with "最小化至托盘" on a desktop without a tray: the window goes
+    // to the task bar (minimised), never out of reach. From the mini bar the
+    // player goes back to the window first: only the window has a task-bar entry.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("expanded") << "" << 1;
+    QTest::newRow("shrunk") << "s" << 2;
+    QTest::newRow("mini bar") << "m" << 1;
+}
+
+void TestMainWindow::closeWithoutTrayMinimises()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, mode);
+    delete m_window;
+    QThreadPool::globalInstance()->waitForDone(5000);
+    MainWidget::systemTrayAvailable = [] { return false; };
+    m_window = new MainWidget(nullptr);
+    m_window->showWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(!m_window->trayIcon());
+    QPointer<MiniWidget> bar;
+    if (steps.contains('s'))
+        m_window->clickShink();
+    if (steps.contains('m')) {
+        m_window->clickMini();
+        bar = m_window->miniWidget();
+    }
+    QApplication::processEvents();
+    QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+    m_window->commomClose();
+    QApplication::processEvents();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->isMinimized());
+    QCOMPARE(viewMode, mode);
+    if (mode == 2)
+        QCOMPARE(m_window->size(), QSize(356, 660));
+    QVERIFY(!m_window->miniWidget() || !m_window->miniWidget()->isVisible());
+    if (bar)
+        QTRY_VERIFY(bar.isNull());
+    QVERIFY(!m_window->isExiting());
+    QCOMPARE(quit.count(), 0);
+    // The task bar brings it back as it was.
+    m_window->showNormal();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    QCOMPARE(viewMode, mode);
+}
+
+void TestMainWindow::trayThatAppearsLater()
+{
+    // The tray started after the player (a desktop still starting up): the
+    // icon comes when the window first closes to it.
+    delete m_window;
+    QThreadPool::globalInstance()->waitForDone(5000);
+    const auto available = std::make_shared<bool>(false);
+    MainWidget::systemTrayAvailable = [available] { return *available; };
+    m_window = new MainWidget(nullptr);
+    m_window->showWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(!m_window->trayIcon());
+    *available = true;
+    m_window->commomClose();
+    QVERIFY(m_window->trayIcon());
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::rightColumnBrowserButtons()
+{
+    // The user bar's back, forward and reload act on the portal's page.
+    StandInSite pages;
+    pages.setReply("/browse-a.htm", "<html><body>page A</body></html>", 200, "text/html");
+    pages.setReply("/browse-b.htm", "<html><body>page B</body></html>", 200, "text/html");
+    QWebView* view = m_window->rightWidget()->middleWidget()->webView();
+    QVERIFY(view);
+    MainRightTopWidget* bar = m_window->rightWidget()->topWidget();
+    PushButton* reload = nullptr;
+    for (PushButton* button : bar->findChildren<PushButton*>()) {
+        if (button->toolTip() == QStringLiteral("刷新"))
+            reload = button;
+    }
+    QVERIFY(reload);
+    auto shows = [view](const QString& path, const QString& text) {
+        return view->url().path() == path && view->page()->mainFrame()->toPlainText().trimmed() == text;
+    };
+    // The portal asks for its home page once the window has been painted;
+    // the pages below come after that.
+    bool started = false;
+    m_window->afterFirstPaint([&started] { started = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(started, 10000);
+    view->load(QUrl(pages.baseUrl() + QStringLiteral("/browse-a.htm")));
+    QTRY_VERIFY2_WITH_TIMEOUT(shows("/browse-a.htm", "page A"),
+                              qPrintable(view->url().toString() + QLatin1Char(' ') +
+                                         view->page()->mainFrame()->toPlainText().left(60)),
+                              10000);
+    view->load(QUrl(pages.baseUrl() + QStringLiteral("/browse-b.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B"), 10000);
+
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-a.htm", "page A"), 10000);
+    QTest::mouseClick(bar->forwardButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B"), 10000);
+
+    // Reload asks the site again, for the page shown.
+    pages.setReply("/browse-b.htm", "<html><body>page B again</body></html>", 200, "text/html");
+    const int asked = pages.requestCount("/browse-b.htm");
+    QTest::mouseClick(reload, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(pages.requestCount("/browse-b.htm") > asked, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows("/browse-b.htm", "page B again"), 10000);
+}
+
 void TestMainWindow::escapeKeepsTheWindow()
 {
     QTest::keyClick(m_window, Qt::Key_Escape);
@@ -589,6 +829,74 @@ void TestMainWindow::playModes()
     left->setPlayMode_Sequence();
 }
 
+void TestMainWindow::playModeButtonFollowsTheMenus_data()
+{
+    // The menu (m main menu, h header menu, b mini bar's menu), the entry
+    // chosen, the mode it stores, and the mode the panel's button goes on to.
+    QTest::addColumn<char>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("next");
+    const struct {
+        const char* text;
+        int mode;
+        int next;
+    } entries[] = {{"随机播放", 2, 3}, {"单曲循环", 3, 1}, {"顺序播放", 1, 2}};
+    const struct {
+        char key;
+        const char* name;
+    } menus[] = {{'m', "main menu"}, {'h', "header menu"}, {'b', "mini bar's menu"}};
+    for (const auto& menu : menus) {
+        for (const auto& entry : entries)
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1: %2").arg(QLatin1String(menu.name), QString::fromUtf8(entry.text))))
+                << menu.key << QString::fromUtf8(entry.text) << entry.mode << entry.next;
+    }
+}
+
+void TestMainWindow::playModeButtonFollowsTheMenus()
+{
+    QFETCH(char, menu);
+    QFETCH(QString, entry);
+    QFETCH(int, mode);
+    QFETCH(int, next);
+    // Start from a mode none of the rows chooses, so each row changes it.
+    const int start = mode == 1 ? 3 : 1;
+    m_window->leftWidget()->setPlayMode(start);
+    MainLeftTopWidget* panel = m_window->leftWidget()->topWidget();
+    QCOMPARE(panel->playModeButton()->picName(), MainLeftTopWidget::playModePicture(start));
+
+    QMenu* built = nullptr;
+    switch (menu) {
+    case 'm':
+        built = m_window->rightWidget()->topWidget()->buildMenu();
+        break;
+    case 'h':
+        built = m_window->leftWidget()->headerWidget()->buildMenu();
+        break;
+    default:
+        m_window->clickMini();
+        built = m_window->miniWidget()->buildMenu();
+        break;
+    }
+    QAction* action = findAction(built, entry);
+    QVERIFY(action);
+    action->trigger();
+    delete built;
+    QCOMPARE(currentSetting->playmode, mode);
+    QCOMPARE(panel->playModeButton()->picName(), MainLeftTopWidget::playModePicture(mode));
+    QCOMPARE(panel->playModeButton()->toolTip(), MainLeftTopWidget::playModeText(mode));
+
+    // The button's next click goes on from the mode shown, not from the old one.
+    if (menu == 'b')
+        m_window->miniWidget()->expend();
+    QTest::mouseClick(panel->playModeButton(), Qt::LeftButton);
+    QCOMPARE(currentSetting->playmode, next);
+    QCOMPARE(panel->playModeButton()->picName(), MainLeftTopWidget::playModePicture(next));
+    QCOMPARE(panel->playModeButton()->toolTip(), MainLeftTopWidget::playModeText(next));
+    m_window->leftWidget()->setPlayMode_Sequence();
+}
+
 void TestMainWindow::musicPanelTabs()
 {
     MainLeftMiddleWidget* panel = m_window->leftWidget()->middleWidget();
@@ -652,8 +960,7 @@ void TestMainWindow::listMenuWithoutCurrentItem()
     QVERIFY2(seen->isEmpty(), qPrintable(*seen));
     QVERIFY(!panel->listDialog());
     // The menu holds the list commands in their order.
-    if (!panel->listView()->menu())
-        QSKIP("the local lists view has no menu of its own yet");
+    QVERIFY(panel->listView()->menu());
     const QStringList texts = actionTexts(panel->listView()->menu());
     QCOMPARE(texts,
              (QStringList{"新建列表", "-", "添加歌曲", "排序", "-", "重命名列表", "清空列表", "删除列表"}));

@@ -53,6 +53,7 @@ private slots:
     void updateAnswer_data();
     void updateAnswer();
     void updateQuestionHasItsOwnBox();
+    void updateQuestionRunsNoLoopOfItsOwn();
     void pcIdUpload_data();
     void pcIdUpload();
 
@@ -265,6 +266,36 @@ void TestMainWindowJobs::updateQuestionHasItsOwnBox()
     QVERIFY(globalStillOpen);
     // The global box kept its own question.
     QCOMPARE(messageBox->textLabel()->text(), QStringLiteral("你真的要清空该歌曲列表?"));
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(!window->isExiting());
+}
+
+void TestMainWindowJobs::updateQuestionRunsNoLoopOfItsOwn()
+{
+    // The offer comes from the version check's answer: asking must not hold
+    // that handler in a loop of its own, where every other answer, timer and
+    // page script would run inside it.
+    m_site.setReply(kUpdatePath, versionDocument(0));
+    MainWidget* window = makeWindow();
+    QVERIFY(waitForChain(window));
+    bool otherWorkRan = false;
+    QTimer::singleShot(0, [&otherWorkRan] { otherWorkRan = true; });
+    const auto seen = answerNextModal(false);
+    window->slot_HasNewVersionUpdate();
+    QVERIFY2(!otherWorkRan, "the question ran the event loop before it returned");
+    auto* box = qobject_cast<MsgBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QVERIFY(box != messageBox);
+    QVERIFY(box->isVisible());
+    QVERIFY(seen->isEmpty());
+    // A second offer while the first is open asks nothing more.
+    window->slot_HasNewVersionUpdate();
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    // The answer, when it comes, is acted on: declined, the player runs on.
+    QPointer<MsgBox> asked = box;
+    QTRY_VERIFY(!seen->isEmpty());
+    QTRY_VERIFY(asked.isNull());
+    QVERIFY(otherWorkRan);
     QVERIFY(m_started.isEmpty());
     QVERIFY(!window->isExiting());
 }

@@ -256,7 +256,9 @@ void TestRegister::dialogLooks()
 {
     Register_Dialog dialog;
     QCOMPARE(dialog.size(), QSize(400, 337));
-    QCOMPARE(dialog.overlayPanel()->size(), QSize(400, 296));
+    // Under the band and inside the frame: 6 pixels of frame each side and below.
+    QCOMPARE(dialog.overlayPanel()->size(), QSize(388, 295));
+    QCOMPARE(dialog.overlayPanel()->pos(), QPoint(6, 36));
     QVERIFY(dialog.overlayPanel()->isHidden());
     QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Password);
     QCOMPARE(dialog.confirmationField()->echoMode(), QLineEdit::Password);

@@ -1311,55 +1311,73 @@ void TestPage::renderViews()
                      Qt::NoModifier);
     QApplication::sendEvent(list, &move);
     QApplication::sendEvent(list, &move);
-    auto save = [&out](QWidget* w, const QString& name) {
+    // Each view is drawn at the size it has (given: the size it must have) and
+    // shows more than one colour; PLUMO_RENDER_DIR keeps the pictures.
+    auto save = [&out](QWidget* w, const QString& name, const QSize& size = QSize()) {
+        if (size.isValid())
+            QCOMPARE(w->size(), size);
+        const QPixmap drawn = w->grab();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn.size() / drawn.devicePixelRatio(), w->size());
+        const QImage image = drawn.toImage();
+        bool varied = false;
+        for (int y = 0; y < image.height() && !varied; y += 3) {
+            for (int x = 0; x < image.width() && !varied; x += 3)
+                varied = image.pixel(x, y) != image.pixel(0, 0);
+        }
+        QVERIFY2(varied, qPrintable(name + QStringLiteral(" is blank")));
         QPixmap desk(w->size());
         desk.fill(QColor(38, 52, 66));
         QPainter p(&desk);
-        p.drawPixmap(0, 0, w->grab());
+        p.drawPixmap(0, 0, drawn);
         p.end();
         if (!out.isEmpty())
             QVERIFY(desk.save(QDir(out).filePath(name)));
     };
-    save(m_panel, QStringLiteral("music_local_list.png"));
+    const QSize panelSize(83 + 300, 560);
+    save(m_panel, QStringLiteral("music_local_list.png"), panelSize);
 
     PlayListItem* played = onlineRow(400, QStringLiteral("最近听过的歌"));
     QVERIFY(addRecentPlay(database, played));
     delete played;
     showLocal(-1);
-    save(m_panel, QStringLiteral("music_recent_list.png"));
+    save(m_panel, QStringLiteral("music_recent_list.png"), panelSize);
 
     const int empty = makeFolder(QStringLiteral("空列表"));
     folders()->add(folderEntry(QString::number(empty), QStringLiteral("空列表")));
     showLocal(empty);
-    save(m_panel, QStringLiteral("music_empty_list.png"));
+    save(m_panel, QStringLiteral("music_empty_list.png"), panelSize);
 
     signIn(QString());
     m_panel->collectButton()->click();
-    save(m_panel, QStringLiteral("music_signin_panel.png"));
+    save(m_panel, QStringLiteral("music_signin_panel.png"), panelSize);
 
     signIn(QStringLiteral("member"));
     setCloudFolders({{12, QStringLiteral("House")}});
     m_site->setReply("/box_load_DJ.asp", songPageXml(1, 25, 3, 57));
     m_page->GetCollectFolderMusicData(12);
-    save(m_panel, QStringLiteral("music_loading.png"));
+    save(m_panel, QStringLiteral("music_loading.png"), panelSize);
     QTRY_COMPARE(shown()->count(), 26);
     QTRY_VERIFY(!m_page->isRequestRunning());
     m_page->listWidget()->scroll(20);
-    save(m_panel, QStringLiteral("music_cloud_folder.png"));
+    save(m_panel, QStringLiteral("music_cloud_folder.png"), panelSize);
 
     PlayListItem* song = shown()->item(3);
     m_page->listWidget()->detailCard()->showSong(song, QPoint(0, 0));
     QTRY_VERIFY(m_page->listWidget()->detailCard()->isVisible());
-    save(m_page->listWidget()->detailCard(), QStringLiteral("music_song_card.png"));
+    save(m_page->listWidget()->detailCard(), QStringLiteral("music_song_card.png"), QSize(294, 125));
     m_page->listWidget()->detailCard()->dismiss();
 
     AddfolderDialog dialog;
     dialog.show();
-    save(&dialog, QStringLiteral("music_name_dialog.png"));
+    save(&dialog, QStringLiteral("music_name_dialog.png"), QSize(370, 275));
     shown()->setSelected(1, true);
     QMenu* menu = m_page->listWidget()->buildContextMenu();
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().isEmpty());
     menu->adjustSize();
-    save(menu, QStringLiteral("music_cloud_menu.png"));
+    QVERIFY(menu->width() > 0 && menu->height() > 0);
+    save(menu, QStringLiteral("music_cloud_menu.png"), menu->sizeHint());
 }
 
 QTEST_MAIN(TestPage)

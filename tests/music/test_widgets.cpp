@@ -124,6 +124,7 @@ private slots:
     void cardPlacement_data();
     void cardPlacement();
     void cardFillsAndReportsTheUploader();
+    void cardTakesTheSongBeforeAnyOtherEvent();
 
     void nameDialogRefusals_data();
     void nameDialogRefusals();
@@ -597,6 +598,34 @@ void TestWidgets::cardFillsAndReportsTheUploader()
     QVERIFY(!card.isPending());
     delete song;
     delete local;
+}
+
+void TestWidgets::cardTakesTheSongBeforeAnyOtherEvent()
+{
+    // Work already waiting in the event loop (an answer that replaces the list
+    // the row belongs to) must not run inside showSong(): the card would then
+    // read a row that is gone.
+    Popup_MusicDetail_Widget card;
+    PlayListItem* song = onlineRow(43, QStringLiteral("Before"));
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &card,
+        [&] {
+            ran = true;
+            song->insert(PlayListItem::Name, QStringLiteral("After"));
+            delete song; // the list was replaced
+            song = nullptr;
+        },
+        Qt::QueuedConnection);
+    card.showSong(song, QPoint(10, 10));
+    QVERIFY2(!ran, "showSong ran the event loop");
+    QCOMPARE(card.titleText(), QStringLiteral("Before"));
+    QCOMPARE(card.uploaderText(), QStringLiteral("uploader43"));
+    QTRY_VERIFY(card.isVisible());
+    QVERIFY(ran);
+    QCOMPARE(card.titleText(), QStringLiteral("Before"));
+    QCOMPARE(card.coverPath(), urlPic48 + QStringLiteral("home43.jpg"));
+    card.dismiss();
 }
 
 void TestWidgets::nameDialogRefusals_data()

@@ -30,6 +30,7 @@
 #include "share_dialog.h"
 #include "signindialog.h"
 #include "siteconfig.h"
+#include "sliderjump.h"
 #include "soundcore.h"
 #include "standinsite.h"
 #include "textscroller.h"
@@ -120,6 +121,8 @@ private slots:
     void seekBound_data();
     void seekBound();
     void movingTheSliderSeeksALocalFile();
+    void clickOnTheGrooveSeeksThere_data();
+    void clickOnTheGrooveSeeksThere();
     void downloadProgress();
     void releasingTheSliderKeepsMute_data();
     void releasingTheSliderKeepsMute();
@@ -511,6 +514,66 @@ void TestPanel::movingTheSliderSeeksALocalFile()
     QVERIFY(!elapsed.isEmpty());
     QCOMPARE(elapsed.first().first().toLongLong(), qint64(2500));
     QVERIFY(m_core->elapsed() >= 2500);
+}
+
+void TestPanel::clickOnTheGrooveSeeksThere_data()
+{
+    // A site song or a local file; for a site song, the part of it fetched;
+    // where along the groove the click lands; whether it seeks there.
+    QTest::addColumn<bool>("site");
+    QTest::addColumn<double>("fetched");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<bool>("seeks");
+    QTest::newRow("local file, three quarters in") << false << 0.0 << 0.75 << true;
+    QTest::newRow("local file, near the start") << false << 0.0 << 0.15 << true;
+    QTest::newRow("site song, inside the part fetched") << true << 0.9 << 0.5 << true;
+    QTest::newRow("site song, beyond the part fetched") << true << 0.25 << 0.75 << false;
+}
+
+void TestPanel::clickOnTheGrooveSeeksThere()
+{
+    QFETCH(bool, site);
+    QFETCH(double, fetched);
+    QFETCH(double, at);
+    QFETCH(bool, seeks);
+    if (site)
+        playList({songRow(43, QStringLiteral("/songs/real.wav"), 0)});
+    else
+        playList({songRow(13, m_localSong, 1)});
+    QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QSlider* slider = m_panel->positionSlider();
+    QTRY_VERIFY(slider->maximum() > 0);
+    if (site) {
+        QTRY_VERIFY(m_panel->fileSize() > 0);
+        QTRY_COMPARE(m_panel->downloadedBytes(), m_panel->fileSize());
+        // As if only that part had come in yet.
+        m_panel->slot_downloadedFileSize(int(m_panel->fileSize() * fetched), int(m_panel->fileSize()));
+    }
+    m_core->pause(); // the song must not end before the click
+    QTRY_COMPARE(m_core->state(), Plumo::Paused);
+    const qint64 before = m_core->elapsed();
+
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    const int x = int(at * slider->width());
+    const QPoint point(x, slider->height() / 2);
+    const int target = sliderValueAtPoint(slider, x);
+    QVERIFY(qAbs(double(target) / slider->maximum() - at) < 0.1);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, point);
+    if (seeks) {
+        QVERIFY(!elapsed.isEmpty());
+        QCOMPARE(elapsed.first().first().toLongLong(), qint64(target));
+        QCOMPARE(m_core->elapsed(), qint64(target));
+    } else {
+        QVERIFY(elapsed.isEmpty());
+        QCOMPARE(m_core->elapsed(), before);
+    }
+    // Pressing muted the sound while the handle was held; the release brought
+    // the stored volume back.
+    QCOMPARE(m_core->leftVolume(), currentSetting->voice_volumn);
+    m_player->stop();
+    QTRY_COMPARE(m_core->state(), Plumo::Stopped);
 }
 
 void TestPanel::downloadProgress()

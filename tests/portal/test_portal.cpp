@@ -100,7 +100,6 @@ private:
     QVariant run(MainRightMiddleWidget& portal, const QString& script);
     QString storedPassword();
     QList<QPair<QString, QString>> storedAccounts();
-    void answerNextDialog();
 
     StandInSite m_site;
     UrlCatcher m_catcher;
@@ -209,14 +208,26 @@ QList<QPair<QString, QString>> TestPortal::storedAccounts()
     return accounts;
 }
 
-// Closes the next modal dialog as soon as it runs.
-void TestPortal::answerNextDialog()
+// The modal dialog a page's call left open, closed; null when none is open.
+static QWidget* closeOpenDialog()
 {
-    QTimer::singleShot(0, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal)
+        modal->close();
+    return modal;
 }
+
+// Closes the dialog if a page's call still waits for it after a while, so
+// that such a call ends (and the test fails); gone with the test.
+struct CallThatWaitsEnds {
+    QTimer timer;
+    CallThatWaitsEnds()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] { closeOpenDialog(); });
+        timer.start(3000);
+    }
+};
 
 // ---- links -------------------------------------------------------------------
 
@@ -749,59 +760,56 @@ void TestPortal::downloadWithoutMemberOpensSignInOnly()
 {
     QFETCH(QString, script);
     QVERIFY(m_portal->signinDialog() == nullptr);
-    bool sawSignIn = false;
-    QTimer::singleShot(0, [&sawSignIn] {
-        QWidget* modal = QApplication::activeModalWidget();
-        sawSignIn = qobject_cast<SigninDialog*>(modal) != nullptr;
-        if (modal)
-            modal->close();
-    });
+    // The page's call returns with the dialog open (should it wait for the
+    // answer instead, this closes it after a while and the test fails).
+    const CallThatWaitsEnds ends;
     run(*m_portal, script);
-    QVERIFY(sawSignIn);
     QVERIFY(m_portal->signinDialog() != nullptr);
+    QVERIFY(m_portal->signinDialog()->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(m_portal->signinDialog()));
+    QVERIFY(qobject_cast<SigninDialog*>(closeOpenDialog()));
     QCOMPARE(m_portal->signinDialog()->parent(), m_portal.get());
     QVERIFY(m_portal->downloadDialog() == nullptr);
     QVERIFY(m_portal->batchDownloadDialog() == nullptr);
     // A second request closes the first dialog and opens a new one.
     SigninDialog* first = m_portal->signinDialog();
-    answerNextDialog();
     run(*m_portal, script);
     QVERIFY(m_portal->signinDialog() != first);
     QVERIFY(!first->isVisible());
+    closeOpenDialog();
 }
 
 void TestPortal::loadUserWithoutNameOpensSignIn()
 {
     currentSetting->currentuser_name.clear();
-    answerNextDialog();
+    const CallThatWaitsEnds ends;
     QCOMPARE(run(*m_portal, "api.signal_loadUser('')").toString(), QString());
     QVERIFY(m_portal->signinDialog() != nullptr);
+    // The page has its answer (no name) while the member signs in.
+    QVERIFY(m_portal->signinDialog()->isVisible());
+    closeOpenDialog();
 }
 
 void TestPortal::singleDownloadOffersTheLastSong()
 {
     currentUser->HYname = QStringLiteral("member");
-    QWidget* seen = nullptr;
-    QPoint seenAt;
-    QTimer::singleShot(0, [&] {
-        seen = QApplication::activeModalWidget();
-        if (seen) {
-            seenAt = seen->pos();
-            seen->close();
-        }
-    });
+    const CallThatWaitsEnds ends;
     run(*m_portal, QStringLiteral("api.addMusicSingleDownload(songJson([1001, 1002]))"));
     QVERIFY(m_portal->downloadDialog() != nullptr);
+    QVERIFY(m_portal->downloadDialog()->isVisible());
+    QWidget* seen = QApplication::activeModalWidget();
     QCOMPARE(seen, static_cast<QWidget*>(m_portal->downloadDialog()));
+    const QPoint seenAt = seen->pos();
+    closeOpenDialog();
     QCOMPARE(m_portal->downloadDialog()->parent(), m_portal.get());
     const QRect desktop = QApplication::desktop()->geometry();
     QCOMPARE(seenAt, QPoint((desktop.width() - seen->width()) / 2, (desktop.height() - seen->height()) / 2));
     // A second request closes the first dialog.
     DownloadDialog* first = m_portal->downloadDialog();
-    answerNextDialog();
     run(*m_portal, QStringLiteral("api.addMusicSingleDownload(songJson([1003]))"));
     QVERIFY(m_portal->downloadDialog() != first);
     QVERIFY(!first->isVisible());
+    closeOpenDialog();
     // An empty text offers nothing.
     DownloadDialog* last = m_portal->downloadDialog();
     m_portal->slot_addMusicSingleDownload(QString());

@@ -65,6 +65,8 @@ private slots:
     void brokenSkinFallsBack();
     void oversizedBitmapIsUnreadable_data();
     void oversizedBitmapIsUnreadable();
+    void bitmapBeyondSkinSizeIsNotDecoded_data();
+    void bitmapBeyondSkinSizeIsNotDecoded();
     void skinChangedOnEveryChange();
     void visColorParsing_data();
     void visColorParsing();
@@ -241,6 +243,41 @@ void TestSkin::oversizedBitmapIsUnreadable()
     QVERIFY2(picturePixelsDecoded() - decodedBefore < 4 * 1000 * 1000, "the bitmap was decoded");
     QCOMPARE(m_skin->getButton(0).size(), QSize(23, 18));
     QCOMPARE(m_skin->getButton(0).toImage(), builtin);
+}
+
+void TestSkin::bitmapBeyondSkinSizeIsNotDecoded_data()
+{
+    // Real pictures, well inside what other pictures of the program may be,
+    // but far larger than any skin bitmap: each would cost the start its
+    // decoding for nothing.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("a skin's own size") << QSize(136, 36) << true;
+    QTest::newRow("twice a skin's size") << QSize(550, 630) << true;
+    QTest::newRow("a side of 1025 pixels") << QSize(1025, 1) << false;
+    QTest::newRow("800 x 800") << QSize(800, 800) << false;
+    QTest::newRow("3000 x 3000") << QSize(3000, 3000) << false;
+}
+
+void TestSkin::bitmapBeyondSkinSizeIsNotDecoded()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, decoded);
+    QVERIFY(pictureSizeAcceptable(size)); // the general bound would read it
+    const QString folder = m_dir.filePath(QStringLiteral("large-%1x%2").arg(size.width()).arg(size.height()));
+    QVERIFY(QDir().mkpath(folder));
+    writePicture(folder + QStringLiteral("/cbuttons.png"), size, QColor(1, 2, 3));
+    const QImage builtin = m_skin->getButton(0).toImage();
+    if (!decoded)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
+    m_skin->setSkin(folder);
+    const QImage button = m_skin->getButton(0).toImage();
+    if (decoded) {
+        QCOMPARE(button.size(), QSize(23, qMin(size.height(), 18)));
+        QCOMPARE(button.pixelColor(0, 0), QColor(1, 2, 3));
+    } else {
+        QCOMPARE(button, builtin);
+    }
 }
 
 void TestSkin::skinChangedOnEveryChange()
