@@ -763,8 +763,10 @@ void MainWidget::stopBackgroundWork()
     // Downloads stop and write their resume files; their threads are joined.
     if (m_left && m_left->middleWidget() && m_left->middleWidget()->downloadPage())
         m_left->middleWidget()->downloadPage()->stopTasksAndWait(kExitWaitMs);
-    // File loaders store what they read and end.
+    // File loaders store what they read and end; lists still read in pages
+    // are read whole.
     if (PlayListManager* lists = PlayListManager::instance()) {
+        lists->finishPagedReads();
         for (PlayListModel* model : lists->playLists()) {
             for (FileLoader* loader : model->findChildren<FileLoader*>())
                 loader->finish();
