@@ -38,6 +38,7 @@
 #include "siterequest.h"
 #include "skin.h"
 #include "soundcore.h"
+#include "systemutils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -223,6 +224,13 @@ void MainWidget::runStartJobs()
     m_startJobs.clear();
     for (const auto& job : jobs)
         job();
+    // Once the start has settled: what it allocated and freed again goes back
+    // to the system, and the backup takes in what the start wrote (on the
+    // pool), so that an exit with nothing changed since has no copy to make.
+    QTimer::singleShot(kReleaseAfterStartMs, this, [] {
+        SystemUtils::releaseFreedMemory();
+        QThreadPool::globalInstance()->start([] { backupDatabase(); });
+    });
 }
 
 MainWidget::~MainWidget()

@@ -6,6 +6,7 @@
 #include "localdatabase.h"
 #include "playlistitem.h"
 #include "plumouisettings.h"
+#include "systemutils.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -432,6 +433,9 @@ void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 a
                         return;
                     }
                     target->addPage(page, last);
+                    // The reader's own allocations, freed, go back to the system.
+                    if (last)
+                        SystemUtils::releaseFreedMemory();
                 },
                 Qt::QueuedConnection);
         }

@@ -20,6 +20,9 @@
 //
 // Goal: the worst delay <= 50 ms in every scenario (the median of the runs'
 // worst delays is judged). Under Xvfb when it starts, else offscreen.
+// While the GUI thread keeps a functor waiting more than 40 ms, its stack is
+// sampled every 10 ms; each run's log (stderr.log in its folder) ends with the
+// functions seen most often in those samples.
 
 #include "globals.h"
 #include "localdatabase.h"
@@ -54,8 +57,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <functional>
+#include <map>
+#include <pthread.h>
+#include <set>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +82,54 @@ const int kPlayStarts = 5;
 const int kProbeIntervalMs = 5;
 const double kGoalMs = 50;
 
+// ---- stacks of the GUI thread during stalls -----------------------------------------
+
+constexpr int kStackDepth = 24;
+constexpr int kStackSamples = 4096;
+void* g_stacks[kStackSamples][kStackDepth];
+int g_stackDepths[kStackSamples];
+std::atomic<int> g_stackCount{0};
+
+void sampleStack(int)
+{
+    const int i = g_stackCount.fetch_add(1);
+    if (i < kStackSamples)
+        g_stackDepths[i] = backtrace(g_stacks[i], kStackDepth);
+}
+
+// The functions seen most often in the samples, with their counts.
+void printStallStacks(FILE* to)
+{
+    const int n = std::min(g_stackCount.load(), kStackSamples);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < n; ++i) {
+        char** names = backtrace_symbols(g_stacks[i], g_stackDepths[i]);
+        std::set<std::string> once;
+        for (int f = 2; names && f < g_stackDepths[i]; ++f) {
+            std::string name = names[f];
+            const size_t open = name.find('(');
+            const size_t plus = name.find('+', open);
+            if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+                const std::string mangled = name.substr(open + 1, plus - open - 1);
+                int status = 0;
+                char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+                name = status == 0 && plain ? plain : mangled;
+                std::free(plain);
+            }
+            if (once.insert(name).second)
+                ++seen[name];
+        }
+        std::free(names);
+    }
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& s : seen)
+        order.push_back({s.second, s.first});
+    std::sort(order.rbegin(), order.rend());
+    std::fprintf(to, "stall stacks: %d samples; functions seen most often:\n", n);
+    for (size_t i = 0; i < order.size() && i < 40; ++i)
+        std::fprintf(to, "  %5d  %.160s\n", order[i].first, order[i].second.c_str());
+}
+
 // ---- the probe -----------------------------------------------------------------
 
 class LatencyProbe
@@ -82,7 +140,7 @@ public:
         qint64 delayNs;
     };
 
-    LatencyProbe() { m_clock.start(); }
+    LatencyProbe() : m_gui(pthread_self()) { m_clock.start(); }
     ~LatencyProbe() { stop(); }
 
     void start()
@@ -119,8 +177,16 @@ private:
     void run()
     {
         auto next = std::chrono::steady_clock::now();
+        qint64 lastSample = 0;
         while (!m_stop) {
             const qint64 posted = m_clock.nsecsElapsed();
+            // A functor posted more than 40 ms ago still waits: a stall.
+            if (m_sampling && m_lastPosted - m_lastDelivered.load() > 0 &&
+                posted - m_lastDelivered.load() > 40000000 && posted - lastSample > 10000000) {
+                pthread_kill(m_gui, SIGPROF);
+                lastSample = posted;
+            }
+            m_lastPosted = posted;
             QMetaObject::invokeMethod(
                 qApp,
                 [this, posted] {
@@ -133,6 +199,12 @@ private:
         }
     }
 
+public:
+    std::atomic<bool> m_sampling{false}; // stacks are sampled during stalls
+
+private:
+    pthread_t m_gui;
+    qint64 m_lastPosted = 0; // probe thread only
     QElapsedTimer m_clock;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -314,6 +386,12 @@ Outcome flood(MainWidget* window, int songs)
 
 int runChild(const QString& scenario, const QString& root, int songs)
 {
+    struct sigaction action = {};
+    action.sa_handler = sampleStack;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPROF, &action, nullptr);
+    void* warm[4];
+    backtrace(warm, 4); // loads the unwinder before any signal needs it
     qApp->setStyleSheet(applicationStyleSheet());
     LatencyProbe probe;
     probe.start();
@@ -329,6 +407,7 @@ int runChild(const QString& scenario, const QString& root, int songs)
     took.start();
     Outcome outcome;
     if (scenario == QLatin1String("portal")) {
+        probe.m_sampling = true;
         outcome.ok = waitFor([&] { return PlayerTest::portalPageReady(window); }, 120000);
         outcome.note = QStringLiteral("page loaded after %1 ms").arg(took.elapsed());
         idle(2000);
@@ -343,6 +422,7 @@ int runChild(const QString& scenario, const QString& root, int songs)
         auto mark = [&] {
             from = probe.now();
             took.restart();
+            probe.m_sampling = true;
         };
         mark();
         if (scenario == QLatin1String("folder"))
@@ -355,6 +435,7 @@ int runChild(const QString& scenario, const QString& root, int songs)
             outcome = {false, QStringLiteral("unknown scenario")};
     }
     const qint64 to = probe.now();
+    probe.m_sampling = false;
     const qint64 tookMs = took.elapsed();
     std::vector<double> delays = probe.delaysMs(from, to);
     std::sort(delays.begin(), delays.end());
@@ -368,6 +449,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
     std::printf("result %s worst %.1f p99 %.1f samples %d took %lld ok %d note %s\n", qPrintable(scenario),
                 worst, p99, int(delays.size()), tookMs, outcome.ok ? 1 : 0, qPrintable(outcome.note));
     std::fflush(stdout);
+    printStallStacks(stderr);
+    std::fflush(stderr);
     // No tear-down: the figures are out.
     _exit(0);
 }
