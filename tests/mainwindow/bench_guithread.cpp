@@ -36,11 +36,11 @@
 #include "soundcore.h"
 #include "standinsite.h"
 #include "startup.h"
+#include "testaudio.h"
 
 #include "benchsupport.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,7 +56,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cxxabi.h>
@@ -234,34 +233,6 @@ void idle(int ms)
 
 // ---- the files -----------------------------------------------------------------
 
-// A WAVE file of 16-bit samples of a tone.
-QByteArray waveFile(int rate, int channels, int frames, double hz)
-{
-    QByteArray data;
-    QDataStream s(&data, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(frames * channels * 2);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + bytes);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * channels * 2)
-      << quint16(channels * 2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << bytes;
-    for (int i = 0; i < frames; ++i) {
-        const qint16 v = qint16(8000 * std::sin(2 * 3.14159265358979 * hz * i / rate));
-        for (int c = 0; c < channels; ++c)
-            s << v;
-    }
-    return data;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QString folderOfSongs(const QString& root)
 {
     return root + QStringLiteral("/songs");
@@ -276,15 +247,15 @@ bool makeFiles(const QString& root)
 {
     QDir().mkpath(folderOfSongs(root));
     QDir().mkpath(root + QStringLiteral("/play"));
-    const QByteArray tiny = waveFile(8000, 1, 800, 440);
+    // Songs of a tenth of a second, 8 kHz mono; the played ones 3 s long.
     for (int i = 0; i < kFolderSongs; ++i) {
-        if (!writeFile(
+        if (!TestAudio::writeSineWav(
                 QStringLiteral("%1/song-%2.wav").arg(folderOfSongs(root)).arg(i, 5, 10, QLatin1Char('0')),
-                tiny))
+                0.1, 440, 0.25, 8000, 1))
             return false;
     }
     for (int i = 0; i < 3; ++i) {
-        if (!writeFile(playFile(root, i), waveFile(44100, 2, 44100 * 3, 330 + 110 * i)))
+        if (!TestAudio::writeSineWav(playFile(root, i), 3, 330 + 110 * i, 0.25))
             return false;
     }
     return true;
