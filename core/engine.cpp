@@ -311,12 +311,14 @@ bool Engine::Loop::drainStep()
 
 void Engine::openSink()
 {
-    if (m_opt.useDevice) {
+    if (m_opt.useDevice && qtAudioDeviceAvailable()) {
         AudioSink* qt = newQtSink();
-        if (qt && qt->open(RATE, CHANNELS))
+        if (qt && qt->open(RATE, CHANNELS)) {
             m_sink = qt;
-        else
+        } else {
             delete qt;
+            forgetAudioDevice(); // asked again at the next play
+        }
     }
     if (!m_sink) {
         m_sink = new NullSink(m_opt.speed, m_opt.nullFailAfterMs, m_opt.nullTestClock);

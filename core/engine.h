@@ -31,7 +31,7 @@ struct EngineOptions {
     int left = 100;
     int right = 100;
     EqSettings eq;
-    bool useDevice = false;     // Qt Multimedia (else the null sink)
+    bool useDevice = false;     // Qt Multimedia when a device exists (else the null sink)
     double speed = 1.0;         // null sink pace (0: unpaced)
     qint64 nullFailAfterMs = 0; // null sink fails after this much audio (tests)
     bool nullTestClock = false; // null sink: played time follows the samples taken (tests)

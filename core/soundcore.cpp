@@ -167,9 +167,12 @@ Engine::Options SoundCore::engineOptions(qint64 offset) const
     options.left = m_left;
     options.right = m_right;
     options.eq = m_eq;
-    // Asked here so that the audio back end is set up on this thread.
-    options.useDevice =
-        qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1") && PlumoCore::qtAudioDeviceAvailable();
+    // The engine's thread takes the answer of the device question, which is
+    // asked once on a thread of its own and kept: a play start never waits
+    // for the audio back end here.
+    options.useDevice = qEnvironmentVariable("PLUMO_NULL_AUDIO") != QLatin1String("1");
+    if (options.useDevice)
+        PlumoCore::refreshAudioDeviceAnswer();
     options.speed = nullSpeed();
     options.nullFailAfterMs = qEnvironmentVariableIntValue("PLUMO_NULL_AUDIO_FAIL_MS");
     options.nullTestClock = qEnvironmentVariable("PLUMO_NULL_AUDIO_CLOCK") == QLatin1String("samples");
@@ -428,6 +431,7 @@ void SoundCore::onDeviceFailed(quint64 session)
 {
     if (!isCurrent(session))
         return;
+    PlumoCore::forgetAudioDevice();
     shutdownSession();
     setState(Plumo::Stopped);
     emit signal_paused_replay();

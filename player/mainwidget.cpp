@@ -38,6 +38,7 @@
 #include "siterequest.h"
 #include "skin.h"
 #include "soundcore.h"
+#include "systemutils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -233,6 +234,13 @@ void MainWidget::runStartJobs()
     m_startJobs.clear();
     for (const auto& job : jobs)
         job();
+    // Once the start has settled: what it allocated and freed again goes back
+    // to the system, and the backup takes in what the start wrote (on the
+    // pool), so that an exit with nothing changed since has no copy to make.
+    QTimer::singleShot(kReleaseAfterStartMs, this, [] {
+        SystemUtils::releaseFreedMemory();
+        QThreadPool::globalInstance()->start([] { backupDatabase(); });
+    });
 }
 
 MainWidget::~MainWidget()
@@ -851,8 +859,10 @@ void MainWidget::stopBackgroundWork()
     // Downloads stop and write their resume files; their threads are joined.
     if (m_left && m_left->middleWidget() && m_left->middleWidget()->downloadPage())
         m_left->middleWidget()->downloadPage()->stopTasksAndWait(kExitWaitMs);
-    // File loaders store what they read and end.
+    // File loaders store what they read and end; lists still read in pages
+    // are read whole.
     if (PlayListManager* lists = PlayListManager::instance()) {
+        lists->finishPagedReads();
         for (PlayListModel* model : lists->playLists()) {
             for (FileLoader* loader : model->findChildren<FileLoader*>())
                 loader->finish();

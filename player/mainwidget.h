@@ -120,6 +120,9 @@ public:
     // the work of the start that the window's first picture does not need.
     void afterFirstPaint(std::function<void()> job);
     static const int kLatestStartJobMs = 1000;
+    // After the start jobs, the heap's free pages are handed back and the
+    // backup refreshed this late.
+    static const int kReleaseAfterStartMs = 4000;
     bool isPcIdUploadRunning() const { return m_pcIdCall.busy(); }
     QString pcIdCandidateText() const { return m_pcIdCandidate; }
 

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 
 using namespace storeutil;
@@ -102,6 +103,36 @@ QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId)
     while (q.next())
         items.append(itemFromSongRow(q, 0, items.size() + 1));
     return items;
+}
+
+QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64 afterLink, qint64 lastLink,
+                                         int limit, int firstNumber, qint64* pageEnd)
+{
+    QList<PlayListItem*> items;
+    if (!db || !db->isOpen() || limit <= 0)
+        return items;
+    RawQuery q(db,
+               QStringLiteral("SELECT f.id, %1 FROM folder_music_list f JOIN local_music_list m "
+                              "ON m.musickey = f.musickey WHERE f.folderid = ? AND f.id > ? AND f.id <= ? "
+                              "ORDER BY f.id ASC LIMIT ?")
+                   .arg(songColumnList(QStringLiteral("m."))),
+               {folderId, afterLink, lastLink > 0 ? lastLink : std::numeric_limits<qint64>::max(), limit});
+    items.reserve(limit);
+    while (q.next()) {
+        items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
+        if (pageEnd)
+            *pageEnd = q.integer(0);
+    }
+    return items;
+}
+
+qint64 lastFolderLink(LocalDatabase* db, int folderId)
+{
+    if (!db || !db->isOpen())
+        return 0;
+    return selectValue(db, QStringLiteral("SELECT MAX(id) FROM folder_music_list WHERE folderid = ?"),
+                       {folderId})
+        .toLongLong();
 }
 
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url)

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QSqlQuery>
 #include <QThread>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -391,6 +392,29 @@ void startDatabaseCheck()
     g_earlyCheck = std::async(std::launch::async, checkFileAhead, databaseFilePath());
 }
 
+namespace
+{
+
+// The change counter in a database file's header, which SQLite raises with
+// every transaction that writes; -1 when it cannot be read.
+qint64 changeCounter(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(28);
+    if (header.size() < 28 || !header.startsWith("SQLite format 3"))
+        return -1;
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(header.constData()) + 24);
+}
+
+// The file, its stamp and its counter when the backup was last written whole.
+QString g_backedUpFile;
+FileStamp g_backedUpStamp;
+qint64 g_backedUpCounter = -1;
+
+} // namespace
+
 void backupDatabase()
 {
     static QMutex backupMutex;
@@ -399,6 +423,13 @@ void backupDatabase()
     const QString file = databaseFilePath();
     const QString backup = databaseBackupPath();
     if (!QFileInfo::exists(file))
+        return;
+    // Nothing written since the last backup: the backup holds the database
+    // as it is (a large one takes seconds to copy and sync).
+    const FileStamp stamp = stampOf(file);
+    const qint64 counter = changeCounter(file);
+    if (counter >= 0 && counter == g_backedUpCounter && stamp == g_backedUpStamp && file == g_backedUpFile &&
+        QFileInfo::exists(backup))
         return;
     const QString partial = backup + QStringLiteral(".partial");
     QFile::remove(partial);
@@ -439,7 +470,12 @@ void backupDatabase()
     if (!ok) {
         qCWarning(lcStore) << "backup failed; the previous backup is kept";
         QFile::remove(partial);
+        return;
     }
+    // Read before the copy: a write during it makes the next backup copy again.
+    g_backedUpFile = file;
+    g_backedUpStamp = stamp;
+    g_backedUpCounter = counter;
 }
 
 QSqlError dbLastError(LocalDatabase* db)

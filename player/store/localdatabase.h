@@ -118,6 +118,16 @@ bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid);
 bool clearFolder(LocalDatabase* db, int id);
 bool deleteFolder(LocalDatabase* db, int id);
 QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId);
+// One page of a local list's songs, in list order: at most `limit` songs linked
+// after the link `afterLink` (0: from the first) and not after `lastLink` (the
+// newest link when the first page was read, so that songs linked since come
+// once, through their own hand-over; 0: no bound). Key 2 counts on from
+// `firstNumber`; `*pageEnd` gets the link of the page's last song (unchanged
+// for an empty page). Any thread (with its own connection).
+QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64 afterLink, qint64 lastLink,
+                                         int limit, int firstNumber, qint64* pageEnd);
+// The newest link of a local list (0 when it has none).
+qint64 lastFolderLink(LocalDatabase* db, int folderId);
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
 bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId);
 // Stores and links a prepared batch of songs in one transaction, holding the

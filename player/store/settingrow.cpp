@@ -157,7 +157,10 @@ bool updateSettingValue(LocalDatabase* db, const QString& column, const QVariant
 {
     if (!db || !db->isOpen() || !isSettingColumn(column))
         return false;
-    return execWrite(db, settingUpdateStatement(column), {value});
+    // A value that is stored already is not written again: the exit writes
+    // its settings every time, and an unchanged database needs no new backup.
+    return execWrite(db, QStringLiteral("UPDATE setting SET %1 = ? WHERE %1 IS NOT ?").arg(column),
+                     {value, value});
 }
 
 } // namespace

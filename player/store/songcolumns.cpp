@@ -4,7 +4,10 @@
 #include "playlistitem.h"
 #include "storequery.h"
 
+#include <cstdio>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 
 namespace storeutil
 {
@@ -19,16 +22,23 @@ QString songColumnList(const QString& prefix)
 
 PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position)
 {
-    // Keys 0..21 in ascending order, appended at the end of the map.
-    QString values[PlayListItem::FileLength + 1];
-    int i = firstColumn;
-    for (const PlayListItem::SongField& f : PlayListItem::songFields())
-        values[f.key] = q.text(i++);
-    values[PlayListItem::RowNumber] = QString::number(position);
-    values[PlayListItem::TagPath] = values[PlayListItem::UploadUrl];
+    // The columns' texts go into the row as they are, in one step.
+    const auto& fields = PlayListItem::songFields();
+    PlayListItem::Utf8Text texts[std::tuple_size<std::decay_t<decltype(fields)>>::value + 2];
+    int n = 0;
+    int column = firstColumn;
+    for (const PlayListItem::SongField& f : fields) {
+        int size = 0;
+        const char* data = q.utf8(column++, &size);
+        texts[n++] = {f.key, data, size};
+        if (f.key == PlayListItem::UploadUrl)
+            texts[n++] = {PlayListItem::TagPath, data, size};
+    }
+    char number[24];
+    const int digits = std::snprintf(number, sizeof number, "%d", position);
+    texts[n++] = {PlayListItem::RowNumber, number, digits};
     auto* item = new PlayListItem;
-    for (int key = 0; key <= PlayListItem::FileLength; ++key)
-        item->insert(item->constEnd(), key, values[key]);
+    item->setUtf8Texts(texts, n);
     return item;
 }
 

@@ -112,3 +112,15 @@ QString RawQuery::text(int i) const
         return QStringLiteral("");
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, i));
 }
+
+const char* RawQuery::utf8(int i, int* size) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+    *size = data ? sqlite3_column_bytes(m_statement, i) : 0;
+    return data ? data : "";
+}
+
+qint64 RawQuery::integer(int i) const
+{
+    return sqlite3_column_int64(m_statement, i);
+}

@@ -59,6 +59,9 @@ public:
     bool isValid() const { return m_statement != nullptr; }
     bool next();
     QString text(int i) const; // NULL gives the empty text
+    // The column's text as UTF-8, valid until the next step; NULL gives "".
+    const char* utf8(int i, int* size) const;
+    qint64 integer(int i) const; // NULL or not a number gives 0
 
 private:
     sqlite3_stmt* m_statement = nullptr;

@@ -93,7 +93,6 @@ void FileLoader::loadFile(const QString& path)
 
 void FileLoader::loadFiles(const QStringList& paths)
 {
-    MetaDataManager::instance()->prepareForAnotherThread();
     enqueue(m_files, paths);
 }
 
@@ -111,8 +110,9 @@ void FileLoader::enqueue(QQueue<Entry>& queue, const QStringList& paths)
         QMutexLocker locker(&m_mutex);
         for (const QString& path : paths)
             queue.enqueue(Entry{path, listId});
-        m_filters = MetaDataManager::instance()->nameFilters();
-        // The options are read here, on the thread that owns them.
+        // The options are read here, on the thread that owns them; the core's
+        // name filters on the loader's thread, where the core's tables are
+        // built on first use (the decoder library is loaded then).
         m_useMetadata = m_settings->useMetadata();
         m_restrictPatterns = m_settings->restrictFilters();
         m_excludePatterns = m_settings->excludeFilters();
@@ -146,9 +146,13 @@ bool FileLoader::isStopRequested()
 
 void FileLoader::run()
 {
+    MetaDataManager* core = MetaDataManager::instance();
+    core->prepareForAnotherThread();
+    const QStringList filters = core->nameFilters();
     {
         QMutexLocker locker(&m_mutex);
         m_finished = false;
+        m_filters = filters;
     }
     forever
     {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -12,13 +14,19 @@ class FileInfo;
 // formatted title, the player core's file information of a local file (owned),
 // marks used by the painted lists, an edit state and a length in seconds.
 //
+// The map is kept packed: the keys and the ends of their texts in one sorted
+// table and the texts one after another, all in one block. A list of 100,000
+// songs holds that many rows, and a map node per key would cost them more than
+// their texts do. It is read and written as a map is (value, insert,
+// contains, remove, keys); metaData() gives it as a QMap.
+//
 // Keys: 0 name, 1 TuiJian, 2 running number, 3 musicid, 4 playtime,
 // 5 filesize, 6 uploadhy, 7 downdjbi, 8 upload_url (what is played),
 // 9 the path whose tags are read, 10 status, 11 local_url, 12 local_folder,
 // 13 format, 14 Album, 15 musickey, 16 ding, 17 cai, 18 musictype,
 // 19 HYhomeID, 20 sortkey, 21 filelength, 22 download total bytes,
 // 23 download received bytes, 24 download speed.
-class PlayListItem : public QMap<int, QString>
+class PlayListItem
 {
 public:
     enum Key {
@@ -76,6 +84,36 @@ public:
     PlayListItem& operator=(const PlayListItem& other);
     ~PlayListItem();
 
+    // The map of keys to texts.
+    QString value(int key, const QString& defaultValue = QString()) const;
+    // The text of a key where the row keeps it (empty when absent), valid
+    // until the row changes: a look that copies nothing.
+    QStringView textView(int key) const;
+    void insert(int key, const QString& text);
+    bool contains(int key) const;
+    // Removes the key; 1 when it was there, else 0.
+    int remove(int key);
+    // The keys present, ascending.
+    QList<int> keys() const;
+    int size() const;
+    int count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    void clear();
+    // The whole map as a QMap.
+    QMap<int, QString> metaData() const;
+    bool operator==(const PlayListItem& other) const;
+    bool operator!=(const PlayListItem& other) const { return !(*this == other); }
+
+    // Replaces the whole map by `count` texts in UTF-8, each with its key (in
+    // any order; of a key given twice the last text counts), in one step: the
+    // store's readers fill their rows this way.
+    struct Utf8Text {
+        int key;
+        const char* data; // null is the empty text
+        int size;
+    };
+    void setUtf8Texts(const Utf8Text* texts, int count);
+
     void setSelected(bool yes) { m_selected = yes; }
     bool isSelected() const { return m_selected; }
     void setSpare(bool yes) { m_spare = yes; }
@@ -106,6 +144,21 @@ public:
     void formatTitle();
 
 private:
+    struct Entry {
+        qint32 key;
+        quint32 end; // where its text ends, in QChar units from the first text
+    };
+    struct Block; // the table and the texts; null when the map is empty
+    const Entry* entries() const;
+    const QChar* texts() const;
+    int find(int key) const; // index in the table, or -1
+    // Replaces the block by one of `n` entries and `chars` units of text,
+    // filled by the caller.
+    Entry* allocate(int n, int chars, QChar** text);
+    void setMap(const QMap<int, QString>& map);
+    static Block* copyOf(const Block* block);
+
+    Block* m_block = nullptr;
     QString m_title;
     FileInfo* m_info = nullptr;
     bool m_selected = false;

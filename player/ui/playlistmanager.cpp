@@ -6,13 +6,23 @@
 #include "localdatabase.h"
 #include "playlistitem.h"
 #include "plumouisettings.h"
+#include "systemutils.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace
 {
 PlayListManager* s_instance = nullptr;
 const int kAutosaveIntervalMs = 5000;
+// A local list is shown from its first page; the rest follows in pages read
+// on another thread, each joining the list in one step.
+const int kFirstPageRows = 500;
+const int kPageRows = 5000;
 } // namespace
 
 PlayListManager::PlayListManager(QObject* parent) : QObject(parent)
@@ -44,6 +54,10 @@ PlayListManager::PlayListManager(QObject* parent) : QObject(parent)
 
 PlayListManager::~PlayListManager()
 {
+    for (PlayListModel* model : qAsConst(m_models))
+        model->setPagedRead(nullptr); // the readers stop after their page
+    for (QFuture<void>& read : m_pagedReads)
+        read.waitForFinished();
     for (PlayListModel* model : qAsConst(m_models))
         disconnect(model, nullptr, this, nullptr);
     if (s_instance == this)
@@ -360,12 +374,22 @@ void PlayListManager::readPlayLists()
     PlayListModel* model = appendModel(QStringLiteral("value"));
 
     QList<PlayListItem*> rows;
+    int position = -1; // the stored current row, when it belongs to this list
+    qint64 pageEnd = 0;
+    qint64 lastLink = 0;
+    int firstPage = 0;
     if (currentLocalListId <= -1 && currentLocalListId >= -6) {
         rows = readRecentPlayItems(database, currentLocalListId);
     } else {
         if ((currentSetting && currentSetting->lasttab != 0) || currentLocalListId == 0)
             currentLocalListId = 1;
-        rows = readFolderMusicItems(database, currentLocalListId);
+        if (currentSetting && currentSetting->lasttab == 0 &&
+            currentSetting->lasttab_id == currentLocalListId && currentSetting->lasttab_musicid >= 0)
+            position = currentSetting->lasttab_musicid;
+        // The first page holds the stored current row.
+        firstPage = qMax(kFirstPageRows, position + 1);
+        lastLink = lastFolderLink(database, currentLocalListId);
+        rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
     }
     model->add(rows);
     selectPlayList(model);
@@ -373,13 +397,57 @@ void PlayListManager::readPlayLists()
     if (!m_current)
         m_current = m_selected;
 
-    int position = 0;
-    if (currentSetting && currentSetting->lasttab == 0 && currentSetting->lasttab_id == currentLocalListId &&
-        currentSetting->lasttab_musicid >= 0 && currentSetting->lasttab_musicid <= model->count())
-        position = currentSetting->lasttab_musicid;
-    model->setCurrent(position);
+    model->setCurrent(position >= 0 && position <= model->count() ? position : 0);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
+    if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink)
+        readRestInPages(model, currentLocalListId, pageEnd, lastLink, 1 + rows.size());
+}
+
+void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 afterLink, qint64 lastLink,
+                                      int nextNumber)
+{
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    model->setPagedRead(dropped);
+    QPointer<PlayListModel> target(model);
+    LocalDatabase* db = database;
+    m_pagedReads.erase(std::remove_if(m_pagedReads.begin(), m_pagedReads.end(),
+                                      [](const QFuture<void>& read) { return read.isFinished(); }),
+                       m_pagedReads.end());
+    m_pagedReads << QtConcurrent::run([this, target, dropped, db, listId, afterLink, lastLink, nextNumber] {
+        qint64 after = afterLink;
+        int number = nextNumber;
+        bool last = false;
+        while (!last && !*dropped) {
+            const QList<PlayListItem*> page =
+                readFolderMusicPage(db, listId, after, lastLink, kPageRows, number, &after);
+            number += page.size();
+            last = page.size() < kPageRows || after >= lastLink;
+            // The page joins its list on the GUI thread, unless the list was
+            // cleared or went meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [target, dropped, page, last] {
+                    if (*dropped || !target) {
+                        qDeleteAll(page);
+                        return;
+                    }
+                    target->addPage(page, last);
+                    // The reader's own allocations, freed, go back to the system.
+                    if (last)
+                        SystemUtils::releaseFreedMemory();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void PlayListManager::finishPagedReads()
+{
+    for (QFuture<void>& read : m_pagedReads)
+        read.waitForFinished();
+    m_pagedReads.clear();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void PlayListManager::readDownloadedPlayLists()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -91,11 +92,20 @@ public slots:
     // Rows made of song records, one new row per record; the caller owns them.
     static QList<PlayListItem*> itemsFromEntities(const QList<Entity_Music*>& list);
 
+    // Waits until the lists read in pages are whole (the exit saves the
+    // current list whole).
+    void finishPagedReads();
+
 private slots:
     void writePlayLists();
 
 private:
     PlayListModel* appendModel(const QString& name);
+    // Reads the rest of local list `listId` into `model` on another thread,
+    // page by page: the songs linked after `afterLink` up to `lastLink`, their
+    // key 2 counting on from `nextNumber`.
+    void readRestInPages(PlayListModel* model, int listId, qint64 afterLink, qint64 lastLink, int nextNumber);
+    QList<QFuture<void>> m_pagedReads;
     int playMode() const;
 
     QList<PlayListModel*> m_models;

@@ -57,6 +57,8 @@ PlayListModel::PlayListModel(const QString& name, QObject* parent) : QObject(par
 
 PlayListModel::~PlayListModel()
 {
+    if (m_pagedRead)
+        *m_pagedRead = true;
     blockSignals(true);
     m_loader->finish();
     // Rows the loader handed over but that have not arrived yet are taken in,
@@ -245,6 +247,27 @@ void PlayListModel::add(QList<PlayListItem*> items)
     emit countChanged();
 }
 
+void PlayListModel::setPagedRead(std::shared_ptr<std::atomic<bool>> dropped)
+{
+    if (m_pagedRead)
+        *m_pagedRead = true;
+    m_pagedRead = std::move(dropped);
+}
+
+bool PlayListModel::isPagedReadRunning() const
+{
+    return m_pagedRead != nullptr;
+}
+
+void PlayListModel::addPage(QList<PlayListItem*> rows, bool last)
+{
+    add(rows);
+    if (last) {
+        m_pagedRead.reset();
+        preparePlayState();
+    }
+}
+
 void PlayListModel::add(QString path)
 {
     QFileInfo info(path);
@@ -343,6 +366,10 @@ void PlayListModel::removeUnselected()
 
 void PlayListModel::clear()
 {
+    if (m_pagedRead) {
+        *m_pagedRead = true;
+        m_pagedRead.reset();
+    }
     m_loader->finish();
     m_currentIndex = 0;
     m_currentItem = nullptr;

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 class PlayListFormat;
 class FileLoader;
 class PlayListItem;
@@ -54,6 +57,15 @@ public:
     bool isRepeatableList() const;
     bool isShuffle() const;
     bool isLoaderRunning() const;
+
+    // A list read in pages (a long list is shown from its first page while
+    // the rest is read on another thread): `dropped` is set once the list is
+    // cleared or goes, and the reader drops what it still reads.
+    void setPagedRead(std::shared_ptr<std::atomic<bool>> dropped);
+    bool isPagedReadRunning() const;
+    // One page joins the list at its end; after the last one the play order
+    // is prepared again.
+    void addPage(QList<PlayListItem*> rows, bool last);
 
     // Selection.
     bool isSelected(int row) const;
@@ -155,4 +167,5 @@ private:
     FileLoader* m_loader = nullptr;
     bool m_shuffle = false;
     QString m_name;
+    std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
 };

@@ -11,7 +11,7 @@ QString TitleFormatter::format(const PlayListItem* item) const
 {
     if (!item)
         return QString();
-    return parse(*item, item->length());
+    return parse(item->metaData(), item->length());
 }
 
 QString TitleFormatter::parse(const QMap<int, QString>& metaData, qint64 length) const

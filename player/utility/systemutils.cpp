@@ -5,7 +5,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,4 +112,9 @@ void SystemUtils::sleep(unsigned int ms)
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(std::min<unsigned int>(ms, 0x7FFFFFFF)), &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void SystemUtils::releaseFreedMemory()
+{
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 }

@@ -21,6 +21,12 @@ public:
     // Waits `ms` milliseconds while processing the calling thread's events.
     static void sleep(unsigned int ms);
 
+    // Hands the pages the heap holds free back to the system, on the global
+    // thread pool: after a burst of short-lived allocations (the start, a
+    // long list read in pages) the allocator keeps them otherwise, and they
+    // count as the program's resident memory.
+    static void releaseFreedMemory();
+
     // Executable name of one process: the file name of /proc/PID/exe, else its
     // comm; empty when the process is gone.
     static QString processName(qint64 pid);

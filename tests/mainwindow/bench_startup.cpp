@@ -1,16 +1,28 @@
-// bench_startup [RUNS [PLUMO]]: time from process start to the main window shown, and
-// resident memory 10 s after start, of Plumo (a database of 10,000 songs in 20
-// lists) beside a reference program (a bare QApplication with one QMainWindow
-// holding a QWebView on about:blank), measured the same way in the same run on
-// a private Xvfb without GL. "Shown" is the X server's MapNotify of the
-// program's first top-level window of main-window size. Prints min and median of each and the
-// ratios (targets: time <= 1.6x, memory <= 1.3x).
+// bench_startup [RUNS [PLUMO]] [--start-only | --long-only]
+//
+// Start: time from process start to the main window shown, and resident
+// memory 10 s after start, of Plumo (a database of 10,000 songs in 20 lists,
+// the portal showing the sample site's home page) beside a reference program
+// (a bare QApplication with one QMainWindow holding a QWebView on
+// about:blank), measured the same way in the same run on a private Xvfb
+// without GL. "Shown" is the X server's MapNotify of the program's first
+// top-level window of main-window size. Goals: start time <= 1.6x the
+// reference's by the median of the paired ratios, memory <= 1.3x.
+//
+// Long list: Plumo with 500 and with 100,000 songs in the list on show, each
+// started RUNS times: start to window (goal: 100,000 songs <= 1.5x the start
+// with 500), resident memory at 10 s (goal: <= 1 KiB more per song) and the
+// exit after SIGTERM (goal: <= 1 s with 100,000 songs). The first start of each
+// database is not counted; its exit, which writes the last play list whole, is
+// printed on its own.
 #include "entity_folder.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playlistitem.h"
 #include "samplesite.h"
 #include "standinsite.h"
+
+#include "benchsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,135 +34,21 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <csignal>
-#include <poll.h>
 
 namespace
 {
 
 QTextStream out(stdout);
 
-// A private X server; empty display when Xvfb cannot start.
-struct Xvfb {
-    QProcess process;
-    QString display;
-    bool start()
-    {
-        process.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        QByteArray line;
-        while (t.elapsed() < 10000 && !line.contains('\n')) {
-            process.waitForReadyRead(200);
-            line += process.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int n = line.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        display = QStringLiteral(":%1").arg(n);
-        return true;
-    }
-    ~Xvfb()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            process.waitForFinished(5000);
-        }
-    }
-};
-
-// Watches the root window for top-level windows being mapped.
-class MapWatcher
-{
-public:
-    explicit MapWatcher(const QString& display)
-    {
-        m_c = xcb_connect(display.toLatin1().constData(), nullptr);
-        if (xcb_connection_has_error(m_c))
-            return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_c, screen->root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_c);
-        m_ok = true;
-    }
-    ~MapWatcher() { xcb_disconnect(m_c); }
-    bool ok() const { return m_ok; }
-
-    void drain()
-    {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
-            free(e);
-    }
-
-    // Waits for the first map of a main window: not override-redirect (menus,
-    // tool-tips) and at least kMainWindowSize (a stray piece mapped on its own,
-    // a small notice, does not count; `smallMaps` counts them). False on
-    // time-out.
-    bool waitForMap(int timeoutMs, int* smallMaps)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                xcb_window_t window = 0;
-                if ((e->response_type & ~0x80) == XCB_MAP_NOTIFY &&
-                    !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect)
-                    window = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
-                free(e);
-                if (!window)
-                    continue;
-                if (isMainSized(window))
-                    return true;
-                ++*smallMaps;
-            }
-            pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
-            ::poll(&p, 1, 20);
-        }
-        return false;
-    }
-
-private:
-    static constexpr int kMainWindowWidth = 320;
-    static constexpr int kMainWindowHeight = 240;
-
-    bool isMainSized(xcb_window_t window)
-    {
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
-        const bool big = g && g->width >= kMainWindowWidth && g->height >= kMainWindowHeight;
-        free(g);
-        return big;
-    }
-
-    xcb_connection_t* m_c = nullptr;
-    bool m_ok = false;
-};
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+using namespace Bench;
 
 struct Sample {
     qint64 shownMs = -1;
     qint64 rssKiB = -1;
-    int smallMaps = 0; // windows mapped before the main window
+    qint64 exitMs = -1; // from SIGTERM to the end of the process
+    int smallMaps = 0;  // windows mapped before the main window
 };
 
 Sample measure(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
@@ -172,16 +70,21 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
     while (clock.elapsed() < rssAtMs && p.state() == QProcess::Running)
         QThread::msleep(50);
     s.rssKiB = residentKiB(p.processId());
+    QElapsedTimer exitClock;
+    exitClock.start();
     ::kill(pid_t(p.processId()), SIGTERM);
-    if (!p.waitForFinished(30000)) {
+    if (p.waitForFinished(60000)) {
+        s.exitMs = exitClock.elapsed();
+    } else {
         p.kill();
         p.waitForFinished(5000);
     }
     return s;
 }
 
-// 10,000 songs in 20 local lists (the default list and 19 more), 500 each.
-bool makeDatabase(const QString& publicDir)
+// `lists` local lists (the default list and lists - 1 more) of `perList`
+// songs each, stored in batches of at most 10,000.
+bool makeDatabase(const QString& publicDir, int lists, int perList)
 {
     qputenv("PUBLIC", publicDir.toLocal8Bit());
     QDir().mkpath(publicDir);
@@ -191,7 +94,7 @@ bool makeDatabase(const QString& publicDir)
         return false;
     }
     createSchema(database);
-    for (int list = 1; list <= 20; ++list) {
+    for (int list = 1; list <= lists; ++list) {
         int folderId = 1;
         if (list > 1) {
             Entity_Folder folder;
@@ -202,26 +105,28 @@ bool makeDatabase(const QString& publicDir)
                 return false;
             }
         }
-        QList<PlayListItem*> items;
-        for (int i = 0; i < 500; ++i) {
-            const int id = list * 1000 + i;
-            auto* item = new PlayListItem;
-            item->insert(PlayListItem::Name, QStringLiteral("Song %1 of list %2").arg(i).arg(list));
-            item->insert(PlayListItem::MusicId, QString::number(100000 + id));
-            item->insert(PlayListItem::PlayTime,
-                         QStringLiteral("04:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-            item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
-            item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
-            item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/%1.mp3").arg(100000 + id));
-            item->insert(PlayListItem::TagPath, QStringLiteral("/music/%1.mp3").arg(100000 + id));
-            item->insert(PlayListItem::MusicType, QStringLiteral("0"));
-            item->insert(PlayListItem::MusicKey, newLocalMusicKey());
-            items << item;
+        for (int first = 0; first < perList; first += 10000) {
+            QList<PlayListItem*> items;
+            for (int i = first; i < qMin(perList, first + 10000); ++i) {
+                const int id = list * 1000000 + i;
+                auto* item = new PlayListItem;
+                item->insert(PlayListItem::Name, QStringLiteral("Song %1 of list %2").arg(i).arg(list));
+                item->insert(PlayListItem::MusicId, QString::number(100000 + id));
+                item->insert(PlayListItem::PlayTime,
+                             QStringLiteral("04:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+                item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
+                item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
+                item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/%1.mp3").arg(100000 + id));
+                item->insert(PlayListItem::TagPath, QStringLiteral("/music/%1.mp3").arg(100000 + id));
+                item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+                item->insert(PlayListItem::MusicKey, newLocalMusicKey());
+                items << item;
+            }
+            addMusicListToFolder(database, items, folderId);
+            qDeleteAll(items);
         }
-        addMusicListToFolder(database, items, folderId);
-        qDeleteAll(items);
         const QList<PlayListItem*> stored = readFolderMusicItems(database, folderId);
-        const bool ok = stored.size() == 500;
+        const bool ok = stored.size() == perList;
         qDeleteAll(stored);
         if (!ok) {
             out << "bench_startup: the songs of list " << list << " not stored\n";
@@ -230,6 +135,8 @@ bool makeDatabase(const QString& publicDir)
     }
     backupDatabase();
     database->connection.close();
+    delete database;
+    database = nullptr;
     return true;
 }
 
@@ -239,88 +146,51 @@ void measureStart(const QString& program, const QProcessEnvironment& env, MapWat
     measure(program, env, watcher, 2000);
 }
 
-qint64 minOf(QList<qint64> v)
-{
-    return v.isEmpty() ? -1 : *std::min_element(v.begin(), v.end());
-}
-
-qint64 medianOf(QList<qint64> v)
-{
-    if (v.isEmpty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
-}
-
 } // namespace
 
-int main(int argc, char* argv[])
+namespace
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 10;
-    QTemporaryDir work;
-    const QString root = work.path();
-    // The runtime folder is a memory file system, as on a desktop.
-    QTemporaryDir runtime(QFileInfo::exists(QStringLiteral("/dev/shm"))
-                              ? QStringLiteral("/dev/shm/plumo-bench-XXXXXX")
-                              : root + QStringLiteral("/runtime-XXXXXX"));
-    for (const char* sub : {"public", "home", "config", "runtime"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    if (!makeDatabase(root + QStringLiteral("/public"))) {
-        out << "bench_startup: cannot make the database\n";
-        return 1;
-    }
-
-    Xvfb xvfb;
-    if (!xvfb.start()) {
-        out << "bench_startup: Xvfb did not start; nothing measured\n";
-        return 0;
-    }
-    MapWatcher watcher(xvfb.display);
-    if (!watcher.ok()) {
-        out << "bench_startup: cannot watch " << xvfb.display << "\n";
-        return 1;
-    }
-
-    StandInSite site; // the player's site requests stay on this machine
-    site.setReply("/update/update-new.xml", "<PGversion>0</PGversion>");
-    site.setReply("/txt/index.htm", "<html><body></body></html>", 200, "text/html; charset=utf-8");
-    // A media-server list, stored by the first run as an installed player has it.
-    site.setReply("/webServer320-64Path-2015.xml",
-                  SampleSite::serverList(site.baseUrl(), SampleSite::kCipherKey));
-
+// The environment every program of the benchmark starts in.
+QProcessEnvironment programEnvironment(const QString& root, const QString& runtime, const QString& display,
+                                       const StandInSite& site, const QString& publicDir)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+    env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("PLUMO_SITE_KEY"), QString::fromLatin1(SampleSite::kCipherKeyText));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("PLUMO_CONFIG_DIR"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("PUBLIC"), root + QStringLiteral("/public"));
+    env.insert(QStringLiteral("PUBLIC"), publicDir);
     env.insert(QStringLiteral("PLUMO_NULL_AUDIO"), QStringLiteral("1"));
     env.insert(QStringLiteral("PLUMO_SITE_HOST"), QStringLiteral("%1:%2").arg(site.host()).arg(site.port()));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    return env;
+}
 
-    // A second argument measures another build of the player (an older one, say).
-    const QString plumo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(PLUMO_BINARY);
-    const QString reference =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_reference");
-    out << "bench_startup: " << runs << " runs each on Xvfb " << xvfb.display
-        << " (no GL), database of 10,000 songs in 20 lists\n";
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
+}
+
+// Start time and memory of Plumo beside the reference; true when both goals are met.
+void benchStart(int runs, const QString& plumo, const QString& reference, const QProcessEnvironment& env,
+                MapWatcher& watcher)
+{
+    out << "start: " << runs
+        << " runs each, database of 10,000 songs in 20 lists, the portal on the sample site's home page\n";
     out.flush();
-
     // One start of each first, not counted: the player stores the server list,
     // and both programs' files are in the page cache.
     measureStart(reference, env, watcher);
     measureStart(plumo, env, watcher);
 
     QList<qint64> plumoMs, plumoKiB, refMs, refKiB;
+    QList<double> timeRatios, memoryRatios;
     for (int i = 0; i < runs; ++i) {
         const Sample r = measure(reference, env, watcher);
         const Sample p = measure(plumo, env, watcher);
@@ -344,6 +214,10 @@ int main(int argc, char* argv[])
             plumoMs << p.shownMs;
         if (p.rssKiB >= 0)
             plumoKiB << p.rssKiB;
+        if (r.shownMs > 0 && p.shownMs >= 0)
+            timeRatios << ratio(p.shownMs, r.shownMs);
+        if (r.rssKiB > 0 && p.rssKiB >= 0)
+            memoryRatios << ratio(p.rssKiB, r.rssKiB);
     }
 
     auto line = [](const char* what, const QList<qint64>& v, const char* unit) {
@@ -357,12 +231,170 @@ int main(int argc, char* argv[])
     line("Plumo,     start to window shown", plumoMs, "ms");
     line("reference, resident memory at 10 s", refKiB, "KiB");
     line("Plumo,     resident memory at 10 s", plumoKiB, "KiB");
-    auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
-    out << QStringLiteral("ratio start time: min %1, median %2 (target <= 1.6)\n")
-               .arg(ratio(minOf(plumoMs), minOf(refMs)), 0, 'f', 2)
-               .arg(ratio(medianOf(plumoMs), medianOf(refMs)), 0, 'f', 2);
-    out << QStringLiteral("ratio memory:     min %1, median %2 (target <= 1.3)\n")
-               .arg(ratio(minOf(plumoKiB), minOf(refKiB)), 0, 'f', 2)
-               .arg(ratio(medianOf(plumoKiB), medianOf(refKiB)), 0, 'f', 2);
+    const double time = medianOf(timeRatios);
+    const double memory = medianOf(memoryRatios);
+    out << QStringLiteral("start time, median of the paired ratios: %1 (min %2, goal <= 1.6): %3\n")
+               .arg(time, 0, 'f', 2)
+               .arg(minOf(timeRatios), 0, 'f', 2)
+               .arg(QLatin1String(verdict(!timeRatios.isEmpty() && time <= 1.6)));
+    out << QStringLiteral("memory at 10 s with the sample home page, median of the paired ratios: %1 "
+                          "(min %2, goal <= 1.3): %3\n")
+               .arg(memory, 0, 'f', 2)
+               .arg(minOf(memoryRatios), 0, 'f', 2)
+               .arg(QLatin1String(verdict(!memoryRatios.isEmpty() && memory <= 1.3)));
+    out.flush();
+}
+
+struct LongListFigures {
+    QList<qint64> shownMs, rssKiB, exitMs;
+    qint64 firstExitMs = -1;
+};
+
+LongListFigures measureLongList(int runs, const QString& plumo, const QProcessEnvironment& env,
+                                MapWatcher& watcher, int songs)
+{
+    LongListFigures f;
+    f.firstExitMs = measure(plumo, env, watcher).exitMs;
+    out << QStringLiteral("  %1 songs: first start's exit (the last play list written whole) %2 ms\n")
+               .arg(songs)
+               .arg(f.firstExitMs);
+    for (int i = 0; i < runs; ++i) {
+        const Sample s = measure(plumo, env, watcher);
+        out << QStringLiteral("  %1 songs, run %2: window %3 ms, %4 KiB at 10 s, exit %5 ms\n")
+                   .arg(songs)
+                   .arg(i + 1)
+                   .arg(s.shownMs)
+                   .arg(s.rssKiB)
+                   .arg(s.exitMs);
+        out.flush();
+        if (s.shownMs >= 0)
+            f.shownMs << s.shownMs;
+        if (s.rssKiB >= 0)
+            f.rssKiB << s.rssKiB;
+        if (s.exitMs >= 0)
+            f.exitMs << s.exitMs;
+    }
+    return f;
+}
+
+void benchLongList(int runs, const QString& plumo, const QString& root, const QString& runtime,
+                   const QString& display, const StandInSite& site, MapWatcher& watcher)
+{
+    const int shortList = 500;
+    const int longList = 100000;
+    out << "long list: " << runs << " runs each with " << shortList << " and " << longList
+        << " songs in the list on show\n";
+    out.flush();
+    QMap<int, LongListFigures> figures;
+    for (const int songs : {shortList, longList}) {
+        const QString publicDir = root + QStringLiteral("/public-%1").arg(songs);
+        if (!makeDatabase(publicDir, 1, songs)) {
+            out << "bench_startup: cannot make the database of " << songs << " songs\n";
+            return;
+        }
+        figures[songs] = measureLongList(
+            runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, songs);
+    }
+    const LongListFigures& a = figures[shortList];
+    const LongListFigures& b = figures[longList];
+    const double start = ratio(medianOf(b.shownMs), medianOf(a.shownMs));
+    const double perSongKiB = double(medianOf(b.rssKiB) - medianOf(a.rssKiB)) / (longList - shortList);
+    const qint64 exitMs = medianOf(b.exitMs);
+    out << QStringLiteral("start to window: %1 songs median %2 ms (min %3), %4 songs median %5 ms (min %6)\n")
+               .arg(shortList)
+               .arg(medianOf(a.shownMs))
+               .arg(minOf(a.shownMs))
+               .arg(longList)
+               .arg(medianOf(b.shownMs))
+               .arg(minOf(b.shownMs));
+    out << QStringLiteral("start with %1 songs against %2: %3 (goal <= 1.5): %4\n")
+               .arg(longList)
+               .arg(shortList)
+               .arg(start, 0, 'f', 2)
+               .arg(QLatin1String(verdict(medianOf(a.shownMs) > 0 && start <= 1.5)));
+    out << QStringLiteral("resident memory at 10 s: %1 songs median %2 KiB, %3 songs median %4 KiB\n")
+               .arg(shortList)
+               .arg(medianOf(a.rssKiB))
+               .arg(longList)
+               .arg(medianOf(b.rssKiB));
+    out << QStringLiteral("memory per song: %1 KiB (goal <= 1.0): %2\n")
+               .arg(perSongKiB, 0, 'f', 2)
+               .arg(QLatin1String(verdict(!b.rssKiB.isEmpty() && perSongKiB <= 1.0)));
+    out << QStringLiteral("exit after SIGTERM with %1 songs: median %2 ms (min %3; %4 songs: median %5 ms; "
+                          "first exit %6 ms) (goal <= 1000 ms): %7\n")
+               .arg(longList)
+               .arg(exitMs)
+               .arg(minOf(b.exitMs))
+               .arg(shortList)
+               .arg(medianOf(a.exitMs))
+               .arg(b.firstExitMs)
+               .arg(QLatin1String(verdict(exitMs >= 0 && exitMs <= 1000)));
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList positional;
+    bool doStart = true;
+    bool doLong = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--start-only"))
+            doLong = false;
+        else if (arg == QLatin1String("--long-only"))
+            doStart = false;
+        else
+            positional << arg;
+    }
+    const int runs = positional.size() > 0 ? qMax(1, positional.at(0).toInt()) : 10;
+    // A second argument measures another build of the player (an older one, say).
+    const QString plumo = positional.size() > 1 ? positional.at(1) : QStringLiteral(PLUMO_BINARY);
+    const QString reference =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_reference");
+
+    QTemporaryDir work;
+    const QString root = work.path();
+    // The runtime folder is a memory file system, as on a desktop.
+    QTemporaryDir runtime(QFileInfo::exists(QStringLiteral("/dev/shm"))
+                              ? QStringLiteral("/dev/shm/plumo-bench-XXXXXX")
+                              : root + QStringLiteral("/runtime-XXXXXX"));
+    for (const char* sub : {"public", "home", "config", "runtime"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    Xvfb xvfb;
+    if (!xvfb.start()) {
+        out << "bench_startup: Xvfb did not start; nothing measured\n";
+        return 0;
+    }
+    MapWatcher watcher(xvfb.display);
+    if (!watcher.ok()) {
+        out << "bench_startup: cannot watch " << xvfb.display << "\n";
+        return 1;
+    }
+
+    // The player's site requests stay on this machine: the sample site, whose
+    // home page the portal shows.
+    StandInSite site;
+    SampleSite::serve(site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
+    out << "bench_startup on Xvfb " << xvfb.display << " (no GL), load average at the start "
+        << QString::fromLatin1(loadAverage()) << "\n";
+
+    if (doStart) {
+        const QString publicDir = root + QStringLiteral("/public");
+        if (!makeDatabase(publicDir, 20, 500)) {
+            out << "bench_startup: cannot make the database\n";
+            return 1;
+        }
+        benchStart(runs, plumo, reference,
+                   programEnvironment(root, runtime.path(), xvfb.display, site, publicDir), watcher);
+    }
+    if (doLong)
+        benchLongList(runs, plumo, root, runtime.path(), xvfb.display, site, watcher);
+    out << "load average at the end " << QString::fromLatin1(loadAverage()) << "\n";
     return 0;
 }

@@ -1,9 +1,12 @@
 // The store beside SQLite's C API, in one process: N songs stored into one
 // local list in one batch (addMusicListToFolder) and read back as song rows
-// (readFolderMusicItems), against the same statements prepared, bound and
-// stepped through the C API on a database of the same schema, the rows read
-// back as texts. Both sides start from a fresh database, get the same warm-up
-// run, and are timed the same way; several runs each, min and median.
+// (readFolderMusicItems). The insert is set against the same statements
+// prepared, bound and stepped through the C API on a database of the same
+// schema; the read against the plain loop: one prepared SELECT of the same 20
+// columns on a read-only connection, each column into a QString. Both sides
+// start from a fresh database, get the same warm-up run, and are timed the same
+// way; several runs each, min and median. Each ratio is printed with its goal
+// (the store at least half as fast) and whether it is met.
 //
 //   build/bench/bench_store [sizes...]      (default: 1000 10000 100000)
 
@@ -203,24 +206,40 @@ void insertThroughCApi(sqlite3* db, const QList<PlayListItem*>& songs)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// The list read back, each row's 20 columns as texts.
-std::vector<std::array<QString, 20>> readThroughCApi(sqlite3* db)
+// The reference read: one prepared SELECT of the same 20 columns on a
+// read-only connection of its own, each row's columns into QStrings kept until
+// the end (as the store keeps its rows).
+double readPlainLoop(const QString& file, int expected)
 {
-    std::vector<std::array<QString, 20>> rows;
-    Statement select(db,
-                     "SELECT m.musicid, m.name, m.playtime, m.filesize, m.uploadhy, m.downdjbi, m.TuiJian, "
-                     "m.status, m.upload_url, m.local_url, m.local_folder, m.format, m.Album, m.musickey, "
-                     "m.ding, m.cai, m.musictype, m.HYhomeID, m.sortkey, m.filelength "
-                     "FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
-                     "WHERE f.folderid = ? ORDER BY f.id ASC");
-    sqlite3_bind_int(select.s, 1, 1);
-    while (sqlite3_step(select.s) == SQLITE_ROW) {
-        std::array<QString, 20> row;
-        for (int c = 0; c < 20; ++c)
-            row[size_t(c)] = columnText(select.s, c);
-        rows.push_back(std::move(row));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
     }
-    return rows;
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::array<QString, 20>> rows;
+    {
+        Statement select(
+            db, "SELECT m.musicid, m.name, m.playtime, m.filesize, m.uploadhy, m.downdjbi, m.TuiJian, "
+                "m.status, m.upload_url, m.local_url, m.local_folder, m.format, m.Album, m.musickey, "
+                "m.ding, m.cai, m.musictype, m.HYhomeID, m.sortkey, m.filelength "
+                "FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                "WHERE f.folderid = ? ORDER BY f.id ASC");
+        sqlite3_bind_int(select.s, 1, 1);
+        while (sqlite3_step(select.s) == SQLITE_ROW) {
+            std::array<QString, 20> row;
+            for (int c = 0; c < 20; ++c)
+                row[size_t(c)] = columnText(select.s, c);
+            rows.push_back(std::move(row));
+        }
+    }
+    const double ms = msSince(t);
+    if (int(rows.size()) != expected)
+        std::fprintf(stderr, "plain loop read %d rows, expected %d\n", int(rows.size()), expected);
+    sqlite3_close(db);
+    return ms;
 }
 
 Times runCApi(const QString& dir, const QList<PlayListItem*>& songs)
@@ -242,12 +261,8 @@ Times runCApi(const QString& dir, const QList<PlayListItem*>& songs)
     t.start();
     insertThroughCApi(db, songs);
     times.insertMs = msSince(t);
-    t.restart();
-    const auto rows = readThroughCApi(db);
-    times.readMs = msSince(t);
-    if (int(rows.size()) != songs.size())
-        std::fprintf(stderr, "C API read %d rows, expected %d\n", int(rows.size()), int(songs.size()));
     sqlite3_close(db);
+    times.readMs = readPlainLoop(file, songs.size());
     return times;
 }
 
@@ -277,10 +292,17 @@ int main(int argc, char** argv)
     auto nextDir = [&] { return QStringLiteral("%1/run-%2").arg(tmp.path()).arg(++folder); };
 
     std::printf(
-        "bench_store: N songs stored into one local list in one batch and read back, the store beside\n"
-        "the same statements through SQLite's C API in this process; times in ms, min / median\n");
+        "bench_store: N songs stored into one local list in one batch and read back; the insert beside\n"
+        "the same statements through SQLite's C API, the read beside one prepared SELECT of the same 20\n"
+        "columns into QStrings on a read-only connection; times in ms, min / median\n");
     std::printf("%7s %4s | %19s %19s %5s | %19s %19s %5s\n", "songs", "runs", "store insert", "C API insert",
-                "ratio", "store read", "C API read", "ratio");
+                "ratio", "store read", "plain loop read", "ratio");
+    struct Verdict {
+        int n;
+        double insert;
+        double read;
+    };
+    QList<Verdict> verdicts;
     for (const int n : qAsConst(sizes)) {
         const QList<PlayListItem*> songs = makeSongs(n);
         const int runs = n >= 100000 ? 3 : (n >= 10000 ? 5 : 9);
@@ -297,15 +319,22 @@ int main(int argc, char** argv)
             apiRead.push_back(c.readMs);
         }
         qDeleteAll(songs);
-        // The ratio is the store's speed against the C API's: the C API's
-        // median time over the store's (1.00: as fast).
+        // The ratio is the store's speed against the reference's: the
+        // reference's median time over the store's (1.00: as fast).
+        const Verdict v{n, median(apiInsert) / median(storeInsert), median(apiRead) / median(storeRead)};
+        verdicts << v;
         std::printf("%7d %4d | %8.2f / %8.2f %8.2f / %8.2f %5.2f | %8.2f / %8.2f %8.2f / %8.2f %5.2f\n", n,
                     runs, minimum(storeInsert), median(storeInsert), minimum(apiInsert), median(apiInsert),
-                    median(apiInsert) / median(storeInsert), minimum(storeRead), median(storeRead),
-                    minimum(apiRead), median(apiRead), median(apiRead) / median(storeRead));
+                    v.insert, minimum(storeRead), median(storeRead), minimum(apiRead), median(apiRead),
+                    v.read);
         std::fflush(stdout);
     }
-    std::printf(
-        "ratio: the store's speed against the C API (target: at least 0.50 for both, at every size)\n");
+    const double goal = 0.5;
+    for (const Verdict& v : qAsConst(verdicts)) {
+        std::printf("%7d songs: read %.2f of the plain loop (goal >= %.2f): %s; insert %.2f of the C API "
+                    "(goal >= %.2f): %s\n",
+                    v.n, v.read, goal, v.read >= goal ? "met" : "NOT MET", v.insert, goal,
+                    v.insert >= goal ? "met" : "NOT MET");
+    }
     return 0;
 }

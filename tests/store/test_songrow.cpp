@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 class TestSongRow : public QObject
@@ -32,6 +33,9 @@ private slots:
     void rowToRecord_data();
     void rowToRecord();
     void songFields();
+    void rowIsAMap_data();
+    void rowIsAMap();
+    void rowFromUtf8Texts();
 };
 
 namespace
@@ -425,4 +429,79 @@ void TestSongRow::songFields()
 }
 
 QTEST_GUILESS_MAIN(TestSongRow)
+// The row's keys and texts behave as the QMap they stand for, whatever the
+// order of the writes.
+void TestSongRow::rowIsAMap_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("ascending") << QList<int>{0, 1, 2, 8, 21} << QStringList{"a", "", "c", "/d.mp3", "5"};
+    QTest::newRow("descending") << QList<int>{34, 21, 9, 0} << QStringList{"t", "12", "/x", "名字"};
+    QTest::newRow("a key written twice") << QList<int>{4, 0, 4} << QStringList{"03:00", "n", "04:00"};
+    QTest::newRow("null and empty") << QList<int>{7, 1} << QStringList{QString(), QStringLiteral("")};
+    QTest::newRow("long text") << QList<int>{0, 3} << QStringList{QString(70000, QLatin1Char('x')), "9"};
+}
+
+void TestSongRow::rowIsAMap()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, texts);
+    PlayListItem row;
+    QMap<int, QString> map;
+    for (int i = 0; i < keys.size(); ++i) {
+        row.insert(keys.at(i), texts.at(i));
+        map.insert(keys.at(i), texts.at(i));
+    }
+    QCOMPARE(row.metaData(), map);
+    QCOMPARE(row.keys(), map.keys());
+    QCOMPARE(row.size(), map.size());
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        QVERIFY(row.contains(it.key()));
+        QCOMPARE(row.value(it.key()), it.value());
+        QCOMPARE(row.value(it.key()).isNull(), it.value().isNull());
+        QCOMPARE(row.textView(it.key()).toString(), it.value());
+    }
+    QVERIFY(!row.contains(99));
+    QCOMPARE(row.value(99, QStringLiteral("none")), QStringLiteral("none"));
+
+    // A copy is a row of its own.
+    PlayListItem copy(row);
+    QVERIFY(copy == row);
+    copy.insert(keys.first(), QStringLiteral("changed"));
+    QCOMPARE(row.value(keys.first()), map.value(keys.first()));
+    QVERIFY(copy != row);
+
+    // Removing every key leaves an empty row.
+    for (const int key : map.keys()) {
+        QCOMPARE(row.remove(key), 1);
+        map.remove(key);
+        QCOMPARE(row.metaData(), map);
+    }
+    QCOMPARE(row.remove(keys.first()), 0);
+    QVERIFY(row.isEmpty());
+}
+
+// The store's readers fill a row from UTF-8 texts in one step.
+void TestSongRow::rowFromUtf8Texts()
+{
+    const QByteArray name = QStringLiteral("歌 — ünïcode").toUtf8();
+    const PlayListItem::Utf8Text texts[] = {
+        {PlayListItem::UploadUrl, "/a.mp3", 6},
+        {PlayListItem::Name, name.constData(), name.size()},
+        {PlayListItem::Ding, "", 0},
+        {PlayListItem::Cai, nullptr, 0},
+        {PlayListItem::UploadUrl, "/b.mp3", 6}, // the later text of a key counts
+    };
+    PlayListItem row;
+    row.insert(PlayListItem::Album, QStringLiteral("replaced whole"));
+    row.setUtf8Texts(texts, int(std::size(texts)));
+    QCOMPARE(row.keys(), (QList<int>{PlayListItem::Name, PlayListItem::UploadUrl, PlayListItem::Ding,
+                                     PlayListItem::Cai}));
+    QCOMPARE(row.value(PlayListItem::Name), QStringLiteral("歌 — ünïcode"));
+    QCOMPARE(row.url(), QStringLiteral("/b.mp3"));
+    QVERIFY(!row.value(PlayListItem::Ding).isNull());
+    QVERIFY(row.value(PlayListItem::Cai).isNull());
+    QVERIFY(!row.contains(PlayListItem::Album));
+}
+
 #include "test_songrow.moc"

@@ -119,6 +119,8 @@ private slots:
     void recentPlaySameDay();
     void deleteRecentPlays();
     void lastPlayList();
+    void lastPlayListWritesOnlyChanges_data();
+    void lastPlayListWritesOnlyChanges();
     void refusedWriteKeepsStoredRows();
 
     void downloadStatus();
@@ -597,6 +599,62 @@ void TestStore::lastPlayList()
     qDeleteAll(items);
     QVERIFY(!saveLastPlayList(m_db, {}));
     QVERIFY(readLastPlayList(m_db).isEmpty());
+}
+
+void TestStore::lastPlayListWritesOnlyChanges_data()
+{
+    // The list saved first is songs 1..5; the list saved next is given by its
+    // songs' numbers, 0 standing for a song whose name changed (song 3, "新").
+    QTest::addColumn<QList<int>>("next");
+    QTest::addColumn<int>("rowsKept"); // stored rows left as they were
+    QTest::newRow("unchanged") << QList<int>{1, 2, 3, 4, 5} << 5;
+    QTest::newRow("songs added at the end") << QList<int>{1, 2, 3, 4, 5, 6, 7} << 5;
+    QTest::newRow("last songs removed") << QList<int>{1, 2, 3} << 3;
+    QTest::newRow("a song changed") << QList<int>{1, 2, 0, 4, 5} << 2;
+    QTest::newRow("order changed") << QList<int>{2, 1, 3, 4, 5} << 0;
+    QTest::newRow("emptied") << QList<int>{} << 0;
+}
+
+void TestStore::lastPlayListWritesOnlyChanges()
+{
+    QFETCH(QList<int>, next);
+    QFETCH(int, rowsKept);
+    std::vector<std::unique_ptr<PlayListItem>> songs;
+    for (int i = 0; i <= 7; ++i)
+        songs.push_back(songItem(QStringLiteral("/%1.mp3").arg(i == 0 ? 3 : i),
+                                 i == 0 ? QStringLiteral("新") : QStringLiteral("song %1").arg(i),
+                                 QString::number(i == 0 ? 3 : i)));
+    const QList<PlayListItem*> first{songs[1].get(), songs[2].get(), songs[3].get(), songs[4].get(),
+                                     songs[5].get()};
+    QVERIFY(saveLastPlayList(m_db, first));
+    auto ids = [] {
+        QList<qint64> ids;
+        QSqlQuery q(QStringLiteral("SELECT id FROM lastplay_music_list ORDER BY id"));
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        return ids;
+    };
+    const QList<qint64> before = ids();
+    QCOMPARE(before.size(), 5);
+
+    QList<PlayListItem*> list;
+    for (const int n : next)
+        list << songs[size_t(n)].get();
+    QCOMPARE(saveLastPlayList(m_db, list), !list.isEmpty());
+
+    // The list reads back as saved; the rows kept are the very rows stored
+    // before (their ids), the others are new.
+    const QList<PlayListItem*> back = readLastPlayList(m_db);
+    QCOMPARE(back.size(), list.size());
+    for (int i = 0; i < back.size(); ++i) {
+        QCOMPARE(back.at(i)->value(PlayListItem::Name), list.at(i)->value(PlayListItem::Name));
+        QCOMPARE(back.at(i)->value(PlayListItem::UploadUrl), list.at(i)->value(PlayListItem::UploadUrl));
+    }
+    qDeleteAll(back);
+    const QList<qint64> after = ids();
+    QCOMPARE(after.mid(0, rowsKept), before.mid(0, rowsKept));
+    for (int i = rowsKept; i < after.size(); ++i)
+        QVERIFY(after.at(i) > before.last());
 }
 
 void TestStore::refusedWriteKeepsStoredRows()

@@ -134,6 +134,7 @@ private slots:
     void lostDatabaseKeepsOldBackup();
     void failedSchemaStepKeepsNothing();
     void backupHandedOver();
+    void backupOnlyAfterAWrite();
     void checkAheadOfTheOpen_data();
     void checkAheadOfTheOpen();
     void brokenDatabaseNeverReplacesBackup_data();
@@ -524,6 +525,36 @@ void TestStoreDatabase::backupHandedOver()
     QCOMPARE(createSchema(m_db, count), true);
     QCOMPARE(refreshes, 2);
     QVERIFY(!QFileInfo::exists(databaseBackupPath()));
+}
+
+void TestStoreDatabase::backupOnlyAfterAWrite()
+{
+    // The backup is copied only when the database was written since the last
+    // copy; a setting written again with the value it holds writes nothing.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    createSchema(m_db);
+    const auto backupInode = [] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(databaseBackupPath()).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+    };
+    backupDatabase();
+    const qint64 first = backupInode();
+    QVERIFY(first > 0);
+    backupDatabase();
+    QCOMPARE(backupInode(), first);
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2")));
+    backupDatabase();
+    const qint64 second = backupInode();
+    QVERIFY(second != first);
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2")));
+    backupDatabase();
+    QCOMPARE(backupInode(), second);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab")), QStringLiteral("2"));
+    // A backup removed by hand is written again.
+    QVERIFY(QFile::remove(databaseBackupPath()));
+    backupDatabase();
+    QVERIFY(backupInode() > 0);
 }
 
 void TestStoreDatabase::checkAheadOfTheOpen_data()

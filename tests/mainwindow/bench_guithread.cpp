@@ -1,0 +1,650 @@
+// bench_guithread [RUNS] [SCENARIO...] [--songs N]
+//
+// How long the GUI thread keeps events waiting while the player does
+// something large. A probe thread posts a time-stamped functor to the
+// application object every 5 ms; the delay of each is the time from its post
+// to its delivery on the GUI thread. Each run is a process of its own (this
+// program started again with --child) with a fresh home, data folder and
+// database, showing the whole main window on the sample site; the delays of the
+// functors posted while the scenario runs are kept, and the worst and the 99th
+// percentile printed. Scenarios:
+//
+//   folder  a folder of 10,000 small WAVE files added to the list on show, up
+//           to the last row shown and the loader ended
+//   play    five play starts of local files on a PulseAudio of its own (a
+//           null sink), each up to Playing, with the program's first play first
+//   flood   the portal's page calls api.appendMusicToList N times (10,000; one
+//           song each, 100 calls per timer turn), up to the last song stored
+//   portal  the portal's first page load on a new profile (empty cache
+//           folder), from the window shown to the page loaded and 2 s more
+//
+// Goal: the worst delay <= 50 ms in every scenario (the median of the runs'
+// worst delays is judged). Under Xvfb when it starts, else offscreen.
+// While the GUI thread keeps a functor waiting more than 40 ms, its stack is
+// sampled every 10 ms; each run's log (stderr.log in its folder) ends with the
+// functions seen most often in those samples.
+
+#include "globals.h"
+#include "localdatabase.h"
+#include "mainwidget.h"
+#include "mediaplayer.h"
+#include "playertestsupport.h"
+#include "playlistitem.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
+#include "qtsinkloader.h"
+#include "soundcore.h"
+#include "standinsite.h"
+#include "startup.h"
+#include "testaudio.h"
+
+#include "benchsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <functional>
+#include <map>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace Bench;
+
+namespace
+{
+
+QTextStream out(stdout);
+
+const int kFolderSongs = 10000;
+const int kPlayStarts = 5;
+const int kProbeIntervalMs = 5;
+const double kGoalMs = 50;
+
+// ---- stacks of the GUI thread during stalls -----------------------------------------
+
+constexpr int kStackDepth = 24;
+constexpr int kStackSamples = 4096;
+void* g_stacks[kStackSamples][kStackDepth];
+int g_stackDepths[kStackSamples];
+std::atomic<int> g_stackCount{0};
+
+void sampleStack(int)
+{
+    const int i = g_stackCount.fetch_add(1);
+    if (i < kStackSamples)
+        g_stackDepths[i] = backtrace(g_stacks[i], kStackDepth);
+}
+
+// The functions seen most often in the samples, with their counts.
+void printStallStacks(FILE* to)
+{
+    const int n = std::min(g_stackCount.load(), kStackSamples);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < n; ++i) {
+        char** names = backtrace_symbols(g_stacks[i], g_stackDepths[i]);
+        std::set<std::string> once;
+        for (int f = 2; names && f < g_stackDepths[i]; ++f) {
+            std::string name = names[f];
+            const size_t open = name.find('(');
+            const size_t plus = name.find('+', open);
+            if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+                const std::string mangled = name.substr(open + 1, plus - open - 1);
+                int status = 0;
+                char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+                name = status == 0 && plain ? plain : mangled;
+                std::free(plain);
+            }
+            if (once.insert(name).second)
+                ++seen[name];
+        }
+        std::free(names);
+    }
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& s : seen)
+        order.push_back({s.second, s.first});
+    std::sort(order.rbegin(), order.rend());
+    std::fprintf(to, "stall stacks: %d samples; functions seen most often:\n", n);
+    for (size_t i = 0; i < order.size() && i < 40; ++i)
+        std::fprintf(to, "  %5d  %.160s\n", order[i].first, order[i].second.c_str());
+}
+
+// ---- the probe -----------------------------------------------------------------
+
+class LatencyProbe
+{
+public:
+    struct Sample {
+        qint64 postedNs;
+        qint64 delayNs;
+    };
+
+    LatencyProbe() : m_gui(pthread_self()) { m_clock.start(); }
+    ~LatencyProbe() { stop(); }
+
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    // The delays of the functors posted from `from` to `to`, once every one of
+    // them has been delivered (the caller's thread is the GUI thread).
+    std::vector<double> delaysMs(qint64 from, qint64 to)
+    {
+        // Functors are delivered in the order they were posted: the first one
+        // posted after `to` comes after all of them.
+        while (m_lastDelivered.load() < to) {
+            QEventLoop loop;
+            QTimer::singleShot(kProbeIntervalMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        std::vector<double> delays;
+        for (const Sample& s : m_samples) {
+            if (s.postedNs >= from && s.postedNs < to)
+                delays.push_back(s.delayNs / 1e6);
+        }
+        return delays;
+    }
+
+private:
+    void run()
+    {
+        auto next = std::chrono::steady_clock::now();
+        qint64 lastSample = 0;
+        while (!m_stop) {
+            const qint64 posted = m_clock.nsecsElapsed();
+            // A functor posted more than 40 ms ago still waits: a stall.
+            if (m_sampling && m_lastPosted - m_lastDelivered.load() > 0 &&
+                posted - m_lastDelivered.load() > 40000000 && posted - lastSample > 10000000) {
+                pthread_kill(m_gui, SIGPROF);
+                lastSample = posted;
+            }
+            m_lastPosted = posted;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, posted] {
+                    m_samples.push_back({posted, m_clock.nsecsElapsed() - posted});
+                    m_lastDelivered = posted;
+                },
+                Qt::QueuedConnection);
+            next += std::chrono::milliseconds(kProbeIntervalMs);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+public:
+    std::atomic<bool> m_sampling{false}; // stacks are sampled during stalls
+
+private:
+    pthread_t m_gui;
+    qint64 m_lastPosted = 0; // probe thread only
+    QElapsedTimer m_clock;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_lastDelivered{-1};
+    std::vector<Sample> m_samples; // GUI thread only
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; false on time-out.
+bool waitFor(const std::function<bool()>& done, int timeoutMs, int pollMs = 20)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void idle(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+// ---- the files -----------------------------------------------------------------
+
+QString folderOfSongs(const QString& root)
+{
+    return root + QStringLiteral("/songs");
+}
+
+QString playFile(const QString& root, int i)
+{
+    return root + QStringLiteral("/play/tone-%1.wav").arg(i);
+}
+
+bool makeFiles(const QString& root)
+{
+    QDir().mkpath(folderOfSongs(root));
+    QDir().mkpath(root + QStringLiteral("/play"));
+    // Songs of a tenth of a second, 8 kHz mono; the played ones 3 s long.
+    for (int i = 0; i < kFolderSongs; ++i) {
+        if (!TestAudio::writeSineWav(
+                QStringLiteral("%1/song-%2.wav").arg(folderOfSongs(root)).arg(i, 5, 10, QLatin1Char('0')),
+                0.1, 440, 0.25, 8000, 1))
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!TestAudio::writeSineWav(playFile(root, i), 3, 330 + 110 * i, 0.25))
+            return false;
+    }
+    return true;
+}
+
+// ---- one run (the child process) --------------------------------------------------
+
+struct Outcome {
+    bool ok = false;
+    QString note;
+};
+
+PlayListModel* shownList()
+{
+    return PlayListManager::instance() ? PlayListManager::instance()->selectedPlayList() : nullptr;
+}
+
+Outcome addFolder(const QString& root)
+{
+    PlayListModel* model = shownList();
+    if (!model)
+        return {false, QStringLiteral("no list on show")};
+    const int before = model->count();
+    PlayListManager::instance()->add(QStringList{folderOfSongs(root)});
+    const bool ok = waitFor(
+        [&] { return model->count() >= before + kFolderSongs && !model->isLoaderRunning(); }, 900000, 50);
+    return {ok, QStringLiteral("%1 rows added").arg(model->count() - before)};
+}
+
+PlayListItem* rowOf(PlayListModel* model, const QString& path)
+{
+    for (PlayListItem* item : model->items()) {
+        if (item->url() == path)
+            return item;
+    }
+    return nullptr;
+}
+
+// The files are added before the mark; `measured` runs the play starts.
+Outcome playStarts(const QString& root, const std::function<void()>& mark)
+{
+    PlayListModel* model = shownList();
+    if (!model)
+        return {false, QStringLiteral("no list on show")};
+    const int before = model->count();
+    QStringList files;
+    for (int i = 0; i < 3; ++i)
+        files << playFile(root, i);
+    PlayListManager::instance()->add(files);
+    if (!waitFor([&] { return model->count() >= before + 3 && !model->isLoaderRunning(); }, 60000))
+        return {false, QStringLiteral("the files were not added")};
+    idle(500);
+    mark();
+    int playing = 0;
+    for (int i = 0; i < kPlayStarts; ++i) {
+        PlayListItem* row = rowOf(model, playFile(root, i % 3));
+        if (!row)
+            return {false, QStringLiteral("no row of %1").arg(playFile(root, i % 3))};
+        model->setCurrent(row);
+        MediaPlayer::instance()->play(-1);
+        if (waitFor([] { return SoundCore::instance()->state() == Plumo::Playing; }, 20000, 5))
+            ++playing;
+        idle(300);
+        MediaPlayer::instance()->stop();
+        idle(200);
+    }
+    return {playing == kPlayStarts,
+            QStringLiteral("%1 of %2 starts reached Playing").arg(playing).arg(kPlayStarts)};
+}
+
+Outcome flood(MainWidget* window, int songs)
+{
+    const QString last = QStringLiteral("/flood/%1.mp3").arg(700000 + songs - 1);
+    const QString script =
+        QStringLiteral("(function () {"
+                       "  var n = %1, i = 0; window.floodDone = false;"
+                       "  function burst() {"
+                       "    for (var k = 0; k < 100 && i < n; ++k, ++i) {"
+                       "      var id = 700000 + i;"
+                       "      api.appendMusicToList(JSON.stringify({a: String(id),"
+                       "        b: encodeURIComponent('Flood song ' + i), c: encodeURIComponent('/flood/' + "
+                       "id + '.mp3'),"
+                       "        d: '04%3A00', e: '8.1%20MB', f: 'DJ', g: '0', h: '1', i: '0', j: '0'}));"
+                       "    }"
+                       "    if (i < n) setTimeout(burst, 0); else window.floodDone = true;"
+                       "  }"
+                       "  burst();"
+                       "})()")
+            .arg(songs);
+    PlayerTest::runInPortal(window, script);
+    const bool ok = waitFor(
+        [&] {
+            return PlayerTest::runInPortal(window, QStringLiteral("window.floodDone === true")).toBool() &&
+                   isUrlInFolder(database, currentLocalListId, last);
+        },
+        1800000, 50);
+    return {ok, ok ? QStringLiteral("%1 songs stored").arg(songs) : QStringLiteral("not all songs stored")};
+}
+
+int runChild(const QString& scenario, const QString& root, int songs)
+{
+    struct sigaction action = {};
+    action.sa_handler = sampleStack;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPROF, &action, nullptr);
+    void* warm[4];
+    backtrace(warm, 4); // loads the unwinder before any signal needs it
+    qApp->setStyleSheet(applicationStyleSheet());
+    LatencyProbe probe;
+    probe.start();
+    StandInSite site;
+    MainWidget* window = PlayerTest::showSampleSiteWindow(site);
+    if (!QTest::qWaitForWindowExposed(window, 30000)) {
+        std::printf("failed: the window was not shown\n");
+        std::fflush(stdout);
+        _exit(1);
+    }
+    qint64 from = probe.now();
+    QElapsedTimer took;
+    took.start();
+    Outcome outcome;
+    if (scenario == QLatin1String("portal")) {
+        probe.m_sampling = true;
+        outcome.ok = waitFor([&] { return PlayerTest::portalPageReady(window); }, 120000);
+        outcome.note = QStringLiteral("page loaded after %1 ms").arg(took.elapsed());
+        idle(2000);
+    } else {
+        if (!waitFor([&] { return PlayerTest::portalPageReady(window); }, 120000)) {
+            std::printf("failed: the portal's page did not load\n");
+            std::fflush(stdout);
+            _exit(1);
+        }
+        // The start's own jobs are done before the scenario starts.
+        idle(2000);
+        auto mark = [&] {
+            from = probe.now();
+            took.restart();
+            probe.m_sampling = true;
+        };
+        mark();
+        if (scenario == QLatin1String("folder"))
+            outcome = addFolder(root);
+        else if (scenario == QLatin1String("play"))
+            outcome = playStarts(root, mark);
+        else if (scenario == QLatin1String("flood"))
+            outcome = flood(window, songs);
+        else
+            outcome = {false, QStringLiteral("unknown scenario")};
+    }
+    const qint64 to = probe.now();
+    probe.m_sampling = false;
+    const qint64 tookMs = took.elapsed();
+    std::vector<double> delays = probe.delaysMs(from, to);
+    std::sort(delays.begin(), delays.end());
+    const double worst = delays.empty() ? -1 : delays.back();
+    const double p99 =
+        delays.empty() ? -1 : delays.at(std::min(delays.size() - 1, size_t(delays.size() * 0.99)));
+    if (scenario == QLatin1String("play"))
+        outcome.note += PlumoCore::qtAudioDeviceAvailable()
+                            ? QStringLiteral(", on the audio device")
+                            : QStringLiteral(", on the null sink (no device)");
+    std::printf("result %s worst %.1f p99 %.1f samples %d took %lld ok %d note %s\n", qPrintable(scenario),
+                worst, p99, int(delays.size()), tookMs, outcome.ok ? 1 : 0, qPrintable(outcome.note));
+    std::fflush(stdout);
+    printStallStacks(stderr);
+    std::fflush(stderr);
+    // No tear-down: the figures are out.
+    _exit(0);
+}
+
+// ---- the runs (the parent process) -------------------------------------------------
+
+// A PulseAudio of its own with a null sink, for the play starts.
+struct PulseAudio {
+    QProcess process;
+    QString socket;
+    bool start(const QString& runtime)
+    {
+        socket = runtime + QStringLiteral("/pulse-native");
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(runtime + QStringLiteral("/pulseaudio.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), runtime);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("pulseaudio"),
+                      {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+                       QStringLiteral("module-null-sink sink_name=plumo_bench rate=44100 channels=2"),
+                       QStringLiteral("-L"),
+                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket)});
+        if (!process.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            if (QFileInfo::exists(socket))
+                return true;
+            if (process.state() != QProcess::Running)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    ~PulseAudio()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+struct RunResult {
+    bool parsed = false;
+    double worst = -1;
+    double p99 = -1;
+    int samples = 0;
+    qint64 tookMs = -1;
+    bool ok = false;
+    QString note;
+};
+
+RunResult runOnce(const QString& scenario, const QString& root, int run, const QString& display,
+                  const QString& pulseSocket, int songs)
+{
+    const QString dir = QStringLiteral("%1/run-%2-%3").arg(root, scenario).arg(run);
+    for (const char* sub : {"home", "public", "config", "cache", "data", "runtime"})
+        QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(dir + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    }
+    env.insert(QStringLiteral("HOME"), dir + QStringLiteral("/home"));
+    env.insert(QStringLiteral("PUBLIC"), dir + QStringLiteral("/public"));
+    env.insert(QStringLiteral("PLUMO_TEST_WORKDIR"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
+    env.insert(QStringLiteral("PLUMO_CONFIG_DIR"), dir + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    env.remove(QStringLiteral("PLUMO_SITE_HOST"));
+    env.remove(QStringLiteral("PLUMO_SITE_CONFIG"));
+    if (scenario == QLatin1String("play") && !pulseSocket.isEmpty()) {
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + pulseSocket);
+        env.remove(QStringLiteral("PLUMO_NULL_AUDIO"));
+    } else {
+        env.insert(QStringLiteral("PLUMO_NULL_AUDIO"), QStringLiteral("1"));
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(dir);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(dir + QStringLiteral("/stderr.log"));
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), scenario, root, QString::number(songs)});
+    RunResult r;
+    if (!child.waitForFinished(2400000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        r.note = QStringLiteral("timed out");
+        return r;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith("result "))
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 13)
+            continue;
+        r.parsed = true;
+        r.worst = f.at(3).toDouble();
+        r.p99 = f.at(5).toDouble();
+        r.samples = f.at(7).toInt();
+        r.tookMs = f.at(9).toLongLong();
+        r.ok = f.at(11) == "1";
+        r.note = QString::fromUtf8(line.mid(line.indexOf(" note ") + 6));
+    }
+    if (!r.parsed)
+        r.note = QStringLiteral("no result (see %1/stderr.log)").arg(dir);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 5 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        QString::fromLocal8Bit(argv[4]).toInt());
+    }
+    QCoreApplication app(argc, argv);
+    int runs = 3;
+    int songs = 10000;
+    QStringList scenarios;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        bool isNumber = false;
+        const int n = args.at(i).toInt(&isNumber);
+        if (args.at(i) == QLatin1String("--songs") && i + 1 < args.size())
+            songs = qMax(1, args.at(++i).toInt());
+        else if (isNumber)
+            runs = qMax(1, n);
+        else
+            scenarios << args.at(i);
+    }
+    if (scenarios.isEmpty())
+        scenarios = QStringList{QStringLiteral("folder"), QStringLiteral("play"), QStringLiteral("flood"),
+                                QStringLiteral("portal")};
+
+    QTemporaryDir work;
+    const QString root = work.path();
+    if (!makeFiles(root)) {
+        out << "bench_guithread: cannot write the song files\n";
+        return 1;
+    }
+    Xvfb xvfb;
+    const QString display = xvfb.start() ? xvfb.display : QString();
+    QTemporaryDir pulseRuntime;
+    PulseAudio pulse;
+    QString pulseSocket;
+    if (scenarios.contains(QStringLiteral("play"))) {
+        QFile::setPermissions(pulseRuntime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (pulse.start(pulseRuntime.path()))
+            pulseSocket = pulse.socket;
+        else
+            out << "bench_guithread: PulseAudio did not start; the play starts use the null sink\n";
+    }
+    out << "bench_guithread: " << runs << " runs per scenario, "
+        << (display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("on Xvfb ") + display)
+        << ", probe every " << kProbeIntervalMs << " ms; load average " << QString::fromLatin1(loadAverage())
+        << "\n";
+    out.flush();
+
+    struct Summary {
+        QString scenario;
+        QList<double> worst, p99;
+        QList<qint64> took;
+        bool allOk = true;
+    };
+    QList<Summary> summaries;
+    for (const QString& scenario : qAsConst(scenarios)) {
+        Summary s;
+        s.scenario = scenario;
+        for (int run = 1; run <= runs; ++run) {
+            const RunResult r = runOnce(scenario, root, run, display, pulseSocket, songs);
+            out << QStringLiteral("  %1 run %2: worst %3 ms, p99 %4 ms, %5 samples, %6 ms; %7%8\n")
+                       .arg(scenario)
+                       .arg(run)
+                       .arg(r.worst, 0, 'f', 1)
+                       .arg(r.p99, 0, 'f', 1)
+                       .arg(r.samples)
+                       .arg(r.tookMs)
+                       .arg(r.note)
+                       .arg(r.ok ? QString() : QStringLiteral(" (INCOMPLETE)"));
+            out.flush();
+            if (r.parsed) {
+                s.worst << r.worst;
+                s.p99 << r.p99;
+                s.took << r.tookMs;
+            }
+            s.allOk = s.allOk && r.ok;
+        }
+        summaries << s;
+    }
+    out << "GUI thread delay (ms; min / median of the runs), goal: worst <= " << kGoalMs << " ms\n";
+    for (const Summary& s : qAsConst(summaries)) {
+        const double worst = medianOf(s.worst);
+        out << QStringLiteral("%1: worst %2 / %3, p99 %4 / %5, scenario took %6 ms (median): %7%8\n")
+                   .arg(s.scenario, -7)
+                   .arg(minOf(s.worst), 0, 'f', 1)
+                   .arg(worst, 0, 'f', 1)
+                   .arg(minOf(s.p99), 0, 'f', 1)
+                   .arg(medianOf(s.p99), 0, 'f', 1)
+                   .arg(medianOf(s.took))
+                   .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
+                   .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+    }
+    out << "load average at the end " << QString::fromLatin1(loadAverage()) << "\n";
+    return 0;
+}
