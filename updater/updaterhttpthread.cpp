@@ -3,8 +3,6 @@
 #include "rangefetch.h"
 #include "updaterlog.h"
 
-#include <QEventLoop>
-
 namespace PlumoUpdater
 {
 
@@ -24,26 +22,16 @@ HttpThread::~HttpThread()
 void HttpThread::run()
 {
     m_written = 0;
-    RangeRequest request;
-    request.url = m_url;
-    request.position = m_position;
-    request.end = m_end;
-    request.total = m_total;
+    RangeRequest request{m_url, m_position, m_end, m_total};
     request.maxBytes = m_maxBytes;
     request.idleTimeoutMs = m_idleTimeoutMs;
     request.stopFlag = &m_stop;
     request.log = &lcUpdater;
-    RangeFetch fetch(request, m_file, m_writeLock);
-    connect(&fetch, &RangeFetch::progress, &fetch, [this](qint64 bytes) {
+    const RangeFetch::End end = RangeFetch::runHere(request, m_file, m_writeLock, [this](qint64 bytes) {
         m_written += bytes;
         emit progressChanged(m_index, bytes);
     });
-    QEventLoop loop;
-    connect(&fetch, &RangeFetch::ended, &loop, &QEventLoop::quit);
-    fetch.start();
-    if (!fetch.hasEnded())
-        loop.exec();
-    emit finish(m_index, fetch.end() != RangeFetch::End::Complete);
+    emit finish(m_index, end != RangeFetch::End::Complete);
 }
 
 } // namespace PlumoUpdater

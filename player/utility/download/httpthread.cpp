@@ -3,8 +3,6 @@
 #include "downloadlog.h"
 #include "rangefetch.h"
 
-#include <QEventLoop>
-
 namespace
 {
 std::atomic<int> s_idleTimeoutMs{60000};
@@ -44,25 +42,15 @@ QByteArray HttpThread::rangeHeader() const
 void HttpThread::run()
 {
     m_written = 0;
-    RangeRequest request;
-    request.url = m_url;
-    request.position = m_position;
-    request.end = m_end;
-    request.total = m_total;
+    RangeRequest request{m_url, m_position, m_end, m_total};
     request.idleTimeoutMs = idleTimeoutMs();
     request.stopFlag = &m_stop;
-    RangeFetch fetch(request, m_file, m_writeLock);
-    connect(&fetch, &RangeFetch::progress, &fetch, [this](qint64 bytes) {
+    const RangeFetch::End end = RangeFetch::runHere(request, m_file, m_writeLock, [this](qint64 bytes) {
         m_written += bytes;
         emit progressChanged(m_index, long(bytes));
     });
-    QEventLoop loop;
-    connect(&fetch, &RangeFetch::ended, &loop, &QEventLoop::quit);
-    fetch.start();
-    if (!fetch.hasEnded())
-        loop.exec();
-    if (fetch.end() == RangeFetch::End::Stopped)
+    if (end == RangeFetch::End::Stopped)
         emit stopdownoad(m_index, false);
     else
-        emit finish(m_index, fetch.end() != RangeFetch::End::Complete);
+        emit finish(m_index, end != RangeFetch::End::Complete);
 }

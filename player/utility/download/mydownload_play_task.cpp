@@ -52,11 +52,7 @@ void mydownload::startDownload(const QUrl& url, QFile* file, qint64 start, qint6
     m_end = end;
     m_position = position > qMin(end, total - 1) + 1 ? start : position;
     qCDebug(lcDownload) << "Part" << m_index << "start download" << start << "-" << end << "-" << position;
-    RangeRequest request;
-    request.url = url;
-    request.position = m_position;
-    request.end = end;
-    request.total = total;
+    RangeRequest request{url, m_position, end, total};
     request.stopFlag = &m_stop;
     m_fetch = new RangeFetch(request, file, nullptr, this);
     connect(m_fetch, &RangeFetch::progress, this, [this](qint64 bytes) {

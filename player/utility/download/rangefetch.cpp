@@ -145,10 +145,7 @@ void RangeFetch::start()
     });
     m_idle->start();
     m_stopPoll = new QTimer(this);
-    connect(m_stopPoll, &QTimer::timeout, this, [this] {
-        if (stopRequested())
-            finish(End::Stopped);
-    });
+    connect(m_stopPoll, &QTimer::timeout, this, &RangeFetch::endedOrStopped);
     m_stopPoll->start(kStopPollMs);
 }
 
@@ -186,15 +183,19 @@ bool RangeFetch::acceptReply()
     return accepted;
 }
 
-void RangeFetch::readBody()
+bool RangeFetch::endedOrStopped()
 {
     if (hasEnded())
-        return;
-    if (stopRequested()) {
-        finish(End::Stopped);
-        return;
-    }
-    if (!acceptReply())
+        return true;
+    if (!stopRequested())
+        return false;
+    finish(End::Stopped);
+    return true;
+}
+
+void RangeFetch::readBody()
+{
+    if (endedOrStopped() || !acceptReply())
         return;
     m_idle->start();
     // Read in blocks into the pending buffer: a readAll() of what piled up
@@ -264,12 +265,8 @@ bool RangeFetch::writePending()
 
 void RangeFetch::replyFinished()
 {
-    if (hasEnded())
+    if (endedOrStopped())
         return;
-    if (stopRequested()) {
-        finish(End::Stopped);
-        return;
-    }
     if (m_reply->error() != QNetworkReply::NoError) {
         qCWarning(m_request.log) << "An error occur: " << m_reply->errorString();
         finish(End::NetworkError);
@@ -313,6 +310,19 @@ void RangeFetch::finish(End how)
         m_reply = nullptr;
     }
     emit ended(how);
+}
+
+RangeFetch::End RangeFetch::runHere(const RangeRequest& request, QFile* file, QReadWriteLock* writeLock,
+                                    const std::function<void(qint64)>& progress)
+{
+    RangeFetch fetch(request, file, writeLock);
+    connect(&fetch, &RangeFetch::progress, &fetch, progress);
+    QEventLoop loop;
+    connect(&fetch, &RangeFetch::ended, &loop, &QEventLoop::quit);
+    fetch.start();
+    if (!fetch.hasEnded())
+        loop.exec();
+    return fetch.end();
 }
 
 QFile* RangeFetch::openTarget(const QString& path, qint64 size, const QLoggingCategory& (*log)())

@@ -21,11 +21,11 @@
 // byte is written. A body that brings more than it announced ends with an
 // over-run after the last byte of the range; one that ends early is short.
 //
-//     RangeFetch fetch(request, file, &lock);      // in the worker's thread
+//     RangeFetch fetch(request, file, &lock);      // in the thread it lives in
 //     connect(&fetch, &RangeFetch::progress, ...); // bytes of each written chunk
-//     connect(&fetch, &RangeFetch::ended, &loop, &QEventLoop::quit);
+//     connect(&fetch, &RangeFetch::ended, ...);
 //     fetch.start();
-//     if (!fetch.hasEnded()) loop.exec();
+// or, in a worker thread of its own, RangeFetch::runHere().
 //
 // stop() may be called from any thread; the fetch then ends with Stopped
 // within a poll interval, whether or not bytes flow.
@@ -112,6 +112,11 @@ public:
     // The last offset this range writes (-1 when the length is unknown).
     qint64 lastByte() const;
 
+    // Runs a fetch to its end in an event loop of the calling thread (a worker
+    // thread); `progress` gets the bytes of each written chunk.
+    static End runHere(const RangeRequest& request, QFile* file, QReadWriteLock* writeLock,
+                       const std::function<void(qint64)>& progress);
+
     // "bytes=<position>-<end>".
     static QByteArray rangeHeader(qint64 position, qint64 end);
     // The request every fetch and length request sends: "Accept" "*/*",
@@ -146,6 +151,8 @@ signals:
 
 private:
     bool acceptReply();
+    // True when the fetch has ended, or ends now because a stop was asked for.
+    bool endedOrStopped();
     void readBody();
     // Writes the bytes received and not written yet; false (and ended) when
     // the write failed.
