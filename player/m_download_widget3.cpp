@@ -12,6 +12,7 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "feedback.h"
+#include "finishedfile.h"
 #include "folderitem.h"
 #include "foldermanager.h"
 #include "foldersmodel.h"
@@ -51,8 +52,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-
-#include <cstdio>
 
 using namespace DownloadScheduling;
 
@@ -735,12 +734,33 @@ void M_Download_Widget3::retireTask(HttpTask* task)
             this, [this, task] { taskThreadEnded(task); }, Qt::QueuedConnection);
 }
 
+void M_Download_Widget3::discardFilesOf(const QString& sourceUrl)
+{
+    if (HttpTask* task = findTask(sourceUrl))
+        retireTask(task);
+    // A stopping task still records where it got to: its files go once it has
+    // ended.
+    for (HttpTask* ending : qAsConst(m_endingTasks)) {
+        if (ending->sourceUrl == sourceUrl)
+            m_discarding.insert(ending);
+    }
+}
+
+void M_Download_Widget3::removeTaskFiles(HttpTask* task)
+{
+    if (!m_discarding.remove(task) || task->temporaryPath().isEmpty())
+        return;
+    QFile::remove(task->temporaryPath());
+    QFile::remove(resumeFilePath(task->temporaryPath()));
+}
+
 void M_Download_Widget3::taskThreadEnded(HttpTask* task)
 {
     if (!m_endingTasks.contains(task))
         return; // still the row's task (ended in error), or already gone
     m_endingTasks.removeAll(task);
     task->wait();
+    removeTaskFiles(task);
     const QString source = task->sourceUrl;
     HttpTask* next = m_waitingFor.take(task);
     task->deleteLater();
@@ -779,6 +799,10 @@ bool M_Download_Widget3::stopTasksAndWait(int timeoutMs)
     // Tasks that wait for another one have not started: nothing to join.
     for (HttpTask* waiting : qAsConst(m_waitingFor))
         waiting->stopTask();
+    for (HttpTask* task : tasks) {
+        if (task->isFinished())
+            removeTaskFiles(task);
+    }
     if (!all)
         qCWarning(lcDownload) << "some downloads did not stop in time";
     return all;
@@ -814,8 +838,7 @@ void M_Download_Widget3::slot_deleteDownload(int row)
     if (!item)
         return;
     const QString source = item->value(PlayListItem::UploadUrl);
-    if (HttpTask* task = findTask(source))
-        retireTask(task);
+    discardFilesOf(source);
     const QString temporary = item->value(PlayListItem::LocalFolder);
     if (!temporary.isEmpty()) {
         QFile::remove(temporary);
@@ -860,17 +883,13 @@ void M_Download_Widget3::slot_taskFinished(PlayListItem* item, bool error)
 void M_Download_Widget3::finishDownload(HttpTask* task, PlayListItem* item)
 {
     const QString temporary = item->value(PlayListItem::LocalFolder);
-    const QString finalPath = item->value(PlayListItem::LocalUrl);
-    const QString fileName = QFileInfo(finalPath).fileName();
+    const QString wanted = item->value(PlayListItem::LocalUrl);
     qCDebug(lcDownload) << "rename source: " << temporary;
-    qCDebug(lcDownload) << "rename distination: " << finalPath;
-    bool moved = !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..") &&
-                 QDir().mkpath(QFileInfo(finalPath).absolutePath());
-    // The rename replaces an older file of that name in one step.
-    if (moved)
-        moved = std::rename(QFile::encodeName(temporary).constData(),
-                            QFile::encodeName(finalPath).constData()) == 0;
-    qCDebug(lcDownload) << "rename file status: " << moved;
+    qCDebug(lcDownload) << "rename distination: " << wanted;
+    // Never over another file, also on another disk, with a name the disk takes.
+    QString finalPath;
+    const bool moved = FinishedFile::place(temporary, wanted, &finalPath);
+    qCDebug(lcDownload) << "rename file status: " << moved << finalPath;
     if (!moved) {
         // The finished bytes stay in the temporary file; the row can be started again.
         markError(item);
@@ -878,6 +897,7 @@ void M_Download_Widget3::finishDownload(HttpTask* task, PlayListItem* item)
     }
     QFile::remove(resumeFilePath(temporary));
     const QString source = item->value(PlayListItem::UploadUrl);
+    item->insert(PlayListItem::LocalUrl, finalPath);
     insertDownloadedItem(database, item);
     deleteDownloadLog(database, source);
     retireTask(task);
@@ -919,6 +939,7 @@ void M_Download_Widget3::bntDeleteAll_Click()
         retireTask(m_runningTasks.last());
     if (DownloadModel* model = queue()) {
         for (PlayListItem* item : model->items()) {
+            discardFilesOf(item->value(PlayListItem::UploadUrl));
             const QString temporary = item->value(PlayListItem::LocalFolder);
             if (!temporary.isEmpty()) {
                 QFile::remove(temporary);

@@ -12,7 +12,8 @@
 // Each running download is an HttpTask the page owns. A task taken out of the
 // page's list (stopped, deleted, replaced) is asked to stop and is deleted once
 // its thread has ended; its reports are ignored from then on. A row started
-// again while its old task is still stopping waits for that task to end.
+// again while its old task is still stopping waits for that task to end; the
+// files of a deleted row go once its tasks have ended.
 
 #include "downloadscheduler.h"
 #include "sitecall.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -145,6 +147,12 @@ private:
     // Takes a task out of the page's list: disconnected, asked to stop, and
     // deleted once its thread has ended.
     void retireTask(HttpTask* task);
+    // The row of `sourceUrl` is deleted: its task is retired, and the files of
+    // every task of that row go once the task has ended (a stopping task
+    // still writes its resume file).
+    void discardFilesOf(const QString& sourceUrl);
+    // Removes the files of a task whose row was deleted (its thread has ended).
+    void removeTaskFiles(HttpTask* task);
     void taskThreadEnded(HttpTask* task);
     // The task that sent a report, when it is still one of the page's.
     HttpTask* reportingTask() const;
@@ -192,5 +200,7 @@ private:
     QList<HttpTask*> m_endingTasks;
     // A task that waits for an ending task of the same row before it starts.
     QHash<HttpTask*, HttpTask*> m_waitingFor; // ending task -> task to start after it
+    // Ending tasks whose row was deleted.
+    QSet<HttpTask*> m_discarding;
     SiteCall m_affiliateCall;
 };

@@ -1755,7 +1755,7 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
 {
     if (!passSigninGate())
         return;
-    retire(downloadBatchDialog);
+    // The earlier batch dialog stays open beside the new one.
     downloadBatchDialog = new DownloadBatchDialog(this);
     if (MainWidget* window = mainWindow())
         downloadBatchDialog->connectToWindow(window, false);

@@ -1,12 +1,12 @@
 #include "updateprogress.h"
 
 #include "archiveunpacker.h"
-#include "httptask.h"
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "ui_updateprogress.h"
 #include "updatefolders.h"
 #include "updaterdatabase.h"
+#include "updaterhttptask.h"
 #include "updaterlog.h"
 #include "updatesignature.h"
 

@@ -127,7 +127,6 @@ DownloadDialog::DownloadDialog(QWidget* parent) : DownloadDialogBase(parent)
 DownloadDialog::~DownloadDialog()
 {
     m_infoCall.cancel();
-    m_grantCall.cancel();
     delete m_music;
 }
 
@@ -225,7 +224,7 @@ void DownloadDialog::handleDownloaded()
 
 void DownloadDialog::bntDownload_Click()
 {
-    if (!m_music || m_grantCall.busy())
+    if (!m_music || isRequestRunning())
         return;
     if (!DownloadRules::applyDownloadFolder(m_folders.box->currentText())) {
         toast(DownloadRules::kNoFolderText);
@@ -264,25 +263,17 @@ void DownloadDialog::bntDownload_Click()
             toast(DownloadRules::kDuplicateText);
             return;
         }
-        requestGrant(QString::number(m_music->musicid));
+        requestGrant(QString::number(m_music->musicid), [music = *m_music](const Entity_RealDownload& reply) {
+            Entity_Music granted = music;
+            const Entity_DownloadUrl* first = reply.downloadUrls.first();
+            granted.upload_url = first->downloadURL;
+            granted.name = first->DJNAME;
+            granted.filesize = first->FILESIZE;
+            granted.id = first->ID;
+            DownloadRules::prepareRecord(&granted, QStringLiteral("320k"));
+            return DownloadRules::queueRecord(&granted);
+        });
         return;
     }
     toast(DownloadRules::kChooseQualityText);
-}
-
-void DownloadDialog::handleReqDownloadInfo()
-{
-    if (!acceptGrant())
-        return;
-    const Entity_DownloadUrl* first = m_reply->downloadUrls.first();
-    m_music->upload_url = first->downloadURL;
-    m_music->name = first->DJNAME;
-    m_music->filesize = first->FILESIZE;
-    m_music->id = first->ID;
-    DownloadRules::prepareRecord(m_music, QStringLiteral("320k"));
-    if (!DownloadRules::queueRecord(m_music)) {
-        toast(DownloadRules::kQueueFailedText);
-        return;
-    }
-    finishGrant();
 }

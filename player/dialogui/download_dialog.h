@@ -45,7 +45,6 @@ public:
 public slots:
     void bntDownload_Click() override;
     void handleDownloaded() override;
-    void handleReqDownloadInfo() override;
 
 private:
     void clearInfo();

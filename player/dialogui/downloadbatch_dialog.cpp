@@ -30,6 +30,8 @@
 #include <QSet>
 #include <QStyle>
 
+#include <algorithm>
+
 using namespace DownloadDialogParts;
 
 namespace
@@ -113,7 +115,6 @@ DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DownloadDialogBase(p
 DownloadBatchDialog::~DownloadBatchDialog()
 {
     m_infoCall.cancel();
-    m_grantCall.cancel();
     clearSongs();
 }
 
@@ -334,7 +335,7 @@ void DownloadBatchDialog::updateTotals()
 
 void DownloadBatchDialog::bntDownload_Click()
 {
-    if (m_grantCall.busy())
+    if (isRequestRunning())
         return;
     m_selectedIdText.clear();
     bool vipNeeded = false;
@@ -361,38 +362,29 @@ void DownloadBatchDialog::bntDownload_Click()
         return;
     }
     m_selectedIdText.chop(1);
-    requestGrant(m_selectedIdText);
-}
-
-Entity_Music* DownloadBatchDialog::findMusic(int musicId) const
-{
-    for (Entity_Music* music : m_songs) {
-        if (music->musicid == musicId)
-            return music;
-    }
-    return nullptr;
-}
-
-void DownloadBatchDialog::handleReqDownloadInfo()
-{
-    if (!acceptGrant())
-        return;
-    const bool inTransaction = database && database->transaction();
-    for (const Entity_DownloadUrl* granted : qAsConst(m_reply->downloadUrls)) {
-        Entity_Music* music = findMusic(granted->ID);
-        if (!music)
-            continue;
-        music->upload_url = granted->downloadURL;
-        music->name = granted->DJNAME;
-        music->filesize = granted->FILESIZE;
-        music->format = QStringLiteral("320k");
-        music->musickey = DownloadRules::queueKey(music->musicid, music->format);
-        if (DownloadRules::isDuplicate(music->musickey))
-            continue;
-        DownloadRules::prepareRecord(music, QStringLiteral("320k"));
-        DownloadRules::queueRecord(music);
-    }
-    if (inTransaction)
-        database->commit();
-    finishGrant();
+    QList<Entity_Music> songs;
+    for (const Entity_Music* music : qAsConst(m_songs))
+        songs.append(*music);
+    requestGrant(m_selectedIdText, [songs](const Entity_RealDownload& reply) {
+        const bool inTransaction = database && database->transaction();
+        for (const Entity_DownloadUrl* granted : reply.downloadUrls) {
+            auto music = std::find_if(songs.cbegin(), songs.cend(),
+                                      [granted](const Entity_Music& m) { return m.musicid == granted->ID; });
+            if (music == songs.cend())
+                continue;
+            Entity_Music record = *music;
+            record.upload_url = granted->downloadURL;
+            record.name = granted->DJNAME;
+            record.filesize = granted->FILESIZE;
+            record.format = QStringLiteral("320k");
+            record.musickey = DownloadRules::queueKey(record.musicid, record.format);
+            if (DownloadRules::isDuplicate(record.musickey))
+                continue;
+            DownloadRules::prepareRecord(&record, QStringLiteral("320k"));
+            DownloadRules::queueRecord(&record);
+        }
+        if (inTransaction)
+            database->commit();
+        return true;
+    });
 }

@@ -46,12 +46,10 @@ public slots:
     void chkAll_stateChanged(int state);
     void chkSelect_stateChanged(int state);
     void handleDownloaded() override;
-    void handleReqDownloadInfo() override;
 
 private:
     void updateTotals();
     void addSongRow(const Entity_DownloadInfo* info);
-    Entity_Music* findMusic(int musicId) const;
     void clearSongs();
 
     QList<Entity_Music*> m_songs;

@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -34,8 +35,8 @@ DownloadDialogBase::DownloadDialogBase(QWidget* parent) : DropShadowDialog(paren
 
 DownloadDialogBase::~DownloadDialogBase()
 {
+    // A grant still running is answered all the same (requestGrant()).
     m_infoCall.cancel();
-    m_grantCall.cancel();
     freeInfo(m_info);
     delete m_reply;
 }
@@ -155,18 +156,32 @@ void DownloadDialogBase::requestInfo(const QString& url)
         [](QList<Entity_DownloadInfo*>*& info) { freeInfo(info); });
 }
 
-void DownloadDialogBase::requestGrant(const QString& ids)
+void DownloadDialogBase::requestGrant(const QString& ids, GrantQueuer queue)
 {
     const QString url = DownloadRules::realDownloadUrl(ids, currentUser ? currentUser->HYname : QString(),
                                                        currentUser ? currentUser->HYpwd : QString(),
                                                        currentSetting ? currentSetting->pid : QString());
     m_downloadButton->setEnabled(false);
-    m_grantCall.run(
-        this, [url] { return DownloadRules::realDownload(url); },
-        [this](Entity_RealDownload* reply) {
-            delete m_reply;
-            m_reply = reply;
-            handleReqDownloadInfo();
+    auto call = std::make_shared<SiteCall>();
+    m_grantCall = call;
+    call->run(
+        QCoreApplication::instance(), [url] { return DownloadRules::realDownload(url); },
+        [call, queue, dialog = QPointer<DownloadDialogBase>(this)](Entity_RealDownload* reply) {
+            const DownloadRules::Grant grant = DownloadRules::judgeReply(reply);
+            DownloadRules::applyReplyToMember(reply);
+            const bool queued = grant == DownloadRules::Grant::Granted && queue(*reply);
+            if (dialog) {
+                delete dialog->m_reply;
+                dialog->m_reply = reply;
+                dialog->m_grantQueued = queued;
+                dialog->handleReqDownloadInfo();
+                return;
+            }
+            // The dialog has gone; the member was charged all the same.
+            if (grant == DownloadRules::Grant::Granted && popupNotifier)
+                popupNotifier->showToast(queued ? reply->backInfo
+                                                : QString::fromUtf8(DownloadRules::kQueueFailedText));
+            delete reply;
         },
         [](Entity_RealDownload*& reply) { delete reply; });
 }
@@ -175,7 +190,6 @@ bool DownloadDialogBase::acceptGrant()
 {
     m_downloadButton->setEnabled(true);
     const DownloadRules::Grant grant = DownloadRules::judgeReply(m_reply);
-    DownloadRules::applyReplyToMember(m_reply);
     if (grant == DownloadRules::Grant::Failed) {
         toast(DownloadRules::kRequestFailedText);
         return false;
@@ -185,6 +199,17 @@ bool DownloadDialogBase::acceptGrant()
         return false;
     }
     return true;
+}
+
+void DownloadDialogBase::handleReqDownloadInfo()
+{
+    if (!acceptGrant())
+        return;
+    if (!m_grantQueued) {
+        toast(DownloadRules::kQueueFailedText);
+        return;
+    }
+    finishGrant();
 }
 
 void DownloadDialogBase::finishGrant()

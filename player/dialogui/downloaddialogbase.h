@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Alert_Dialog;
 class Entity_DownloadInfo;
 class Entity_RealDownload;
@@ -35,7 +38,7 @@ public:
     const DownloadDialogParts::MemberPanel& memberPanel() const { return m_member; }
     const DownloadDialogParts::FolderBox& folderBox() const { return m_folders; }
     Alert_Dialog* alert() const;
-    bool isRequestRunning() const { return m_grantCall.busy(); }
+    bool isRequestRunning() const { return m_grantCall && m_grantCall->busy(); }
     bool isInfoRunning() const { return m_infoCall.busy(); }
 
     // Leads the recharge, gold, change-member and (with `toDownloadTab`) the
@@ -66,8 +69,9 @@ public slots:
     virtual void bntDownload_Click() = 0;
     // The offer has come (m_info).
     virtual void handleDownloaded() = 0;
-    // The grant has come (m_reply).
-    virtual void handleReqDownloadInfo() = 0;
+    // The grant has come (m_reply) and what it granted was queued (m_grantQueued):
+    // the button, the member's balances and the toast or alert.
+    virtual void handleReqDownloadInfo();
     void showAccount(QString account, QString password);
     void removeAccount(QString account);
 
@@ -95,11 +99,18 @@ protected:
 
     // Asks the site what is offered at `url`; handleDownloaded() follows.
     void requestInfo(const QString& url);
+    // Queues what a grant gave, from records taken when it was asked for; false
+    // when that failed. It runs whether or not the dialog is still there.
+    using GrantQueuer = std::function<bool(const Entity_RealDownload& reply)>;
     // Asks the site to grant and charge the songs `ids` (comma-separated) for the
-    // signed-in member, with the download button off; handleReqDownloadInfo() follows.
-    void requestGrant(const QString& ids);
-    // The button is on again and the member's balances follow the reply; true when
-    // the songs were granted, else the fault was shown (a toast or the recharge alert).
+    // signed-in member, with the download button off. The answer is acted on
+    // even when the dialog has gone meanwhile, for the site has charged the
+    // member by then: the member's balances follow it, a grant is queued by
+    // `queue`, and its text shows as a toast. With the dialog still there,
+    // handleReqDownloadInfo() follows.
+    void requestGrant(const QString& ids, GrantQueuer queue);
+    // The button is on again; true when the songs were granted, else the fault
+    // was shown (a toast or the recharge alert).
     bool acceptGrant();
     // The grant's text as a toast, the dialog closed and the download page asked for.
     void finishGrant();
@@ -109,7 +120,9 @@ protected:
     QList<Entity_DownloadInfo*>* m_info = nullptr;
     Entity_RealDownload* m_reply = nullptr;
     SiteCall m_infoCall;
-    SiteCall m_grantCall;
+    // One call per grant, kept by its answer too: it outlives the dialog.
+    std::shared_ptr<SiteCall> m_grantCall;
+    bool m_grantQueued = false;
     QPointer<Alert_Dialog> m_alert;
     QPointer<SettingDialog> m_settingDialog;
     QLightBoxWidget* m_overlay = nullptr;

@@ -39,6 +39,20 @@ bool cutVersion(const QByteArray& body, QString* version)
     return true;
 }
 
+// A record's address: deciphered with the system key (empty when it does not
+// decipher). Without a key nothing is enciphered: an http or https address
+// stands as it is sent, anything else is no address.
+QString readServerUrl(SiteCipher& cipher, const QString& text)
+{
+    if (SiteCipher::hasSystemKey())
+        return cipher.decryptText(text);
+    const QString address = text.trimmed();
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                   address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+               ? address
+               : QString();
+}
+
 } // namespace
 
 void parser_server::get(const QString& url)
@@ -101,7 +115,7 @@ parser_server::Document parser_server::parse(const QByteArray& body)
                     if (field == QLatin1String("Max"))
                         server.maxId = text.isEmpty() ? 999999 : siteXmlNumber(text);
                     if (field == QLatin1String("ServerURL"))
-                        server.baseUrl = cipher.decryptText(text); // empty when it does not decipher
+                        server.baseUrl = readServerUrl(cipher, text);
                 });
             if (!complete) {
                 qCWarning(lcSite) << "server list broken at line" << xml.lineNumber() << "; tables kept";

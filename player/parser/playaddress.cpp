@@ -61,6 +61,13 @@ QString withSuffix(const QString& base, const PlayPathAnswer& answer, bool high)
     return base;
 }
 
+// The base address of the server that holds the id; a range whose address is
+// empty (it did not decipher) is no server to ask.
+bool serverBase(int keyType, int musicId, QString* base)
+{
+    return findServer(keyType, musicId, base) && !base->isEmpty();
+}
+
 void ensureMainTables()
 {
     if (serverTableSize(ServerKey64Play) == 0 || serverTableSize(ServerKeyHqPlay) == 0)
@@ -121,7 +128,7 @@ QString getActualPlayUrl(const QString& path, int musicId, bool high, const QStr
     const PlayPathAnswer answer = readPlayPathAnswer(body);
 
     QString base;
-    if (!findServer(high ? ServerKeyHqPlay : ServerKey64Play, musicId, &base))
+    if (!serverBase(high ? ServerKeyHqPlay : ServerKey64Play, musicId, &base))
         return QString();
     return withSuffix(base + escaped, answer, high);
 }
@@ -142,7 +149,7 @@ QString getActualDownloadUrl(const QString& path, int quality, int musicId, cons
     const PlayPathAnswer answer = readPlayPathAnswer(body);
 
     QString base;
-    if (!findServer(high ? ServerKeyHqDownload : ServerKey64Play, musicId, &base))
+    if (!serverBase(high ? ServerKeyHqDownload : ServerKey64Play, musicId, &base))
         return QString();
     // "320k" downloads keep a "+" in the path.
     return withSuffix(base + (high ? path : escapedPath(path)), answer, high);
@@ -151,7 +158,7 @@ QString getActualDownloadUrl(const QString& path, int quality, int musicId, cons
 QString getPlayServerUrl(const QString& path, int musicId)
 {
     QString base;
-    if (!findServer(choseHighQuality() ? ServerKeyHqTemp : ServerKey64Temp, musicId, &base))
+    if (!serverBase(choseHighQuality() ? ServerKeyHqTemp : ServerKey64Temp, musicId, &base))
         return QString();
     return base + escapedPath(path);
 }
@@ -160,7 +167,7 @@ QString getDownloadServerUrl(const QString& path, int quality, int musicId)
 {
     const bool high = quality == 1;
     QString base;
-    if (!findServer(high ? ServerKeyHqTemp : ServerKey64Temp, musicId, &base))
+    if (!serverBase(high ? ServerKeyHqTemp : ServerKey64Temp, musicId, &base))
         return QString();
     return base + (high ? path : escapedPath(path));
 }

@@ -1,5 +1,8 @@
 // Media-server ranges kept between runs: `key_set`, base addresses stored as
-// SiteCipher text. The five lists in memory are not the store's: servertables
+// SiteCipher text under the system key, or, without a key (nothing is
+// enciphered then), as they stand. Enciphered text is Base64, which never holds
+// "://": either form reads back as it was stored whatever the key setting is
+// when it is read. The five lists in memory are not the store's: servertables
 // loads them from what readServerRanges() gives.
 
 #include "localdatabase.h"
@@ -11,6 +14,26 @@
 #include <QMutexLocker>
 
 using namespace storeutil;
+
+namespace
+{
+
+QString storedAddress(const QString& address)
+{
+    if (!SiteCipher::hasSystemKey())
+        return address;
+    return SiteCipher::withSystemKey().encryptToText(address);
+}
+
+// Empty when it is enciphered and does not decipher.
+QString readAddress(SiteCipher& cipher, const QString& stored)
+{
+    if (stored.contains(QLatin1String("://")))
+        return stored;
+    return cipher.decryptText(stored);
+}
+
+} // namespace
 
 QList<StoredServerRange> readServerRanges(LocalDatabase* db)
 {
@@ -24,7 +47,7 @@ QList<StoredServerRange> readServerRanges(LocalDatabase* db)
     while (q.next()) {
         StoredServerRange range;
         range.keyType = int(q.integer(3));
-        range.server.baseUrl = cipher.decryptText(q.text(0));
+        range.server.baseUrl = readAddress(cipher, q.text(0));
         range.server.minId = int(q.integer(1));
         range.server.maxId = int(q.integer(2));
         ranges.append(range);
@@ -36,8 +59,7 @@ bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_ty
 {
     if (!db || !range || !db->isOpen())
         return false;
-    SiteCipher cipher = SiteCipher::withSystemKey();
-    const QString keyName = cipher.encryptToText(range->baseUrl);
+    const QString keyName = storedAddress(range->baseUrl);
     SongLocker lock;
     // The cipher's random byte is seeded from the clock, so one address enciphered twice
     // within a millisecond gives the same text. Only a row that repeats the whole range
@@ -58,7 +80,6 @@ bool deleteServerRange(LocalDatabase* db, const QString& baseUrl)
         return false;
     if (baseUrl.isEmpty())
         return execWrite(db, QStringLiteral("DELETE FROM key_set"));
-    SiteCipher cipher = SiteCipher::withSystemKey();
     return execWrite(db, QStringLiteral("DELETE FROM key_set WHERE key_name = ?"),
-                     {textValue(cipher.encryptToText(baseUrl))});
+                     {textValue(storedAddress(baseUrl))});
 }

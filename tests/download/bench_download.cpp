@@ -1,13 +1,20 @@
-// bench_download [MiB] [RUNS]: our two-range download beside curl (one
-// connection) and aria2c with two connections ("-x2 -s2 -k<MiB/2>M": two
-// pieces, one request on each connection), from a local nginx on 127.0.0.1
-// that limits every connection to 2 MiB/s, RUNS runs each (default 3) of a
-// MiB-sized file (default 32); then the time our download loses to a kill in
-// the middle and a resume. Every file is checked against the served file's
-// SHA-256. The benchmark starts and stops its own nginx with a generated
-// configuration in a temporary folder.
+// bench_download [MiB] [RUNS] [STAND-IN MiB]: our two-range download beside
+// curl (one connection) and aria2c with two connections ("-x2 -s2 -k<MiB/2>M":
+// two pieces, one request on each connection), from a local nginx on
+// 127.0.0.1 that limits every connection to 2 MiB/s, RUNS runs each (default
+// 3) of a MiB-sized file (default 32); then the time our download loses to a
+// kill in the middle and a resume. Every file is checked against the served
+// file's SHA-256. The benchmark starts and stops its own nginx with a
+// generated configuration in a temporary folder.
 //
-// Targets: ours <= 1.05 x aria2c's time; a kill and resume adds <= 0.5 s.
+// Then the same download, without a rate limit, from the tests' stand-in site
+// (standin-serve, its own process) of a file of STAND-IN MiB (default 512; 0
+// leaves it out), beside curl from the same stand-in: MB/s of each.
+//
+// Targets: ours <= 1.05 x aria2c's time; a kill and resume adds <= 0.5 s; from
+// the stand-in, ours moves at least 50 MB/s (its rate beside curl's is shown:
+// both share the stand-in's one thread, and Qt's HTTP client copies each byte
+// twice more than curl does).
 #include "httptask.h"
 #include "playlistitem.h"
 #include "resumefile.h"
@@ -100,6 +107,22 @@ double runOurs(const QString& url, const QString& folder)
     return error ? -1 : seconds;
 }
 
+// Writes `mib` MiB of bytes that differ at every offset.
+void writeServedFile(const QString& path, int mib)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (int m = 0; m < mib; ++m) {
+        for (int i = 0; i < block.size(); ++i) {
+            x = x * 1664525u + 1013904223u;
+            block[i] = char(x >> 24);
+        }
+        f.write(block);
+    }
+}
+
 double runTool(const QString& program, const QStringList& args)
 {
     QElapsedTimer clock;
@@ -131,6 +154,62 @@ int child(const QString& url, const QString& folder)
     return qApp->exec();
 }
 
+// Our download and curl from standin-serve, without a rate limit. True when
+// the targets are met.
+bool runStandIn(const QString& root, int mib, bool* allExact)
+{
+    const QString folder = root + QStringLiteral("/standin");
+    QDir().mkpath(folder + QStringLiteral("/www"));
+    const QString served = folder + QStringLiteral("/www/big.mp3");
+    writeServedFile(served, mib);
+    const QByteArray expected = sha256(served);
+    const quint16 port = freePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start(QStringLiteral(PLUMO_STANDIN_SERVE),
+                 {folder + QStringLiteral("/www"), QString::number(port)});
+    if (!server.waitForStarted(5000) || !waitForPort(port, 5000)) {
+        std::fprintf(stderr, "bench_download: standin-serve did not start\n");
+        return false;
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/big.mp3").arg(port);
+    const double megabytes = double(qint64(mib) << 20) / 1e6;
+    std::printf("\nstand-in: %d MiB from standin-serve on 127.0.0.1:%d, no rate limit\n", mib, port);
+
+    // Each download starts with nothing left to write back from the one before.
+    const QString ours = folder + QStringLiteral("/ours");
+    QDir().mkpath(ours);
+    ::sync();
+    const double t = runOurs(url, ours);
+    const QString oursFile = ours + QStringLiteral("/1_320k");
+    const bool oursExact = sha256(oursFile) == expected && t > 0;
+    QFile::remove(oursFile);
+    QFile::remove(resumeFilePath(oursFile));
+
+    const QString curlFile = folder + QStringLiteral("/curl.mp3");
+    ::sync();
+    const double c =
+        runTool(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), curlFile, url});
+    const bool curlExact = sha256(curlFile) == expected && c > 0;
+    QFile::remove(curlFile);
+    server.terminate();
+    server.waitForFinished(5000);
+    QFile::remove(served);
+
+    const double oursRate = t > 0 ? megabytes / t : 0;
+    const double curlRate = c > 0 ? megabytes / c : 0;
+    *allExact = *allExact && oursExact && curlExact;
+    const bool fastEnough = oursRate >= 50;
+    std::printf("ours   %8.3f s  %8.1f MB/s  %s\n", t, oursRate, oursExact ? "exact" : "DIFFERS");
+    std::printf("curl   %8.3f s  %8.1f MB/s  %s\n", c, curlRate, curlExact ? "exact" : "DIFFERS");
+    std::printf("ours / curl from the stand-in = %.2f of the rate\n",
+                curlRate > 0 ? oursRate / curlRate : 0.0);
+    std::printf("ours from the stand-in %.1f MB/s (target >= 50): %s\n", oursRate,
+                fastEnough ? "met" : "NOT MET");
+    return fastEnough && oursExact;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -140,6 +219,7 @@ int main(int argc, char* argv[])
         return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int mib = argc > 1 ? QByteArray(argv[1]).toInt() : 32;
     const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const int standInMib = argc > 3 ? QByteArray(argv[3]).toInt() : 512;
     setSiteReplyTimeoutMs(kSiteReplyTimeoutMs);
 
     QTemporaryDir dir;
@@ -148,19 +228,7 @@ int main(int argc, char* argv[])
     QDir().mkpath(root + QStringLiteral("/logs"));
     QDir().mkpath(root + QStringLiteral("/temp"));
     const QString served = root + QStringLiteral("/www/song.mp3");
-    {
-        QFile f(served);
-        f.open(QIODevice::WriteOnly);
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        quint32 x = 12345;
-        for (int m = 0; m < mib; ++m) {
-            for (int i = 0; i < block.size(); ++i) {
-                x = x * 1664525u + 1013904223u;
-                block[i] = char(x >> 24);
-            }
-            f.write(block);
-        }
-    }
+    writeServedFile(served, mib);
     const QByteArray expected = sha256(served);
     const quint16 port = freePort();
     const QString conf = root + QStringLiteral("/nginx.conf");
@@ -259,11 +327,13 @@ int main(int argc, char* argv[])
 
     const double ratio = mean(ours) / mean(aria);
     std::printf("\nmean: ours %.3f s, curl %.3f s, aria2c -x2 %.3f s\n", mean(ours), mean(curl), mean(aria));
-    std::printf("ours / aria2c = %.3f (target <= 1.05): %s\n", ratio, ratio <= 1.05 ? "met" : "MISSED");
-    std::printf("a kill and resume adds %.3f s (target <= 0.5): %s\n", lost, lost <= 0.5 ? "met" : "MISSED");
+    std::printf("ours / aria2c = %.3f (target <= 1.05): %s\n", ratio, ratio <= 1.05 ? "met" : "NOT MET");
+    std::printf("a kill and resume adds %.3f s (target <= 0.5): %s\n", lost, lost <= 0.5 ? "met" : "NOT MET");
     std::printf("every file byte-exact: %s\n", allExact ? "yes" : "NO");
-
     nginx.terminate();
     nginx.waitForFinished(5000);
-    return ratio <= 1.05 && lost <= 0.5 && allExact ? 0 : 1;
+    QFile::remove(served);
+
+    const bool standInMet = standInMib <= 0 || runStandIn(root, standInMib, &allExact);
+    return ratio <= 1.05 && lost <= 0.5 && allExact && standInMet ? 0 : 1;
 }

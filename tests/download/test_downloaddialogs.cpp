@@ -113,6 +113,8 @@ private slots:
     void highQualityGranted();
     void highQualityReplies_data();
     void highQualityReplies();
+    void grantAfterDialogGone_data();
+    void grantAfterDialogGone();
     void folderBoxRows();
 
     void batchJson_data();
@@ -493,6 +495,50 @@ void TestDownloadDialogs::highQualityGranted()
     QCOMPARE(queue->item(0)->value(PlayListItem::LocalUrl), music320kDir + QStringLiteral("/11.mp3"));
     QCOMPARE(m_env.user.DJbi, QStringLiteral("90"));
     delete dialog;
+}
+
+void TestDownloadDialogs::grantAfterDialogGone_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("the single-song dialog") << false;
+    QTest::newRow("the batch dialog") << true;
+}
+
+// A page that opens a new download dialog deletes the previous one; a grant it
+// was waiting for has been charged by the site and is queued all the same.
+void TestDownloadDialogs::grantAfterDialogGone()
+{
+    QFETCH(bool, batch);
+    m_env.site.setReply("/download_loadSingle.asp", offer({plant(31, "x", "9.1", "1", "2")}, {}));
+    m_env.site.setReply("/download_loadMore.asp", offer({plant(31, "x", "9.1", "1", "2")}, {}));
+    StandInSite::Route slow;
+    slow.body = grant("1", "扣除2个DJ币", {31}, "77");
+    slow.delayMs = 300;
+    m_env.site.setRoute("*", "/download.asp", slow);
+    m_env.signIn();
+    popupNotifier->showToast(QString());
+    DownloadDialogBase* dialog = nullptr;
+    if (batch) {
+        auto* many = new DownloadBatchDialog;
+        many->setMusicList(QStringLiteral(R"({"a":"31","b":"x","c":"m/x.mp3"})"));
+        dialog = many;
+    } else {
+        dialog = openSingle(song(31));
+    }
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isInfoRunning(), 5000);
+    dialog->bntDownload_Click();
+    QVERIFY(dialog->isRequestRunning());
+    delete dialog;
+
+    DownloadModel* queue = m_env.downloads->selectedPlayList();
+    QTRY_COMPARE_WITH_TIMEOUT(queue->count(), 1, 5000);
+    QCOMPARE(queue->item(0)->value(PlayListItem::MusicKey), QStringLiteral("31_320k"));
+    QCOMPARE(queue->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("http://dl.invalid/320/31.mp3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM musicdownlog WHERE musickey = '31_320k'")).toInt(),
+             1);
+    QCOMPARE(popupNotifier->text(), QStringLiteral("扣除2个DJ币"));
+    QCOMPARE(m_env.user.DJbi, QStringLiteral("77"));
 }
 
 void TestDownloadDialogs::highQualityReplies_data()

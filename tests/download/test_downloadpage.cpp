@@ -18,10 +18,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace dltest;
 using namespace DownloadScheduling;
@@ -69,10 +73,13 @@ private slots:
     void layout_data();
     void layout();
     void queueWalkWithLimit();
+    void downloadLandsInPlace_data();
     void downloadLandsInPlace();
+    void downloadToAnotherDisk();
     void renameFailureKeepsFiles();
     void errorThenRestart();
     void restartRightAfterStop();
+    void deleteRunningRow_data();
     void deleteRunningRow();
     void deleteAllAsks();
     void progressReport();
@@ -431,17 +438,51 @@ void TestDownloadPage::queueWalkWithLimit()
     QTRY_COMPARE_WITH_TIMEOUT(m_page->endingTaskCount(), 0, 10000);
 }
 
+void TestDownloadPage::downloadLandsInPlace_data()
+{
+    QTest::addColumn<QString>("there");      // what the final path holds first
+    QTest::addColumn<QString>("name");       // the final name asked for; empty: the queued one
+    QTest::addColumn<QString>("placedName"); // the name the song has after
+    QString long90;
+    for (int i = 0; i < 90; ++i)
+        long90 += QChar(0x4E00 + i);
+    QString cut = long90.left(83) + QStringLiteral(".mp3");
+    long90 += QStringLiteral(".mp3");
+    QTest::newRow("a free name") << ""
+                                 << ""
+                                 << "song11.mp3";
+    QTest::newRow("another file of that name stays; the song takes a free name") << "other"
+                                                                                 << ""
+                                                                                 << "song11 (1).mp3";
+    QTest::newRow("the same song again keeps its name") << "same"
+                                                        << ""
+                                                        << "song11.mp3";
+    QTest::newRow("a name longer than the disk takes is cut, its extension kept") << "" << long90 << cut;
+}
+
 void TestDownloadPage::downloadLandsInPlace()
 {
+    QFETCH(QString, there);
+    QFETCH(QString, name);
+    QFETCH(QString, placedName);
     PlayListItem* item = queueSong(11, 30000);
     QVERIFY(item);
-    const QString finalPath = item->value(PlayListItem::LocalUrl);
+    const QString folder = QFileInfo(item->value(PlayListItem::LocalUrl)).absolutePath();
+    QDir(folder).removeRecursively();
+    if (!name.isEmpty())
+        item->insert(PlayListItem::LocalUrl, folder + QLatin1Char('/') + name);
+    const QString wanted = item->value(PlayListItem::LocalUrl);
+    const QString finalPath = folder + QLatin1Char('/') + placedName;
     const QString temporary = item->value(PlayListItem::LocalFolder);
-    // An older file of the same name is replaced.
-    writeFile(finalPath, "old");
+    if (there == QLatin1String("other"))
+        writeFile(wanted, "old");
+    if (there == QLatin1String("same"))
+        writeFile(wanted, songBytes(30000, 11));
     m_page->updateTaskInfo();
     QTRY_COMPARE_WITH_TIMEOUT(m_page->queue()->count(), 0, 10000);
     QCOMPARE(readFile(finalPath), songBytes(30000, 11));
+    if (there == QLatin1String("other"))
+        QCOMPARE(readFile(wanted), QByteArray("old"));
     QVERIFY(!QFile::exists(temporary));
     QVERIFY(!QFile::exists(resumeFilePath(temporary)));
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM musicdownlog")).toInt(), 0);
@@ -455,6 +496,56 @@ void TestDownloadPage::downloadLandsInPlace()
         delete song;
     }
     QVERIFY(inDefaultList);
+    QDir(folder).removeRecursively();
+}
+
+void TestDownloadPage::downloadToAnotherDisk()
+{
+    // A download folder on another file system: run in a child of our own
+    // with a tmpfs (a user and mount namespace of its own) as the folder.
+    const QByteArray disk = qgetenv("PLUMO_TEST_OTHER_DISK");
+    if (disk.isEmpty()) {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty() ||
+            QProcess::execute(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                        QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+            QSKIP("no user namespace here: test_finishedfile covers the move through its rename step");
+        const QString target = QDir::currentPath() + QStringLiteral("/otherdisk");
+        QVERIFY(QDir().mkpath(target));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(unshare,
+                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount -t tmpfs -o size=4m plumo \"$1\" || exit 77; "
+                                    "PLUMO_TEST_OTHER_DISK=\"$1\" exec \"$0\" downloadToAnotherDisk"),
+                     QCoreApplication::applicationFilePath(), target});
+        QVERIFY(child.waitForFinished(120000));
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+            QSKIP("no tmpfs can be made without root here: test_finishedfile covers the move through its "
+                  "rename step");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    const QString folder = QString::fromLocal8Bit(disk);
+    struct stat onDisk {
+    };
+    struct stat here {
+    };
+    QVERIFY(::stat(disk.constData(), &onDisk) == 0 && ::stat(".", &here) == 0);
+    QVERIFY(onDisk.st_dev != here.st_dev);
+    PlayListItem* item = queueSong(21, 40000);
+    QVERIFY(item);
+    item->insert(PlayListItem::LocalUrl, folder + QStringLiteral("/song21.mp3"));
+    const QString temporary = item->value(PlayListItem::LocalFolder);
+    m_page->updateTaskInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->queue()->count(), 0, 10000);
+    QCOMPARE(readFile(folder + QStringLiteral("/song21.mp3")), songBytes(40000, 21));
+    // No half or hidden file beside it; nothing left in the cache.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"song21.mp3"});
+    QVERIFY(!QFile::exists(temporary));
+    QVERIFY(!QFile::exists(resumeFilePath(temporary)));
 }
 
 void TestDownloadPage::renameFailureKeepsFiles()
@@ -512,23 +603,43 @@ void TestDownloadPage::restartRightAfterStop()
     QCOMPARE(readFile(finalPath), songBytes(150000, 14));
 }
 
+void TestDownloadPage::deleteRunningRow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a running row") << "running";
+    QTest::newRow("a row stopped a moment ago, its task still ending") << "stopped";
+    QTest::newRow("every row, with delete all") << "all";
+}
+
 void TestDownloadPage::deleteRunningRow()
 {
+    QFETCH(QString, how);
     PlayListItem* item = queueSong(15, 200000, 30000);
     QVERIFY(item);
     const QString temporary = item->value(PlayListItem::LocalFolder);
     m_page->updateTaskInfo();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resumeFilePath(temporary)), 5000);
-    QTest::qWait(1200); // a progress report is on its way
-    m_page->slot_deleteDownload(0);
+    QCOMPARE(m_page->runningTasks().count(), 1);
+    HttpTask* task = m_page->runningTasks().first();
+    QSignalSpy progress(task, &HttpTask::signal_progressChanged);
+    // Bytes flow and the task keeps its resume file up to date.
+    QVERIFY(progress.wait(10000));
+    QVERIFY(QFile::exists(resumeFilePath(temporary)));
+    if (how == QLatin1String("stopped"))
+        m_page->slot_startStopDownload(0);
+    if (how == QLatin1String("all")) {
+        answerNextDialog<MsgBox>([](MsgBox* box) { box->okOperate(); });
+        m_page->bntDeleteAll_Click();
+    } else {
+        m_page->slot_deleteDownload(0);
+    }
     QCOMPARE(m_page->queue()->count(), 0);
     QCOMPARE(m_page->runningTasks().count(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM musicdownlog")).toInt(), 0);
-    // The task's last reports arrive and are ignored; the task ends and goes.
+    // The task's last reports arrive and are ignored; the task ends and goes,
+    // and with it every file of the row.
     QTRY_COMPARE_WITH_TIMEOUT(m_page->endingTaskCount(), 0, 10000);
-    QVERIFY(!QFile::exists(temporary) || QFileInfo(temporary).size() >= 0);
-    QFile::remove(temporary);
-    QFile::remove(resumeFilePath(temporary));
+    QVERIFY(!QFile::exists(temporary));
+    QVERIFY(!QFile::exists(resumeFilePath(temporary)));
     m_page->slot_deleteDownload(0); // no row: nothing
 }
 

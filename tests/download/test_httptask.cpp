@@ -15,6 +15,7 @@
 #include <limits>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -108,6 +109,8 @@ private slots:
     void resumeSumsBeyond64Bits();
     void rangeLayoutCases_data();
     void rangeLayoutCases();
+    void resumeFileMode_data();
+    void resumeFileMode();
 
     void twoRangesByteExact_data();
     void twoRangesByteExact();
@@ -253,6 +256,31 @@ void TestHttpTask::rangeLayoutCases()
     QFETCH(qint64, total);
     QFETCH(QString, layout);
     QCOMPARE(resumeText(rangeLayout(total)), layout);
+}
+
+void TestHttpTask::resumeFileMode_data()
+{
+    QTest::addColumn<int>("before"); // mode of a file already there; 0: none
+    QTest::newRow("a new resume file") << 0;
+    QTest::newRow("one that others could read") << 0644;
+    QTest::newRow("one that others could write") << 0666;
+}
+
+void TestHttpTask::resumeFileMode()
+{
+    QFETCH(int, before);
+    const QString path = resumeFilePath(folder() + QStringLiteral("/mode.tmp"));
+    QFile::remove(path);
+    if (before) {
+        QVERIFY(writeFile(path, ";0,0,1,0"));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+    }
+    QVERIFY(writeResumeFile(path, rangeLayout(10)));
+    struct stat st {
+    };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+    QCOMPARE(QString::fromLatin1(readFile(path)), QStringLiteral(";0,0,4,0;1,5,10,5"));
 }
 
 void TestHttpTask::twoRangesByteExact_data()

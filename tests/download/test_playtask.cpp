@@ -22,6 +22,7 @@ private slots:
     void resumes();
     void stops();
     void stopBeforeStart();
+    void refusesAnotherFile();
 
 private:
     QString temporary(const QString& name) const
@@ -137,6 +138,30 @@ void TestPlayTask::stopBeforeStart()
     mydownload_play_task task(QStringLiteral("never"), m_site.baseUrl() + QStringLiteral("/play/never"));
     task.stopDownload();
     QCOMPARE(task.state(), int(task::New));
+}
+
+void TestPlayTask::refusesAnotherFile()
+{
+    // The length says 1000 bytes; the range's answer starts where it was asked
+    // but belongs to a file of 5000: nothing of it is written.
+    const QString name = QStringLiteral("other");
+    const QByteArray bytes = songBytes(1000);
+    const QString served = m_dir.path() + QStringLiteral("/served/") + name;
+    QVERIFY(writeFile(served, bytes));
+    m_site.setFile("/play/other", served);
+    StandInSite::Route other;
+    other.status = 206;
+    other.body = songBytes(1000, 99);
+    other.contentType = "audio/mpeg";
+    other.headers.append(StandInSite::Header("Content-Range", "bytes 0-999/5000"));
+    m_site.setRoute("GET", "/play/other", other);
+    mydownload_play_task task(name, m_site.baseUrl() + QStringLiteral("/play/other"));
+    QSignalSpy readySpy(&task, &task::bufferReady);
+    task.start();
+    QTRY_VERIFY_WITH_TIMEOUT(task.isFinished(), 10000);
+    QCOMPARE(readySpy.count(), 0);
+    QCOMPARE(readFile(temporary(name)), QByteArray(1000, '\0'));
+    QCOMPARE(QString::fromLatin1(readFile(resumeFilePath(temporary(name)))), QStringLiteral(";0,0,1000,0"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayTask)

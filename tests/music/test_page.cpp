@@ -6,6 +6,7 @@
 
 #include "addfolderdialog.h"
 #include "cloudcollection.h"
+#include "downloadbatch_dialog.h"
 #include "entity_music.h"
 #include "entity_setting.h"
 #include "folderitem.h"
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -196,6 +198,7 @@ private slots:
     void recentlyPlayedLists();
     void folderIconOpensTheSongsFolder();
     void downloadCommandsPassTheSignInGate();
+    void batchDownloadLeavesTheEarlierDialogOpen();
 
     void cloudBrowsingWithPaging();
     void cloudFailedPageCanBeRetried();
@@ -914,6 +917,24 @@ void TestPage::downloadCommandsPassTheSignInGate()
     answerNextModal([](QWidget* dialog) { dialog->close(); });
     m_page->slot_Act_DownloadInternetList();
     QTRY_VERIFY(!seen);
+}
+
+void TestPage::batchDownloadLeavesTheEarlierDialogOpen()
+{
+    resetStore();
+    QVERIFY(storeSongs(1, {onlineRow(5, QStringLiteral("Site"))}));
+    showLocal(1);
+    signIn(QStringLiteral("member"));
+    const auto tidy = qScopeGuard([this] {
+        qDeleteAll(m_page->findChildren<DownloadBatchDialog*>());
+        signIn(QString());
+    });
+    m_page->slot_Act_DownloadInternetList();
+    m_page->slot_Act_DownloadInternetList();
+    const QList<DownloadBatchDialog*> dialogs = m_page->findChildren<DownloadBatchDialog*>();
+    QCOMPARE(dialogs.size(), 2);
+    for (DownloadBatchDialog* dialog : dialogs)
+        QVERIFY(dialog->isVisible());
 }
 
 void TestPage::showCloudFolder(int folderId, int songs)

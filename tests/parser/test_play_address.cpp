@@ -37,6 +37,9 @@ void installTables()
     QList<Entity_Server*>* play64 = oneRange(0, 999, QStringLiteral("http://s64a/"));
     const std::unique_ptr<QList<Entity_Server*>> second(oneRange(1000, 1999, QStringLiteral("http://s64b/")));
     play64->append(second->takeFirst());
+    // A range whose address did not decipher.
+    const std::unique_ptr<QList<Entity_Server*>> third(oneRange(2000, 2999, QString()));
+    play64->append(third->takeFirst());
     replaceServerTables({play64, oneRange(0, 999, QStringLiteral("http://shq/")),
                          oneRange(0, 999, QStringLiteral("http://t64/")),
                          oneRange(0, 999, QStringLiteral("http://thq/")),
@@ -186,6 +189,8 @@ void TestPlayAddress::downloadAddress_data()
     QTest::newRow("320k without a suffix")
         << 1 << answer("", "1") << int(ServeBody) << 7 << "http://shqdl/music/dj+mix.mp3";
     QTest::newRow("no server for the id") << 1 << answer("a9", "1") << int(ServeBody) << 1500 << "";
+    QTest::newRow("a server without an address is none")
+        << 0 << answer("Q", "1") << int(ServeBody) << 2500 << "";
     QTest::newRow("320k: network error falls back to the direct list")
         << 1 << answer("a9", "1") << int(ServeStatus500) << 7 << "http://thq/music/dj+mix.mp3";
     QTest::newRow("64k: time-out falls back to the direct list")

@@ -12,6 +12,7 @@
 #include "sitetestsupport.h"
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
@@ -78,9 +79,11 @@ QString describeStoredTables()
     return describeTables();
 }
 
+// As the site sends an address: enciphered with the system key, or, without
+// a key, as it stands.
 QString encipher(const QString& url)
 {
-    return SiteCipher::withSystemKey().encryptToText(url);
+    return SiteCipher::hasSystemKey() ? SiteCipher::withSystemKey().encryptToText(url) : url;
 }
 
 QByteArray plant(int minId, const QString& max, const QString& url, bool withMax = true)
@@ -153,6 +156,9 @@ private slots:
     void builtInTables();
     void builtInTablesFillOnlyAnEmptyHqPlayList();
 
+    void storedRangesReadBack_data();
+    void storedRangesReadBack();
+    void newVersionRebuildsAllFiveLists_data();
     void newVersionRebuildsAllFiveLists();
     void sameVersionTouchesNothing();
     void builtInTablesInUseRebuildDespiteSameVersion();
@@ -258,8 +264,56 @@ void TestServerTables::builtInTablesFillOnlyAnEmptyHqPlayList()
     QCOMPARE(describeStoredTables(), QStringLiteral(" |  |  |  | "));
 }
 
+void TestServerTables::storedRangesReadBack_data()
+{
+    QTest::addColumn<bool>("keyWhenStored");
+    QTest::addColumn<bool>("keyWhenRead");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("with a key both times") << true << true << "http://srv/";
+    QTest::newRow("without a key both times") << false << false << "http://srv/";
+    QTest::newRow("a key set later reads what was stored without") << false << true << "http://srv/";
+    // Enciphered text cannot be read without its key: no usable address.
+    QTest::newRow("the key gone later") << true << false << "";
+}
+
+void TestServerTables::storedRangesReadBack()
+{
+    QFETCH(bool, keyWhenStored);
+    QFETCH(bool, keyWhenRead);
+    QFETCH(QString, expected);
+    const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
+    const auto setKey = [](bool on) {
+        if (on)
+            SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
+        else
+            setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+    };
+    setKey(keyWhenStored);
+    QVERIFY(deleteServerRange(database, QString()));
+    Entity_Server range;
+    range.minId = 1;
+    range.maxId = 9;
+    range.baseUrl = QStringLiteral("http://srv/");
+    QVERIFY(insertServerRange(database, &range, ServerKey64Play));
+    setKey(keyWhenRead);
+    const QList<StoredServerRange> read = readServerRanges(database);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().server.baseUrl, expected);
+}
+
+void TestServerTables::newVersionRebuildsAllFiveLists_data()
+{
+    QTest::addColumn<bool>("key");
+    QTest::newRow("with the site's key") << true;
+    QTest::newRow("without a key: nothing is enciphered") << false;
+}
+
 void TestServerTables::newVersionRebuildsAllFiveLists()
 {
+    QFETCH(bool, key);
+    if (!key)
+        setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+    const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
     StandInSite site;
     serve(site, kServerListPath, serverList(QStringLiteral("2015-v7")), ServeBody);
     installMarkerTables();
@@ -274,6 +328,7 @@ void TestServerTables::newVersionRebuildsAllFiveLists()
     QCOMPARE(reader.currentSection, 4);
     QVERIFY(!serverTablesAreBuiltIn());
     QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")), QStringLiteral("2015-v7"));
+    // The next start reads the lists back from the store as they were sent.
     QCOMPARE(describeStoredTables(), expectedTables());
     QCOMPARE(site.requests(kServerListPath).first().header("Content-Type"),
              QByteArray("application/x-www-form-urlencoded"));

@@ -21,6 +21,10 @@ namespace
 const int kMaxHeaderBytes = 64 * 1024;
 const qint64 kMaxBodyBytes = 64 * 1024 * 1024;
 const int kTrickleTickMs = 50;
+// A streamed file is read in chunks of this size while the socket holds less
+// than the buffer bound.
+const qint64 kStreamChunkBytes = 1024 * 1024;
+const qint64 kStreamBufferBytes = 4 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -246,34 +250,48 @@ private:
     {
         int status = route.status;
         QByteArray body = route.body;
+        qint64 bodyLength = body.size();
         QByteArray contentType = route.contentType;
         QList<StandInSite::Header> headers = route.headers;
         const bool head = req.method == "HEAD";
+        // A file is read as it is sent, never whole: a file of hundreds of
+        // megabytes is served at the speed of the connection.
+        qint64 fileOffset = -1;
 
         if (!route.filePath.isEmpty()) {
             QFile f(route.filePath);
             if (!f.open(QIODevice::ReadOnly)) {
                 status = 404;
                 body = "<html><body>404 Not Found</body></html>";
+                bodyLength = body.size();
                 contentType = "text/html; charset=utf-8";
             } else {
-                const QByteArray all = f.readAll();
-                const qint64 total = all.size();
+                const qint64 total = f.size();
                 contentType = contentTypeForFile(route.filePath);
                 headers.append(StandInSite::Header("Accept-Ranges", "bytes"));
                 const QByteArray range = req.header("Range");
-                qint64 a = 0, b = 0;
-                if (range.isEmpty()) {
-                    body = all;
-                } else if (parseRange(range, total, &a, &b)) {
-                    status = 206;
-                    body = all.mid(int(a), int(b - a + 1));
-                    headers.append(StandInSite::Header("Content-Range", "bytes " + QByteArray::number(a) +
-                                                                            '-' + QByteArray::number(b) +
-                                                                            '/' + QByteArray::number(total)));
+                qint64 a = 0, b = total - 1;
+                if (range.isEmpty() || parseRange(range, total, &a, &b)) {
+                    if (!range.isEmpty()) {
+                        status = 206;
+                        headers.append(StandInSite::Header(
+                            "Content-Range", "bytes " + QByteArray::number(a) + '-' + QByteArray::number(b) +
+                                                 '/' + QByteArray::number(total)));
+                    }
+                    fileOffset = a;
+                    bodyLength = b - a + 1;
+                    body.clear();
+                    // The faults cut or slow a body held in memory (small files).
+                    if (route.fault != StandInSite::Fault::None && !head) {
+                        f.seek(a);
+                        body = f.read(bodyLength);
+                        bodyLength = body.size();
+                        fileOffset = -1;
+                    }
                 } else {
                     status = 416;
                     body.clear();
+                    bodyLength = 0;
                     headers.append(
                         StandInSite::Header("Content-Range", "bytes */" + QByteArray::number(total)));
                 }
@@ -282,7 +300,8 @@ private:
 
         QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
         out += "Content-Type: " + contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!route.withoutLength)
+            out += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
         out += "Connection: close\r\n";
         for (const StandInSite::Header& h : headers)
             out += h.first + ": " + h.second + "\r\n";
@@ -290,6 +309,10 @@ private:
         s->write(out);
         if (head) {
             finish(s);
+            return;
+        }
+        if (fileOffset >= 0) {
+            streamFile(s, route.filePath, fileOffset, bodyLength);
             return;
         }
 
@@ -346,6 +369,36 @@ private:
             s->write(body);
             finish(s);
         }
+    }
+
+    // Sends `length` bytes of the file from `offset`, a chunk at a time while
+    // the socket has room, so neither the file nor the body is held whole.
+    void streamFile(QTcpSocket* s, const QString& path, qint64 offset, qint64 length)
+    {
+        auto* file = new QFile(path, s);
+        if (!file->open(QIODevice::ReadOnly) || !file->seek(offset)) {
+            s->abort();
+            return;
+        }
+        auto left = std::make_shared<qint64>(length);
+        auto pump = [this, s, file, left] {
+            while (*left > 0 && s->bytesToWrite() < kStreamBufferBytes) {
+                const QByteArray chunk = file->read(qMin<qint64>(*left, kStreamChunkBytes));
+                if (chunk.isEmpty()) { // the file shrank: the client sees a short body
+                    *left = 0;
+                    s->abort();
+                    return;
+                }
+                *left -= chunk.size();
+                s->write(chunk);
+            }
+            if (*left == 0 && file->isOpen()) {
+                file->close();
+                finish(s);
+            }
+        };
+        connect(s, &QTcpSocket::bytesWritten, file, pump);
+        pump();
     }
 
     void finish(QTcpSocket* s)

@@ -59,6 +59,7 @@ public:
         std::function<bool()> closeWhen;
         int trickleBytesPerSecond = 0; // Trickle: rate
         int delayMs = 0;               // wait before answering
+        bool withoutLength = false;    // no Content-Length: the body ends when the connection closes
         // When set, the answer is made for each request: the handler runs on the
         // server's thread and returns the route to answer with (its own handler is
         // not called again).

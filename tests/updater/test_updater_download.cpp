@@ -1,7 +1,7 @@
 // The updater's archive download against the stand-in site.
-#include "httptask.h"
 #include "standinsite.h"
 #include "testzip.h"
+#include "updaterhttptask.h"
 
 #include <QtTest>
 
@@ -50,6 +50,8 @@ void TestUpdaterDownload::download_data()
     QTest::newRow("length request never answered") << "headstall" << true;
     QTest::newRow("archive longer than the bound") << "toolarge" << true;
     QTest::newRow("body longer than the announced length") << "longbody" << true;
+    QTest::newRow("a Content-Range of another file") << "otherfile" << true;
+    QTest::newRow("a redirect is not followed") << "redirect" << true;
 }
 
 void TestUpdaterDownload::download()
@@ -94,6 +96,21 @@ void TestUpdaterDownload::download()
         site.setRoute("*", path, route);
     } else if (mode == QLatin1String("toolarge")) {
         site.setFile(path, source);
+    } else if (mode == QLatin1String("otherfile")) {
+        // The asked range's start, but of a longer file.
+        site.setRoute("HEAD", path, route);
+        StandInSite::Route other = route;
+        other.status = 206;
+        other.headers.append(StandInSite::Header("Content-Range", "bytes 0-199999/300000"));
+        site.setRoute("GET", path, other);
+    } else if (mode == QLatin1String("redirect")) {
+        site.setFile("/pkg/elsewhere.zip", source);
+        StandInSite::Route moved;
+        moved.status = 302;
+        moved.body = "moved";
+        moved.headers.append(
+            StandInSite::Header("Location", site.url(QStringLiteral("/pkg/elsewhere.zip")).toEncoded()));
+        site.setRoute("*", path, moved);
     } else if (mode == QLatin1String("longbody")) {
         site.setRoute("GET", path, route);
         StandInSite::Route head = route;
@@ -123,6 +140,7 @@ void TestUpdaterDownload::download()
     if (error) {
         // Neither an error page nor a part of the archive stays behind.
         QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+        QCOMPARE(site.requestCount("/pkg/elsewhere.zip"), 0);
         return;
     }
     QCOMPARE(left, QStringList{"update_12.zip"});
@@ -139,6 +157,9 @@ void TestUpdaterDownload::download()
     QCOMPARE(requests.at(1).header("Range"), QByteArray("bytes=0-200000"));
     QCOMPARE(requests.at(1).header("User-Agent"), QByteArray("zazav/0.1"));
     QCOMPARE(requests.at(1).header("Accept"), QByteArray("*/*"));
+    // The bytes are written at file offsets: no transfer coding may change them.
+    QCOMPARE(requests.at(0).header("Accept-Encoding"), QByteArray("identity"));
+    QCOMPARE(requests.at(1).header("Accept-Encoding"), QByteArray("identity"));
 }
 
 void TestUpdaterDownload::targetName()

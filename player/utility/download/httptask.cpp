@@ -6,30 +6,18 @@
 #include "httpthread.h"
 #include "playaddress.h"
 #include "playlistitem.h"
-#include "qreplytimeout.h"
+#include "rangefetch.h"
 #include "siterequest.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStorageInfo>
-#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-Q_LOGGING_CATEGORY(lcDownload, "plumo.download")
-
-namespace
-{
-const int kStopPollMs = 50;
-} // namespace
 
 HttpTask::HttpTask(PlayListItem* item) : m_item(item)
 {
@@ -161,43 +149,9 @@ void HttpTask::run()
         worker->wait();
 }
 
-HttpTask::HeadResult HttpTask::requestHeader(const QUrl& url)
+HeadResult HttpTask::requestHeader(const QUrl& url)
 {
-    HeadResult result;
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return result;
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "*/*");
-    request.setRawHeader("User-Agent", "zazav/0.1");
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QEventLoop loop;
-    QNetworkReply* reply = manager.head(request);
-    new QReplyTimeout(reply, siteReplyTimeoutMs());
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer stopPoll;
-    connect(&stopPoll, &QTimer::timeout, &loop, [&]() {
-        if (m_stopRequested)
-            reply->abort();
-    });
-    stopPoll.start(kStopPollMs);
-    if (!reply->isFinished())
-        loop.exec();
-    stopPoll.stop();
-
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.answered = result.status > 0 && reply->error() == QNetworkReply::NoError;
-    if (reply->hasRawHeader("Content-Length")) {
-        bool ok = false;
-        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok, 10);
-        result.length = ok && length >= 0 ? length : -1;
-    }
-    result.html = reply->rawHeader("Content-Type").trimmed().toLower().startsWith("text/html");
-    delete reply;
-    qCDebug(lcDownload) << "length reply" << result.status << result.length;
-    return result;
+    return RangeFetch::head(url, siteReplyTimeoutMs(), &m_stopRequested);
 }
 
 bool HttpTask::isFailedAddress(const HeadResult& head)
@@ -208,23 +162,8 @@ bool HttpTask::isFailedAddress(const HeadResult& head)
 
 bool HttpTask::openTargetFile(const QString& path, qint64 size)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto* file = new QFile(path);
-    // Unbuffered: a byte counted in the resume file has reached the system.
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        qCWarning(lcDownload) << "cannot open" << path << file->errorString();
-        delete file;
-        return false;
-    }
-    if (size > 0 && file->size() != size && !file->resize(size)) {
-        qCWarning(lcDownload) << "cannot size" << path << "to" << size << file->errorString();
-        file->close();
-        delete file;
-        QFile::remove(path);
-        return false;
-    }
-    m_file = file;
-    return true;
+    m_file = RangeFetch::openTarget(path, size);
+    return m_file != nullptr;
 }
 
 bool HttpTask::startRanges(bool* allDone)

@@ -20,6 +20,7 @@
 // failed address; the task then asks the direct server's address, at most
 // three times, before it gives up. A missing or zero length fails the task.
 
+#include "rangefetch.h"
 #include "resumefile.h"
 
 #include <QElapsedTimer>
@@ -95,13 +96,6 @@ private slots:
 
 private:
     enum class End { Finished, Failed, Stopped };
-    struct HeadResult {
-        bool answered = false; // a reply with a status arrived
-        int status = 0;
-        qint64 length = -1; // -1: no Content-Length
-        bool html = false;
-    };
-
     HeadResult requestHeader(const QUrl& url);
     static bool isFailedAddress(const HeadResult& head);
     // Opens the temporary file and starts the workers (task thread). False when

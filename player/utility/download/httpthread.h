@@ -1,15 +1,14 @@
 #pragma once
 
-// The byte-range worker of a download: fetches one range of the file with an
-// HTTP GET carrying a Range header and writes every chunk at its absolute
-// offset into the temporary file that all ranges of the download share. The
-// network access manager and the event loop live in this thread.
+// The byte-range worker of a download: a thread that fetches one range of the
+// file with a RangeFetch (rangefetch.h) into the temporary file that all
+// ranges of the download share, under the task's write lock. The network
+// access manager and the event loop live in this thread.
 //
-// A reply is written only when it is a 206 whose Content-Range starts at the
-// requested position and ends within the range (or a 200 for a range that
-// starts at 0 and runs to the last byte); anything else ends the range with an
-// error, so an error page never lands in the file. A range that receives
-// nothing for idleTimeoutMs() ends with an error; the task can resume it.
+// It reports every written chunk, then either finish(index, error) or, after
+// a stop, stopdownoad(index, false). A reply that is not for this range never
+// reaches the file; a range that receives nothing for idleTimeoutMs() ends
+// with an error, and the task can resume it.
 
 #include <QThread>
 #include <QUrl>
@@ -37,7 +36,7 @@ public:
     qint64 rangeStart() const { return m_start; }
     qint64 rangeEnd() const { return m_end; }
     // The first offset this run fetches (the start when the given position lay
-    // past the end).
+    // past the range's finished position).
     qint64 position() const { return m_position; }
     // Bytes written by this run.
     qint64 written() const { return m_written; }
@@ -61,15 +60,12 @@ protected:
     void run() override;
 
 private:
-    // Accepts or refuses the reply's status and Content-Range.
-    bool acceptReply(int status, const QByteArray& contentRange, qint64* lastExpected) const;
-
     QUrl m_url;
     QFile* m_file;
     QReadWriteLock* m_writeLock;
     qint16 m_index;
     qint64 m_start;
-    std::atomic<qint64> m_position;
+    qint64 m_position;
     qint64 m_end;
     qint64 m_total;
     std::atomic<qint64> m_written{0};

@@ -2,22 +2,11 @@
 
 #include "downloadlog.h"
 #include "globals.h"
-#include "qreplytimeout.h"
 #include "siterequest.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QTimer>
-
-namespace
-{
-const int kStopPollMs = 100;
-const int kIdleMs = 60000;
-} // namespace
 
 // ---- task ---------------------------------------------------------------------
 
@@ -46,153 +35,48 @@ void task::downloadFinished(bool) {}
 
 mydownload::mydownload(int index, QObject* parent) : QObject(parent), m_index(index) {}
 
-mydownload::~mydownload()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        delete m_reply;
-    }
-    delete m_manager;
-}
+mydownload::~mydownload() = default;
 
 QByteArray mydownload::rangeHeader() const
 {
-    return "bytes=" + QByteArray::number(qint64(m_position)) + '-' + QByteArray::number(m_end);
+    return RangeFetch::rangeHeader(m_position, m_end);
 }
 
 void mydownload::startDownload(const QUrl& url, QFile* file, qint64 start, qint64 end, qint64 position,
                                qint64 total)
 {
-    if (!file)
+    if (!file || m_fetch)
         return;
     m_written = 0;
     m_start = start;
     m_end = end;
     m_position = position > qMin(end, total - 1) + 1 ? start : position;
-    m_total = total;
-    m_file = file;
-    m_stop = false;
     qCDebug(lcDownload) << "Part" << m_index << "start download" << start << "-" << end << "-" << position;
-    m_manager = new QNetworkAccessManager;
-    QNetworkRequest request(url);
-    request.setRawHeader("Range", rangeHeader());
-    request.setRawHeader("Accept-Encoding", "identity");
-    m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &mydownload::FinishedSlot);
-    connect(m_reply, &QNetworkReply::readyRead, this, &mydownload::HttpReadyRead);
-    connect(m_reply, &QNetworkReply::errorOccurred, this, &mydownload::slot_httpError);
-    m_stopPoll = new QTimer(this);
-    connect(m_stopPoll, &QTimer::timeout, this, [this] {
-        if (m_stop && m_reply)
-            reportStop();
+    RangeRequest request{url, m_position, end, total};
+    request.stopFlag = &m_stop;
+    m_fetch = new RangeFetch(request, file, nullptr, this);
+    connect(m_fetch, &RangeFetch::progress, this, [this](qint64 bytes) {
+        m_written += bytes;
+        emit progressChanged(m_index, long(bytes));
     });
-    m_stopPoll->start(kStopPollMs);
-    m_idle = new QTimer(this);
-    m_idle->setSingleShot(true);
-    connect(m_idle, &QTimer::timeout, this, [this] {
-        qCWarning(lcDownload) << "range" << m_index << "received nothing for a minute";
-        if (m_reply)
-            m_reply->abort();
-    });
-    m_idle->start(kIdleMs);
-}
-
-bool mydownload::checkReply()
-{
-    if (m_checked)
-        return !m_refused;
-    m_checked = true;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray range = m_reply->rawHeader("Content-Range");
-    const qint64 lastByte = qMin(m_end, m_total - 1);
-    if (status == 206) {
-        const QByteArray expected = "bytes " + QByteArray::number(qint64(m_position)) + '-';
-        m_refused = !range.startsWith(expected);
-    } else {
-        m_refused = !(status == 200 && m_position == 0 && lastByte == m_total - 1);
-    }
-    if (m_refused)
-        qCWarning(lcDownload) << "range" << m_index << "refused: status" << status << range;
-    return !m_refused;
-}
-
-void mydownload::reportStop()
-{
-    if (m_reported)
-        return;
-    m_reported = true;
-    if (m_file)
-        m_file->flush();
-    m_file = nullptr;
-    qCDebug(lcDownload) << "stop action read";
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
-    emit stopdownoad(m_index, false);
-}
-
-void mydownload::HttpReadyRead()
-{
-    if (!m_file || m_reported)
-        return;
-    if (m_stop) {
-        reportStop();
-        return;
-    }
-    if (!checkReply()) {
-        m_reply->abort();
-        return;
-    }
-    m_idle->start(kIdleMs);
-    QByteArray bytes = m_reply->readAll();
-    const qint64 room = qMin(m_end, m_total - 1) + 1 - (m_position + m_written);
-    if (bytes.size() > room)
-        bytes.truncate(int(qMax<qint64>(0, room)));
-    if (bytes.isEmpty())
-        return;
-    if (!m_file->seek(m_position + m_written) || m_file->write(bytes) != bytes.size()) {
-        qCWarning(lcDownload) << "range" << m_index << "cannot write:" << m_file->errorString();
-        m_refused = true;
-        m_reply->abort();
-        return;
-    }
-    m_written += bytes.size();
-    emit progressChanged(m_index, long(bytes.size()));
+    connect(m_fetch, &RangeFetch::ended, this, &mydownload::FinishedSlot);
+    m_fetch->start();
 }
 
 void mydownload::FinishedSlot()
 {
-    if (m_reported)
-        return;
-    if (m_stop) {
-        reportStop();
+    if (m_fetch->end() == RangeFetch::End::Stopped) {
+        qCDebug(lcDownload) << "stop action read";
+        emit stopdownoad(m_index, false);
         return;
     }
-    if (m_reply->error() == QNetworkReply::NoError)
-        HttpReadyRead();
-    if (m_file)
-        m_file->flush();
-    const bool complete = m_position + m_written == qMin(m_end, m_total - 1) + 1;
-    const bool error = m_refused || m_reply->error() != QNetworkReply::NoError || !complete;
-    m_reported = true;
-    m_stopPoll->stop();
-    m_idle->stop();
-    emit finish(m_index, error);
-}
-
-void mydownload::slot_httpError(QNetworkReply::NetworkError code)
-{
-    // The end is reported once, by FinishedSlot, with the error.
-    qCDebug(lcDownload) << "range" << m_index << "error" << code;
+    emit finish(m_index, m_fetch->end() != RangeFetch::End::Complete);
 }
 
 // ---- mydownload_play_task ----------------------------------------------------------
 
 mydownload_play_task::mydownload_play_task(const QString& name, const QString& url)
 {
-    qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
     m_state = New;
     m_total = 0;
     m_done = 0;
@@ -272,47 +156,17 @@ void mydownload_play_task::doDownload()
 qint64 mydownload_play_task::requestFileSize()
 {
     qCDebug(lcDownload) << "Getting the file size...";
-    QNetworkAccessManager manager;
-    QNetworkRequest request(m_url);
-    request.setRawHeader("Accept-Encoding", "identity");
-    QEventLoop loop;
-    QNetworkReply* reply = manager.head(request);
-    new QReplyTimeout(reply, siteReplyTimeoutMs());
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit, Qt::DirectConnection);
-    QTimer stopPoll;
-    connect(&stopPoll, &QTimer::timeout, &loop, [&] {
-        if (m_stopRequested)
-            reply->abort();
-    });
-    stopPoll.start(kStopPollMs);
-    if (!reply->isFinished())
-        loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = false;
-    qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
-    if (!ok || reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-        length = 0;
-    delete reply;
+    const HeadResult head = RangeFetch::head(m_url, siteReplyTimeoutMs(), &m_stopRequested);
+    const bool ok = head.answered && head.status >= 200 && head.status <= 299;
+    const qint64 length = ok ? qMax<qint64>(0, head.length) : 0;
     qCDebug(lcDownload) << "The file size is:" << length;
     return length;
 }
 
 bool mydownload_play_task::openTargetFile(const QString& path, qint64 size)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto* file = new QFile(path);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        delete file;
-        return false;
-    }
-    if (size > 0 && file->size() != size && !file->resize(size)) {
-        file->close();
-        delete file;
-        QFile::remove(path);
-        return false;
-    }
-    m_file = file;
-    return true;
+    m_file = RangeFetch::openTarget(path, size);
+    return m_file != nullptr;
 }
 
 void mydownload_play_task::startSegments()

@@ -16,13 +16,13 @@
 // or within a moment when nothing arrives), the task then saves the resume file
 // and its thread ends. Both files stay in place when the download ends.
 
+#include "rangefetch.h"
 #include "resumefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
-#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -31,8 +31,6 @@
 #include <atomic>
 
 class QFile;
-class QNetworkAccessManager;
-class QTimer;
 
 class task : public QThread
 {
@@ -111,7 +109,8 @@ protected:
     void run() override {}
 };
 
-// One byte range of a download-while-playing task; lives in the task's thread.
+// One byte range of a download-while-playing task: a RangeFetch (rangefetch.h)
+// in the task's thread.
 class mydownload : public QObject
 {
     Q_OBJECT
@@ -136,29 +135,17 @@ signals:
     void stopdownoad(int index, bool error);
 
 public slots:
+    // The range has ended.
     void FinishedSlot();
-    void HttpReadyRead();
-    void slot_httpError(QNetworkReply::NetworkError code);
 
 private:
-    bool checkReply();
-    void reportStop();
-
-    QNetworkAccessManager* m_manager = nullptr;
-    QNetworkReply* m_reply = nullptr;
-    QFile* m_file = nullptr;
+    RangeFetch* m_fetch = nullptr;
     int m_index;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_written{0};
     qint64 m_start = 0;
     qint64 m_end = 0;
     std::atomic<qint64> m_position{0};
-    qint64 m_total = 0;
-    bool m_checked = false;
-    bool m_refused = false;
-    bool m_reported = false;
-    QTimer* m_stopPoll = nullptr;
-    QTimer* m_idle = nullptr;
 };
 
 class mydownload_play_task : public task

@@ -85,6 +85,11 @@ bool writeResumeFile(const QString& path, const QList<RangeEntry>& entries)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Only the user reads what is being downloaded and from where it got.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray text = resumeText(entries).toLatin1();
     if (file.write(text) != text.size()) {
         file.cancelWriting();

@@ -54,6 +54,7 @@ bool readResumeFile(const QString& path, QList<RangeEntry>* entries);
 bool readResumeProgress(const QString& path, qint64* total, qint64* received);
 // Replaces the file's content with resumeText(entries), through a temporary
 // file renamed into place, so a crash leaves either the old or the new text.
+// The file is readable and writable by its owner only (0600).
 bool writeResumeFile(const QString& path, const QList<RangeEntry>& entries);
 
 // The ranges of a fresh download of `total` bytes, each at its start.

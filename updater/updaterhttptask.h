@@ -11,6 +11,7 @@
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
+struct HeadResult;
 
 namespace PlumoUpdater
 {
@@ -21,8 +22,8 @@ class HttpThread;
 constexpr qint64 kMaxArchiveBytes = qint64(1024) * 1024 * 1024;
 
 // Downloads one program archive into the update folder ("<working
-// directory>/update/<file name of the URL>"): a HEAD request for the length,
-// then one byte range fetched by an HttpThread. The bytes go to a temporary
+// directory>/update/<file name of the URL>"): a length request (the range
+// fetcher's HEAD, rangefetch.h), then one byte range fetched by an HttpThread. The bytes go to a temporary
 // file beside the target, which is renamed over the target only when the whole
 // archive has arrived; a failed download leaves no archive behind. The task
 // lives on the thread that creates it (the GUI thread) and run() returns at
@@ -52,13 +53,14 @@ signals:
     void signal_taskFinished(QString url, bool error);
 
 private slots:
-    void getheader();
     void progressChanged(int threadid, qint64 done);
     void threadfinished(int threadid, bool error);
     void downloadFinished(bool error);
 
 private:
     void requestHeader();
+    // The length request has ended.
+    void getheader(const HeadResult& head);
     bool startSegments();
     bool openTargetFile(const QString& path);
     void failLater();

@@ -1,7 +1,7 @@
-#include "httptask.h"
+#include "updaterhttptask.h"
 
-#include "httpthread.h"
-#include "qreplytimeout.h"
+#include "rangefetch.h"
+#include "updaterhttpthread.h"
 #include "updaterlog.h"
 
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <cstdio>
 
@@ -81,30 +80,21 @@ void HttpTask::requestHeader()
                        << " url:" << m_url.toString();
     if (!m_lengthClient)
         m_lengthClient = new QNetworkAccessManager(this);
-    QNetworkRequest request(m_url);
-    request.setRawHeader("User-Agent", "zazav/0.1");
-    m_lengthReply = m_lengthClient->head(request);
-    new QReplyTimeout(m_lengthReply, m_headerTimeoutMs);
-    connect(m_lengthReply, &QNetworkReply::finished, this, &HttpTask::getheader);
+    m_lengthReply =
+        RangeFetch::sendHead(m_lengthClient, m_url, m_headerTimeoutMs, [this](const HeadResult& head) {
+            m_lengthReply = nullptr;
+            getheader(head);
+        });
 }
 
-void HttpTask::getheader()
+void HttpTask::getheader(const HeadResult& head)
 {
-    QNetworkReply* reply = m_lengthReply;
-    m_lengthReply = nullptr;
-    if (!reply)
-        return;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qCWarning(lcUpdater) << "archive length request failed:" << status << reply->errorString();
+    if (!head.answered || head.status < 200 || head.status > 299) {
+        qCWarning(lcUpdater) << "archive length request failed:" << head.status;
         downloadFinished(true);
         return;
     }
-    bool ok = false;
-    m_total = reply->rawHeader("Content-Length").toLongLong(&ok, 10);
-    if (!ok || m_total < 0)
-        m_total = 0;
+    m_total = qMax<qint64>(0, head.length);
     qCDebug(lcUpdater) << "total: " << m_total;
     if (m_total > m_maxBytes) {
         qCWarning(lcUpdater) << "archive of" << m_total << "bytes is larger than" << m_maxBytes;
@@ -138,10 +128,11 @@ bool HttpTask::startSegments()
 {
     if (!openTargetFile(m_partPath))
         return false;
-    auto* worker = new HttpThread(0, 0, m_total, 0, m_url, m_file, &m_writeLock);
+    // Without a length from the length request the whole archive is asked for,
+    // bounded by the most an archive may hold.
+    auto* worker = new HttpThread(0, 0, m_total, 0, m_url, m_file, &m_writeLock, m_total > 0 ? m_total : -1);
     worker->setIdleTimeout(m_idleTimeoutMs);
-    // A length given by the HEAD request bounds the body as well.
-    worker->setMaxBytes(m_total > 0 ? m_total : m_maxBytes);
+    worker->setMaxBytes(m_maxBytes);
     m_workers.append(worker);
     connect(worker, &HttpThread::progressChanged, this, &HttpTask::progressChanged);
     connect(worker, &HttpThread::finish, this, &HttpTask::threadfinished);
