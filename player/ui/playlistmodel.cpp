@@ -12,11 +12,9 @@
 #include "playstate.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -24,26 +22,14 @@
 namespace
 {
 
-// The one pseudo-random generator of the play lists; every model reseeds it.
-QRandomGenerator& playListRandom()
-{
-    static QRandomGenerator generator;
-    return generator;
-}
-
 // The direction of the next sort, shared by every model: false sorts ascending.
 bool sortDescending = false;
 
 } // namespace
 
-quint32 PlayListModel::nextRandom()
+PlayListModel::PlayListModel(const QString& name, QObject* parent) : PaintedRows<PlayListItem>(name, parent)
 {
-    return playListRandom().generate();
-}
-
-PlayListModel::PlayListModel(const QString& name, QObject* parent) : QObject(parent), m_name(name)
-{
-    playListRandom().seed(quint32(QDateTime::currentSecsSinceEpoch()));
+    m_blockedRowsStayWhenMovingUp = true;
     m_playState = new NormalPlayState(this);
     m_loader = new FileLoader(this);
     // Rows cross from the loader's thread a stored batch at a time: one add, so
@@ -69,70 +55,11 @@ PlayListModel::~PlayListModel()
     m_playState = nullptr;
 }
 
-int PlayListModel::count() const
-{
-    return m_items.size();
-}
-
-PlayListItem* PlayListModel::item(int row) const
-{
-    if (row < 0 || row >= m_items.size())
-        return nullptr;
-    return m_items.at(row);
-}
-
-int PlayListModel::indexOf(PlayListItem* item) const
-{
-    return m_items.indexOf(item);
-}
-
-QList<PlayListItem*> PlayListModel::items() const
-{
-    return m_items;
-}
-
-QString PlayListModel::name() const
-{
-    return m_name;
-}
-
-void PlayListModel::setName(const QString& name)
-{
-    if (m_name == name)
-        return;
-    m_name = name;
-    emit nameChanged(name);
-}
-
 PlayListItem* PlayListModel::currentItem() const
 {
     if (m_items.isEmpty())
         return nullptr;
     return m_items.at(qBound(0, qMin(m_items.size() - 1, m_currentIndex), m_items.size() - 1));
-}
-
-int PlayListModel::currentIndex() const
-{
-    return m_currentIndex;
-}
-
-bool PlayListModel::setCurrent(int row)
-{
-    if (row < 0 || row > m_items.size() - 1)
-        return false;
-    m_currentIndex = row;
-    m_currentItem = m_items.at(row);
-    emit currentChanged();
-    emit listChanged();
-    return true;
-}
-
-bool PlayListModel::setCurrent(PlayListItem* item)
-{
-    const int row = m_items.indexOf(item);
-    if (row < 0)
-        return false;
-    return setCurrent(row);
 }
 
 PlayListItem* PlayListModel::nextItem()
@@ -142,7 +69,7 @@ PlayListItem* PlayListModel::nextItem()
     if (m_stopItem && m_stopItem == currentItem())
         return nullptr;
     if (!m_queue.isEmpty())
-        return m_queue.head();
+        return m_queue.first();
     const int i = m_playState->nextIndex();
     if (i < 0 || i >= m_items.size())
         return nullptr;
@@ -172,36 +99,11 @@ bool PlayListModel::previous()
     return m_playState->previous();
 }
 
-bool PlayListModel::isQueued(PlayListItem* item) const
-{
-    return m_queue.contains(item);
-}
-
-int PlayListModel::queuedIndex(PlayListItem* item) const
-{
-    return m_queue.indexOf(item);
-}
-
-int PlayListModel::queueSize() const
-{
-    return m_queue.size();
-}
-
-bool PlayListModel::isEmptyQueue() const
-{
-    return m_queue.isEmpty();
-}
-
-bool PlayListModel::isStopItem(PlayListItem* item) const
-{
-    return m_stopItem == item;
-}
-
 void PlayListModel::setCurrentToQueued()
 {
     if (m_queue.isEmpty())
         return;
-    PlayListItem* head = m_queue.dequeue();
+    PlayListItem* head = m_queue.takeFirst();
     setCurrent(m_items.indexOf(head));
 }
 
@@ -222,29 +124,12 @@ bool PlayListModel::isLoaderRunning() const
 
 void PlayListModel::add(PlayListItem* item)
 {
-    if (!item)
-        return;
-    if (m_items.isEmpty())
-        m_currentItem = item;
-    m_items.append(item);
-    m_currentIndex = m_items.indexOf(m_currentItem);
-    emit itemAdded(item);
-    emit listChanged();
-    emit countChanged();
+    add(QList<PlayListItem*>{item});
 }
 
 void PlayListModel::add(QList<PlayListItem*> items)
 {
-    if (items.isEmpty())
-        return;
-    if (m_items.isEmpty())
-        m_currentItem = items.first();
-    m_items.append(items);
-    m_currentIndex = m_items.indexOf(m_currentItem);
-    for (PlayListItem* item : qAsConst(items))
-        emit itemAdded(item);
-    emit listChanged();
-    emit countChanged();
+    append(items, true, [this](PlayListItem* item) { emit itemAdded(item); });
 }
 
 void PlayListModel::setPagedRead(std::shared_ptr<std::atomic<bool>> dropped)
@@ -268,7 +153,7 @@ void PlayListModel::addPage(QList<PlayListItem*> rows, bool last)
     }
 }
 
-void PlayListModel::add(QString path)
+void PlayListModel::add(const QString& path)
 {
     QFileInfo info(path);
     if (info.isDir()) {
@@ -281,89 +166,6 @@ void PlayListModel::add(QString path)
     loadPlaylist(path);
 }
 
-void PlayListModel::add(QStringList paths)
-{
-    for (const QString& path : qAsConst(paths))
-        add(path);
-}
-
-void PlayListModel::takeOut(int i)
-{
-    PlayListItem* item = m_items.takeAt(i);
-    m_queue.removeAll(item);
-    if (m_stopItem == item)
-        m_stopItem = nullptr;
-    dispose(item);
-}
-
-void PlayListModel::dispose(PlayListItem* item)
-{
-    switch (item->flag()) {
-    case 0:
-        delete item;
-        break;
-    case 1:
-        item->setFlag(2); // its tag editor deletes it
-        break;
-    default:
-        break;
-    }
-}
-
-void PlayListModel::removeAt(int i)
-{
-    if (i < 0 || i >= m_items.size())
-        return;
-    takeOut(i);
-    if (i <= m_currentIndex && m_currentIndex != 0)
-        m_currentIndex--;
-    m_currentItem = m_items.isEmpty() ? nullptr : m_items.at(m_currentIndex);
-    m_playState->prepare();
-    emit listChanged();
-    emit countChanged();
-}
-
-void PlayListModel::removeItem(PlayListItem* item)
-{
-    const int i = m_items.indexOf(item);
-    if (i >= 0)
-        removeAt(i);
-}
-
-void PlayListModel::removeSelection(bool removeSelectedRows)
-{
-    int i = 0;
-    int last = -1;
-    while (i < m_items.size()) {
-        if (m_items.at(i)->isSelected() != removeSelectedRows) {
-            ++i;
-            continue;
-        }
-        takeOut(i);
-        last = i;
-        if (i <= m_currentIndex && m_currentIndex != 0)
-            m_currentIndex--;
-    }
-    m_currentItem = m_items.isEmpty() ? nullptr : m_items.at(m_currentIndex);
-    if (last >= m_items.size())
-        last = m_items.size() - 1;
-    if (last != -1)
-        m_items.at(last)->setSelected(true);
-    m_playState->prepare();
-    emit listChanged();
-    emit countChanged();
-}
-
-void PlayListModel::removeSelected()
-{
-    removeSelection(true);
-}
-
-void PlayListModel::removeUnselected()
-{
-    removeSelection(false);
-}
-
 void PlayListModel::clear()
 {
     if (m_pagedRead) {
@@ -371,162 +173,47 @@ void PlayListModel::clear()
         m_pagedRead.reset();
     }
     m_loader->finish();
-    m_currentIndex = 0;
-    m_currentItem = nullptr;
-    m_stopItem = nullptr;
-    while (!m_items.isEmpty())
-        dispose(m_items.takeFirst());
-    m_queue.clear();
+    PaintedRows<PlayListItem>::clear();
+}
+
+void PlayListModel::cleared()
+{
     m_playState->resetState();
-    emit listChanged();
-    emit countChanged();
 }
 
-void PlayListModel::clearSelection()
+void PlayListModel::rowsRemoved(bool)
 {
-    for (PlayListItem* item : qAsConst(m_items))
-        item->setSelected(false);
-    emit listChanged();
-}
-
-void PlayListModel::selectAll()
-{
-    for (PlayListItem* item : qAsConst(m_items))
-        item->setSelected(true);
-    emit listChanged();
-}
-
-void PlayListModel::invertSelection()
-{
-    for (PlayListItem* item : qAsConst(m_items))
-        item->setSelected(!item->isSelected());
-    emit listChanged();
-}
-
-bool PlayListModel::isSelected(int row) const
-{
-    if (row < 0 || row >= m_items.size())
-        return false;
-    return m_items.at(row)->isSelected();
-}
-
-void PlayListModel::setSelected(int row, bool selected)
-{
-    if (row < 0 || row >= m_items.size())
-        return;
-    m_items.at(row)->setSelected(selected);
-    emit listChanged();
-}
-
-QList<PlayListItem*> PlayListModel::selectedItems() const
-{
-    QList<PlayListItem*> result;
-    for (PlayListItem* item : m_items) {
-        if (item->isSelected())
-            result.append(item);
-    }
-    return result;
-}
-
-QList<int> PlayListModel::selectedRows() const
-{
-    QList<int> result;
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->isSelected())
-            result.append(i);
-    }
-    return result;
-}
-
-int PlayListModel::topmostInSelection(int row) const
-{
-    if (row <= 0)
-        return 0;
-    while (row > 0 && isSelected(row - 1))
-        --row;
-    return row;
-}
-
-int PlayListModel::bottommostInSelection(int row) const
-{
-    if (row >= m_items.size() - 1)
-        return row;
-    while (row < m_items.size() - 1 && isSelected(row + 1))
-        ++row;
-    return row;
-}
-
-const SelectionRange& PlayListModel::getSelection(int row)
-{
-    m_selection.top = topmostInSelection(row);
-    m_selection.anchor = row;
-    m_selection.bottom = bottommostInSelection(row);
-    m_selection.selectedRows = selectedRows();
-    return m_selection;
-}
-
-int PlayListModel::previousSelectedRow(int row) const
-{
-    for (int i = qMin(row, m_items.size()) - 1; i >= 0; --i) {
-        if (m_items.at(i)->isSelected())
-            return i;
-    }
-    return -1;
-}
-
-int PlayListModel::nextSelectedRow(int row) const
-{
-    for (int i = qMax(row + 1, 0); i < m_items.size(); ++i) {
-        if (m_items.at(i)->isSelected())
-            return i;
-    }
-    return -1;
-}
-
-bool PlayListModel::isHovered(int row) const
-{
-    if (row < 0 || row >= m_items.size())
-        return false;
-    return m_items.at(row)->isHovered();
-}
-
-void PlayListModel::setHovered(int row, bool hovered)
-{
-    if (row < 0 || row >= m_items.size())
-        return;
-    m_items.at(row)->setHovered(hovered);
-    emit listChanged();
-}
-
-void PlayListModel::clearHovered()
-{
-    for (PlayListItem* item : qAsConst(m_items))
-        item->setHovered(false);
-    emit listChanged();
+    m_playState->prepare();
 }
 
 QStringList PlayListModel::getTitles(int first, int count) const
 {
-    QStringList result;
-    for (int i = qMax(first, 0); i < first + count && i < m_items.size(); ++i)
-        result.append(m_items.at(i)->value(0));
-    return result;
+    return texts(first, count, [](const PlayListItem* it) { return it->value(PlayListItem::Name); });
 }
 
 QStringList PlayListModel::getTypes(int first, int count) const
 {
-    QStringList result;
-    for (int i = qMax(first, 0); i < first + count && i < m_items.size(); ++i)
-        result.append(m_items.at(i)->value(18) + QLatin1Char('|') + m_items.at(i)->value(13));
-    return result;
+    return texts(first, count, [](const PlayListItem* it) {
+        return it->value(PlayListItem::MusicType) + QLatin1Char('|') + it->value(PlayListItem::Format);
+    });
 }
 
 QStringList PlayListModel::getTimes(int first, int count) const
 {
-    QStringList result;
-    for (int i = qMax(first, 0); i < first + count && i < m_items.size(); ++i)
-        result.append(m_items.at(i)->value(4));
-    return result;
+    return texts(first, count, [](const PlayListItem* it) { return it->value(PlayListItem::PlayTime); });
+}
+
+QVariant PlayListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    return m_items.at(index.row())->value(PlayListItem::Name);
+}
+
+void PlayListModel::sort(int column, Qt::SortOrder order)
+{
+    PaintedRows<PlayListItem>::sort(column, order);
 }
 
 Entity_Music* PlayListModel::entityAt(int row) const
@@ -535,17 +222,6 @@ Entity_Music* PlayListModel::entityAt(int row) const
     if (!it)
         return nullptr;
     return new Entity_Music(it->toMusic());
-}
-
-void PlayListModel::showDetails(QWidget* parent)
-{
-    Q_UNUSED(parent);
-}
-
-void PlayListModel::doCurrentVisibleRequest()
-{
-    emit currentChanged();
-    emit listChanged();
 }
 
 void PlayListModel::prepareForShufflePlaying(bool yes)
@@ -573,54 +249,7 @@ void PlayListModel::preparePlayState()
         m_playState->prepare();
 }
 
-void PlayListModel::setQueued(PlayListItem* item)
-{
-    if (m_queue.contains(item))
-        m_queue.removeAll(item);
-    else
-        m_queue.enqueue(item);
-    emit listChanged();
-}
-
-void PlayListModel::addToQueue()
-{
-    const QList<PlayListItem*> selected = selectedItems();
-    for (PlayListItem* item : selected)
-        setQueued(item);
-    emit listChanged();
-}
-
-void PlayListModel::clearQueue()
-{
-    m_queue.clear();
-    m_stopItem = nullptr;
-    emit listChanged();
-}
-
-void PlayListModel::stopAfterSelected()
-{
-    const QList<PlayListItem*> selected = selectedItems();
-    if (m_queue.isEmpty()) {
-        if (selected.isEmpty())
-            return;
-        if (selected.size() == 1) {
-            m_stopItem = (m_stopItem == selected.first()) ? nullptr : selected.first();
-        } else {
-            addToQueue();
-            m_stopItem = m_queue.isEmpty() ? nullptr : m_queue.last();
-        }
-    } else {
-        m_stopItem = (m_stopItem == m_queue.last()) ? nullptr : m_queue.last();
-    }
-    emit listChanged();
-}
-
 // Ordering, cleaning and list files.
-
-void PlayListModel::recomputeCurrentIndex()
-{
-    m_currentIndex = m_items.indexOf(m_currentItem);
-}
 
 void PlayListModel::sortRows(QList<PlayListItem*>& rows, int mode)
 {
@@ -665,9 +294,9 @@ bool PlayListModel::lessByModificationTime(PlayListItem* a, PlayListItem* b)
 
 void PlayListModel::sort(int mode)
 {
-    sortRows(m_items, mode);
-    recomputeCurrentIndex();
-    emit listChanged();
+    QList<PlayListItem*> order = m_items;
+    sortRows(order, mode);
+    reorder(order);
 }
 
 void PlayListModel::sortSelection(int mode)
@@ -675,56 +304,10 @@ void PlayListModel::sortSelection(int mode)
     QList<PlayListItem*> selected = selectedItems();
     const QList<int> rows = selectedRows();
     sortRows(selected, mode);
+    QList<PlayListItem*> order = m_items;
     for (int i = 0; i < rows.size(); ++i)
-        m_items[rows.at(i)] = selected.at(i);
-    recomputeCurrentIndex();
-    emit listChanged();
-}
-
-void PlayListModel::randomizeList()
-{
-    const int n = m_items.size();
-    for (int i = 0; i < n; ++i) {
-        const quint32 a = nextRandom();
-        const quint32 b = nextRandom();
-        m_items.swapItemsAt(int(b % quint32(n)), int(a % quint32(n)));
-    }
-    recomputeCurrentIndex();
-    emit listChanged();
-}
-
-void PlayListModel::reverseList()
-{
-    const int n = m_items.size();
-    for (int i = 0; i < n / 2; ++i)
-        m_items.swapItemsAt(i, n - 1 - i);
-    recomputeCurrentIndex();
-    emit listChanged();
-}
-
-void PlayListModel::moveItems(int from, int to)
-{
-    if (from == to)
-        return;
-    const QList<int> rows = selectedRows();
-    const int delta = to - from;
-    if (from == -1)
-        return;
-    if (to < from) {
-        for (int r : rows) {
-            if (r + delta >= 0)
-                m_items.move(r, r + delta);
-        }
-    } else {
-        for (int i = rows.size() - 1; i >= 0; --i) {
-            const int r = rows.at(i);
-            if (r + delta >= m_items.size())
-                break;
-            m_items.move(r, r + delta);
-        }
-    }
-    recomputeCurrentIndex();
-    emit listChanged();
+        order[rows.at(i)] = selected.at(i);
+    reorder(order);
 }
 
 void PlayListModel::removeInvalidItems()

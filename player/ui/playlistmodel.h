@@ -1,11 +1,10 @@
 #pragma once
 
-#include "selectionrange.h"
+#include "paintedlistmodel.h"
+#include "playlistitem.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
-#include <QQueue>
 #include <QString>
 #include <QStringList>
 
@@ -14,43 +13,28 @@
 
 class PlayListFormat;
 class FileLoader;
-class PlayListItem;
 class PlayState;
 class QWidget;
 class Entity_Music;
 
 // One play list: the rows, the current row, the stop row, the play queue, the
-// play order, the selection and hover marks and a file-loading thread.
-class PlayListModel : public QObject
+// play order, the selection and hover marks and a file-loading thread. Its
+// item-model face shows each row's title.
+class PlayListModel : public PaintedRows<PlayListItem>
 {
     Q_OBJECT
 public:
     PlayListModel(const QString& name, QObject* parent);
     ~PlayListModel() override;
 
-    // Rows.
-    int count() const;
-    PlayListItem* item(int row) const;
-    int indexOf(PlayListItem* item) const;
-    QList<PlayListItem*> items() const;
-    QString name() const;
-    void setName(const QString& name);
-
     // Current row.
     PlayListItem* currentItem() const;
-    int currentIndex() const;
-    bool setCurrent(int row);
-    bool setCurrent(PlayListItem* item);
+    using PaintedRows<PlayListItem>::setCurrent;
     PlayListItem* nextItem();
     bool next();
     bool previous();
 
-    // Queue and stop row.
-    bool isQueued(PlayListItem* item) const;
-    int queuedIndex(PlayListItem* item) const;
-    int queueSize() const;
-    bool isEmptyQueue() const;
-    bool isStopItem(PlayListItem* item) const;
+    // The head of the queue becomes the current row.
     void setCurrentToQueued();
 
     // Play order.
@@ -67,22 +51,6 @@ public:
     // is prepared again.
     void addPage(QList<PlayListItem*> rows, bool last);
 
-    // Selection.
-    bool isSelected(int row) const;
-    void setSelected(int row, bool selected);
-    QList<PlayListItem*> selectedItems() const;
-    QList<int> selectedRows() const;
-    const SelectionRange& getSelection(int row);
-    int topmostInSelection(int row) const;
-    int bottommostInSelection(int row) const;
-    int previousSelectedRow(int row) const;
-    int nextSelectedRow(int row) const;
-
-    // Hover mark.
-    bool isHovered(int row) const;
-    void setHovered(int row, bool hovered);
-    void clearHovered();
-
     // Texts of the painted lists.
     QStringList getTitles(int first, int count) const;
     QStringList getTypes(int first, int count) const;
@@ -91,8 +59,12 @@ public:
     // A new record made of the row; the caller owns it. Null out of range.
     Entity_Music* entityAt(int row) const;
 
-    // Ordering, cleaning and list files.
-    void moveItems(int from, int to);
+    // The title as display role.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The item-model sort by column does nothing: a play list sorts by sort(int mode).
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Cleaning and list files.
     void loadPlaylist(const QString& path);
     // The entries of a play-list file's bytes in `format`: read as UTF-8 and
     // decoded; an entry without "://" that is a relative path gets `folder`
@@ -102,53 +74,29 @@ public:
     void savePlaylist(const QString& path);
     bool containsUrl(const QString& url) const;
 
-    // The pseudo-random numbers of the shuffled order and randomizeList.
-    static quint32 nextRandom();
+    using PaintedListModel::add;
 
 signals:
-    void listChanged();
-    void currentChanged();
     void itemAdded(PlayListItem* item);
-    void nameChanged(QString name);
-    void loaderFinished();
-    void countChanged();
 
 public slots:
     void add(PlayListItem* item);
     void add(QList<PlayListItem*> items);
-    void add(QString path);
-    void add(QStringList paths);
-    void clear();
-    void clearSelection();
-    void removeSelected();
-    void removeUnselected();
-    void removeAt(int i);
-    void removeItem(PlayListItem* item);
-    void invertSelection();
-    void selectAll();
-    void showDetails(QWidget* parent = nullptr);
-    void doCurrentVisibleRequest();
-    void randomizeList();
-    void reverseList();
-    void prepareForShufflePlaying(bool yes);
-    void prepareForRepeatablePlaying(bool);
+    void add(const QString& path) override;
+    void clear() override;
+    void prepareForShufflePlaying(bool yes) override;
+    void prepareForRepeatablePlaying(bool) override;
     void sortSelection(int mode);
     void sort(int mode);
-    void addToQueue();
-    void setQueued(PlayListItem* item);
-    void removeInvalidItems();
-    void removeDuplicates();
-    void clearQueue();
-    void stopAfterSelected();
+    void removeInvalidItems() override;
+    void removeDuplicates() override;
 
 private slots:
-    void preparePlayState();
+    void preparePlayState() override;
 
 private:
-    void takeOut(int i);              // out of the list, the queue and the stop row
-    void dispose(PlayListItem* item); // the removal rule
-    void removeSelection(bool removeSelectedRows);
-    void recomputeCurrentIndex();
+    void rowsRemoved(bool single) override;
+    void cleared() override;
     static void sortRows(QList<PlayListItem*>& rows, int mode);
 
     // Further comparisons of rows that no sort mode selects.
@@ -157,15 +105,8 @@ private:
     static bool lessByCreationTime(PlayListItem* a, PlayListItem* b);
     static bool lessByModificationTime(PlayListItem* a, PlayListItem* b);
 
-    QList<PlayListItem*> m_items;
-    PlayListItem* m_currentItem = nullptr;
-    PlayListItem* m_stopItem = nullptr;
-    int m_currentIndex = 0;
-    SelectionRange m_selection;
-    QQueue<PlayListItem*> m_queue;
     PlayState* m_playState = nullptr;
     FileLoader* m_loader = nullptr;
     bool m_shuffle = false;
-    QString m_name;
     std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
 };

@@ -63,6 +63,7 @@ private slots:
     void progressTexts();
     void removeSelected_data();
     void removeSelected();
+    void removeAtKeepsEditedItem_data();
     void removeAtKeepsEditedItem();
     void moveItems_data();
     void moveItems();
@@ -263,12 +264,21 @@ void TestDownloadQueue::removeSelected()
     QCOMPARE(count.count(), 1);
 }
 
+void TestDownloadQueue::removeAtKeepsEditedItem_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::newRow("being edited: left to its editor") << int(PlayListItem::EDITING);
+    // Its editor deletes it: the queue deleting it too would be a second delete.
+    QTest::newRow("already left to its editor: only dropped") << int(PlayListItem::SCHEDULED_FOR_DELETION);
+}
+
 void TestDownloadQueue::removeAtKeepsEditedItem()
 {
+    QFETCH(int, flag);
     DownloadModel model(QStringLiteral("value"), nullptr);
     fill(model, 2);
     PlayListItem* edited = model.item(0);
-    edited->setFlag(PlayListItem::EDITING);
+    edited->setFlag(flag);
     model.removeAt(0);
     QCOMPARE(model.count(), 1);
     QCOMPARE(edited->flag(), int(PlayListItem::SCHEDULED_FOR_DELETION));

@@ -10,6 +10,7 @@
 #include "playlistparser.h"
 #include "tagupdater.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
@@ -70,6 +71,8 @@ private slots:
     void removeAtMovesTheCurrentRow();
     void removeSelectedSelectsTheRowThatTookThePlace();
     void rowBeingEditedIsNotDeleted();
+    void queueHoldsOnlyRowsOfTheList();
+    void itemModelFace();
     void tagUpdaterReadsTagsOrDeletesTheRow();
     void entityAtCarriesTheKeys();
 
@@ -330,6 +333,51 @@ void TestPlayListModel::rowBeingEditedIsNotDeleted()
     QCOMPARE(model->count(), 1);
     QCOMPARE(edited->flag(), 2);
     delete edited;
+}
+
+void TestPlayListModel::queueHoldsOnlyRowsOfTheList()
+{
+    QObject owner;
+    PlayListModel* model = makeModel({"0", "1"}, &owner);
+    PlayListItem* elsewhere = makeItem("elsewhere");
+    model->setQueued(elsewhere);
+    QVERIFY(model->isEmptyQueue());
+    QVERIFY(!model->isQueued(elsewhere));
+    // next() plays no row of another list.
+    QVERIFY(model->setCurrent(0));
+    QVERIFY(model->next());
+    QCOMPARE(model->currentIndex(), 1);
+    delete elsewhere;
+}
+
+void TestPlayListModel::itemModelFace()
+{
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("face"), &owner);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model->add(QList<PlayListItem*>{makeItem("c"), makeItem("a"), makeItem("b"), makeItem("d")});
+    QPersistentModelIndex held = model->index(1);
+    QVERIFY(model->setCurrent(2));
+    model->setSelected(1, true);
+    model->setHovered(3, true);
+    model->clearHovered();
+    model->moveItems(1, 3);
+    QCOMPARE(held.data().toString(), QStringLiteral("a"));
+    model->sort(1);
+    model->sortSelection(1);
+    model->reverseList();
+    model->randomizeList();
+    QCOMPARE(held.data().toString(), QStringLiteral("a"));
+    model->removeAt(0);
+    model->removeSelected();
+    model->invertSelection();
+    model->removeUnselected();
+    model->selectAll();
+    model->removeDuplicates();
+    model->clear();
+    model->add(makeItem("e"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0)).toString(), QStringLiteral("e"));
 }
 
 void TestPlayListModel::tagUpdaterReadsTagsOrDeletesTheRow()
