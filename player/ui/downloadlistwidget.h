@@ -8,25 +8,20 @@
 // mouse, and reports the two buttons as signal_startStopDownload(row) and
 // signal_deleteDownload(row).
 
+#include "downloadmodel.h"
+#include "paintedlistview.h"
+
 #include <QColor>
 #include <QFont>
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
-class DownloadModel;
-class QFontMetrics;
-class QLabel;
 class QMenu;
-class QTimer;
-class Skin;
 
-class DownloadListWidget : public QWidget
+class DownloadListWidget : public PaintedListView
 {
     Q_OBJECT
 public:
     explicit DownloadListWidget(QWidget* parent = nullptr);
-    ~DownloadListWidget() override;
 
     // Row geometry.
     static constexpr int kRowHeight = 60;
@@ -38,78 +33,45 @@ public:
 
     // Which button of a row lies under (x, y in the row): 0 none, 1 start/stop, 2 delete.
     static int buttonAt(int x, int yInRow);
-    // The model row at y, or -1.
-    int rowAt(int y) const;
 
-    DownloadModel* model() const { return m_model; }
-    int firstRow() const { return m_firstRow; }
-    int rowsPerPage() const { return m_rowsPerPage; }
+    DownloadModel* model() const { return static_cast<DownloadModel*>(listModel()); }
+    int rowsPerPage() const { return visibleRows(); }
     QStringList shownTitles() const { return m_titles; }
     QStringList shownProgressTexts() const { return m_progressTexts; }
     QStringList shownStatuses() const { return m_statuses; }
     QColor textColor() const { return m_textColor; }
     QFont listFont() const { return m_font; }
-    bool isButtonFrameShown() const;
+    bool isButtonFrameShown() const { return isHoverFrameShown(); }
     // Length in pixels of the blue bar of a row whose ratio is `ratio` in a view
     // of `width` pixels.
     static int barLength(double ratio, int width);
 
 signals:
     void selectionChanged();
-    void positionChanged(int first, int max);
     void signal_startStopDownload(int row);
     void signal_deleteDownload(int row);
 
 public slots:
-    void updateList();
-    void scroll(int value);
-    void recenterCurrent();
     void setModel(DownloadModel* selected, DownloadModel* previous = nullptr);
-    void updateSkin();
-    void autoscroll();
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void readSettings();
-    void loadColors();
-    int rowCount() const;
-    // Emits the button signal under (x, y) of `row`; y is the widget's.
-    void pressButtons(int row, int x, int y);
+    void prepareRows() override;
+    void applyColors() override;
+    // Emits the button signal under `pos` of `row`.
+    void pressButtons(int row, const QPoint& pos, bool selectingPress) override;
+    void showButtonUnder(int row, const QPoint& pos) override;
 
-    QPointer<DownloadModel> m_model;
-    int m_firstRow = 0;
-    int m_rowsPerPage = 0;
-    int m_rowHeight = kRowHeight;
     QStringList m_titles;
     QStringList m_progressTexts;
     QStringList m_statuses;
-    QFont m_font;
-    QFontMetrics* m_metrics = nullptr;
     QColor m_textColor;
     QColor m_highlightColor;
     QColor m_backgroundColor;
     QColor m_hoverColor;
-    QLabel* m_buttonFrame = nullptr;
     QMenu* m_menu = nullptr;
-    Skin* m_skin = nullptr;
-    int m_pressedRow = -1;
-    int m_anchorRow = -1;
-    int m_hoverRow = -1;
-    int m_scrollDirection = 0;
-    int m_lastDragY = 0;
-    bool m_scrolling = false;
-    bool m_selectOnRelease = false;
-    QTimer* m_autoscrollTimer = nullptr;
 };

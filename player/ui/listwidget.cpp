@@ -5,34 +5,20 @@
 #include "foldermanager.h"
 #include "foldersmodel.h"
 #include "globals.h"
-#include "mediaplayer.h"
-#include "paintedlist.h"
 #include "playlistitem.h"
 #include "playlistmodel.h"
 #include "plumo.h"
 #include "popup_musicdetail_widget.h"
-#include "skin.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
-#include <QTimer>
-#include <QUrl>
-#include <QWheelEvent>
 
-const char* const ListWidget::kFontKey = "Skinned/pl_font";
 const char* const ListWidget::kShowProtocolKey = "Skinned/pl_show_protocol";
-const char* const ListWidget::kShowNumbersKey = "Skinned/pl_show_numbers";
-const char* const ListWidget::kAlignNumbersKey = "Skinned/pl_align_numbers";
 
 namespace
 {
@@ -40,52 +26,20 @@ const int kRowPitch = 26; // text height 24 + 2
 const QString kPagingTime = QStringLiteral("-99");
 } // namespace
 
-ListWidget::ListWidget(QWidget* parent) : QWidget(parent), m_skin(Skin::instance())
+ListWidget::ListWidget(QWidget* parent) : PaintedListView(kRowPitch, parent)
 {
-    m_hoverFrame = new QLabel(this);
-    m_hoverFrame->setPixmap(QPixmap(QStringLiteral(":/dialogui/sq_frame20")));
-    m_hoverFrame->setFixedSize(20, 20);
-    m_hoverFrame->hide();
-    m_hoverFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-
     applyColors();
-    m_player = MediaPlayer::instance();
-    if (m_player)
-        connect(m_player, &MediaPlayer::repeatableChanged, this, &ListWidget::updateList);
-    connect(m_skin, &Skin::skinChanged, this, &ListWidget::updateSkin);
-    readSettings();
+    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    m_showProtocol = settings.value(QLatin1String(kShowProtocolKey), false).toBool();
+    // A right press adds its row to the selection, and a press on a selected
+    // row keeps the whole selection for the row's buttons.
+    m_keepsSelection = true;
 
     m_popup = new Popup_MusicDetail_Widget(this);
     connect(m_popup, &Popup_MusicDetail_Widget::signal_ClickAuthor, this, &ListWidget::signal_ClickAuthor);
-
-    setAcceptDrops(true);
-    setMouseTracking(true);
-
-    m_timer = new QTimer(this);
-    m_timer->setInterval(50);
-    connect(m_timer, &QTimer::timeout, this, &ListWidget::autoscroll);
 }
 
-PlayListModel* ListWidget::model() const
-{
-    return m_model;
-}
-
-ListWidget::~ListWidget()
-{
-    delete m_metrics;
-}
-
-void ListWidget::readSettings()
-{
-    PaintedList::readListFont(m_font, kFontKey);
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_showProtocol = settings.value(QLatin1String(kShowProtocolKey), false).toBool();
-    m_showNumbers = settings.value(QLatin1String(kShowNumbersKey), true).toBool();
-    m_alignNumbers = settings.value(QLatin1String(kAlignNumbersKey), false).toBool();
-    delete m_metrics;
-    m_metrics = new QFontMetrics(m_font);
-}
+ListWidget::~ListWidget() = default;
 
 void ListWidget::applyColors()
 {
@@ -106,27 +60,15 @@ ListWidget::RowButton ListWidget::buttonAt(int x)
     return NoButton;
 }
 
-int ListWidget::rowAt(int y) const
-{
-    if (!m_model)
-        return -1;
-    return PaintedList::rowAt(y, m_first, qMin(m_rows, m_model->count() - m_first), kRowPitch);
-}
-
-bool ListWidget::isHoverFrameShown() const
-{
-    return !m_hoverFrame->isHidden();
-}
-
 bool ListWidget::isPagingRow(int row) const
 {
-    PlayListItem* item = m_model ? m_model->item(row) : nullptr;
+    PlayListItem* item = model() ? model()->item(row) : nullptr;
     return item && item->value(PlayListItem::PlayTime) == kPagingTime;
 }
 
 bool ListWidget::isOnlineRow(int row) const
 {
-    PlayListItem* item = m_model ? m_model->item(row) : nullptr;
+    PlayListItem* item = model() ? model()->item(row) : nullptr;
     if (!item)
         return false;
     bool ok = false;
@@ -134,70 +76,45 @@ bool ListWidget::isOnlineRow(int row) const
     return ok && type == 0;
 }
 
-void ListWidget::hideHoverFrame()
-{
-    m_hoverFrame->hide();
-}
-
 void ListWidget::setModel(PlayListModel* selected, PlayListModel* previous)
 {
-    if (previous)
-        disconnect(previous, nullptr, this, nullptr);
-    // The model shown until now is let go too, whoever replaces it.
-    if (m_model && m_model != selected)
-        disconnect(m_model, nullptr, this, nullptr);
-    hideHoverFrame();
-    m_model = selected;
-    m_first = 0;
-    m_scrolling = false;
-    m_hoveredRow = -1;
-    m_pressedRow = -1;
-    m_anchorRow = -1;
-    recenterCurrent();
-    updateList();
-    if (m_model) {
-        connect(m_model, &PlayListModel::currentChanged, this, &ListWidget::recenterCurrent,
+    showModel(selected, previous);
+    if (selected)
+        connect(selected, &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange,
                 Qt::UniqueConnection);
-        connect(m_model, &PlayListModel::listChanged, this, &ListWidget::updateList, Qt::UniqueConnection);
-        connect(m_model, &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange,
-                Qt::UniqueConnection);
-    }
 }
 
 QString ListWidget::markerText(int row) const
 {
-    PlayListItem* item = m_model ? m_model->item(row) : nullptr;
+    PlayListModel* m = model();
+    PlayListItem* item = m ? m->item(row) : nullptr;
     if (!item)
         return QString();
     QString marker;
     const QString url = item->url();
     if (m_showProtocol && url.contains(QLatin1String("://")))
         marker = QLatin1Char('[') + url.section(QLatin1String("://"), 0, 0) + QLatin1Char(']');
-    if (m_model->isQueued(item))
-        marker += QStringLiteral("|%1|").arg(m_model->queuedIndex(item) + 1);
+    if (m->isQueued(item))
+        marker += QStringLiteral("|%1|").arg(m->queuedIndex(item) + 1);
     marker = marker.trimmed();
     if (!marker.isEmpty())
         marker.prepend(QLatin1Char(' '));
     return marker;
 }
 
-void ListWidget::updateList()
+void ListWidget::prepareRows()
 {
-    if (!m_model) {
+    PlayListModel* m = model();
+    if (!m) {
         m_titles.clear();
         m_times.clear();
         m_types.clear();
-        emit positionChanged(0, 0);
-        update();
         return;
     }
-    const int count = m_model->count();
-    m_first = PaintedList::fitWindow(count, m_rows, m_first,
-                                     [this](int first, int last) { emit positionChanged(first, last); });
-    m_titles = m_model->getTitles(m_first, m_rows);
-    m_times = m_model->getTimes(m_first, m_rows);
-    m_types = m_model->getTypes(m_first, m_rows);
-    m_scrolling = false;
+    const int count = m->count();
+    m_titles = m->getTitles(m_first, m_rows);
+    m_times = m->getTimes(m_first, m_rows);
+    m_types = m->getTypes(m_first, m_rows);
 
     if (m_showNumbers && !m_alignNumbers) {
         for (int i = 0; i < m_titles.size(); ++i) {
@@ -205,9 +122,7 @@ void ListWidget::updateList()
                 m_titles[i].prepend(QStringLiteral("%1. ").arg(m_first + i + 1));
         }
     }
-    m_numberWidth = (m_showNumbers && m_alignNumbers && count > 0)
-                        ? m_metrics->horizontalAdvance(QLatin1Char('9')) * PaintedList::digitCount(count)
-                        : 0;
+    m_numberWidth = numberWidth(count);
     for (int i = 0; i < m_titles.size(); ++i) {
         int suffix = m_metrics->horizontalAdvance(markerText(m_first + i));
         if (m_numberWidth)
@@ -215,37 +130,6 @@ void ListWidget::updateList()
         const int room = width() - m_metrics->horizontalAdvance(m_times.value(i)) - 30 - suffix;
         m_titles[i] = m_metrics->elidedText(m_titles.at(i), Qt::ElideRight, room);
     }
-    update();
-}
-
-void ListWidget::scroll(int first)
-{
-    if (!m_model || m_model->count() <= m_rows)
-        return;
-    m_first = first;
-    m_scrolling = true;
-    hideHoverFrame();
-    updateList();
-}
-
-void ListWidget::recenterCurrent()
-{
-    if (m_scrolling || m_rows == 0 || !m_model)
-        return;
-    m_first = PaintedList::recentred(m_first, m_rows, m_model->currentIndex(), m_model->count());
-}
-
-void ListWidget::updateSkin()
-{
-    applyColors();
-    update();
-}
-
-void ListWidget::autoscroll()
-{
-    if (!m_model || m_pressedRow < 0)
-        return;
-    PaintedList::autoscrollBlock(m_model.data(), m_dragDirection, m_rows, m_first, m_pressedRow);
 }
 
 bool ListWidget::pressRowButton(int row, int x, int y)
@@ -285,158 +169,72 @@ bool ListWidget::pressRowButton(int row, int x, int y)
     return true;
 }
 
+void ListWidget::showButtonUnder(int row, const QPoint& pos)
+{
+    const RowButton button = buttonAt(pos.x());
+    // The first band shows its frame only over an online song's button; the
+    // paging row has none.
+    if (model()->isHovered(row) && button != NoButton && !isPagingRow(row) &&
+        (button != FirstButton || isOnlineRow(row)))
+        showHoverFrame(QPoint(200 + 20 * int(button), kRowPitch * (row - m_first) + 2));
+}
+
+void ListWidget::pressButtons(int row, const QPoint& pos, bool)
+{
+    if (model()->isHovered(row))
+        pressRowButton(row, pos.x(), pos.y());
+}
+
 bool ListWidget::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
+    if (e->type() != QEvent::ToolTip)
+        return PaintedListView::event(e);
+    auto* he = static_cast<QHelpEvent*>(e);
+    const int row = rowAt(he->pos().y());
+    if (row < 0)
+        return QWidget::event(e);
+    e->accept();
+    if (!isPagingRow(row) && he->pos().x() <= 199) {
         hideHoverFrame();
         setCursor(Qt::ArrowCursor);
-        const int row = rowAt(me->pos().y());
-        if (m_model && row >= 0 && row < m_model->count()) {
-            const RowButton button = buttonAt(me->pos().x());
-            if (m_model->isHovered(row) && button != NoButton && !isPagingRow(row) &&
-                (button != FirstButton || isOnlineRow(row))) {
-                m_hoverFrame->move(200 + 20 * int(button), kRowPitch * (row - m_first) + 2);
-                m_hoverFrame->show();
-                setCursor(Qt::PointingHandCursor);
-            }
-            if (row != m_hoveredRow) {
-                m_hoveredRow = row;
-                m_model->clearHovered();
-                m_model->setHovered(row, true);
-                return true;
-            }
-        }
-        break;
+        m_popup->showSong(model()->item(row), mapToGlobal(QPoint(252, he->pos().y() - 35)));
     }
-    case QEvent::ToolTip: {
-        auto* he = static_cast<QHelpEvent*>(e);
-        const int row = rowAt(he->pos().y());
-        if (row < 0 || !m_model)
-            break;
-        e->accept();
-        if (!isPagingRow(row) && he->pos().x() <= 199) {
-            hideHoverFrame();
-            setCursor(Qt::ArrowCursor);
-            m_popup->showSong(m_model->item(row), mapToGlobal(QPoint(252, he->pos().y() - 35)));
-        }
-        return true;
-    }
-    case QEvent::Leave:
-        hideHoverFrame();
-        setCursor(Qt::ArrowCursor);
-        m_hoveredRow = -1;
-        if (m_model)
-            m_model->clearHovered();
-        update();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(e);
+    return true;
 }
 
 void ListWidget::mousePressEvent(QMouseEvent* e)
 {
-    hideHoverFrame();
-    setCursor(Qt::ArrowCursor);
     m_popup->hide();
-    m_scrolling = true;
-    m_prevDragY = e->pos().y();
-    const int row = rowAt(e->pos().y());
-    if (!m_model || row < 0 || row >= m_model->count())
-        return;
-    m_pressedRow = row;
-    const bool left = e->button() == Qt::LeftButton;
-
-    if (e->button() == Qt::RightButton && !m_model->isSelected(row)) {
-        m_model->setSelected(row, true);
-        m_anchorRow = row;
-        return;
-    }
-    if (m_model->isSelected(row) && e->modifiers() == Qt::NoModifier) {
-        m_selectOnRelease = true;
-        if (left && m_model->isHovered(row))
-            pressRowButton(row, e->pos().x(), e->pos().y());
-        return;
-    }
-    if (e->modifiers() & Qt::ShiftModifier) {
-        const int anchor = m_anchorRow < 0 ? row : m_anchorRow;
-        for (int r = qMin(anchor, row); r <= qMax(anchor, row); ++r) {
-            if (!m_model->isSelected(r))
-                m_model->setSelected(r, true);
-        }
-        m_anchorRow = row;
-    } else if (e->modifiers() & Qt::ControlModifier) {
-        m_model->setSelected(row, !m_model->isSelected(row));
-        m_anchorRow = row;
-    } else {
-        m_model->clearSelection();
-        m_model->setSelected(row, true);
-        m_anchorRow = row;
-        if (left && m_model->isHovered(row))
-            pressRowButton(row, e->pos().x(), e->pos().y());
-    }
-    update();
-}
-
-void ListWidget::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_selectOnRelease && m_model) {
-        m_model->setSelected(m_pressedRow, true);
-        m_anchorRow = m_pressedRow;
-        m_selectOnRelease = false;
-    }
-    PaintedList::endPress(m_pressedRow, m_dragDirection, m_timer, m_scrolling);
+    PaintedListView::mousePressEvent(e);
 }
 
 void ListWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    PlayListModel* m = model();
     const int row = rowAt(e->pos().y());
-    if (row < 0 || !m_model)
-        return;
-    PlayListItem* item = m_model->item(row);
+    PlayListItem* item = m && row >= 0 ? m->item(row) : nullptr;
     if (!item)
         return;
     if (!isPagingRow(row))
-        m_model->setCurrent(row);
+        m->setCurrent(row);
     emit selectionChanged(item->value(PlayListItem::MusicId).toInt());
     update();
 }
 
 void ListWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_model)
-        return;
-    const int y = e->pos().y();
-    if (e->buttons() == Qt::NoButton) {
-        const int row = rowAt(y);
-        PlayListItem* item = row >= 0 ? m_model->item(row) : nullptr;
+    PlayListModel* m = model();
+    if (m && e->buttons() == Qt::NoButton) {
+        // The card goes once the pointer leaves its song.
+        const int row = rowAt(e->pos().y());
+        PlayListItem* item = row >= 0 ? m->item(row) : nullptr;
         if (!item || item->url() != m_popup->songUrl())
             m_popup->dismiss();
         return;
     }
-    if (e->buttons() != Qt::LeftButton)
-        return;
-    m_model->clearHovered();
-    m_scrolling = true;
-    m_dragDirection = PaintedList::dragDirection(m_prevDragY, y);
-    if (!PaintedList::dragBlock(m_model.data(), y, height(), m_timer, rowAt(y), m_pressedRow, m_dragDirection,
-                                m_first, m_rows))
-        return;
-    m_prevDragY = y;
-    m_scrolling = false;
-    m_anchorRow = m_pressedRow;
-}
-
-void ListWidget::wheelEvent(QWheelEvent* e)
-{
-    if (!m_model || !PaintedList::wheel(m_first, m_rows, m_model->count(), e->angleDelta().y()))
-        return;
-    m_scrolling = false;
-    hideHoverFrame();
-    updateList();
+    if (m && e->buttons() == Qt::LeftButton)
+        m->clearHovered();
+    PaintedListView::mouseMoveEvent(e);
 }
 
 void ListWidget::paintEvent(QPaintEvent*)
@@ -449,12 +247,13 @@ void ListWidget::paintEvent(QPaintEvent*)
     painter.setPen(m_normalBg);
     painter.setBrush(m_normalBg);
     painter.drawRect(-1, -1, width() + 1, height() + 1);
-    if (!m_model)
+    PlayListModel* m = model();
+    if (!m)
         return;
 
     const int descent = m_metrics->descent();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int currentRow = m_model->currentIndex();
+    const int currentRow = m->currentIndex();
     auto band = [&](int i) {
         painter.setPen(m_selectedBg);
         painter.setBrush(m_selectedBg);
@@ -462,7 +261,7 @@ void ListWidget::paintEvent(QPaintEvent*)
     };
     for (int i = 0; i < m_titles.size(); ++i) {
         const int row = m_first + i;
-        PlayListItem* item = m_model->item(row);
+        PlayListItem* item = m->item(row);
         if (!item)
             continue;
         const int b = kRowPitch * (i + 1) - 2 - descent;
@@ -471,7 +270,7 @@ void ListWidget::paintEvent(QPaintEvent*)
         const bool hq = format == QLatin1String("320k");
         QString title = m_titles.at(i);
 
-        if (m_model->isSelected(row))
+        if (m->isSelected(row))
             band(i);
         QColor textColor = m_normal;
         if (row == currentRow) {
@@ -514,13 +313,6 @@ void ListWidget::paintEvent(QPaintEvent*)
         const int timeX = rtl ? 10 : width() - 10 - m_metrics->horizontalAdvance(time);
         painter.drawText(timeX, b - 6, time);
     }
-}
-
-void ListWidget::resizeEvent(QResizeEvent*)
-{
-    m_rows = height() / kRowPitch;
-    m_scrolling = true;
-    updateList();
 }
 
 void ListWidget::addLocalListsMenu(QMenu* menu)
@@ -609,7 +401,8 @@ void ListWidget::buildLocalMenu(QMenu* menu)
 
 QMenu* ListWidget::buildContextMenu()
 {
-    if (!m_model || m_model->count() == 0 || m_model->selectedItems().isEmpty())
+    PlayListModel* m = model();
+    if (!m || m->count() == 0 || m->selectedItems().isEmpty())
         return nullptr;
     delete m_menu;
     m_menu = new QMenu(this);
@@ -626,20 +419,4 @@ void ListWidget::contextMenuEvent(QContextMenuEvent* e)
 {
     if (QMenu* menu = buildContextMenu())
         menu->exec(e->globalPos());
-}
-
-void ListWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    PaintedList::acceptUriDrag(e);
-}
-
-void ListWidget::dropEvent(QDropEvent* e)
-{
-    if (!e->mimeData()->hasUrls() || !m_model)
-        return;
-    e->acceptProposedAction();
-    QApplication::restoreOverrideCursor();
-    const QList<QUrl> urls = e->mimeData()->urls();
-    for (const QUrl& url : urls)
-        m_model->add(PaintedList::droppedLocation(url));
 }

@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QPointer>
-#include <QStringList>
-#include <QWidget>
+#include "paintedlistview.h"
+#include "playlistmodel.h"
 
-class MediaPlayer;
-class PlayListModel;
+#include <QColor>
+#include <QStringList>
+
 class Popup_MusicDetail_Widget;
-class QFontMetrics;
-class QLabel;
 class QMenu;
-class QTimer;
-class Skin;
 
 // The painted song list of the music page (and of the finished downloads): the
 // visible rows of one PlayListModel, 26 pixels apiece, with selection, hover,
 // row buttons, drag reordering, the song detail card and a context menu. It
 // scrolls through positionChanged(int,int)/scroll(int) with a PlayListSlider.
-class ListWidget : public QWidget
+class ListWidget : public PaintedListView
 {
     Q_OBJECT
 public:
@@ -32,21 +26,13 @@ public:
     // entries of the cloud menu.
     int cloudFolderId = 0;
 
-    // "Skinned" keys of the configuration file.
-    static const char* const kFontKey;         // "Skinned/pl_font", the application font
     static const char* const kShowProtocolKey; // "Skinned/pl_show_protocol", false
-    static const char* const kShowNumbersKey;  // "Skinned/pl_show_numbers", true
-    static const char* const kAlignNumbersKey; // "Skinned/pl_align_numbers", false
 
     // The buttons of a hovered row, by x.
     enum RowButton { NoButton = -1, FirstButton = 0, SecondButton = 1, ThirdButton = 2 };
     static RowButton buttonAt(int x);
 
-    PlayListModel* model() const;
-    int firstRow() const { return m_first; }
-    int visibleRows() const { return m_rows; }
-    // The model row at a height, or -1.
-    int rowAt(int y) const;
+    PlayListModel* model() const { return static_cast<PlayListModel*>(listModel()); }
     // The prepared (numbered, elided) titles of the visible rows.
     QStringList shownTitles() const { return m_titles; }
     QMenu* contextMenu() const { return m_menu; }
@@ -54,11 +40,9 @@ public:
     // one before); null when the list is empty or nothing is selected.
     QMenu* buildContextMenu();
     Popup_MusicDetail_Widget* detailCard() const { return m_popup; }
-    bool isHoverFrameShown() const;
 
 signals:
     void selectionChanged(int musicID);
-    void positionChanged(int first, int last);
     void signal_ListCountChange();
     void signal_Collect_Clicked(int row, int x, int y);
     void signal_Move_Clicked(int row, int x, int y);
@@ -89,67 +73,40 @@ signals:
 
 public slots:
     void setModel(PlayListModel* selected, PlayListModel* previous = nullptr);
-    void updateList();
-    void scroll(int first);
-    void recenterCurrent();
-    void updateSkin();
-    void autoscroll();
 
 protected:
     bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
-    void readSettings();
-    void applyColors();
+    void prepareRows() override;
+    void applyColors() override;
+    void pressButtons(int row, const QPoint& pos, bool selectingPress) override;
+    void showButtonUnder(int row, const QPoint& pos) override;
+
     bool isPagingRow(int row) const;
     bool isOnlineRow(int row) const;
     // Emits the signal of the row button under x; true when there was one.
     bool pressRowButton(int row, int x, int y);
     QString markerText(int row) const;
-    void hideHoverFrame();
     void addLocalListsMenu(QMenu* menu);
     void buildDownloadsMenu(QMenu* menu);
     void buildCloudMenu(QMenu* menu);
     void buildLocalMenu(QMenu* menu);
 
-    bool m_scrolling = false;
-    int m_pressedRow = -1;
     QMenu* m_menu = nullptr;
-    QPointer<PlayListModel> m_model;
-    int m_rows = 0;
-    int m_first = 0;
     QStringList m_titles;
     QStringList m_times;
     QStringList m_types;
-    QFont m_font;
-    QFontMetrics* m_metrics = nullptr;
-    Skin* m_skin = nullptr;
     QColor m_normal;
     QColor m_current;
     QColor m_normalBg;
     QColor m_selectedBg;
-    int m_anchorRow = -1;
-    const int m_textHeight = 24;
-    int m_hoveredRow = -1;
-    QLabel* m_hoverFrame = nullptr;
-    int m_dragDirection = 0;
-    int m_prevDragY = 0;
-    bool m_selectOnRelease = false;
     bool m_showProtocol = false;
-    bool m_showNumbers = true;
-    bool m_alignNumbers = false;
     int m_numberWidth = 0;
-    MediaPlayer* m_player = nullptr;
     Popup_MusicDetail_Widget* m_popup = nullptr;
-    QTimer* m_timer = nullptr;
 };

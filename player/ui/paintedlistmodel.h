@@ -127,20 +127,12 @@ public:
     bool isSelected(int row) const override { return inRange(row) && m_items.at(row)->isSelected(); }
     void setSelected(int row, bool selected) override
     {
-        if (!inRange(row))
-            return;
-        m_items.at(row)->setSelected(selected);
-        rowsChanged(row, row);
-        emit listChanged();
+        markRow(row, [selected](Item* it) { it->setSelected(selected); });
     }
     bool isHovered(int row) const override { return inRange(row) && m_items.at(row)->isHovered(); }
     void setHovered(int row, bool hovered) override
     {
-        if (!inRange(row))
-            return;
-        m_items.at(row)->setHovered(hovered);
-        rowsChanged(row, row);
-        emit listChanged();
+        markRow(row, [hovered](Item* it) { it->setHovered(hovered); });
     }
     void clearHovered() override
     {
@@ -424,6 +416,14 @@ protected:
     bool m_blockedRowsStayWhenMovingUp = false;
 
 private:
+    template <typename Mark> void markRow(int row, Mark mark)
+    {
+        if (!inRange(row))
+            return;
+        mark(m_items.at(row));
+        rowsChanged(row, row);
+        emit listChanged();
+    }
     template <typename Mark> void markAll(Mark mark)
     {
         for (Item* it : qAsConst(m_items))

@@ -4,31 +4,21 @@
 #include "fileutils.h"
 #include "globals.h"
 #include "mediaplayer.h"
-#include "paintedlist.h"
 #include "picturereader.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "radioitem.h"
 #include "radiomodel.h"
-#include "skin.h"
 #include "soundcore.h"
 
-#include <QApplication>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
-
-const char* const RadioListWidget::kFontKey = "Skinned/pl_font";
 
 namespace
 {
@@ -56,35 +46,16 @@ bool inside(int v, int low, int high)
 
 } // namespace
 
-RadioListWidget::RadioListWidget(QWidget* parent) : QWidget(parent)
+RadioListWidget::RadioListWidget(QWidget* parent) : PaintedListView(kRowPitch, parent)
 {
-    m_hoverFrame = new QLabel(this);
-    const QPixmap frame(QStringLiteral(":/dialogui/sq_frame20"));
-    m_hoverFrame->setPixmap(frame);
-    if (!frame.isNull())
-        m_hoverFrame->setFixedSize(frame.size());
-    m_hoverFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_hoverFrame->hide();
-
     applyColors();
-
-    m_skin = Skin::instance();
     m_player = MediaPlayer::instance();
     m_core = SoundCore::instance();
     if (m_core)
         connect(m_core, &SoundCore::stateChanged, this, &RadioListWidget::processState);
-    if (m_player)
-        connect(m_player, &MediaPlayer::repeatableChanged, this, &RadioListWidget::updateList);
-    if (m_skin)
-        connect(m_skin, &Skin::skinChanged, this, &RadioListWidget::updateSkin);
-
-    readSettings();
-    setAcceptDrops(true);
-    setMouseTracking(true);
-
-    m_autoscrollTimer = new QTimer(this);
-    m_autoscrollTimer->setInterval(50);
-    connect(m_autoscrollTimer, &QTimer::timeout, this, &RadioListWidget::autoscroll);
+    // The expanded row's name is five points larger.
+    m_largeFont = m_font;
+    m_largeFont.setPointSize(m_font.pointSize() + 5);
 }
 
 RadioListWidget::~RadioListWidget()
@@ -96,19 +67,6 @@ RadioListWidget::~RadioListWidget()
     }
     for (auto it = m_fetches.constBegin(); it != m_fetches.constEnd(); ++it)
         QFile::remove(it.key() + kPartSuffix);
-    delete m_smallMetrics;
-    delete m_largeMetrics;
-}
-
-void RadioListWidget::readSettings()
-{
-    PaintedList::readListFont(m_smallFont, kFontKey);
-    m_largeFont = m_smallFont;
-    m_largeFont.setPointSize(m_smallFont.pointSize() + 5);
-    delete m_smallMetrics;
-    delete m_largeMetrics;
-    m_smallMetrics = new QFontMetrics(m_smallFont);
-    m_largeMetrics = new QFontMetrics(m_largeFont);
 }
 
 void RadioListWidget::applyColors()
@@ -117,12 +75,6 @@ void RadioListWidget::applyColors()
     m_currentColor = QColor(QStringLiteral("#ffb400"));
     m_normalBackground = QColor(0, 0, 0, 0);
     m_selectedBackground = QColor(0, 0, 0, 100);
-}
-
-void RadioListWidget::updateSkin()
-{
-    applyColors();
-    update();
 }
 
 // ---- Decisions ---------------------------------------------------------------
@@ -208,9 +160,7 @@ QString RadioListWidget::memberPictureFile(const QString& homeId)
 
 int RadioListWidget::rowAt(int y) const
 {
-    if (!m_model)
-        return -1;
-    int row = PaintedList::rowAt(y, m_first, qMin(m_rows, m_model->count() - m_first), kRowPitch);
+    int row = PaintedListView::rowAt(y);
     if (row != -1 && m_expandedDrawn) {
         // The rows below the expanded one stand a row lower.
         if (row > m_playingRow + 1)
@@ -238,86 +188,38 @@ int RadioListWidget::likeTextX(const QString& text) const
 {
     // At x 150, or further left when a long count would run into the
     // favourite button at x 215.
-    return qMin(kLikeTextX, kFavouriteX - 4 - m_smallMetrics->horizontalAdvance(text));
+    return qMin(kLikeTextX, kFavouriteX - 4 - m_metrics->horizontalAdvance(text));
 }
 
-bool RadioListWidget::isHoverFrameShown() const
+void RadioListWidget::prepareRows()
 {
-    return !m_hoverFrame->isHidden();
-}
-
-QPoint RadioListWidget::hoverFramePos() const
-{
-    return m_hoverFrame->pos();
-}
-
-void RadioListWidget::updateList()
-{
-    if (!m_model) {
-        m_names.clear();
-        m_likeTexts.clear();
-        m_imageUrls.clear();
-        update();
-        return;
-    }
-    m_first = PaintedList::fitWindow(m_model->count(), m_rows, m_first,
-                                     [this](int first, int last) { emit positionChanged(first, last); });
-    m_names = m_model->getNames(m_first, m_rows);
-    m_likeTexts = m_model->getLikeTexts(m_first, m_rows);
-    m_imageUrls = m_model->getImageUrls(m_first, m_rows);
-    m_scrollLock = false;
+    RadioModel* m = model();
+    m_names = m ? m->getNames(m_first, m_rows) : QStringList();
+    m_likeTexts = m ? m->getLikeTexts(m_first, m_rows) : QStringList();
+    m_imageUrls = m ? m->getImageUrls(m_first, m_rows) : QStringList();
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i) == kNoStation)
             continue;
         // A name never runs into the favourites text.
-        const int room = qMin(width() - m_smallMetrics->horizontalAdvance(m_likeTexts.value(i)) - 97,
+        const int room = qMin(width() - m_metrics->horizontalAdvance(m_likeTexts.value(i)) - 97,
                               likeTextX(m_likeTexts.value(i)) - kNameX - 6);
-        m_names[i] = m_smallMetrics->elidedText(m_names.at(i), Qt::ElideRight, room);
+        m_names[i] = m_metrics->elidedText(m_names.at(i), Qt::ElideRight, room);
     }
     hideHoverFrame();
     setCursor(Qt::ArrowCursor);
-    update();
-}
-
-void RadioListWidget::scroll(int value)
-{
-    if (!m_model || m_rows >= m_model->count())
-        return;
-    m_first = value;
-    m_scrollLock = true;
-    updateList();
-}
-
-void RadioListWidget::recenterCurrent()
-{
-    if (!m_model || m_scrollLock || m_rows == 0)
-        return;
-    m_first = PaintedList::recentred(m_first, m_rows, m_model->currentIndex(), m_model->count());
 }
 
 void RadioListWidget::setModel(RadioModel* selected, RadioModel* previous)
 {
-    if (previous)
-        previous->disconnect(this);
-    if (m_model && m_model != previous)
-        m_model->disconnect(this);
-    m_model = selected;
-    m_first = 0;
-    m_scrollLock = false;
-    recenterCurrent();
-    updateList();
-    if (m_model) {
-        connect(m_model, &RadioModel::currentChanged, this, &RadioListWidget::recenterCurrent);
-        connect(m_model, &RadioModel::listChanged, this, &RadioListWidget::updateList);
-    }
+    showModel(selected, previous);
 }
 
 void RadioListWidget::mouseDoubleClickEvent(int row)
 {
-    if (!m_model || row == -1)
+    if (!model() || row == -1)
         return;
     m_playingRow = row;
-    m_model->setCurrent(row);
+    model()->setCurrent(row);
     emit selectionChanged(row, 150, 300);
     update();
 }
@@ -424,13 +326,14 @@ void RadioListWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_normalBackground);
-    painter.setFont(m_smallFont);
+    painter.setFont(m_font);
     painter.setLayoutDirection(layoutDirection());
     m_expandedDrawn = false;
-    if (!m_model)
+    RadioModel* m = model();
+    if (!m)
         return;
 
-    const int descent = m_smallMetrics->descent();
+    const int descent = m_metrics->descent();
     PlayListManager* manager = PlayListManager::instance();
     PlayListModel* playing = manager ? manager->currentPlayList() : nullptr;
     PlayListItem* song = playing ? playing->currentItem() : nullptr;
@@ -443,19 +346,18 @@ void RadioListWidget::paintEvent(QPaintEvent*)
         const int row = m_first + s;
         const int below = m_expandedDrawn ? kRowHeight : 0;
         int y = (s + 1) * kRowPitch - 2 - descent + below;
-        const int x0 = layoutDirection() == Qt::LeftToRight
-                           ? 50
-                           : width() - m_smallMetrics->horizontalAdvance(name) + 30;
+        const int x0 =
+            layoutDirection() == Qt::LeftToRight ? 50 : width() - m_metrics->horizontalAdvance(name) + 30;
         const QString imageUrl = m_imageUrls.value(s);
 
-        if (m_model->currentIndex() == row) {
+        if (m->currentIndex() == row) {
             const QRect band(1, s * kRowPitch, width(), 83);
             painter.setPen(m_selectedBackground);
             painter.setBrush(m_selectedBackground);
             painter.drawRect(band);
             m_expandedDrawn = true;
             y += kRowHeight;
-            if (m_model->isHovered(row))
+            if (m->isHovered(row))
                 painter.drawRect(band);
             painter.setPen(m_currentColor);
 
@@ -474,7 +376,7 @@ void RadioListWidget::paintEvent(QPaintEvent*)
             painter.setFont(m_largeFont);
             painter.setPen(QColor(255, 255, 255, 255));
             painter.drawText(x0 + 41, y - 56, name);
-            painter.setFont(m_smallFont);
+            painter.setFont(m_font);
             painter.setPen(m_currentColor);
 
             const bool pauseShown = m_playing && m_listName == kRadioListName;
@@ -488,23 +390,23 @@ void RadioListWidget::paintEvent(QPaintEvent*)
             painter.drawPixmap(161, y - 19, QPixmap(QStringLiteral(":/sysButton/small_download")));
 
             if (radioSong) {
-                painter.drawText(x0 + 41, y - 31,
-                                 m_smallMetrics->elidedText(song->value(PlayListItem::Name), Qt::ElideRight,
-                                                            width() - 102));
+                painter.drawText(
+                    x0 + 41, y - 31,
+                    m_metrics->elidedText(song->value(PlayListItem::Name), Qt::ElideRight, width() - 102));
                 painter.setPen(m_normalColor);
                 painter.drawText(220, y - 6, song->value(PlayListItem::PlayTime));
             } else {
-                const RadioItem* station = m_model->item(row);
-                painter.drawText(x0 + 41, y - 31,
-                                 m_smallMetrics->elidedText(station ? station->name() : name, Qt::ElideRight,
-                                                            width() - 92));
+                const RadioItem* station = m->item(row);
+                painter.drawText(
+                    x0 + 41, y - 31,
+                    m_metrics->elidedText(station ? station->name() : name, Qt::ElideRight, width() - 92));
                 painter.setPen(m_normalColor);
                 painter.drawText(220, y - 6, QStringLiteral("00:00"));
             }
             continue;
         }
 
-        if (m_model->isHovered(row)) {
+        if (m->isHovered(row)) {
             painter.setPen(m_selectedBackground);
             painter.setBrush(m_selectedBackground);
             painter.drawRect(QRect(1, s * kRowPitch + below, width(), 42));
@@ -522,14 +424,9 @@ void RadioListWidget::paintEvent(QPaintEvent*)
 
 // ---- Mouse -----------------------------------------------------------------------
 
-void RadioListWidget::hideHoverFrame()
+void RadioListWidget::pressButtons(int row, const QPoint& pos, bool selectingPress)
 {
-    m_hoverFrame->hide();
-}
-
-void RadioListWidget::testAreas(int row, const QPoint& pos, bool selectingPress)
-{
-    const RadioItem* station = m_model ? m_model->item(row) : nullptr;
+    const RadioItem* station = model()->item(row);
     // The add-station row has no buttons.
     if (!station || station->isAddStationItem())
         return;
@@ -570,192 +467,49 @@ void RadioListWidget::testAreas(int row, const QPoint& pos, bool selectingPress)
     }
 }
 
-void RadioListWidget::mousePressEvent(QMouseEvent* e)
+void RadioListWidget::showButtonUnder(int row, const QPoint& pos)
 {
-    hideHoverFrame();
-    setCursor(Qt::ArrowCursor);
-    m_scrollLock = true;
-    const int row = rowAt(e->y());
-    if (!m_model || row == -1 || row >= m_model->count()) {
-        QWidget::mousePressEvent(e);
+    // A selected row (not the add-station row) shows its buttons' cursor and
+    // the frame over the small ones.
+    if (!model()->isSelected(row) || row == model()->count() - 1)
         return;
-    }
-    m_pressedRow = row;
-
-    if (e->button() == Qt::RightButton && !m_model->isSelected(row)) {
-        m_model->clearSelection();
-        m_model->setSelected(row, true);
-        m_anchorRow = row;
-        QWidget::mousePressEvent(e);
+    const int t = hitBase(row);
+    const HitArea area = hitArea(pos.x(), pos.y(), t, row == m_playingRow, false);
+    if (area == NoArea)
         return;
-    }
-
-    if (m_model->isSelected(row) && e->modifiers() == Qt::NoModifier) {
-        if (e->button() == Qt::LeftButton)
-            testAreas(row, e->pos(), false);
-        m_pressPending = true;
-        QWidget::mousePressEvent(e);
-        return;
-    }
-
-    if (PaintedList::selectOnPress(m_model.data(), row, m_anchorRow, e->modifiers()) &&
-        e->button() == Qt::LeftButton)
-        testAreas(row, e->pos(), true);
-    m_anchorRow = m_pressedRow;
-    update();
-    QWidget::mousePressEvent(e);
+    setCursor(Qt::PointingHandCursor);
+    const QPoint at = hoverFramePoint(area, t);
+    if (!at.isNull())
+        showHoverFrame(at);
 }
 
-void RadioListWidget::mouseReleaseEvent(QMouseEvent* e)
+void RadioListWidget::rowEntered(int row)
 {
-    PaintedList::selectPressedOnRelease(m_model.data(), m_pressPending, m_pressedRow, m_anchorRow);
-    m_pressPending = false;
-    PaintedList::endPress(m_pressedRow, m_dragDirection, m_autoscrollTimer, m_scrollLock);
-    QWidget::mouseReleaseEvent(e);
+    // The row under the pointer joins the selection.
+    model()->setSelected(row, true);
 }
 
-bool RadioListWidget::event(QEvent* e)
+bool RadioListWidget::blockMayMove(int shift) const
 {
-    if (e->type() == QEvent::MouseMove && m_model) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        const int row = rowAt(me->y());
-        hideHoverFrame();
-        setCursor(Qt::ArrowCursor);
-        const bool valid = row != -1 && row < m_model->count();
-        if (valid && m_model->isSelected(row) && row != m_model->count() - 1) {
-            const int t = hitBase(row);
-            const HitArea area = hitArea(me->x(), me->y(), t, row == m_playingRow, false);
-            if (area != NoArea) {
-                setCursor(Qt::PointingHandCursor);
-                const QPoint at = hoverFramePoint(area, t);
-                if (!at.isNull()) {
-                    m_hoverFrame->move(at);
-                    m_hoverFrame->show();
-                }
-            }
-        }
-        if (valid && row != m_hoveredRow) {
-            m_hoveredRow = row;
-            m_model->clearHovered();
-            m_model->setHovered(row, true);
-            m_model->setSelected(row, true);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-    if (e->type() == QEvent::Leave) {
-        hideHoverFrame();
-        setCursor(Qt::ArrowCursor);
-        m_hoveredRow = -1;
-        if (m_model)
-            m_model->clearHovered();
-        update();
-    }
-    return QWidget::event(e);
-}
-
-namespace
-{
-// Whether moving the selected rows of `model` by `shift` keeps the trailing
-// add-station item where it is: it never moves, and nothing moves past it.
-bool keepsAddStationLast(RadioModel* model, int shift)
-{
-    const int last = model->count() - 1;
-    const RadioItem* tail = model->item(last);
+    // The trailing add-station item never moves, and nothing moves past it.
+    RadioModel* m = model();
+    const int last = m->count() - 1;
+    const RadioItem* tail = m->item(last);
     if (!tail || !tail->isAddStationItem())
         return true;
-    const QList<int> rows = model->selectedIndexes();
+    const QList<int> rows = m->selectedIndexes();
     if (rows.contains(last))
         return false;
     return rows.isEmpty() || rows.last() + shift < last;
-}
-} // namespace
-
-void RadioListWidget::mouseMoveEvent(QMouseEvent* e)
-{
-    if (e->buttons() != Qt::LeftButton || !m_model) {
-        QWidget::mouseMoveEvent(e);
-        return;
-    }
-    m_scrollLock = true;
-    const int y = e->y();
-    m_dragDirection = PaintedList::dragDirection(m_lastDragY, y);
-    const int target = PaintedList::dragTarget(m_model.data(), y, height(), m_autoscrollTimer, rowAt(y),
-                                               m_pressedRow, m_dragDirection, m_first, m_rows);
-    if (target < 0)
-        return;
-    if (!keepsAddStationLast(m_model, target - m_pressedRow))
-        return;
-    m_model->moveItems(m_pressedRow, target);
-    m_lastDragY = y;
-    m_scrollLock = false;
-    m_pressedRow = target;
-    m_anchorRow = target;
-}
-
-void RadioListWidget::autoscroll()
-{
-    if (!m_model || m_pressedRow < 0)
-        return;
-    if (PaintedList::blockAtEnd(m_model->getSelection(m_pressedRow), m_dragDirection, m_model->count()))
-        return;
-    if (m_dragDirection == PaintedList::DragDown) {
-        const int target = m_first + m_rows;
-        if (!keepsAddStationLast(m_model, target - m_pressedRow))
-            return;
-        if (target < m_model->count())
-            ++m_first;
-        m_model->moveItems(m_pressedRow, target);
-        m_pressedRow = target;
-    } else if (m_dragDirection == PaintedList::DragUp && m_first > 0) {
-        --m_first;
-        m_model->moveItems(m_pressedRow, m_first);
-        m_pressedRow = m_first;
-    }
 }
 
 void RadioListWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const int row = rowAt(e->y());
-    if (!m_model || row == -1)
+    if (!model() || row == -1)
         return;
     m_playingRow = row;
-    m_model->setCurrent(row);
+    model()->setCurrent(row);
     emit selectionChanged(row, e->x(), e->y());
     update();
-}
-
-void RadioListWidget::wheelEvent(QWheelEvent* e)
-{
-    if (!m_model || !PaintedList::wheel(m_first, m_rows, m_model->count(), e->angleDelta().y()))
-        return;
-    m_scrollLock = false;
-    updateList();
-}
-
-void RadioListWidget::resizeEvent(QResizeEvent* e)
-{
-    m_rows = height() / kRowPitch;
-    m_scrollLock = true;
-    updateList();
-    QWidget::resizeEvent(e);
-}
-
-void RadioListWidget::dragEnterEvent(QDragEnterEvent* e)
-{
-    PaintedList::acceptUriDrag(e);
-}
-
-void RadioListWidget::dropEvent(QDropEvent* e)
-{
-    if (!e->mimeData()->hasUrls())
-        return;
-    e->acceptProposedAction();
-    QApplication::restoreOverrideCursor();
-    const QList<QUrl> urls = e->mimeData()->urls();
-    for (const QUrl& url : urls) {
-        if (!m_model)
-            break;
-        m_model->add(PaintedList::droppedLocation(url));
-    }
 }

@@ -1,24 +1,19 @@
 #pragma once
 
+#include "paintedlistview.h"
 #include "plumo.h"
+#include "radiomodel.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 class DownloadImages;
 class MediaPlayer;
 class QFontMetrics;
-class QLabel;
-class QPainter;
-class QTimer;
-class RadioModel;
-class Skin;
 class SoundCore;
 
 // The painted station list of the radio page: one column of 43-pixel rows over
@@ -31,7 +26,7 @@ class SoundCore;
 // Pictures come from the station and 120-pixel picture caches; a missing one is
 // fetched once at a time into a temporary file that is renamed into the cache
 // when it arrived whole.
-class RadioListWidget : public QWidget
+class RadioListWidget : public PaintedListView
 {
     Q_OBJECT
 public:
@@ -40,7 +35,6 @@ public:
 
     static const int kRowHeight = 41;
     static const int kRowPitch = 43;
-    static const char* const kFontKey; // "Skinned/pl_font"
 
     // The clickable areas of a row. `t` is the row's hit base (see hitBase()).
     enum HitArea {
@@ -74,13 +68,12 @@ public:
     // null when it is missing, broken or declares a huge size.
     static QPixmap readCachedPicture(const QString& file);
 
-    RadioModel* model() const { return m_model; }
-    int rowAt(int y) const;
+    RadioModel* model() const { return static_cast<RadioModel*>(listModel()); }
+    // The model row at height `y`: the expanded row takes two slots.
+    int rowAt(int y) const override;
     // After the page deleted `row`: keeps the playing row on its station.
     void adjustPlayingRow(int row);
 
-    int firstRow() const { return m_first; }
-    int visibleRows() const { return m_rows; }
     int playingRow() const { return m_playingRow; }
     int playingMusicId() const { return m_playingMusicId; }
     bool isPlaying() const { return m_playing; }
@@ -88,8 +81,6 @@ public:
     int hoveredRow() const { return m_hoveredRow; }
     int pressedRow() const { return m_pressedRow; }
     int anchorRow() const { return m_anchorRow; }
-    bool isHoverFrameShown() const;
-    QPoint hoverFramePos() const;
     QStringList shownNames() const { return m_names; }
     // The hit base of a row as the press and move handlers compute it.
     int hitBase(int row) const;
@@ -98,7 +89,6 @@ public:
 
 signals:
     void selectionChanged(int row, int x, int y);
-    void positionChanged(int first, int last);
     void signal_Play_Click(int musicId);
     void signal_Next_Click(int musicId);
     void signal_BreakHeart_Clicked(int row);
@@ -111,33 +101,23 @@ signals:
     void signal_RadioImage_Click(int row);
 
 public slots:
-    void updateList();
-    void scroll(int value);
-    void recenterCurrent();
     void setModel(RadioModel* selected, RadioModel* previous = nullptr);
     void mouseDoubleClickEvent(int row);
-    void updateSkin();
-    void autoscroll();
     void processState(Plumo::State state);
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
-    void readSettings();
-    void applyColors();
+    void prepareRows() override;
+    void applyColors() override;
     // Emits the signal of the first area hit by a left press on `row`.
-    void testAreas(int row, const QPoint& pos, bool selectingPress);
-    void hideHoverFrame();
+    void pressButtons(int row, const QPoint& pos, bool selectingPress) override;
+    void showButtonUnder(int row, const QPoint& pos) override;
+    void rowEntered(int row) override;
+    bool blockMayMove(int shift) const override;
+
     // Where a plain row's favourites text starts.
     int likeTextX(const QString& text) const;
     // The picture of a cache file, or `fallback` while it is missing (and then
@@ -147,35 +127,19 @@ private:
     void finishFetch(const QString& file, bool whole);
     bool radioListPlays() const;
 
-    QPointer<RadioModel> m_model;
-    int m_rows = 0;
-    int m_first = 0;
     QStringList m_names;
     QStringList m_likeTexts;
     QStringList m_imageUrls;
-    QFont m_smallFont;
     QFont m_largeFont;
-    QFontMetrics* m_smallMetrics = nullptr;
-    QFontMetrics* m_largeMetrics = nullptr;
     QColor m_normalColor;
     QColor m_currentColor;
     QColor m_normalBackground;
     QColor m_selectedBackground;
-    QLabel* m_hoverFrame = nullptr;
-    int m_pressedRow = -1;
-    int m_anchorRow = -1;
-    int m_hoveredRow = -1;
     int m_playingRow = -1;
     int m_playingMusicId = 0;
     bool m_playing = false;
     QString m_listName;
     bool m_expandedDrawn = false;
-    bool m_scrollLock = false;
-    bool m_pressPending = false;
-    int m_dragDirection = 0;
-    int m_lastDragY = 0;
-    QTimer* m_autoscrollTimer = nullptr;
-    Skin* m_skin = nullptr;
     MediaPlayer* m_player = nullptr;
     SoundCore* m_core = nullptr;
     // Running picture fetches by cache file, and when a fetch of a file last
