@@ -111,6 +111,7 @@ template <typename Item> void disposeRow(Item* row)
 template <typename Item> class PaintedRows : public PaintedListModel
 {
 public:
+    using ItemType = Item;
     using PaintedListModel::PaintedListModel;
     ~PaintedRows() override
     {

@@ -17,31 +17,21 @@
 
 namespace
 {
-PlayListManager* s_instance = nullptr;
-const int kAutosaveIntervalMs = 5000;
 // A local list is shown from its first page; the rest follows in pages read
 // on another thread, each joining the list in one step.
 const int kFirstPageRows = 500;
 const int kPageRows = 5000;
 } // namespace
 
-PlayListManager::PlayListManager(QObject* parent) : QObject(parent)
+PlayListManager::PlayListManager(QObject* parent) : PaintedListManagerOf(parent)
 {
-    if (s_instance)
-        qFatal("PlayListManager: only one instance is allowed");
-    s_instance = this;
     const int mode = playMode();
     m_repeatable = (mode == 1);
     m_shuffle = (mode == 2);
-    m_autosaveOn = false;
-    m_timer = new QTimer(this);
-    m_timer->setInterval(kAutosaveIntervalMs);
-    m_timer->setSingleShot(true);
+    makeAutosaveTimer();
     connect(m_timer, &QTimer::timeout, this, &PlayListManager::writePlayLists);
-    connect(PlumoUiSettings::instance(), &PlumoUiSettings::playListSettingsChanged, this,
-            &PlayListManager::readSettings);
     connect(PlumoUiSettings::instance(), &PlumoUiSettings::titleFormatChanged, this, [this]() {
-        for (PlayListModel* model : qAsConst(m_models)) {
+        for (PlayListModel* model : playLists()) {
             const QList<PlayListItem*> rows = model->items();
             for (PlayListItem* row : rows)
                 row->setText(QString());
@@ -54,19 +44,10 @@ PlayListManager::PlayListManager(QObject* parent) : QObject(parent)
 
 PlayListManager::~PlayListManager()
 {
-    for (PlayListModel* model : qAsConst(m_models))
+    for (PlayListModel* model : playLists())
         model->setPagedRead(nullptr); // the readers stop after their page
     for (QFuture<void>& read : m_pagedReads)
         read.waitForFinished();
-    for (PlayListModel* model : qAsConst(m_models))
-        disconnect(model, nullptr, this, nullptr);
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-PlayListManager* PlayListManager::instance()
-{
-    return s_instance;
 }
 
 int PlayListManager::playMode() const
@@ -74,304 +55,46 @@ int PlayListManager::playMode() const
     return currentSetting ? currentSetting->playmode : 1;
 }
 
-PlayListModel* PlayListManager::currentPlayList() const
+void PlayListManager::setRepeatableList(bool)
 {
-    return m_current.data();
-}
-
-PlayListModel* PlayListManager::selectedPlayList() const
-{
-    return m_selected.data();
-}
-
-QList<PlayListModel*> PlayListManager::playLists() const
-{
-    return m_models;
-}
-
-QStringList PlayListManager::playListNames() const
-{
-    QStringList names;
-    for (PlayListModel* model : m_models)
-        names.append(model->name());
-    return names;
-}
-
-int PlayListManager::count() const
-{
-    return m_models.size();
-}
-
-int PlayListManager::indexOf(PlayListModel* model) const
-{
-    return m_models.indexOf(model);
-}
-
-PlayListModel* PlayListManager::playListAt(int index) const
-{
-    if (index < 0 || index >= m_models.size())
-        return nullptr;
-    return m_models.at(index);
-}
-
-int PlayListManager::selectedPlayListIndex() const
-{
-    return m_models.indexOf(m_selected.data());
-}
-
-int PlayListManager::currentPlayListIndex() const
-{
-    return m_models.indexOf(m_current.data());
-}
-
-bool PlayListManager::isRepeatableList() const
-{
-    return m_repeatable;
-}
-
-bool PlayListManager::isShuffle() const
-{
-    return m_shuffle;
-}
-
-PlayListModel* PlayListManager::appendModel(const QString& name)
-{
-    auto* model = new PlayListModel(name, this);
-    m_models.append(model);
-    // A model deleted by anyone leaves the list at once.
-    connect(model, &QObject::destroyed, this, [this, model]() { m_models.removeAll(model); });
-    return model;
-}
-
-void PlayListManager::selectPlayList(PlayListModel* model)
-{
-    if (model == m_selected || !m_models.contains(model))
-        return;
-    PlayListModel* previous = m_selected.data();
-    m_selected = model;
-    emit selectedPlayListChanged(model, previous);
-    emit playListsChanged();
-}
-
-void PlayListManager::selectPlayList(int index)
-{
-    if (index <= m_models.size() - 1)
-        selectPlayList(playListAt(index));
-}
-
-void PlayListManager::selectPlayList(QString name)
-{
-    for (PlayListModel* model : qAsConst(m_models)) {
-        if (model->name() == name) {
-            selectPlayList(model);
-            return;
-        }
-    }
-}
-
-void PlayListManager::selectNextPlayList()
-{
-    const int i = m_models.indexOf(m_selected.data()) + 1;
-    if (i >= 0 && i < m_models.size())
-        selectPlayList(i);
-}
-
-void PlayListManager::selectPreviousPlayList()
-{
-    const int i = m_models.indexOf(m_selected.data()) - 1;
-    if (i >= 0 && i < m_models.size())
-        selectPlayList(i);
-}
-
-void PlayListManager::activatePlayList(PlayListModel* model)
-{
-    if (model == m_current || !m_models.contains(model))
-        return;
-    m_current = model;
-    emit playListsChanged();
-}
-
-void PlayListManager::activatePlayList(int index)
-{
-    activatePlayList(playListAt(index));
-}
-
-PlayListModel* PlayListManager::createPlayList(QString name)
-{
-    if (name.isEmpty())
-        name = tr("Playlist");
-    const QStringList names = playListNames();
-    QString unique = name;
-    for (int i = 1; names.contains(unique); ++i)
-        unique = name + QStringLiteral(" (%1)").arg(i);
-    PlayListModel* model = appendModel(name);
-    model->setName(unique);
-    model->prepareForRepeatablePlaying(m_repeatable);
-    model->prepareForShufflePlaying(m_shuffle);
-    connect(model, &PlayListModel::nameChanged, this, &PlayListManager::playListsChanged);
-    if (m_autosaveOn)
-        connect(model, &PlayListModel::countChanged, m_timer, QOverload<>::of(&QTimer::start),
-                Qt::UniqueConnection);
-    emit playListAdded(m_models.indexOf(model));
-    emit playListsChanged();
-    return model;
-}
-
-void PlayListManager::removePlayList(PlayListModel* model)
-{
-    if (!model || !m_models.contains(model) || model == m_current)
-        return;
-    m_models.removeAll(model);
-    model->deleteLater();
-}
-
-void PlayListManager::removePlayList(int index)
-{
-    removePlayList(playListAt(index));
-}
-
-void PlayListManager::removeCurrentPlayList(PlayListModel* model)
-{
-    if (!model || !m_models.contains(model) || model == m_selected)
-        return;
-    m_models.removeAll(model);
-    if (m_current == model)
-        m_current = nullptr;
-    model->deleteLater();
-}
-
-void PlayListManager::move(int i, int j)
-{
-    if (i < 0 || j < 0 || i == j || i >= m_models.size() || j >= m_models.size())
-        return;
-    m_models.move(i, j);
-    emit playListMoved(i, j);
-    emit playListsChanged();
-}
-
-void PlayListManager::setRepeatableList(bool r)
-{
-    Q_UNUSED(r);
     if (playMode() != 1)
         return;
-    for (PlayListModel* model : qAsConst(m_models))
+    for (PlayListModel* model : playLists())
         model->prepareForRepeatablePlaying(true);
     emit repeatableListChanged(true);
 }
 
-void PlayListManager::setShuffle(bool s)
+void PlayListManager::setShuffle(bool)
 {
-    Q_UNUSED(s);
     if (playMode() != 2)
         return;
-    for (PlayListModel* model : qAsConst(m_models))
+    for (PlayListModel* model : playLists())
         model->prepareForShufflePlaying(true);
     emit shuffleChanged(true);
 }
 
-#define PLUMO_FORWARD(call)                                                                                  \
-    if (m_selected)                                                                                          \
-        m_selected->call;
-
-void PlayListManager::clear()
-{
-    PLUMO_FORWARD(clear())
-}
-void PlayListManager::clearSelection()
-{
-    PLUMO_FORWARD(clearSelection())
-}
-void PlayListManager::removeSelected()
-{
-    PLUMO_FORWARD(removeSelected())
-}
-void PlayListManager::removeUnselected()
-{
-    PLUMO_FORWARD(removeUnselected())
-}
-void PlayListManager::removeAt(int i)
-{
-    PLUMO_FORWARD(removeAt(i))
-}
-void PlayListManager::removeItem(PlayListItem* item)
-{
-    PLUMO_FORWARD(removeItem(item))
-}
-void PlayListManager::invertSelection()
-{
-    PLUMO_FORWARD(invertSelection())
-}
-void PlayListManager::selectAll()
-{
-    PLUMO_FORWARD(selectAll())
-}
-void PlayListManager::showDetails()
-{
-    PLUMO_FORWARD(showDetails())
-}
-void PlayListManager::add(QStringList paths)
-{
-    PLUMO_FORWARD(add(paths))
-}
-void PlayListManager::randomizeList()
-{
-    PLUMO_FORWARD(randomizeList())
-}
-void PlayListManager::reverseList()
-{
-    PLUMO_FORWARD(reverseList())
-}
 void PlayListManager::sortSelection(int mode)
 {
-    PLUMO_FORWARD(sortSelection(mode))
+    if (PlayListModel* model = selectedPlayList())
+        model->sortSelection(mode);
 }
+
 void PlayListManager::sort(int mode)
 {
-    PLUMO_FORWARD(sort(mode))
-}
-void PlayListManager::addToQueue()
-{
-    PLUMO_FORWARD(addToQueue())
-}
-void PlayListManager::removeInvalidItems()
-{
-    PLUMO_FORWARD(removeInvalidItems())
-}
-void PlayListManager::removeDuplicates()
-{
-    PLUMO_FORWARD(removeDuplicates())
-}
-void PlayListManager::clearQueue()
-{
-    PLUMO_FORWARD(clearQueue())
-}
-void PlayListManager::stopAfterSelected()
-{
-    PLUMO_FORWARD(stopAfterSelected())
+    if (PlayListModel* model = selectedPlayList())
+        model->sort(mode);
 }
 
-#undef PLUMO_FORWARD
-
-void PlayListManager::readSettings()
+PlayListModel* PlayListManager::replaceSelected(const QString& name)
 {
-    const bool autosave = PlumoUiSettings::instance()->autoSavePlayList();
-    if (autosave == m_autosaveOn)
-        return;
-    m_autosaveOn = autosave;
-    for (PlayListModel* model : qAsConst(m_models)) {
-        if (autosave)
-            connect(model, &PlayListModel::countChanged, m_timer, QOverload<>::of(&QTimer::start),
-                    Qt::UniqueConnection);
-        else
-            disconnect(model, &PlayListModel::countChanged, m_timer, nullptr);
-    }
+    if (!m_models.isEmpty())
+        removePlayList(selectedPlayList());
+    return appendModel(name);
 }
 
 void PlayListManager::readPlayLists()
 {
-    if (!m_models.isEmpty())
-        removePlayList(m_selected.data());
-    PlayListModel* model = appendModel(QStringLiteral("value"));
+    PlayListModel* model = replaceSelected(QStringLiteral("value"));
 
     QList<PlayListItem*> rows;
     int position = -1; // the stored current row, when it belongs to this list
@@ -452,9 +175,7 @@ void PlayListManager::finishPagedReads()
 
 void PlayListManager::readDownloadedPlayLists()
 {
-    if (!m_models.isEmpty())
-        removePlayList(m_selected.data());
-    PlayListModel* model = appendModel(QStringLiteral("downloaded"));
+    PlayListModel* model = replaceSelected(QStringLiteral("downloaded"));
     model->add(readDownloadedItems(database));
     m_selected = model;
     if (!m_current)
@@ -475,9 +196,7 @@ QList<PlayListItem*> PlayListManager::itemsFromEntities(const QList<Entity_Music
 
 void PlayListManager::readPlayLists(QList<Entity_Music*>* list)
 {
-    if (!m_models.isEmpty())
-        removePlayList(m_selected.data());
-    PlayListModel* model = appendModel(QStringLiteral("value"));
+    PlayListModel* model = replaceSelected(QStringLiteral("value"));
     if (list)
         model->add(itemsFromEntities(*list));
     selectPlayList(model);
@@ -489,8 +208,8 @@ void PlayListManager::readPlayLists(QList<Entity_Music*>* list)
 
 void PlayListManager::appendPlayLists(QList<Entity_Music*>* list)
 {
-    if (list && m_selected)
-        m_selected->add(itemsFromEntities(*list));
+    if (list && selectedPlayList())
+        selectedPlayList()->add(itemsFromEntities(*list));
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
 }

@@ -2,20 +2,26 @@
 // models, one table row each: the shared moves of the selected block, setModel
 // without running the event loop, the slider and the wheel, click selection,
 // the hover mark, dragging the selected block inside the list and past its
-// edge, and presses and drags that stay with the list.
+// edge, and presses and drags that stay with the list; the rules the four
+// managers share; and a picture of each list (PLUMO_RENDER_DIR=<folder>).
 #include "downloadlistwidget.h"
+#include "downloadmanager.h"
 #include "downloadmodel.h"
 #include "folderitem.h"
 #include "folderlistview.h"
+#include "foldermanager.h"
 #include "foldersmodel.h"
 #include "listwidget.h"
 #include "musictestsupport.h"
 #include "playlistitem.h"
+#include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "radioitem.h"
 #include "radiolistwidget.h"
+#include "radiomanager.h"
 #include "radiomodel.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -183,6 +189,10 @@ private slots:
     void dragPastTheEdgeScrolls();
     void pressAndDragStayWithTheList_data() { addLists(); }
     void pressAndDragStayWithTheList();
+    void managersShareTheirRules_data();
+    void managersShareTheirRules();
+    void renderTheLists_data() { addLists(); }
+    void renderTheLists();
 };
 
 void TestPaintedLists::initTestCase()
@@ -421,6 +431,176 @@ void TestPaintedLists::pressAndDragStayWithTheList()
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, view->height() - 1));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, view->height() - 1));
     QCOMPARE(shown->behind->presses, 1);
+}
+
+void TestPaintedLists::managersShareTheirRules_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("removesCurrent");
+    // The local lists keep only their last model: a current or selected model
+    // that goes hands its part to its neighbour.
+    QTest::newRow("songs") << "songs" << false;
+    QTest::newRow("local lists") << "local lists" << true;
+    QTest::newRow("stations") << "stations" << false;
+    QTest::newRow("downloads") << "downloads" << false;
+}
+
+void TestPaintedLists::managersShareTheirRules()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, removesCurrent);
+    std::unique_ptr<PaintedListManager> manager;
+    std::function<QString(int)> nameAt;
+    std::function<void(QString)> create;
+    std::function<PaintedListModel*()> selected;
+    if (list == QLatin1String("songs")) {
+        auto* m = new PlayListManager(nullptr);
+        QCOMPARE(PlayListManager::instance(), m);
+        nameAt = [m](int i) { return m->playListAt(i)->name(); };
+        selected = [m]() -> PaintedListModel* { return m->selectedPlayList(); };
+        create = [m](const QString& name) { m->createPlayList(name); };
+        manager.reset(m);
+    } else if (list == QLatin1String("local lists")) {
+        auto* m = new FolderManager(nullptr);
+        QCOMPARE(FolderManager::instance(), m);
+        nameAt = [m](int i) { return m->playListAt(i)->name(); };
+        selected = [m]() -> PaintedListModel* { return m->selectedPlayList(); };
+        create = [m](const QString& name) { m->createPlayList(name); };
+        manager.reset(m);
+    } else if (list == QLatin1String("stations")) {
+        auto* m = new RadioManager(nullptr);
+        QCOMPARE(RadioManager::instance(), m);
+        nameAt = [m](int i) { return m->playListAt(i)->name(); };
+        selected = [m]() -> PaintedListModel* { return m->selectedPlayList(); };
+        create = [m](const QString& name) { m->createPlayList(name); };
+        manager.reset(m);
+    } else {
+        auto* m = new DownloadManager(nullptr);
+        QCOMPARE(DownloadManager::instance(), m);
+        nameAt = [m](int i) { return m->playListAt(i)->name(); };
+        selected = [m]() -> PaintedListModel* { return m->selectedPlayList(); };
+        create = [m](const QString& name) { m->createPlayList(name); };
+        manager.reset(m);
+    }
+    QCOMPARE(manager->count(), 1);
+    QCOMPARE(manager->selectedPlayListIndex(), 0);
+    QCOMPARE(manager->currentPlayListIndex(), 0);
+
+    QSignalSpy added(manager.get(), &PaintedListManager::playListAdded);
+    create(QStringLiteral("mix"));
+    create(QStringLiteral("mix"));
+    create(QString());
+    QCOMPARE(manager->playListNames().mid(1),
+             (QStringList{"mix", "mix (1)", PaintedListManager::tr("Playlist")}));
+    QCOMPARE(added.count(), 3);
+    QCOMPARE(added.last().first().toInt(), 3);
+
+    QSignalSpy moved(manager.get(), &PaintedListManager::playListMoved);
+    manager->move(1, 2);
+    manager->move(0, 0);
+    manager->move(0, 4);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(nameAt(1), QStringLiteral("mix (1)"));
+
+    manager->selectPlayList(QStringLiteral("mix"));
+    QCOMPARE(manager->selectedPlayListIndex(), 2);
+    manager->selectNextPlayList();
+    QCOMPARE(manager->selectedPlayListIndex(), 3);
+    manager->selectNextPlayList();
+    QCOMPARE(manager->selectedPlayListIndex(), 3);
+    manager->selectPlayList(-1);
+    QCOMPARE(manager->selectedPlayListIndex(), 3);
+    manager->activatePlayList(2);
+    QCOMPARE(manager->currentPlayListIndex(), 2);
+
+    manager->removePlayList(2);
+    QCOMPARE(manager->count(), removesCurrent ? 3 : 4);
+
+    // A model deleted by someone else leaves the list at once, and the editing
+    // slots then act on no model.
+    const int before = manager->count();
+    delete selected();
+    QCOMPARE(manager->count(), before - 1);
+    QCOMPARE(manager->selectedPlayListIndex(), -1);
+    QVERIFY(!selected());
+    manager->clear();
+    manager->selectAll();
+    manager->removeSelected();
+    manager->addToQueue();
+    manager->stopAfterSelected();
+    manager->randomizeList();
+}
+
+void TestPaintedLists::renderTheLists()
+{
+    // Each list with a current, a selected and a hovered row, on the page's
+    // backdrop; PLUMO_RENDER_DIR=<folder> keeps the pictures.
+    QFETCH(QString, list);
+    auto shown = makeShown(list, 0);
+    const QStringList names{QStringLiteral("夜店舞曲 DJ Mix 2026"),
+                            QStringLiteral("默认列表"),
+                            QStringLiteral("慢摇串烧 - 超长的名字一直写到列表的边上也不停"),
+                            QStringLiteral("最近播放"),
+                            QStringLiteral("Electro House"),
+                            QStringLiteral("车载音乐")};
+    PaintedListModel* model = shown->model;
+    if (auto* songs = qobject_cast<PlayListModel*>(model)) {
+        for (int i = 0; i < names.size(); ++i) {
+            PlayListItem* row = songRow(i);
+            row->insert(PlayListItem::Name, names.at(i));
+            row->insert(PlayListItem::MusicType, i % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+            row->insert(PlayListItem::Format, i == 2 ? QStringLiteral("320k") : QStringLiteral("64k"));
+            songs->add(row);
+        }
+        songs->setCurrent(1);
+    } else if (auto* folders = qobject_cast<FoldersModel*>(model)) {
+        for (int i = 0; i < names.size(); ++i) {
+            auto* entry = new FolderItem;
+            entry->insert(FolderItem::Id, QString::number(i + 1));
+            entry->insert(FolderItem::Name, names.at(i));
+            folders->add(entry);
+        }
+        folders->setCurrent(1);
+        shown->view->resize(83, shown->view->height());
+    } else if (auto* stations = qobject_cast<RadioModel*>(model)) {
+        QList<RadioItem*> items;
+        for (int i = 0; i < 4; ++i) {
+            auto* station = new RadioItem;
+            station->insert(RadioItem::Id, QString::number(100 + i));
+            station->insert(RadioItem::Name, names.at(i));
+            station->insert(RadioItem::LikeCount, QString::number(25 * (i + 1)));
+            items << station;
+        }
+        items << RadioItem::makeAddStationItem();
+        stations->add(items);
+        stations->setCurrent(1);
+    } else if (auto* queue = qobject_cast<DownloadModel*>(model)) {
+        const QStringList statuses{"downing", "waiting", "stop", "error"};
+        for (int i = 0; i < 4; ++i) {
+            PlayListItem* row = songRow(i);
+            row->insert(PlayListItem::Name, names.at(i));
+            row->insert(PlayListItem::Status, statuses.at(i));
+            row->insert(PlayListItem::FileSize, QStringLiteral("8.4"));
+            row->insert(PlayListItem::Format, i == 0 ? QStringLiteral("320k") : QStringLiteral("64k"));
+            row->insert(PlayListItem::TotalBytes, QStringLiteral("8800000"));
+            row->insert(PlayListItem::ReceivedBytes, QString::number(2200000 * i));
+            row->insert(PlayListItem::Speed, i == 0 ? QStringLiteral("128.0KB/S") : QString());
+            queue->add(row);
+        }
+    }
+    model->setSelected(2, true);
+    moveTo(shown->view, shown->rowPoint(3), Qt::NoButton);
+    QCOMPARE(shown->hovered().size(), 1);
+
+    // The list draws no background of its own: the page's shows through.
+    QPixmap desk(shown->view->size());
+    desk.fill(QColor(38, 52, 66));
+    shown->view->render(&desk, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(!desk.isNull());
+    const QString out = qEnvironmentVariable("PLUMO_RENDER_DIR");
+    if (!out.isEmpty())
+        QVERIFY(desk.save(
+            QDir(out).filePath(QStringLiteral("list_%1.png").arg(QString(list).replace(' ', '_')))));
 }
 
 QTEST_MAIN(TestPaintedLists)
