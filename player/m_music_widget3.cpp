@@ -689,6 +689,7 @@ void M_Music_Widget3::openSigninDialog()
     retire(signinDialog);
     signinDialog = new SigninDialog(this);
     connect(signinDialog, &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
+    signinDialog->connectRegistration(this);
     if (MainWidget* window = mainWindow())
         signinDialog->connectToWindow(window);
     centreOnDesktop(signinDialog);

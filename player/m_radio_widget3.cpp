@@ -515,6 +515,7 @@ void M_Radio_Widget3::signInPrompt()
     retire(m_signinDialog);
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
+    m_signinDialog->connectRegistration(this);
     if (MainWidget* window = mainWindow())
         m_signinDialog->connectToWindow(window);
     centreOnDesktop(m_signinDialog);

@@ -345,6 +345,7 @@ void MainRightTopWidget::login_button_Click()
     closeSigninDialog();
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &MainRightTopWidget::Logined);
+    m_signinDialog->connectRegistration(this);
     if (MainWidget* window = mainWindow())
         m_signinDialog->connectToWindow(window);
     centreOnDesktop(m_signinDialog);

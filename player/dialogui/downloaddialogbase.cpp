@@ -1,5 +1,6 @@
 #include "downloaddialogbase.h"
 
+#include "accountitem.h"
 #include "alert_dialog.h"
 #include "downloadrules.h"
 #include "entity_downloadinfo.h"
@@ -131,7 +132,11 @@ void DownloadDialogBase::addDownloadButton(QBoxLayout* layout, int noteIndent)
 void DownloadDialogBase::finishFrame()
 {
     m_overlay = makeLoadingOverlay(this);
-    loadFolderList(m_folders, this);
+    for (AccountItem* row : loadFolderList(m_folders)) {
+        connect(row, &AccountItem::showAccount, this, &DownloadDialogBase::showAccount);
+        connect(row, QOverload<QString>::of(&AccountItem::removeAccount), this,
+                &DownloadDialogBase::removeAccount);
+    }
 }
 
 void DownloadDialogBase::showMemberAndFolder()

@@ -189,8 +189,9 @@ FolderBox makeFolderBox(QWidget* parent)
     return f;
 }
 
-void loadFolderList(const FolderBox& f, QObject* receiver)
+QList<AccountItem*> loadFolderList(const FolderBox& f)
 {
+    QList<AccountItem*> rows;
     QList<Entity_Folder*>* folders = readZuvFolderList(database);
     if (folders && folders->isEmpty()) {
         auto* root = new Entity_Folder;
@@ -204,9 +205,7 @@ void loadFolderList(const FolderBox& f, QObject* receiver)
         for (Entity_Folder* folder : qAsConst(*folders)) {
             auto* row = new AccountItem;
             row->setAccount(folder->folder_name, QString::number(folder->id));
-            QObject::connect(row, SIGNAL(showAccount(QString, QString)), receiver,
-                             SLOT(showAccount(QString, QString)));
-            QObject::connect(row, SIGNAL(removeAccount(QString)), receiver, SLOT(removeAccount(QString)));
+            rows << row;
             auto* item = new QListWidgetItem(f.list);
             item->setSizeHint(f.box->size());
             f.list->setItemWidget(item, row);
@@ -214,6 +213,7 @@ void loadFolderList(const FolderBox& f, QObject* receiver)
         qDeleteAll(*folders);
         delete folders;
     }
+    return rows;
 }
 
 void chooseFolder(const FolderBox& f, const QString& name, const QString& id)

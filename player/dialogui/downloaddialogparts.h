@@ -4,6 +4,7 @@
 // row, the member panel, the folder box with the remembered download folders,
 // and the loading overlay.
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -66,9 +67,9 @@ struct FolderBox {
 // The editable, read-only folder box whose pop-up lists AccountItem rows.
 FolderBox makeFolderBox(QWidget* parent);
 // Fills the list with the remembered folders (the data root when there are
-// none, remembered as folder 1); each row's signals go to `receiver`'s
-// showAccount(QString,QString) and removeAccount(QString).
-void loadFolderList(const FolderBox& folders, QObject* receiver);
+// none, remembered as folder 1) and answers its rows, whose showAccount and
+// removeAccount signals the dialog connects.
+QList<AccountItem*> loadFolderList(const FolderBox& folders);
 // A row was chosen: the box shows it, download_folder is stored.
 void chooseFolder(const FolderBox& folders, const QString& name, const QString& id);
 // A row's delete button: the current folder is refused with a toast; another

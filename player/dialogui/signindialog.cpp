@@ -166,13 +166,9 @@ void SigninDialog::initLoginForm()
     m_registerLink->setFixedSize(50, 20);
     m_registerLink->setFocusPolicy(Qt::NoFocus);
     m_registerLink->setCursor(Qt::PointingHandCursor);
-    // The opener's own registration when it has one (user bar, music page,
-    // radio page); otherwise the dialog opens the registration itself.
-    QWidget* opener = parentWidget();
-    if (opener && opener->metaObject()->indexOfSlot("register_button_Click()") >= 0)
-        connect(m_registerLink, SIGNAL(clicked()), opener, SLOT(register_button_Click()));
-    else
-        connect(m_registerLink, &QPushButton::clicked, this, &SigninDialog::openRegistration);
+    // The dialog opens the registration itself unless its opener leads the
+    // link to its own (connectRegistration).
+    connect(m_registerLink, &QPushButton::clicked, this, &SigninDialog::openRegistration);
 
     auto* registerRow = new QHBoxLayout;
     registerRow->addStretch();

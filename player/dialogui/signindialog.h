@@ -13,6 +13,8 @@
 #include "dropshadowdialog.h"
 #include "sitecall.h"
 
+#include <QPushButton>
+
 class DuridApi;
 class Entity_User;
 class LoadingWidget;
@@ -24,7 +26,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressIndicator;
-class QPushButton;
 class QVBoxLayout;
 class QWebFrame;
 class QWebView;
@@ -57,6 +58,14 @@ public:
     bool isSigningIn() const { return m_logonCall.busy(); }
 
     void setVisible(bool visible) override;
+
+    // Leads the registration link to `opener`'s own registration (the user
+    // bar's, the music page's, the radio page's) in place of the dialog's.
+    template <typename Opener> void connectRegistration(Opener* opener)
+    {
+        disconnect(m_registerLink, &QPushButton::clicked, this, &SigninDialog::openRegistration);
+        connect(m_registerLink, &QPushButton::clicked, opener, &Opener::register_button_Click);
+    }
 
     // Leads the forgotten-password and QQ sign-in requests to the slots of
     // the same purpose of `window`, the main window.

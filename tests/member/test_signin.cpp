@@ -445,6 +445,7 @@ void TestSignIn::registrationLink()
     RegisteringOpener opener;
     {
         SigninDialog dialog(&opener);
+        dialog.connectRegistration(&opener);
         QTest::mouseClick(dialog.registerLink(), Qt::LeftButton);
         QCOMPARE(opener.registrations, 1);
     }
