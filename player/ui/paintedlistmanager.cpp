@@ -65,22 +65,32 @@ void PaintedListManager::announceCreated(PaintedListModel* model)
     emit playListsChanged();
 }
 
+PaintedListModel* PaintedListManager::mark(QPointer<PaintedListModel>& marked, PaintedListModel* model,
+                                           bool& moved)
+{
+    PaintedListModel* previous = marked.data();
+    moved = model && model != previous && m_models.contains(model);
+    if (moved)
+        marked = model;
+    return previous;
+}
+
 void PaintedListManager::selectModel(PaintedListModel* model)
 {
-    if (!model || model == m_selected || !m_models.contains(model))
+    bool moved = false;
+    PaintedListModel* previous = mark(m_selected, model, moved);
+    if (!moved)
         return;
-    PaintedListModel* previous = m_selected.data();
-    m_selected = model;
     selectedModelChanged(model, previous);
     emit playListsChanged();
 }
 
 void PaintedListManager::activateModel(PaintedListModel* model)
 {
-    if (!model || model == m_current || !m_models.contains(model))
+    bool moved = false;
+    PaintedListModel* previous = mark(m_current, model, moved);
+    if (!moved)
         return;
-    PaintedListModel* previous = m_current.data();
-    m_current = model;
     currentModelChanged(model, previous);
     emit playListsChanged();
 }
@@ -151,14 +161,20 @@ void PaintedListManager::move(int i, int j)
     emit playListsChanged();
 }
 
+void PaintedListManager::applyOrder(void (PaintedListModel::*prepare)(bool), bool on,
+                                    void (PaintedListManager::*changed)(bool))
+{
+    for (PaintedListModel* model : qAsConst(m_models))
+        (model->*prepare)(on);
+    emit(this->*changed)(on);
+}
+
 void PaintedListManager::setRepeatableList(bool r)
 {
     if (r == m_repeatable)
         return;
     m_repeatable = r;
-    for (PaintedListModel* model : qAsConst(m_models))
-        model->prepareForRepeatablePlaying(r);
-    emit repeatableListChanged(r);
+    applyOrder(&PaintedListModel::prepareForRepeatablePlaying, r, &PaintedListManager::repeatableListChanged);
 }
 
 void PaintedListManager::setShuffle(bool s)
@@ -166,9 +182,7 @@ void PaintedListManager::setShuffle(bool s)
     if (s == m_shuffle)
         return;
     m_shuffle = s;
-    for (PaintedListModel* model : qAsConst(m_models))
-        model->prepareForShufflePlaying(s);
-    emit shuffleChanged(s);
+    applyOrder(&PaintedListModel::prepareForShufflePlaying, s, &PaintedListManager::shuffleChanged);
 }
 
 #define PLUMO_ON_SELECTED(call)                                                                              \

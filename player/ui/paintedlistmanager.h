@@ -91,6 +91,9 @@ protected:
     void announceCreated(PaintedListModel* model);
     void selectModel(PaintedListModel* model);
     void activateModel(PaintedListModel* model);
+    // Gives every model the play order `prepare`(on) and announces it.
+    void applyOrder(void (PaintedListModel::*prepare)(bool), bool on,
+                    void (PaintedListManager::*changed)(bool));
     // Takes a model other than `refused` out of the list and deletes it later.
     bool dropModel(PaintedListModel* model, PaintedListModel* refused);
     virtual void removeModel(PaintedListModel* model);
@@ -116,6 +119,9 @@ protected:
     QTimer* m_timer = nullptr;
 
 private:
+    // Moves the mark (selected, current) to `model` when it is another model
+    // of the list (`moved`); answers the model marked before.
+    PaintedListModel* mark(QPointer<PaintedListModel>& marked, PaintedListModel* model, bool& moved);
     void watchCount(PaintedListModel* model, bool on);
 };
 

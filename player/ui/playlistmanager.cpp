@@ -57,20 +57,15 @@ int PlayListManager::playMode() const
 
 void PlayListManager::setRepeatableList(bool)
 {
-    if (playMode() != 1)
-        return;
-    for (PlayListModel* model : playLists())
-        model->prepareForRepeatablePlaying(true);
-    emit repeatableListChanged(true);
+    if (playMode() == 1)
+        applyOrder(&PaintedListModel::prepareForRepeatablePlaying, true,
+                   &PaintedListManager::repeatableListChanged);
 }
 
 void PlayListManager::setShuffle(bool)
 {
-    if (playMode() != 2)
-        return;
-    for (PlayListModel* model : playLists())
-        model->prepareForShufflePlaying(true);
-    emit shuffleChanged(true);
+    if (playMode() == 2)
+        applyOrder(&PaintedListModel::prepareForShufflePlaying, true, &PaintedListManager::shuffleChanged);
 }
 
 void PlayListManager::sortSelection(int mode)
