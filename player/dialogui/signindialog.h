@@ -13,7 +13,6 @@
 #include "dropshadowdialog.h"
 #include "sitecall.h"
 
-class DuridApi;
 class Entity_User;
 class LoadingWidget;
 class PushButton;
@@ -26,7 +25,7 @@ class QListWidget;
 class QProgressIndicator;
 class QPushButton;
 class QVBoxLayout;
-class QWebFrame;
+class SiteWebPage;
 class QWebView;
 class Sina_Widget;
 
@@ -108,8 +107,7 @@ private:
     Sina_Widget* m_sina = nullptr;
     QWidget* m_contentPanel = nullptr;
     QWebView* m_webView = nullptr;
-    DuridApi* m_api = nullptr;
-    QWebFrame* m_mainFrame = nullptr;
+    SiteWebPage* m_page = nullptr; // the QQ page's, owned by the web view
 
     PushButton* m_signInButton = nullptr;
     QPushButton* m_registerLink = nullptr;
