@@ -6,6 +6,7 @@
 #include "widget.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -112,6 +113,10 @@ void TestWebNotice::loadsTheNoticePage()
     QCOMPARE(frame->findFirstElement("#text").toPlainText(), QString("Notice of the week"));
     QCOMPARE(frame->scrollBarPolicy(Qt::Vertical), Qt::ScrollBarAlwaysOff);
     QCOMPARE(notice.webView()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    // PLUMO_SHOT_DIR keeps a picture of the notice for a person to look at.
+    const QString keep = qEnvironmentVariable("PLUMO_SHOT_DIR");
+    if (!keep.isEmpty())
+        notice.grab().save(QDir(keep).filePath(QStringLiteral("webnotice.png")));
 }
 
 void TestWebNotice::linkOpensOutsideOnce_data()

@@ -1,9 +1,9 @@
 // QtWebKit starts GStreamer the first time a page's script runs (on a new
 // profile with a scan of every plug-in), on the thread that runs the script,
-// whatever the web settings say of media. The player does it on a worker
-// thread before its first page: when the portal starts loading its first page,
-// GStreamer is up and its plug-ins are scanned. A program of its own, so that
-// nothing before it started GStreamer.
+// whatever the web settings say of media. The player starts it on a worker
+// thread before its first page: GStreamer's own log names the thread that
+// started it, and the plug-ins are scanned before the portal's first page
+// loads. A program of its own, so that nothing before it started GStreamer.
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
@@ -32,6 +32,28 @@ bool gstreamerStarted()
     auto isInitialized = reinterpret_cast<IsInitialized>(dlsym(RTLD_DEFAULT, "gst_is_initialized"));
     return isInitialized && isInitialized();
 }
+
+// GLib's name of the calling thread as GStreamer's log writes it.
+QByteArray logNameOfThisThread()
+{
+    using ThreadSelf = void* (*)();
+    auto threadSelf = reinterpret_cast<ThreadSelf>(dlsym(RTLD_DEFAULT, "g_thread_self"));
+    return threadSelf ? QByteArray("0x") + QByteArray::number(quintptr(threadSelf()), 16) : QByteArray();
+}
+
+// The thread named on the log line of GStreamer's start.
+QByteArray threadThatStartedGStreamer(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.contains("Initializing GStreamer Core Library"))
+            return line.simplified().split(' ').value(2);
+    }
+    return QByteArray();
+}
 } // namespace
 
 class TestWebMedia : public QObject
@@ -51,8 +73,12 @@ void TestWebMedia::initTestCase()
     if (!dlsym(RTLD_DEFAULT, "gst_init_check"))
         QSKIP("this QtWebKit comes without GStreamer");
     QVERIFY(m_dir.isValid());
-    // A new profile: no registry of the plug-ins yet.
+    // A new profile: no registry of the plug-ins yet. GStreamer logs its start.
     qputenv("GST_REGISTRY_1_0", QFile::encodeName(m_dir.filePath(QStringLiteral("registry.bin"))));
+    qputenv("GST_DEBUG", "GST_INIT:4");
+    qputenv("GST_DEBUG_NO_COLOR", "1");
+    // One file per process ("%p"): the plug-in scanner GStreamer starts logs too.
+    qputenv("GST_DEBUG_FILE", QFile::encodeName(m_dir.filePath(QStringLiteral("gst-%p.log"))));
     initPlumoResources();
     pointAllSiteHostsAt(m_site.host(), m_site.port());
     m_site.setReply("/txt/index.htm", "<html><body><script>var x = 1;</script>home</body></html>", 200,
@@ -67,23 +93,21 @@ void TestWebMedia::firstPageWaitsForTheMediaStart()
     QVERIFY(!gstreamerStarted());
     MainRightMiddleWidget portal;
     QVERIFY(!portal.webView()->settings()->testAttribute(QWebSettings::MediaEnabled));
-    bool started = false;
-    bool gstreamerAtStart = false;
-    bool scannedAtStart = false;
+    // The page waits until the plug-ins are scanned (a script runs at once).
+    bool scannedBeforeThePage = false;
     connect(portal.webView(), &QWebView::loadStarted, this, [&] {
-        if (started)
-            return;
-        started = true;
-        gstreamerAtStart = gstreamerStarted();
-        scannedAtStart = QFile::exists(QString::fromLocal8Bit(qgetenv("GST_REGISTRY_1_0")));
+        scannedBeforeThePage = QFile::exists(QString::fromLocal8Bit(qgetenv("GST_REGISTRY_1_0")));
     });
     QSignalSpy finished(portal.webView(), &QWebView::loadFinished);
     QVERIFY(finished.wait(30000));
-    QVERIFY(started);
-    QVERIFY(isWebMediaStarted());
-    QVERIFY(gstreamerAtStart);
-    QVERIFY(scannedAtStart);
     QCOMPARE(m_site.requestCount("/txt/index.htm"), 1);
+    QVERIFY(isWebMediaStarted());
+    QVERIFY(gstreamerStarted());
+    const QByteArray starter = threadThatStartedGStreamer(
+        m_dir.filePath(QStringLiteral("gst-%1.log").arg(QCoreApplication::applicationPid())));
+    QVERIFY(!starter.isEmpty());
+    QVERIFY2(starter != logNameOfThisThread(), "GStreamer was started on the GUI thread");
+    QVERIFY(scannedBeforeThePage);
 }
 
 QTEST_MAIN(TestWebMedia)
