@@ -10,8 +10,8 @@
 #include "share_dialog.h"
 #include "sitepage.h"
 #include "skinnedframe.h"
+#include "urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,16 +29,6 @@ QString ask(QWebView* view, const QString& script)
 {
     return view->page()->mainFrame()->evaluateJavaScript(script).toString();
 }
-
-// Stands in for the system's URL opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
 
 bool waitLoaded(QWebView* view, QSignalSpy& spy)
 {
@@ -358,8 +348,6 @@ void TestWebDialogs::commentLinks()
     QFETCH(QString, goes);
     setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
     UrlCatcher catcher;
-    for (const char* scheme : {"http", "https", "mailto", "file", "data"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "openUrl");
     std::unique_ptr<SiteWebDialog> shown;
     if (dialog == QLatin1String("comment"))
         shown.reset(new Comment_Dialog(1));
@@ -383,8 +371,6 @@ void TestWebDialogs::commentLinks()
         QCOMPARE(shown->webView()->url(), before);
     }
     QCOMPARE(catcher.opened, goes == QLatin1String("browser") ? QList<QUrl>{QUrl(url)} : QList<QUrl>());
-    for (const char* scheme : {"http", "https", "mailto", "file", "data"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
 }
 

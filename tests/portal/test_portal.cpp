@@ -19,6 +19,7 @@
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "standinsite.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,16 +35,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// Stands in for the system's URL opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
 
 class TestPortal : public QObject
 {
@@ -120,8 +111,6 @@ void TestPortal::initTestCase()
     setSiteConfigValue(QLatin1String(kPortalMobileHostKey), QStringLiteral("m.plumo.invalid:8080"));
     SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "openUrl");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_catcher, "openUrl");
     m_root = QDir::currentPath();
     qunsetenv("PUBLIC");
     popupNotifier = new PopupWidget;
@@ -131,8 +120,6 @@ void TestPortal::initTestCase()
 
 void TestPortal::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     delete popupNotifier;
     popupNotifier = nullptr;
 }

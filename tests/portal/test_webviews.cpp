@@ -8,24 +8,23 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
-#include "localdatabase.h"
 #include "mainrightmiddlewidget.h"
 #include "modalanswerer.h"
 #include "news_dialog.h"
+#include "playertestsupport.h"
 #include "plumoresources.h"
 #include "popupwidget.h"
 #include "register_dialog.h"
 #include "share_dialog.h"
 #include "signindialog.h"
-#include "sitecipher.h"
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "standinsite.h"
+#include "urlcatcher.h"
 #include "widget.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QWebFrame>
@@ -97,16 +96,6 @@ QString jsString(const QString& text)
     return QLatin1Char('\'') + literal + QLatin1Char('\'');
 }
 
-// Stands in for the system's URL opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
-
 // Counts every signal a window emits.
 class SignalCounter : public QObject
 {
@@ -167,9 +156,6 @@ private:
     StandInSite m_site;
     StandInSite m_other;
     UrlCatcher m_catcher;
-    QString m_root;
-    int m_case = 0;
-    LocalDatabase* m_db = nullptr;
     std::unique_ptr<QWidget> m_owner;
     QWebView* m_view = nullptr;
 };
@@ -180,34 +166,21 @@ void TestWebViews::initTestCase()
     QVERIFY(m_site.isListening());
     QVERIFY(m_other.isListening());
     pointAllSiteHostsAt(m_site.host(), m_site.port());
-    SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
     setSiteReplyTimeoutMs(3000);
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "openUrl");
-    m_root = QDir::currentPath();
-    popupNotifier = new PopupWidget;
+    QVERIFY(PlayerTest::openTestStore());
     currentUser = new Entity_User;
-    currentSetting = new Entity_Setting;
+    popupNotifier = new PopupWidget;
 }
 
 void TestWebViews::cleanupTestCase()
 {
-    for (const char* scheme : {"http", "https", "mailto", "file"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     delete popupNotifier;
     popupNotifier = nullptr;
 }
 
 void TestWebViews::init()
 {
-    const QString dir = QStringLiteral("%1/case-%2").arg(m_root).arg(++m_case);
-    QDir().mkpath(dir);
-    qputenv("PUBLIC", QFile::encodeName(dir));
-    m_db = new LocalDatabase;
-    QVERIFY(openDatabase(m_db));
-    createSchema(m_db);
-    database = m_db;
-    readSettings(m_db);
+    // A member is signed in: every request would act for them.
     *currentUser = Entity_User();
     currentUser->HYname = QStringLiteral("member");
     currentSetting->currentuser_name = QStringLiteral("member");
@@ -237,10 +210,6 @@ void TestWebViews::cleanup()
 {
     m_owner.reset();
     m_view = nullptr;
-    database = nullptr;
-    m_db->connection.close();
-    delete m_db;
-    m_db = nullptr;
 }
 
 void TestWebViews::make(View kind)
