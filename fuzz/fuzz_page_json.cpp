@@ -1,5 +1,6 @@
-// The JSON texts that the site's pages hand over: songs (to play, download or
-// collect), members (sign-in and update forms) and a song list's folder id.
+// The JSON texts that the site's pages hand over, read by the one page JSON
+// reader through each of its callers: songs (to play, download or collect),
+// members (sign-in and update forms) and a song list's folder id.
 // The first byte picks the kind (its value modulo 3), the rest is the text the
 // page passes, as the bridge receives it (UTF-8).
 
@@ -21,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(fuzzInput(data + 1, size - 1));
     switch (data[0] % 3) {
     case 0: {
-        QJsonArray songs;
-        if (parsePageJson(text, &songs)) {
-            for (const QJsonValue& value : qAsConst(songs))
-                delete pageSongRecord(value.toObject());
+        QList<QJsonObject> songs;
+        if (readPageObjects(text, &songs)) {
+            for (const QJsonObject& song : qAsConst(songs))
+                pageSong(song);
         }
         QList<QJsonObject> elements;
         if (M_Music_Widget3::readSongJson(text, &elements)) {

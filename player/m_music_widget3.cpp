@@ -15,9 +15,11 @@
 #include "foldermanager.h"
 #include "foldersmodel.h"
 #include "globals.h"
+#include "handoverqueue.h"
 #include "listwidget.h"
 #include "localdatabase.h"
 #include "msgbox.h"
+#include "pagejson.h"
 #include "parser_collect_music.h"
 #include "parser_music.h"
 #include "playlistitem.h"
@@ -47,8 +49,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -138,32 +138,6 @@ void freeSongs(QList<Entity_Music*>* songs)
     delete songs;
 }
 
-// The text of a JSON value as the page reads it: a number without a fraction
-// as an integer, other values as their text.
-QString valueText(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        // Only a number within 64 bits can be converted (NaN fails both tests).
-        if (d >= -0x1p63 && d < 0x1p63 && d == double(qint64(d)))
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
-}
-
-QString percentDecoded(const QJsonValue& value)
-{
-    return QUrl::fromPercentEncoding(valueText(value).toLatin1());
-}
-
 // Closes a dialog the page opened before and deletes it.
 template <typename Dialog> void retire(QPointer<Dialog>& dialog)
 {
@@ -234,6 +208,9 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
     connect(playListManager, &PlayListManager::selectedPlayListChanged, songList, &ListWidget::setModel);
 
     songList->setModel(playListManager->selectedPlayList());
+
+    handOverQueue = new HandOverQueue(this);
+    connect(handOverQueue, &HandOverQueue::batchStored, this, &M_Music_Widget3::showHandedOverSongs);
 
     titleBar = new PlayListTitleBar(this);
     titleBar->setMinimumSize(0, 0);
@@ -771,72 +748,22 @@ bool M_Music_Widget3::isRequestRunning() const
 
 bool M_Music_Widget3::readSongJson(const QString& text, QList<QJsonObject>* elements)
 {
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QStringLiteral("[%0]").arg(text).toLatin1(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return false;
-    if (elements) {
-        elements->clear();
-        const QJsonArray array = document.array();
-        for (const QJsonValue& value : array)
-            elements->append(value.toObject());
-    }
-    return true;
+    return readPageObjects(text, elements);
 }
 
 Entity_Music M_Music_Widget3::songFromJson(const QJsonObject& object)
 {
-    Entity_Music song;
-    song.musicid = valueText(object.value(QStringLiteral("a"))).toInt();
-    song.name = percentDecoded(object.value(QStringLiteral("b")));
-    song.upload_url = percentDecoded(object.value(QStringLiteral("c")));
-    song.playtime = percentDecoded(object.value(QStringLiteral("d")));
-    song.filesize = percentDecoded(object.value(QStringLiteral("e")));
-    song.uploadhy = percentDecoded(object.value(QStringLiteral("f")));
-    song.TuiJian = valueText(object.value(QStringLiteral("g")));
-    song.HYhomeID = percentDecoded(object.value(QStringLiteral("h")));
-    song.ding = valueText(object.value(QStringLiteral("i")));
-    song.cai = valueText(object.value(QStringLiteral("j")));
-    song.musickey = QString::number(song.musicid);
-    song.musictype = 0;
-    return song;
+    return pageSong(object);
 }
 
 PlayListItem* M_Music_Widget3::itemFromHandOver(const Entity_Music& song)
 {
-    auto* item = new PlayListItem;
-    item->insert(PlayListItem::Name, song.name);
-    item->insert(PlayListItem::TuiJian, song.TuiJian);
-    item->insert(PlayListItem::RowNumber, QStringLiteral("0"));
-    item->insert(PlayListItem::MusicId, QString::number(song.musicid));
-    item->insert(PlayListItem::PlayTime, song.playtime);
-    item->insert(PlayListItem::FileSize, song.filesize);
-    item->insert(PlayListItem::UploadHy, song.uploadhy);
-    item->insert(PlayListItem::DownDjbi, QString());
-    item->insert(PlayListItem::UploadUrl, song.upload_url);
-    item->insert(PlayListItem::TagPath, song.upload_url);
-    item->insert(PlayListItem::Status, QString());
-    item->insert(PlayListItem::LocalUrl, QString());
-    item->insert(PlayListItem::LocalFolder, QString());
-    item->insert(PlayListItem::Format, QString());
-    item->insert(PlayListItem::Album, QString());
-    item->insert(PlayListItem::MusicKey, song.musickey);
-    item->insert(PlayListItem::Ding, song.ding);
-    item->insert(PlayListItem::Cai, song.cai);
-    item->insert(PlayListItem::MusicType, QStringLiteral("0"));
-    item->insert(PlayListItem::HYhomeID, song.HYhomeID);
-    item->insert(PlayListItem::SortKey, QString());
-    item->insert(PlayListItem::FileLength, QStringLiteral("0"));
-    return item;
+    return handOverRow(song);
 }
 
 QString M_Music_Widget3::folderNameOf(const QString& text)
 {
-    const int p1 = text.indexOf(QLatin1Char(':'));
-    const int p2 = text.indexOf(QLatin1Char('}'));
-    const int length = p2 - p1 - 3;
-    return text.mid(p1 + 2, length < 0 ? -1 : length);
+    return handOverListName(text);
 }
 
 void M_Music_Widget3::showDefaultLocalList()
@@ -889,159 +816,103 @@ int M_Music_Widget3::handOverTarget()
     return currentLocalListId;
 }
 
-QList<PlayListItem*> M_Music_Widget3::storeSongs(const QList<PlayListItem*>& items, int folderId,
-                                                 bool* allStored)
-{
-    *allStored = true;
-    QList<PlayListItem*> stored;
-    if (items.isEmpty())
-        return stored;
-    addMusicListToFolder(database, items, folderId);
-    // The store's answer tells only of the last song: each song is looked up.
-    for (PlayListItem* item : items) {
-        if (isUrlInFolder(database, folderId, item->url())) {
-            stored << item;
-        } else {
-            *allStored = false;
-            delete item;
-        }
-    }
-    return stored;
-}
-
-PlayListModel* M_Music_Widget3::addHandedOverSongs(const QList<PlayListItem*>& items, int folderId,
-                                                   const QString& message)
-{
-    bool allStored = true;
-    const QList<PlayListItem*> stored = storeSongs(items, folderId, &allStored);
-    PlayListModel* shown = playListManager->selectedPlayList();
-    if (!stored.isEmpty() && shown)
-        shown->add(stored);
-    else
-        qDeleteAll(stored);
-    toast(!allStored ? QStringLiteral("音乐添加失败.")
-                     : (message.isEmpty() ? QStringLiteral("音乐成功添加") : message));
-    return shown;
-}
-
 void M_Music_Widget3::addMustToPlay(QString musicList, bool withFolder)
 {
     handOverPrologue(withFolder);
-    QList<QJsonObject> elements;
-    if (!readSongJson(musicList, &elements)) {
-        toast(QStringLiteral("音乐添加失败."));
-        return;
-    }
-    QString message;
-    QList<PlayListItem*> newItems;
-    int target = currentLocalListId;
-    int first = 0;
-    int i = 0;
-
-    if (withFolder && !elements.isEmpty()) {
-        i = 1;
-        const QString name = folderNameOf(musicList);
-        const int id = findFolderIdByName(database, name);
-        FolderManager* manager = FolderManager::instance();
-        FoldersModel* folders = manager ? manager->selectedPlayList() : nullptr;
-        if (id > 0) {
-            target = id;
-            if (folders) {
-                const QList<FolderItem*> entries = folders->items();
-                for (int row = 0; row < entries.size(); ++row) {
-                    if (entries.at(row)->id().toInt() != id)
-                        continue;
-                    folders->clearSelectionAndCurrent();
-                    folders->setSelected(row, true);
-                    folders->setCurrent(entries.at(row));
-                    if (MainLeftMiddleWidget* panel = leftPanel()) {
-                        panel->bnt_GridItemList_Clicked();
-                        break;
-                    }
-                    showLocalList(entries.at(row)->name());
-                    break;
-                }
-            }
-        } else {
-            Entity_Folder record;
-            record.folder_name = name;
-            const int newId = insertFolder(database, &record);
-            if (newId <= 0) {
-                // No list is made with id 0, and no song is linked to one.
-                toast(QStringLiteral("音乐添加失败."));
-                return;
-            }
-            target = newId;
-            auto* entry = new FolderItem;
-            entry->insert(FolderItem::Id, QString::number(newId));
-            entry->insert(FolderItem::Name, name);
-            entry->insert(FolderItem::MusicCount, QStringLiteral("0"));
-            if (folders) {
-                folders->add(entry);
-                folders->clearSelectionAndCurrent();
-                folders->setCurrent(entry);
-                folders->moveItem(folders->count() - 2, folders->count() - 1);
-                folders->setSelected(folders->count() - 2, true);
-            } else {
-                delete entry;
-                currentLocalListId = newId;
-            }
-            showLocalList(name);
-        }
-    } else {
-        target = handOverTarget();
-    }
-
-    for (; i < elements.size(); ++i) {
-        const Entity_Music song = songFromJson(elements.at(i));
-        if (song.upload_url.isEmpty())
-            continue; // nothing to play
-        if (first == 0)
-            first = song.musicid;
-        if (!isUrlInFolder(database, target, song.upload_url))
-            newItems << itemFromHandOver(song);
-        else if (message.isEmpty())
-            message = QStringLiteral("音乐开始播放.");
-    }
-
-    PlayListModel* shown = addHandedOverSongs(newItems, target, message);
-
-    // Only a song with a music id is looked for and played.
-    if (first == 0 || !shown)
-        return;
-    for (PlayListItem* item : shown->items()) {
-        bool ok = false;
-        const int id = item->value(PlayListItem::MusicId).toInt(&ok);
-        if (ok && id == first) {
-            shown->setCurrent(item);
-            replayFromLeftColumn();
-            return;
-        }
-    }
+    HandOverCall call;
+    call.play = true;
+    call.withFolder = withFolder;
+    call.text = musicList;
+    if (!withFolder)
+        call.listId = handOverTarget();
+    handOverQueue->take(call);
 }
 
 void M_Music_Widget3::appendMustToList(QString musicList, bool withFolder)
 {
     handOverPrologue(withFolder);
-    QList<QJsonObject> elements;
-    if (!readSongJson(musicList, &elements)) {
-        toast(QStringLiteral("音乐添加失败."));
+    HandOverCall call;
+    call.withFolder = withFolder;
+    call.text = musicList;
+    call.listId = handOverTarget();
+    handOverQueue->take(call);
+}
+
+bool M_Music_Widget3::isHandOverRunning() const
+{
+    return handOverQueue->isBusy();
+}
+
+void M_Music_Widget3::showNamedList(const HandOverResult& result)
+{
+    FolderManager* manager = FolderManager::instance();
+    FoldersModel* folders = manager ? manager->selectedPlayList() : nullptr;
+    if (!result.listCreated) {
+        if (!folders)
+            return;
+        const QList<FolderItem*> entries = folders->items();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row)->id().toInt() != result.listId)
+                continue;
+            folders->clearSelectionAndCurrent();
+            folders->setSelected(row, true);
+            folders->setCurrent(entries.at(row));
+            if (MainLeftMiddleWidget* panel = leftPanel()) {
+                panel->bnt_GridItemList_Clicked();
+                return;
+            }
+            showLocalList(entries.at(row)->name());
+            return;
+        }
         return;
     }
-    const int list = handOverTarget();
-    QString message;
-    QList<PlayListItem*> newItems;
-    for (const QJsonObject& element : qAsConst(elements)) {
-        const Entity_Music song = songFromJson(element);
-        if (song.upload_url.isEmpty())
-            continue; // a folder element, or a song without an address
-        if (!isUrlInFolder(database, list, song.upload_url))
-            newItems << itemFromHandOver(song);
-        else
-            message = message.isEmpty() ? QStringLiteral("音乐已经存在，不需要添加.")
-                                        : QStringLiteral("部分音乐已经存在，不需要添加.");
+    auto* entry = new FolderItem;
+    entry->insert(FolderItem::Id, QString::number(result.listId));
+    entry->insert(FolderItem::Name, result.listName);
+    entry->insert(FolderItem::MusicCount, QStringLiteral("0"));
+    if (folders) {
+        folders->add(entry);
+        folders->clearSelectionAndCurrent();
+        folders->setCurrent(entry);
+        folders->moveItem(folders->count() - 2, folders->count() - 1);
+        folders->setSelected(folders->count() - 2, true);
+    } else {
+        delete entry;
+        currentLocalListId = result.listId;
     }
-    addHandedOverSongs(newItems, list, message);
+    showLocalList(result.listName);
+}
+
+void M_Music_Widget3::showHandedOverSongs(HandOverResult result)
+{
+    if (result.namedList && result.listId > 0) {
+        // The named list is shown from the store, which holds the new songs.
+        showNamedList(result);
+        qDeleteAll(result.rows);
+    } else if (PlayListModel* shown = playListManager->selectedPlayList();
+               shown && !result.rows.isEmpty() && currentLeftTab == 0 &&
+               result.listId == currentLocalListId) {
+        shown->add(result.rows);
+    } else {
+        // Stored in a list that is not on show any more: it shows them when opened.
+        qDeleteAll(result.rows);
+    }
+    toast(result.failed ? QStringLiteral("音乐添加失败.")
+                        : (result.message.isEmpty() ? QStringLiteral("音乐成功添加") : result.message));
+
+    // Only a song with a music id is looked for and played.
+    PlayListModel* shown = playListManager->selectedPlayList();
+    if (!result.play || result.first == 0 || !shown || result.listId != currentLocalListId)
+        return;
+    for (PlayListItem* item : shown->items()) {
+        bool ok = false;
+        const int id = item->value(PlayListItem::MusicId).toInt(&ok);
+        if (ok && id == result.first) {
+            shown->setCurrent(item);
+            replayFromLeftColumn();
+            return;
+        }
+    }
 }
 
 // ---- Cloud collection: browsing -------------------------------------------
@@ -1672,7 +1543,7 @@ void M_Music_Widget3::slot_Act_AddLocalCollect(QString folderId)
         copies << copy;
     }
     bool allStored = true;
-    qDeleteAll(storeSongs(copies, target, &allStored));
+    qDeleteAll(storeRowsInList(database, copies, target, &allStored));
     toast(allStored ? QStringLiteral("音乐成功拷贝.") : QStringLiteral("音乐拷贝失败."));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoverqueue.h"
 #include "sitecall.h"
 
 #include <QList>
@@ -64,17 +65,14 @@ public:
     // slot_MoveCollect (move) or slot_AddCollect.
     QMenu* buildCollectMenu(int musicId, bool move);
 
-    // The song JSON that site pages hand over: "[%0]" around the text, read as
-    // Latin-1 bytes. Elements in order (a non-object reads as an empty object);
-    // false when the text does not parse as a JSON array.
+    // The song JSON that site pages hand over, read by the page JSON reader
+    // (pagejson.h): the elements in order; false when the text does not parse.
     static bool readSongJson(const QString& text, QList<QJsonObject>* elements);
-    // One song object as a record: "a" musicid, "b" name, "c" upload_url,
-    // "d" playtime, "e" filesize, "f" uploadhy, "h" HYhomeID percent-decoded
-    // (UTF-8), "g" TuiJian, "i" ding, "j" cai as they are; musickey the music id.
+    // One song object as a record (pageSong).
     static Entity_Music songFromJson(const QJsonObject& object);
-    // The play-list row made for a handed-over song.
+    // The play-list row made for a handed-over song (handOverRow).
     static PlayListItem* itemFromHandOver(const Entity_Music& song);
-    // The list name of the with-folder form, cut from the raw text.
+    // The list name of the with-folder form, cut from the raw text (handOverListName).
     static QString folderNameOf(const QString& text);
 
     // Opens the folder of a local file (the system's URL opener; tests replace it).
@@ -97,6 +95,10 @@ public:
     int commandFolderId() const { return selectedFolderId; }
     QString shownCloudFolderName() const { return cloudFolderName; }
     bool isRequestRunning() const;
+    // Songs handed over by pages are stored in batches (HandOverQueue): true
+    // while one waits or is stored.
+    bool isHandOverRunning() const;
+    HandOverQueue* handOverSongs() const { return handOverQueue; }
 
 signals:
     void play();
@@ -126,7 +128,8 @@ public slots:
     void bnt_addLocalFolderMusicClicked();
     void slot_ListCountChange();
 
-    // Songs handed over by site pages.
+    // Songs handed over by site pages: taken at once, stored in batches off the
+    // GUI thread, then shown (showHandedOverSongs).
     void addMustToPlay(QString musicList, bool withFolder);
     void appendMustToList(QString musicList, bool withFolder);
 
@@ -161,6 +164,8 @@ public slots:
 
 private slots:
     void handleLoadDefaultMusic();
+    // Shows a stored batch of handed-over songs, tells how it went, and plays.
+    void showHandedOverSongs(HandOverResult result);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -194,12 +199,8 @@ private:
     void handOverPrologue(bool withFolder);
     void showDefaultLocalList();
     int handOverTarget(); // the local list songs go to (never a recently played range)
-    QList<PlayListItem*> storeSongs(const QList<PlayListItem*>& items, int folderId, bool* allStored);
-    // Stores the songs in the local list, shows those stored in the list on
-    // show and tells how it went (`message` when all went in and there is one).
-    // Returns the list on show.
-    PlayListModel* addHandedOverSongs(const QList<PlayListItem*>& items, int folderId,
-                                      const QString& message);
+    // The list a with-folder batch named: selected, or added when it was made.
+    void showNamedList(const HandOverResult& result);
 
     // The sign-in gate: true when a member is signed in; otherwise opens the
     // sign-in dialog and returns false.
@@ -271,4 +272,6 @@ private:
     SiteCall defaultListCall;
     SiteCall cloudCall;
     bool waitingForFolders = false;
+
+    HandOverQueue* handOverQueue = nullptr;
 };

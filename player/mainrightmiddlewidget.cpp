@@ -19,6 +19,7 @@
 #include "signindialog.h"
 #include "siteaddress.h"
 #include "sitecipher.h"
+#include "sitewebpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
 #include <QWebView>
 
 Q_LOGGING_CATEGORY(lcPortal, "plumo.portal")
@@ -91,22 +90,18 @@ void storeMemberPassword()
 } // namespace
 
 MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
-    : QWidget(parent), m_view(new QWebView), m_api(nullptr), m_mainFrame(nullptr)
+    : QWidget(parent), m_view(new QWebView), m_page(nullptr), m_mainFrame(nullptr)
 {
+    // The page keeps the main frame on the site's pages and publishes "api",
+    // honouring its requests from the site's pages only (SiteWebPage).
+    m_page = installSiteWebPage(m_view, SiteWebPage::Reach::SitePages, true, true);
     connect(m_view, &QWebView::loadFinished, this, &MainRightMiddleWidget::loadFinished);
 
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    m_view->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    connect(m_view->page(), &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
-
-    QWebSettings* settings = m_view->settings();
-    settings->setAttribute(QWebSettings::PluginsEnabled, true);
-    settings->setAttribute(QWebSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
-    settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+    connect(m_page, &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
 
     // The home page comes over the network, so the window's first picture shows
     // the empty view either way: in the window, the page is asked for once that
@@ -121,35 +116,26 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
         loadPage(portalPageUrl(PortalPage::Home));
     }
 
-    m_api = new DuridApi(this);
-    m_mainFrame = m_view->page()->mainFrame();
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this,
-            &MainRightMiddleWidget::attachWindowObject);
+    m_mainFrame = m_page->mainFrame();
 
-    connect(m_api, &DuridApi::addMusic, this, &MainRightMiddleWidget::slot_addMusicToList);
-    connect(m_api, &DuridApi::addMusicWithFolder, this, &MainRightMiddleWidget::slot_addMusicWithFolder);
-    connect(m_api, &DuridApi::addMusicDownload, this, &MainRightMiddleWidget::slot_addMusicDownload);
-    connect(m_api, &DuridApi::addMusicSingleDownload, this,
-            &MainRightMiddleWidget::slot_addMusicSingleDownload);
-    connect(m_api, &DuridApi::appendMusicToList, this, &MainRightMiddleWidget::slot_appendMusicToList);
-    connect(m_api, &DuridApi::appendMusicToListWidthFolder, this,
-            &MainRightMiddleWidget::slot_appendMusicToListWidthFolder);
-    connect(m_api, &DuridApi::addRadio, this, &MainRightMiddleWidget::slot_addRadio);
-    connect(m_api, &DuridApi::addCollectMusic, this, &MainRightMiddleWidget::slot_addCollectMusic);
-    connect(m_api, &DuridApi::addCollectRadio, this, &MainRightMiddleWidget::slot_addCollectRadio);
-    connect(m_api, &DuridApi::addGuangZhuAuthor, this, &MainRightMiddleWidget::slot_addGuangZhuAuthor);
-    connect(m_api, &DuridApi::signal_updateUser, this, &MainRightMiddleWidget::slot_updateUser);
-    // A sign-in reported by the page on show counts only on the site's own pages;
-    // the main window hands over the QQ sign-in of the sign-in dialog's page directly.
-    connect(m_api, &DuridApi::signal_loginUser, this, &MainRightMiddleWidget::loginUserFromPage);
-    // The page waits for these answers: the connections must be direct.
-    connect(m_api, &DuridApi::signal_loadUser, this, &MainRightMiddleWidget::slot_loadUser,
-            Qt::DirectConnection);
-    connect(m_api, &DuridApi::signal_loadUserHYpwd, this, &MainRightMiddleWidget::slot_loadUserHYpwd,
-            Qt::DirectConnection);
-    connect(m_api, &DuridApi::signal_loadUserPCID, this, &MainRightMiddleWidget::slot_loadUserPCID,
-            Qt::DirectConnection);
-    connect(m_api, &DuridApi::addCollectMusicZJ, this, &MainRightMiddleWidget::slot_CollectMusicZJ);
+    m_page->serve(&DuridApi::addMusic, this, &MainRightMiddleWidget::slot_addMusicToList);
+    m_page->serve(&DuridApi::addMusicWithFolder, this, &MainRightMiddleWidget::slot_addMusicWithFolder);
+    m_page->serve(&DuridApi::addMusicDownload, this, &MainRightMiddleWidget::slot_addMusicDownload);
+    m_page->serve(&DuridApi::addMusicSingleDownload, this,
+                  &MainRightMiddleWidget::slot_addMusicSingleDownload);
+    m_page->serve(&DuridApi::appendMusicToList, this, &MainRightMiddleWidget::slot_appendMusicToList);
+    m_page->serve(&DuridApi::appendMusicToListWidthFolder, this,
+                  &MainRightMiddleWidget::slot_appendMusicToListWidthFolder);
+    m_page->serve(&DuridApi::addRadio, this, &MainRightMiddleWidget::slot_addRadio);
+    m_page->serve(&DuridApi::addCollectMusic, this, &MainRightMiddleWidget::slot_addCollectMusic);
+    m_page->serve(&DuridApi::addCollectRadio, this, &MainRightMiddleWidget::slot_addCollectRadio);
+    m_page->serve(&DuridApi::addGuangZhuAuthor, this, &MainRightMiddleWidget::slot_addGuangZhuAuthor);
+    m_page->serve(&DuridApi::signal_updateUser, this, &MainRightMiddleWidget::slot_updateUser);
+    m_page->serve(&DuridApi::signal_loginUser, this, &MainRightMiddleWidget::slot_loginUser);
+    m_page->serve(&DuridApi::signal_loadUser, this, &MainRightMiddleWidget::slot_loadUser);
+    m_page->serve(&DuridApi::signal_loadUserHYpwd, this, &MainRightMiddleWidget::slot_loadUserHYpwd);
+    m_page->serve(&DuridApi::signal_loadUserPCID, this, &MainRightMiddleWidget::slot_loadUserPCID);
+    m_page->serve(&DuridApi::addCollectMusicZJ, this, &MainRightMiddleWidget::slot_CollectMusicZJ);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(m_view, 1, Qt::AlignCenter);
@@ -169,6 +155,7 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
 MainRightMiddleWidget::~MainRightMiddleWidget()
 {
     m_collectCall.cancel();
+    m_page->stopServing();
     // The view is a child, deleted after this part of the object is gone; its
     // page reports a last loadFinished while it is torn down, which must not
     // reach this object any more.
@@ -197,9 +184,14 @@ bool MainRightMiddleWidget::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+DuridApi* MainRightMiddleWidget::api() const
+{
+    return m_page->api();
+}
+
 void MainRightMiddleWidget::attachWindowObject()
 {
-    m_mainFrame->addToJavaScriptWindowObject(QStringLiteral("api"), m_api);
+    m_page->publishBridge();
 }
 
 void MainRightMiddleWidget::loadFinished(bool ok)
@@ -207,16 +199,11 @@ void MainRightMiddleWidget::loadFinished(bool ok)
     Q_UNUSED(ok)
 }
 
-bool MainRightMiddleWidget::pageIsOnSiteHost() const
-{
-    return m_mainFrame && isPortalSiteAddress(m_mainFrame->url());
-}
-
 void MainRightMiddleWidget::loadPage(const QUrl& url)
 {
     if (url.isValid() && !url.isEmpty()) {
         m_pageRequested = true;
-        m_view->load(url);
+        m_page->open(url);
     }
 }
 
@@ -231,7 +218,7 @@ void MainRightMiddleWidget::openLinkSlot(QUrl url)
 {
     switch (routePortalLink(url)) {
     case PortalLinkRoute::InView:
-        m_view->load(url);
+        m_page->open(url);
         break;
     case PortalLinkRoute::Dropped:
         qCDebug(lcPortal) << "link dropped:" << url.scheme() << url.host();
@@ -436,7 +423,7 @@ void MainRightMiddleWidget::slot_addGuangZhuAuthor(QString radioList)
 
 QString MainRightMiddleWidget::slot_loadUser(QString)
 {
-    if (!pageIsOnSiteHost() || !currentSetting)
+    if (!currentSetting)
         return QString();
     const QString name = decodedSetting(currentSetting->currentuser_name);
     if (name.isEmpty())
@@ -446,14 +433,14 @@ QString MainRightMiddleWidget::slot_loadUser(QString)
 
 QString MainRightMiddleWidget::slot_loadUserHYpwd(QString)
 {
-    if (!pageIsOnSiteHost() || !currentSetting)
+    if (!currentSetting)
         return QString();
     return decodedSetting(currentSetting->password);
 }
 
 QString MainRightMiddleWidget::slot_loadUserPCID(QString)
 {
-    if (!pageIsOnSiteHost() || !currentSetting)
+    if (!currentSetting)
         return QString();
     return currentSetting->pid;
 }
@@ -489,27 +476,18 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString musicList)
         runSigninGate();
         return;
     }
-    QJsonArray songs;
-    if (!parsePageJson(musicList, &songs)) {
+    QList<QJsonObject> songs;
+    if (!readPageObjects(musicList, &songs)) {
         showToast(QString::fromUtf8(kSingleDownloadFailed));
         return;
     }
     if (songs.isEmpty())
         return;
     // The last song of the text is the one offered.
-    openDownloadDialog(pageSongRecord(songs.last().toObject()));
+    openDownloadDialog(new Entity_Music(pageSong(songs.last())));
 }
 
 // ---- The site's sign-in and member updates ----------------------------------------------
-
-void MainRightMiddleWidget::loginUserFromPage(QString json)
-{
-    if (!pageIsOnSiteHost()) {
-        qCDebug(lcPortal) << "sign-in from a page outside the site ignored";
-        return;
-    }
-    slot_loginUser(json);
-}
 
 void MainRightMiddleWidget::slot_loginUser(QString json)
 {
@@ -550,10 +528,6 @@ void MainRightMiddleWidget::slot_loginUser(QString json)
 
 void MainRightMiddleWidget::slot_updateUser(QString json)
 {
-    if (!pageIsOnSiteHost()) {
-        qCDebug(lcPortal) << "member update from a page outside the site ignored";
-        return;
-    }
     if (!currentUser || !currentSetting)
         return;
     if (!signedIn()) {
@@ -588,10 +562,6 @@ void MainRightMiddleWidget::Logined(QString userName)
 
 void MainRightMiddleWidget::slot_CollectMusicZJ(QString json)
 {
-    if (!pageIsOnSiteHost()) {
-        qCDebug(lcPortal) << "song-list collect from a page outside the site ignored";
-        return;
-    }
     m_pendingFolderId = pageSongListFolderId(json);
     if (!isDigitsOnly(m_pendingFolderId)) {
         m_collectCall.cancel();

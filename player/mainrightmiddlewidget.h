@@ -6,9 +6,9 @@
 // page gets the bridge object "api", and the portal serves the pages' requests:
 // songs and stations go on to the main window through the transfer signals,
 // downloads open the download dialogs behind a sign-in gate, and the site's
-// sign-in and member updates are stored. The member's name, password and PC id,
-// sign-ins, member updates and song-list collects are served only to pages
-// whose main frame is on a site host.
+// sign-in and member updates are stored. Every request is served only while
+// the main frame is on a site host, and the main frame never goes to another
+// host by itself (SiteWebPage).
 //
 // The rest of the window uses it as a browser that can be told to open a page:
 // the page openers below load a fixed address into the view, or give it to the
@@ -33,6 +33,7 @@ class QPoint;
 class QWebFrame;
 class QWebView;
 class SigninDialog;
+class SiteWebPage;
 
 class MainRightMiddleWidget : public QWidget
 {
@@ -43,7 +44,9 @@ public:
 
     // The portal's web view (the right column's browser buttons act on its page).
     QWebView* webView() const { return m_view; }
-    DuridApi* api() const { return m_api; }
+    SiteWebPage* sitePage() const { return m_page; }
+    // The bridge the page on show sees (made by the page, for its pages).
+    DuridApi* api() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,13 +117,11 @@ public slots:
     void Logined(QString userName);
 
 private slots:
+    // Publishes "api" to the page on show (the page does it at every document).
     void attachWindowObject();
-    void loginUserFromPage(QString json);
     void loadFinished(bool ok);
 
 private:
-    // True when the page on show is on one of the site's hosts.
-    bool pageIsOnSiteHost() const;
     void loadPage(const QUrl& url);
     static void openInBrowser(const QUrl& url);
     // The sign-in gate: a new modal sign-in dialog; the request that led here is dropped.
@@ -136,7 +137,7 @@ private:
     void openDownloadDialog(Entity_Music* music);
 
     QWebView* m_view;
-    DuridApi* m_api;
+    SiteWebPage* m_page;
     QWebFrame* m_mainFrame;
     bool m_pageRequested = false; // a page was asked for (the home page waits for the window's first paint)
     QPointer<DownloadBatchDialog> m_batchDownloadDialog;

@@ -5,7 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QLocale>
 #include <QUrl>
+
+#include <cmath>
 
 bool parsePageJson(const QString& text, QJsonArray* array)
 {
@@ -18,15 +21,35 @@ bool parsePageJson(const QString& text, QJsonArray* array)
     return true;
 }
 
+bool readPageObjects(const QString& text, QList<QJsonObject>* objects)
+{
+    QJsonArray array;
+    if (!parsePageJson(text, &array))
+        return false;
+    objects->clear();
+    for (const QJsonValue& value : qAsConst(array))
+        objects->append(value.toObject());
+    return true;
+}
+
 QString pageJsonText(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
-    case QJsonValue::Double:
+    case QJsonValue::Double: {
+        // A whole number that fits 64 bits is kept as one, every digit as sent.
+        const QVariant number = value.toVariant();
+        if (number.type() == QVariant::LongLong)
+            return number.toString();
+        // Others in their shortest form, those beyond 64 bits with an exponent
+        // (their digits are not the page's).
+        const double d = value.toDouble();
+        return QString::number(d, std::abs(d) >= 0x1p63 ? 'e' : 'g', QLocale::FloatingPointShortest);
+    }
     case QJsonValue::Bool:
-        return value.toVariant().toString();
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:
         return QString();
     }
@@ -37,25 +60,46 @@ QString pagePercentDecoded(const QString& value)
     return QUrl::fromPercentEncoding(value.toUtf8());
 }
 
-Entity_Music* pageSongRecord(const QJsonObject& object)
+int pageNumber(const QString& text)
 {
-    auto* music = new Entity_Music;
     bool ok = false;
-    const int id = pageJsonText(object, "a").trimmed().toInt(&ok);
-    music->musicid = ok ? id : 0;
-    music->name = pagePercentDecoded(pageJsonText(object, "b"));
-    music->upload_url = pagePercentDecoded(pageJsonText(object, "c"));
-    music->playtime = pagePercentDecoded(pageJsonText(object, "d"));
-    music->filesize = pagePercentDecoded(pageJsonText(object, "e"));
-    music->uploadhy = pagePercentDecoded(pageJsonText(object, "f"));
-    music->TuiJian = pageJsonText(object, "g");
-    music->HYhomeID = pagePercentDecoded(pageJsonText(object, "h"));
-    music->ding = pageJsonText(object, "i");
-    music->cai = pageJsonText(object, "j");
-    music->downdjbi.clear();
-    music->Album.clear();
-    music->musictype = 0;
-    return music;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+Entity_Music pageSong(const QJsonObject& object)
+{
+    Entity_Music song;
+    song.musicid = pageNumber(pageJsonText(object, "a"));
+    song.name = pagePercentDecoded(pageJsonText(object, "b"));
+    song.upload_url = pagePercentDecoded(pageJsonText(object, "c"));
+    song.playtime = pagePercentDecoded(pageJsonText(object, "d"));
+    song.filesize = pagePercentDecoded(pageJsonText(object, "e"));
+    song.uploadhy = pagePercentDecoded(pageJsonText(object, "f"));
+    song.TuiJian = pageJsonText(object, "g");
+    song.HYhomeID = pagePercentDecoded(pageJsonText(object, "h"));
+    song.ding = pageJsonText(object, "i");
+    song.cai = pageJsonText(object, "j");
+    song.musickey = QString::number(song.musicid);
+    song.musictype = 0;
+    return song;
+}
+
+bool readPageDownloadSongs(const QString& text, QList<Entity_Music*>* songs)
+{
+    QList<QJsonObject> objects;
+    if (!readPageObjects(text, &objects))
+        return false;
+    for (const QJsonObject& object : qAsConst(objects)) {
+        const Entity_Music song = pageSong(object);
+        if (song.musicid <= 0)
+            continue; // nothing the site could sell
+        auto* music = new Entity_Music(song);
+        music->downdjbi = QStringLiteral("10");
+        music->id = songs->size() + 1;
+        songs->append(music);
+    }
+    return true;
 }
 
 namespace
@@ -102,9 +146,8 @@ QString pageSongListFolderId(const QString& text)
 
 int pageStationNumber(const QString& text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok && value > 0 ? value : 0;
+    const int value = pageNumber(text);
+    return value > 0 ? value : 0;
 }
 
 PageStation pageStationRecord(const QJsonObject& object)
@@ -113,6 +156,6 @@ PageStation pageStationRecord(const QJsonObject& object)
     station.id = pageStationNumber(pageJsonText(object, "a"));
     station.name = pagePercentDecoded(pageJsonText(object, "b"));
     station.imageUrl = pagePercentDecoded(pageJsonText(object, "c"));
-    station.collectCount = pageJsonText(object, "d").toInt();
+    station.collectCount = pageNumber(pageJsonText(object, "d"));
     return station;
 }

@@ -66,25 +66,30 @@ QString extraHostBase(ExtraHost kind)
     return base;
 }
 
-QString hostOf(const QString& base)
-{
-    return QUrl(base).host().toLower();
-}
-
 QUrl pageOn(const QString& base, const char* path)
 {
     return QUrl(base + QLatin1String(path));
 }
 
+// The port a web address has when it names none; -1 for a scheme that is no web page.
+int webDefaultPort(const QString& scheme)
+{
+    if (scheme == QLatin1String("http"))
+        return 80;
+    if (scheme == QLatin1String("https"))
+        return 443;
+    return -1;
+}
+
 } // namespace
 
-QStringList portalSiteHosts()
+QList<QUrl> portalSiteOrigins()
 {
-    return {hostOf(siteHostBase(SiteHost::Image)),          hostOf(siteHostBase(SiteHost::Xml)),
-            hostOf(siteHostBase(SiteHost::Member)),         hostOf(siteHostBase(SiteHost::Affiliate)),
-            hostOf(siteHostBase(SiteHost::Collection)),     hostOf(siteHostBase(SiteHost::Song)),
-            hostOf(siteHostBase(SiteHost::Counter)),        hostOf(siteHostBase(SiteHost::Comment)),
-            hostOf(extraHostBase(ExtraHost::MemberPicture))};
+    return {QUrl(siteHostBase(SiteHost::Image)),          QUrl(siteHostBase(SiteHost::Xml)),
+            QUrl(siteHostBase(SiteHost::Member)),         QUrl(siteHostBase(SiteHost::Affiliate)),
+            QUrl(siteHostBase(SiteHost::Collection)),     QUrl(siteHostBase(SiteHost::Song)),
+            QUrl(siteHostBase(SiteHost::Counter)),        QUrl(siteHostBase(SiteHost::Comment)),
+            QUrl(extraHostBase(ExtraHost::MemberPicture))};
 }
 
 QStringList portalOperatorHosts()
@@ -104,10 +109,18 @@ QStringList portalOperatorHosts()
 bool isPortalSiteAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return false;
+    const int defaultPort = webDefaultPort(scheme);
     const QString host = url.host().toLower();
-    return !host.isEmpty() && portalSiteHosts().contains(host);
+    if (defaultPort < 0 || host.isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const int port = url.port(defaultPort);
+    for (const QUrl& origin : portalSiteOrigins()) {
+        const QString originScheme = origin.scheme().toLower();
+        if (originScheme == scheme && origin.host().toLower() == host &&
+            origin.port(webDefaultPort(originScheme)) == port)
+            return true;
+    }
+    return false;
 }
 
 PortalLinkRoute routePortalLink(const QUrl& url)

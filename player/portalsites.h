@@ -23,6 +23,7 @@
 // the image host. Without "operator/hosts" the web notice's "operator/host" is
 // taken.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -66,14 +67,18 @@ extern const char* const kPortalMobileHostKey;        // "hosts/mobile"
 extern const char* const kPortalMemberPictureHostKey; // "hosts/member_picture"
 extern const char* const kPortalOperatorHostsKey;     // "operator/hosts"
 
-// The nine site host names, lower case, in the order image, XML, member,
-// affiliate, collection, song, counter, comment, member picture.
-QStringList portalSiteHosts();
+// The addresses of the nine site hosts (scheme, host and port), in the order
+// image, XML, member, affiliate, collection, song, counter, comment, member
+// picture.
+QList<QUrl> portalSiteOrigins();
 // The outside operator's texts, lower case.
 QStringList portalOperatorHosts();
 
-// True when the address is a web page (http or https) whose host is one of the
-// nine site hosts, compared whole and without regard to case.
+// True when the address is a web page on one of the nine site hosts: the same
+// scheme (http or https), the same host compared whole and without regard to
+// case, and the same port (the port the address names or its scheme's default,
+// against the configured port or the configured scheme's default), and no
+// user information.
 bool isPortalSiteAddress(const QUrl& url);
 // Where a link followed in the view goes: a site page stays in the view; a page
 // whose host is an operator's text is dropped; another http, https or mailto

@@ -8,9 +8,6 @@
 
 #include "sitewebdialog.h"
 
-class DuridApi;
-class QWebFrame;
-
 class Comment_Dialog : public SiteWebDialog
 {
     Q_OBJECT
@@ -28,10 +25,9 @@ public slots:
     QString slot_loadUser(QString);
     QString slot_loadUserHomeID(QString);
     void slot_addMusicToList(QString json);
+    // Publishes "api" to the page on show (the page does it at every document).
     void attachWindowObject();
 
 private:
-    DuridApi* m_api = nullptr;
-    QWebFrame* m_mainFrame = nullptr;
     int m_musicId = 0;
 };

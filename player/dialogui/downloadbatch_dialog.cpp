@@ -9,6 +9,7 @@
 #include "entity_user.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "pagejson.h"
 #include "parser_download.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
@@ -21,9 +22,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -38,20 +36,6 @@ namespace
 {
 const char* const kLoadFailedText = "加载下载数据失败.";
 const char* const kNothingChosenText = "请选择要下载的歌曲，如果已经选择，但没有下载，可能该歌曲已经下载过。";
-
-// A JSON value as text: strings as they are, numbers in decimal.
-QString jsonText(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'f', 0);
-    return value.toString();
-}
-
-// The site sends non-ASCII values percent-encoded from UTF-8.
-QString percentDecoded(const QJsonValue& value)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(jsonText(value).toLatin1()));
-}
 } // namespace
 
 DownloadBatchDialog::DownloadBatchDialog(QWidget* parent) : DownloadDialogBase(parent)
@@ -137,35 +121,7 @@ QList<QCheckBox*> DownloadBatchDialog::rowBoxes() const
 
 bool DownloadBatchDialog::parseSongJson(const QString& source, QList<Entity_Music*>* songs)
 {
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QStringLiteral("[%0]").arg(source).toLatin1(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return false;
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isObject())
-            continue;
-        const QJsonObject o = value.toObject();
-        const int id = DownloadRules::positiveId(jsonText(o.value(QStringLiteral("a"))));
-        if (id == 0)
-            continue;
-        auto* music = new Entity_Music;
-        music->musicid = id;
-        music->name = percentDecoded(o.value(QStringLiteral("b")));
-        music->upload_url = percentDecoded(o.value(QStringLiteral("c")));
-        music->playtime = percentDecoded(o.value(QStringLiteral("d")));
-        music->filesize = percentDecoded(o.value(QStringLiteral("e")));
-        music->uploadhy = percentDecoded(o.value(QStringLiteral("f")));
-        music->TuiJian = jsonText(o.value(QStringLiteral("g")));
-        music->HYhomeID = percentDecoded(o.value(QStringLiteral("h")));
-        music->ding = jsonText(o.value(QStringLiteral("i")));
-        music->cai = jsonText(o.value(QStringLiteral("j")));
-        music->downdjbi = QStringLiteral("10");
-        music->id = songs->size() + 1;
-        music->musictype = 0;
-        songs->append(music);
-    }
-    return true;
+    return readPageDownloadSongs(source, songs);
 }
 
 void DownloadBatchDialog::setMusicList(const QString& source)

@@ -36,9 +36,8 @@ public:
     QLabel* costLabel() const { return m_costLabel; }
     QLabel* balanceLabel() const { return m_balanceLabel; }
 
-    // The song records of a page's JSON (the text between the brackets); songs
-    // whose "a" is not a positive number are left out. False when the text is
-    // not a JSON array of objects.
+    // The song records of a page's JSON (the text between the brackets), read
+    // by the page JSON reader (readPageDownloadSongs).
     static bool parseSongJson(const QString& source, QList<Entity_Music*>* songs);
 
 public slots:

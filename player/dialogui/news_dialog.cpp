@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "pushbutton.h"
 #include "sitepage.h"
+#include "sitewebpage.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -14,8 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
 #include <QWebView>
 
 namespace
@@ -63,17 +62,17 @@ News_Dialog::News_Dialog(QWidget* parent) : QDialog(parent)
     m_contentLayout->addSpacing(0);
 
     m_webView = new QWebView;
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    setupSiteWebView(m_webView, true, true);
-    connect(m_webView, &QWebView::linkClicked, this, &News_Dialog::openLinkSlot);
-    m_webView->load(QUrl(urlNews));
+    m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_page = installSiteWebPage(m_webView, SiteWebPage::Reach::SitePages, true, true);
+    connect(m_page, &QWebPage::linkClicked, this, &News_Dialog::openLinkSlot);
+    m_page->open(QUrl(urlNews));
 
-    m_api = new DuridApi(this);
-    m_mainFrame = m_webView->page()->mainFrame();
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &News_Dialog::attachWindowObject);
-    connect(m_api, &DuridApi::signal_loadUser, this, &News_Dialog::slot_loadUser);
-    connect(m_api, &DuridApi::signal_loadUserVip, this, &News_Dialog::slot_loadUserVip);
-    connect(m_api, &DuridApi::signal_loadUserPCID, this, &News_Dialog::slot_loadUserPCID);
+    // Only the site's own pages are served (SiteWebPage).
+    m_page->serve(&DuridApi::signal_loadUser, this, &News_Dialog::slot_loadUser);
+    m_page->serve(&DuridApi::signal_loadUserVip, this, &News_Dialog::slot_loadUserVip);
+    m_page->serve(&DuridApi::signal_loadUserPCID, this, &News_Dialog::slot_loadUserPCID);
 
     m_contentLayout->addWidget(m_webView, 1, Qt::AlignCenter);
 
@@ -86,19 +85,22 @@ News_Dialog::News_Dialog(QWidget* parent) : QDialog(parent)
     setLayout(layout);
 }
 
-News_Dialog::~News_Dialog() = default;
+News_Dialog::~News_Dialog()
+{
+    m_page->stopServing();
+}
 
 News_Dialog::LinkAction News_Dialog::linkAction(const QUrl& url)
 {
-    if (isIgnoredLink(url))
-        return IgnoreLink;
-    if (url.toString().contains(QLatin1String("miniweb")))
+    switch (routeSiteLink(url, url.toString().contains(QLatin1String("miniweb")))) {
+    case SiteLinkRoute::InPlace:
         return LoadInPlace;
-    // Only web addresses go to the browser; a page cannot start other handlers.
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return IgnoreLink;
-    return OpenInBrowser;
+    case SiteLinkRoute::Browser:
+        return OpenInBrowser;
+    case SiteLinkRoute::Dropped:
+        break;
+    }
+    return IgnoreLink;
 }
 
 void News_Dialog::openLinkSlot(QUrl url)
@@ -117,29 +119,28 @@ void News_Dialog::openLinkSlot(QUrl url)
 
 QString News_Dialog::slot_loadUser(QString)
 {
-    if (!currentSetting || !isTrustedSitePage(m_mainFrame))
+    if (!currentSetting)
         return QString();
     return percentDecoded(currentSetting->currentuser_name);
 }
 
 QString News_Dialog::slot_loadUserVip(QString)
 {
-    if (!currentSetting || !currentUser || currentSetting->currentuser_name.isEmpty() ||
-        !isTrustedSitePage(m_mainFrame))
+    if (!currentSetting || !currentUser || currentSetting->currentuser_name.isEmpty())
         return QStringLiteral("0");
     return percentDecoded(currentUser->HYVIP);
 }
 
 QString News_Dialog::slot_loadUserPCID(QString)
 {
-    if (!currentSetting || !isTrustedSitePage(m_mainFrame))
+    if (!currentSetting)
         return QString();
     return currentSetting->pid;
 }
 
 void News_Dialog::attachWindowObject()
 {
-    m_mainFrame->addToJavaScriptWindowObject(QStringLiteral("api"), m_api);
+    m_page->publishBridge();
 }
 
 void News_Dialog::mousePressEvent(QMouseEvent* event)

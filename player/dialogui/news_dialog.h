@@ -9,13 +9,12 @@
 #include <QString>
 #include <QUrl>
 
-class DuridApi;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
-class QWebFrame;
 class QWebView;
 class PushButton;
+class SiteWebPage;
 
 class News_Dialog : public QDialog
 {
@@ -25,11 +24,13 @@ public:
     ~News_Dialog() override;
 
     QWebView* webView() const { return m_webView; }
+    SiteWebPage* sitePage() const { return m_page; }
     QPoint dragOffset() const { return m_dragOffset; }
     bool isDragging() const { return m_leftHeld; }
 
-    // What a link click does: load inside the window (the news pages), open in
-    // the system's browser (other web addresses) or nothing.
+    // What a link click does: load inside the window (the news pages: a page of
+    // a site host whose address holds "miniweb"), open in the system's browser
+    // (other web addresses) or nothing (ignored hosts, other schemes).
     enum LinkAction { IgnoreLink, LoadInPlace, OpenInBrowser };
     static LinkAction linkAction(const QUrl& url);
 
@@ -38,6 +39,7 @@ public slots:
     QString slot_loadUser(QString);
     QString slot_loadUserVip(QString);
     QString slot_loadUserPCID(QString);
+    // Publishes "api" to the page on show (the page does it at every document).
     void attachWindowObject();
 
 protected:
@@ -51,8 +53,6 @@ private:
     QPoint m_dragOffset;
     bool m_leftHeld = false;
     bool m_restoring = false;
-    DuridApi* m_api = nullptr;
-    QWebFrame* m_mainFrame = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
     QLabel* m_greetingLabel = nullptr;
@@ -60,4 +60,5 @@ private:
     PushButton* m_closeButton = nullptr;
     PushButton* m_minButton = nullptr;
     QWebView* m_webView = nullptr;
+    SiteWebPage* m_page = nullptr;
 };

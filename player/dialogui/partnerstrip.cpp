@@ -2,13 +2,12 @@
 
 #include "globals.h"
 #include "qprogressindicator.h"
-#include "sitepage.h"
+#include "sitewebpage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QWebFrame>
-#include <QWebPage>
 #include <QWebView>
 #include <QWidget>
 
@@ -43,16 +42,17 @@ QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins, in
     return bar;
 }
 
-QWebView* buildPartnerWebView(QWebFrame** frame)
+QWebView* buildPartnerWebView(SiteWebPage** page)
 {
     auto* view = new QWebView;
     view->hide();
     view->setFixedSize(390, 290);
-    setupSiteWebView(view, true, false);
-    QWebFrame* mainFrame = view->page()->mainFrame();
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    *page = installSiteWebPage(view, SiteWebPage::Reach::WebPages, true, false);
+    QWebFrame* mainFrame = (*page)->mainFrame();
     mainFrame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     mainFrame->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
-    *frame = mainFrame;
     return view;
 }
 
@@ -60,15 +60,8 @@ void loadPartnerPage(QWidget* dialog, QWebView* view)
 {
     dialog->resize(600, 537);
     view->setFixedSize(580, 490);
-    view->load(QUrl(urlLoginQQ));
-}
-
-bool acceptsPartnerSignin(QWebFrame* frame, const char* dialogName)
-{
-    if (isTrustedSitePage(frame))
-        return true;
-    qWarning("%s: a sign-in from a page outside the site was ignored", dialogName);
-    return false;
+    if (auto* page = qobject_cast<SiteWebPage*>(view->page()))
+        page->open(QUrl(urlLoginQQ));
 }
 
 QHBoxLayout* buildSubmitRow(QWidget* button, QProgressIndicator* spinner)

@@ -10,7 +10,7 @@
 class QHBoxLayout;
 class QProgressIndicator;
 class QPushButton;
-class QWebFrame;
+class SiteWebPage;
 class QWebView;
 class QWidget;
 
@@ -23,17 +23,14 @@ QWidget* buildPartnerStrip(QPushButton** qqButton, int width = 400);
 // over the dialog's frame.
 QHBoxLayout* buildPartnerBar(QPushButton** qqButton, const QMargins& margins, int room);
 
-// The hidden web view (390 x 290, no scroll bars) for the QQ page; *frame
-// receives its main frame.
-QWebView* buildPartnerWebView(QWebFrame** frame);
+// The hidden web view (390 x 290, no scroll bars) for the QQ page; *page
+// receives its page, which may go to any web page (the partner's sign-in) and
+// honours the bridge's requests of the site's pages only.
+QWebView* buildPartnerWebView(SiteWebPage** page);
 
 // Widens `dialog` to 600 x 537 for the QQ page and loads the page into `view`
 // (580 x 490). The caller shows the view and centres the dialog.
 void loadPartnerPage(QWidget* dialog, QWebView* view);
-
-// True when a sign-in handed over by the page in `frame` may be taken: only a
-// page of the site may sign a member in. Otherwise warns, naming `dialogName`.
-bool acceptsPartnerSignin(QWebFrame* frame, const char* dialogName);
 
 // The centred row of the submit button and its spinner (hidden until used).
 QHBoxLayout* buildSubmitRow(QWidget* button, QProgressIndicator* spinner);

@@ -13,6 +13,7 @@
 #include "qprogressindicator.h"
 #include "siteaddress.h"
 #include "sitepage.h"
+#include "sitewebpage.h"
 #include "skinnedframe.h"
 
 #include <QHBoxLayout>
@@ -42,12 +43,10 @@ Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
     outer->setSpacing(0);
     setLayout(outer);
 
-    m_webView = buildPartnerWebView(&m_mainFrame);
+    m_webView = buildPartnerWebView(&m_page);
 
-    m_api = new DuridApi(this);
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this,
-            &Register_Dialog::attachWindowObject);
-    connect(m_api, &DuridApi::signal_loginUser, this, &Register_Dialog::slot_loginUser);
+    // Only the site's own pages may sign a member in (SiteWebPage).
+    m_page->serve(&DuridApi::signal_loginUser, this, &Register_Dialog::slot_loginUser);
 
     m_overlay = new QWidget(this);
     m_overlay->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +56,7 @@ Register_Dialog::Register_Dialog(QWidget* parent) : DropShadowDialog(parent)
 
 Register_Dialog::~Register_Dialog()
 {
+    m_page->stopServing();
     // The web view has no parent until the QQ page puts it on the overlay.
     if (m_webView && !m_webView->parent())
         delete m_webView;
@@ -347,13 +347,11 @@ void Register_Dialog::bntQQ_Click()
 
 void Register_Dialog::attachWindowObject()
 {
-    m_mainFrame->addToJavaScriptWindowObject(QStringLiteral("api"), m_api);
+    m_page->publishBridge();
 }
 
 void Register_Dialog::slot_loginUser(QString json)
 {
-    if (!acceptsPartnerSignin(m_mainFrame, "Register_Dialog"))
-        return;
     close();
     emit signal_userQQLogin(json);
 }

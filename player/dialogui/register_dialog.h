@@ -11,7 +11,6 @@
 #include "dropshadowdialog.h"
 #include "sitecall.h"
 
-class DuridApi;
 class Entity_User;
 class PushButton;
 class QHBoxLayout;
@@ -20,7 +19,7 @@ class QLineEdit;
 class QProgressIndicator;
 class QPushButton;
 class QVBoxLayout;
-class QWebFrame;
+class SiteWebPage;
 class QWebView;
 
 class Register_Dialog : public DropShadowDialog
@@ -88,8 +87,7 @@ private:
     QLineEdit* m_passwordField = nullptr;
     QLineEdit* m_confirmationField = nullptr;
     QWebView* m_webView = nullptr;
-    DuridApi* m_api = nullptr;
-    QWebFrame* m_mainFrame = nullptr;
+    SiteWebPage* m_page = nullptr; // the QQ page's, owned by the web view
     QProgressIndicator* m_spinner = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;
     QVBoxLayout* m_formLayout = nullptr;

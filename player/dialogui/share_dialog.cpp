@@ -2,14 +2,14 @@
 
 #include "globals.h"
 #include "siteaddress.h"
+#include "sitewebpage.h"
 
 #include <QUrl>
-#include <QWebView>
 
 Share_Dialog::Share_Dialog(int musicId, QString songName, QWidget* parent)
     : SiteWebDialog(QStringLiteral("分享"), parent), m_musicId(musicId), m_songName(songName)
 {
-    webView()->load(QUrl::fromEncoded(shareUrl(musicId, songName).toUtf8()));
+    sitePage()->open(QUrl::fromEncoded(shareUrl(musicId, songName).toUtf8()));
 }
 
 Share_Dialog::~Share_Dialog() = default;

@@ -19,6 +19,7 @@
 #include "requestlogon.h"
 #include "sina_widget.h"
 #include "sitepage.h"
+#include "sitewebpage.h"
 #include "skinnedframe.h"
 
 #include <QCheckBox>
@@ -61,11 +62,10 @@ SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
     content->addStretch();
     m_contentPanel->setLayout(content);
 
-    m_webView = buildPartnerWebView(&m_mainFrame);
+    m_webView = buildPartnerWebView(&m_page);
 
-    m_api = new DuridApi(this);
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &SigninDialog::attachWindowObject);
-    connect(m_api, &DuridApi::signal_loginUser, this, &SigninDialog::slot_loginUser);
+    // Only the site's own pages may sign a member in (SiteWebPage).
+    m_page->serve(&DuridApi::signal_loginUser, this, &SigninDialog::slot_loginUser);
 
     auto* outer = new QVBoxLayout;
     outer->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +78,10 @@ SigninDialog::SigninDialog(QWidget* parent) : DropShadowDialog(parent)
     setLayout(outer);
 }
 
-SigninDialog::~SigninDialog() = default;
+SigninDialog::~SigninDialog()
+{
+    m_page->stopServing();
+}
 
 void SigninDialog::initTitleBar()
 {
@@ -294,8 +297,6 @@ void SigninDialog::bntSina_Click() {}
 
 void SigninDialog::slot_loginUser(QString json)
 {
-    if (!acceptsPartnerSignin(m_mainFrame, "SigninDialog"))
-        return;
     close();
     emit signal_userQQLogin(json);
 }
@@ -308,7 +309,7 @@ void SigninDialog::slot_ForgetPwd()
 
 void SigninDialog::attachWindowObject()
 {
-    m_mainFrame->addToJavaScriptWindowObject(QStringLiteral("api"), m_api);
+    m_page->publishBridge();
 }
 
 void SigninDialog::openRegistration()

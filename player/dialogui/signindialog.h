@@ -15,7 +15,6 @@
 
 #include <QPushButton>
 
-class DuridApi;
 class Entity_User;
 class LoadingWidget;
 class PushButton;
@@ -27,7 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressIndicator;
 class QVBoxLayout;
-class QWebFrame;
+class SiteWebPage;
 class QWebView;
 class Sina_Widget;
 
@@ -117,8 +116,7 @@ private:
     Sina_Widget* m_sina = nullptr;
     QWidget* m_contentPanel = nullptr;
     QWebView* m_webView = nullptr;
-    DuridApi* m_api = nullptr;
-    QWebFrame* m_mainFrame = nullptr;
+    SiteWebPage* m_page = nullptr; // the QQ page's, owned by the web view
 
     PushButton* m_signInButton = nullptr;
     QPushButton* m_registerLink = nullptr;

@@ -3,9 +3,6 @@
 #include "portalsites.h"
 
 #include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
-#include <QWebView>
 
 bool isSiteHostUrl(const QUrl& url)
 {
@@ -43,16 +40,14 @@ bool isIgnoredLink(const QUrl& url)
     return false;
 }
 
-void setupSiteWebView(QWebView* view, bool plugins, bool delegateLinks)
+SiteLinkRoute routeSiteLink(const QUrl& url, bool inPlace)
 {
-    view->setContextMenuPolicy(Qt::NoContextMenu);
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (delegateLinks)
-        view->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    QWebSettings* settings = view->settings();
-    if (plugins)
-        settings->setAttribute(QWebSettings::PluginsEnabled, true);
-    settings->setAttribute(QWebSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
-    settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+    if (isIgnoredLink(url))
+        return SiteLinkRoute::Dropped;
+    if (inPlace && isSiteHostUrl(url))
+        return SiteLinkRoute::InPlace;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return SiteLinkRoute::Browser;
+    return SiteLinkRoute::Dropped;
 }

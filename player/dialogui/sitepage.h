@@ -1,26 +1,24 @@
 #pragma once
 
-// Rules shared by the dialogs that show the site's pages in a web view (sign-in,
-// registration, comment, share, news): which pages may learn who the member is
-// or sign a member in, how the texts handed to pages are decoded, and which
-// links are ignored.
+// Rules shared by the web views that show the site's pages (portal, sign-in,
+// registration, comment, share, news, notice): which pages are the site's own,
+// how the texts handed to pages are decoded, and where the dialogs' links go.
 
 #include <QString>
 #include <QUrl>
 
 class QWebFrame;
-class QWebView;
 
-// True when `url` is an http(s) address on one of the site hosts (the portal's
-// rule, portalsites.h), without user information.
+// True when `url` is an http(s) address on one of the site hosts (scheme, host
+// and port: the portal's rule, portalsites.h), without user information.
 bool isSiteHostUrl(const QUrl& url);
 
 // The address of the document shown in `frame`: its URL, or for a page given
 // as text its base address. Empty for a null frame.
 QUrl framePageUrl(QWebFrame* frame);
 
-// True when the page in `frame` is on a site host: only such pages get the
-// member's identity through "api" or may sign a member in.
+// True when the page in `frame` is on a site host: only such pages have their
+// requests through "api" honoured.
 bool isTrustedSitePage(QWebFrame* frame);
 
 // `text` with its percent escapes decoded as UTF-8; text without escapes comes
@@ -32,8 +30,13 @@ QString percentDecoded(const QString& text);
 // portalsites.h).
 bool isIgnoredLink(const QUrl& url);
 
-// The web settings and policies of the dialogs' views: no context menu,
-// expanding both ways, JavaScript and its right to open windows, developer
-// extras, plug-ins when asked; with `delegateLinks` every link click goes to the
-// page's linkClicked(QUrl) signal.
-void setupSiteWebView(QWebView* view, bool plugins, bool delegateLinks);
+// Where a link followed in a dialog's page goes.
+enum class SiteLinkRoute {
+    InPlace, // the dialog's view loads it
+    Browser, // the system's browser opens it
+    Dropped, // nothing happens
+};
+// The dialogs' rule: an ignored link is dropped; an http(s) page of a site
+// host loads in place when `inPlace` allows it; any other http(s) page opens
+// in the browser; every other scheme (file, data, mailto, ...) is dropped.
+SiteLinkRoute routeSiteLink(const QUrl& url, bool inPlace = true);

@@ -2,8 +2,10 @@
 
 #include "pushbutton.h"
 #include "sitepage.h"
+#include "sitewebpage.h"
 #include "skinnedframe.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,8 +22,10 @@ SiteWebDialog::SiteWebDialog(const QString& title, QWidget* parent) : DropShadow
     m_bottomLayout->setContentsMargins(0, 10, 0, 0);
 
     m_webView = new QWebView;
-    setupSiteWebView(m_webView, false, true);
-    connect(m_webView, &QWebView::linkClicked, this, &SiteWebDialog::openLinkSlot);
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_page = installSiteWebPage(m_webView, SiteWebPage::Reach::SitePages, false, true);
+    connect(m_page, &QWebPage::linkClicked, this, &SiteWebDialog::openLinkSlot);
     m_contentLayout->addWidget(m_webView, 1, Qt::AlignCenter);
 
     auto* layout = new QVBoxLayout;
@@ -47,9 +51,16 @@ void SiteWebDialog::initTitleBar()
 
 void SiteWebDialog::openLinkSlot(QUrl url)
 {
-    if (isIgnoredLink(url))
-        return;
-    m_webView->load(url);
+    switch (routeSiteLink(url)) {
+    case SiteLinkRoute::InPlace:
+        m_webView->load(url);
+        break;
+    case SiteLinkRoute::Browser:
+        QDesktopServices::openUrl(url);
+        break;
+    case SiteLinkRoute::Dropped:
+        break;
+    }
 }
 
 void SiteWebDialog::paintEvent(QPaintEvent* event)

@@ -2,8 +2,9 @@
 
 // The frame of the skinned dialogs that show one page of the site (comment,
 // share): 700 x 500, the title row over the band of the current skin, and the
-// page's web view, in which every link the page follows is loaded unless it
-// is an ignored one.
+// page's web view. A link the page follows loads in place when it is a page of
+// a site host, opens in the system's browser when it is another web page, and
+// is dropped otherwise (an ignored host, a file, any other scheme).
 
 #include <QString>
 #include <QUrl>
@@ -15,6 +16,7 @@ class QLabel;
 class QVBoxLayout;
 class QWebView;
 class PushButton;
+class SiteWebPage;
 
 class SiteWebDialog : public DropShadowDialog
 {
@@ -24,6 +26,7 @@ public:
 
     void initTitleBar();
     QWebView* webView() const { return m_webView; }
+    SiteWebPage* sitePage() const { return m_page; }
 
 public slots:
     void openLinkSlot(QUrl url);
@@ -41,4 +44,5 @@ private:
     QLabel* m_logoLabel = nullptr;
     PushButton* m_closeButton = nullptr;
     QWebView* m_webView = nullptr;
+    SiteWebPage* m_page = nullptr;
 };

@@ -71,6 +71,9 @@ private:
 
 // ---- Database file -------------------------------------------------------
 bool openDatabase(LocalDatabase* db);
+// Write transactions committed so far by this process, on every thread (what a
+// batch of writes costs can be counted).
+quint64 storeCommitCount();
 // Starts the full check of the database file (the one openDatabase opens) on a
 // worker thread; the next openDatabase takes its verdict instead of checking
 // the file again, when the file has not changed since it was read. The

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -78,6 +79,9 @@ QThreadStorage<ThreadConnection*> g_threadConnection;
 
 // Transaction depth of the calling thread's connection.
 thread_local int t_depth = 0;
+
+// Write transactions committed, all threads.
+std::atomic<quint64> g_commits{0};
 
 void ThreadConnection::endLostTransaction()
 {
@@ -243,6 +247,8 @@ bool StoreConnection::commit(const LocalDatabase* db)
         QSqlDatabase c = connection(db);
         QSqlQuery q(c);
         ok = q.exec(QStringLiteral("COMMIT"));
+        if (ok)
+            ++g_commits;
         if (!ok) {
             qCWarning(lcStore) << "commit failed:" << q.lastError().text();
             QSqlQuery r(c);
@@ -264,4 +270,9 @@ bool StoreConnection::rollback(const LocalDatabase* db)
     }
     songLock().unlock();
     return ok;
+}
+
+quint64 storeCommitCount()
+{
+    return g_commits.load();
 }

@@ -3,9 +3,11 @@
 #include "pushbutton.h"
 #include "siteconfig.h"
 #include "standinsite.h"
+#include "urlcatcher.h"
 #include "widget.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,16 +16,6 @@
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
-
-// Stands in for the system's URL opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
 
 class TestWebNotice : public QObject
 {
@@ -61,13 +53,9 @@ void TestWebNotice::initTestCase()
                             "</body></html>";
     m_site.setReply("/miniweb/pop.htm", page, 200, "text/html; charset=utf-8");
     m_site.setReply("/news/today.htm", "<html><body>today</body></html>", 200, "text/html");
-    QDesktopServices::setUrlHandler("http", &m_catcher, "openUrl");
 }
 
-void TestWebNotice::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler("http");
-}
+void TestWebNotice::cleanupTestCase() {}
 
 bool TestWebNotice::loadNotice(Widget& notice)
 {
@@ -112,6 +100,10 @@ void TestWebNotice::loadsTheNoticePage()
     QCOMPARE(frame->findFirstElement("#text").toPlainText(), QString("Notice of the week"));
     QCOMPARE(frame->scrollBarPolicy(Qt::Vertical), Qt::ScrollBarAlwaysOff);
     QCOMPARE(notice.webView()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    // PLUMO_SHOT_DIR keeps a picture of the notice for a person to look at.
+    const QString keep = qEnvironmentVariable("PLUMO_SHOT_DIR");
+    if (!keep.isEmpty())
+        notice.grab().save(QDir(keep).filePath(QStringLiteral("webnotice.png")));
 }
 
 void TestWebNotice::linkOpensOutsideOnce_data()
@@ -170,7 +162,6 @@ void TestWebNotice::onlyWebPagesGoToTheBrowser()
     QCOMPARE(catcher.opened.size(), opened);
     for (const char* scheme : {"https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
-    QDesktopServices::setUrlHandler("http", &m_catcher, "openUrl");
 }
 
 QTEST_MAIN(TestWebNotice)

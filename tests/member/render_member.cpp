@@ -203,14 +203,29 @@ int main(int argc, char* argv[])
                        QStringLiteral("none"));
     save(&track, QStringLiteral("musicinfo"));
 
+    // The web dialogs show only the site's pages: the stand-in serves them.
+    auto showPage = [](QWebView* view) {
+        QElapsedTimer clock;
+        clock.start();
+        while (view->url().isEmpty() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (clock.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    fixture.site.setReply("/index.asp", "<html><body><h3>评论</h3><p>page of the site</p></body></html>", 200,
+                          "text/html; charset=utf-8");
+    fixture.site.setReply("/fenXiang.asp", "<html><body><h3>分享</h3></body></html>", 200,
+                          "text/html; charset=utf-8");
+    fixture.site.setReply("/miniweb/index.htm", "<html><body><h3>今日推荐</h3></body></html>", 200,
+                          "text/html; charset=utf-8");
     Comment_Dialog comment(5);
-    comment.webView()->setHtml(QStringLiteral("<h3>评论</h3><p>page of the site</p>"));
+    showPage(comment.webView());
     save(&comment, QStringLiteral("comment"));
     Share_Dialog share(5, QStringLiteral("Night Drive"));
-    share.webView()->setHtml(QStringLiteral("<h3>分享</h3>"));
+    showPage(share.webView());
     save(&share, QStringLiteral("share"));
     News_Dialog news;
-    news.webView()->setHtml(QStringLiteral("<h3>今日推荐</h3>"));
+    showPage(news.webView());
     save(&news, QStringLiteral("news"));
     Aboutus_Dialog about;
     save(&about, QStringLiteral("about"));

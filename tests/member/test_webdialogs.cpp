@@ -10,6 +10,7 @@
 #include "share_dialog.h"
 #include "sitepage.h"
 #include "skinnedframe.h"
+#include "urlcatcher.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -35,13 +36,6 @@ bool waitLoaded(QWebView* view, QSignalSpy& spy)
     return spy.size() > 0 || spy.wait(5000);
 }
 
-// Shows `html` in the view as if it came from `base`.
-void showPageFrom(QWebView* view, const QUrl& base)
-{
-    QSignalSpy loaded(view, &QWebView::loadFinished);
-    view->setHtml(QString::fromUtf8(kPage), base);
-    QVERIFY(loaded.size() > 0 || loaded.wait(5000));
-}
 } // namespace
 
 class TestWebDialogs : public QObject
@@ -74,6 +68,7 @@ private slots:
     void commentPageElsewhereLearnsNothing();
     void commentHandsOverSongs_data();
     void commentHandsOverSongs();
+    void commentLinks_data();
     void commentLinks();
 
     void shareAddress_data();
@@ -211,7 +206,12 @@ void TestWebDialogs::siteHosts_data()
     QTest::addColumn<bool>("trusted");
     const QString base = m_fixture.site.baseUrl();
     QTest::newRow("the stand-in site") << base + "/index.asp" << true;
-    QTest::newRow("https on a site host") << "https://127.0.0.1/index.asp" << true;
+    // Another scheme or port of a site host is another server.
+    QTest::newRow("https on a site host") << "https://127.0.0.1/index.asp" << false;
+    QTest::newRow("https on the site's port")
+        << QString(base).replace("http:", "https:") + "/index.asp" << false;
+    QTest::newRow("another port of a site host") << "http://127.0.0.1:9/index.asp" << false;
+    QTest::newRow("the site's port named twice over") << base + "/a/../index.asp" << true;
     QTest::newRow("another host") << QString(base).replace("127.0.0.1", "localhost") + "/x" << false;
     QTest::newRow("a file") << "file:///etc/hosts" << false;
     QTest::newRow("user information") << QString(base).replace("//", "//me@") + "/x" << false;
@@ -278,17 +278,19 @@ void TestWebDialogs::commentIdentity()
 
 void TestWebDialogs::commentPageElsewhereLearnsNothing()
 {
+    // A page elsewhere is not shown in the dialog; the bridge would answer such
+    // a page nothing (test_webviews).
     currentSetting->currentuser_name = QStringLiteral("dj");
     currentUser->homeID = QStringLiteral("777");
     Comment_Dialog dialog(1);
     QSignalSpy handed(&dialog, &Comment_Dialog::transferAddMusic);
     QSignalSpy first(dialog.webView(), &QWebView::loadFinished);
-    QVERIFY(waitLoaded(dialog.webView(), first)); // the site's page first, then one from elsewhere
-    showPageFrom(dialog.webView(), QUrl(QStringLiteral("http://elsewhere.invalid/page.htm")));
-    QCOMPARE(ask(dialog.webView(), "typeof api"), QStringLiteral("object"));
-    QCOMPARE(ask(dialog.webView(), "api.signal_loadUser('x')"), QString());
-    QCOMPARE(ask(dialog.webView(), "api.signal_loadUserHomeID('x')"), QString());
-    ask(dialog.webView(), "api.addMusic('[{\"id\":1}]')");
+    QVERIFY(waitLoaded(dialog.webView(), first));
+    const QUrl site = dialog.webView()->url();
+    dialog.webView()->setHtml(QStringLiteral("<script>api.addMusic('[{\"id\":1}]')</script>"),
+                              QUrl(QStringLiteral("http://elsewhere.invalid/page.htm")));
+    QTest::qWait(100);
+    QCOMPARE(dialog.webView()->url(), site);
     QCOMPARE(handed.size(), 0);
 }
 
@@ -314,24 +316,61 @@ void TestWebDialogs::commentHandsOverSongs()
     QCOMPARE(handed.first().first().toString(), json);
 }
 
+void TestWebDialogs::commentLinks_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("goes"); // "in place", "browser" or "nowhere"
+    const QString site = m_fixture.site.baseUrl();
+    for (const char* dialog : {"comment", "share"}) {
+        const QByteArray name(dialog);
+        QTest::newRow(name + ", the operator's host") << dialog << "http://ads.operator.invalid/promo"
+                                                      << "nowhere";
+        QTest::newRow(name + ", a page of the site") << dialog << site + "/other.asp"
+                                                     << "in place";
+        QTest::newRow(name + ", another site") << dialog << "http://music.example.invalid/a.htm"
+                                               << "browser";
+        QTest::newRow(name + ", another port of a site host") << dialog << "http://127.0.0.1:9/other.asp"
+                                                              << "browser";
+        QTest::newRow(name + ", a local file") << dialog << "file:///etc/hostname"
+                                               << "nowhere";
+        QTest::newRow(name + ", a data page") << dialog << "data:text/html,<p>x</p>"
+                                              << "nowhere";
+        QTest::newRow(name + ", another scheme") << dialog << "mailto:x@example.invalid"
+                                                 << "nowhere";
+    }
+}
+
 void TestWebDialogs::commentLinks()
 {
+    QFETCH(QString, dialog);
+    QFETCH(QString, url);
+    QFETCH(QString, goes);
     setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
-    Comment_Dialog dialog(1);
-    QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
-    QVERIFY(waitLoaded(dialog.webView(), loaded));
+    UrlCatcher catcher;
+    std::unique_ptr<SiteWebDialog> shown;
+    if (dialog == QLatin1String("comment"))
+        shown.reset(new Comment_Dialog(1));
+    else
+        shown.reset(new Share_Dialog(1, QStringLiteral("x")));
+    QSignalSpy loaded(shown->webView(), &QWebView::loadFinished);
+    QVERIFY(waitLoaded(shown->webView(), loaded));
+    const QUrl before = shown->webView()->url();
 
-    QSignalSpy started(dialog.webView(), &QWebView::loadStarted);
-    dialog.openLinkSlot(QUrl(QStringLiteral("http://ads.operator.invalid/promo")));
-    QCoreApplication::processEvents();
-    QCOMPARE(started.size(), 0);
-
-    // Any other link loads in place, and the new page still finds "api".
     loaded.clear();
-    dialog.openLinkSlot(m_fixture.site.url(QStringLiteral("/other.asp")));
-    QVERIFY(loaded.wait(5000));
-    QCOMPARE(dialog.webView()->url().path(), QStringLiteral("/other.asp"));
-    QCOMPARE(ask(dialog.webView(), "typeof api"), QStringLiteral("object"));
+    shown->openLinkSlot(QUrl(url));
+    if (goes == QLatin1String("in place")) {
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(shown->webView()->url(), QUrl(url));
+        if (dialog == QLatin1String("comment"))
+            QCOMPARE(ask(shown->webView(), "typeof api"),
+                     QStringLiteral("object")); // the new page finds "api"
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(loaded.size(), 0);
+        QCOMPARE(shown->webView()->url(), before);
+    }
+    QCOMPARE(catcher.opened, goes == QLatin1String("browser") ? QList<QUrl>{QUrl(url)} : QList<QUrl>());
     setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
 }
 
@@ -364,9 +403,17 @@ void TestWebDialogs::newsLinks_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("action");
-    QTest::newRow("a news page") << "http://127.0.0.1/miniweb/2.htm" << int(News_Dialog::LoadInPlace);
-    QTest::newRow("another page of the site")
-        << "http://127.0.0.1/index.asp" << int(News_Dialog::OpenInBrowser);
+    const QString site = m_fixture.site.baseUrl();
+    QTest::newRow("a news page") << site + "/miniweb/2.htm" << int(News_Dialog::LoadInPlace);
+    QTest::newRow("another page of the site") << site + "/index.asp" << int(News_Dialog::OpenInBrowser);
+    QTest::newRow("\"miniweb\" on another host")
+        << "http://news.example.invalid/miniweb/2.htm" << int(News_Dialog::OpenInBrowser);
+    QTest::newRow("\"miniweb\" in another host's query")
+        << "http://example.invalid/?miniweb" << int(News_Dialog::OpenInBrowser);
+    QTest::newRow("\"miniweb\" on another port of the site host")
+        << "http://127.0.0.1:9/miniweb/2.htm" << int(News_Dialog::OpenInBrowser);
+    QTest::newRow("\"miniweb\" in a local file")
+        << "file:///tmp/miniweb/x.htm" << int(News_Dialog::IgnoreLink);
     QTest::newRow("the operator's host")
         << "http://ads.operator.invalid/miniweb" << int(News_Dialog::IgnoreLink);
     QTest::newRow("a local file") << "file:///etc/passwd" << int(News_Dialog::IgnoreLink);
@@ -402,10 +449,10 @@ void TestWebDialogs::newsAnswers_data()
                                    << "1" << true << ""
                                    << "0"
                                    << "PC-9";
-    QTest::newRow("page elsewhere") << "dj"
-                                    << "1" << false << ""
-                                    << "0"
-                                    << "";
+    QTest::newRow("page elsewhere not shown") << "dj"
+                                              << "1" << false << "dj"
+                                              << "1"
+                                              << "PC-9";
 }
 
 void TestWebDialogs::newsAnswers()
@@ -423,8 +470,13 @@ void TestWebDialogs::newsAnswers()
     QSignalSpy loaded(window.webView(), &QWebView::loadFinished);
     QVERIFY(waitLoaded(window.webView(), loaded));
     QCOMPARE(m_fixture.site.requestCount("/miniweb/index.htm"), 1);
-    if (!onSite)
-        showPageFrom(window.webView(), QUrl(QStringLiteral("http://elsewhere.invalid/miniweb/")));
+    if (!onSite) {
+        // A page elsewhere is not shown: the window keeps the news page.
+        const QUrl news = window.webView()->url();
+        window.webView()->setHtml(QString::fromUtf8(kPage),
+                                  QUrl(QStringLiteral("http://elsewhere.invalid/miniweb/")));
+        QCOMPARE(window.webView()->url(), news);
+    }
     QCOMPARE(ask(window.webView(), "api.signal_loadUser('')"), user);
     QCOMPARE(ask(window.webView(), "api.signal_loadUserVip('')"), vip);
     QCOMPARE(ask(window.webView(), "api.signal_loadUserPCID('')"), pcid);

@@ -13,7 +13,9 @@
 #include "folderlistview.h"
 #include "foldermanager.h"
 #include "foldersmodel.h"
+#include "handoverqueue.h"
 #include "listwidget.h"
+#include "localdatabase.h"
 #include "m_music_widget3.h"
 #include "mainleftmiddlewidget.h"
 #include "musictestsupport.h"
@@ -184,6 +186,8 @@ private slots:
     void handOver_data();
     void handOver();
     void handOverWithAFailingStore();
+    void aFloodOfHandOversIsStoredInBatches_data();
+    void aFloodOfHandOversIsStoredInBatches();
     void handOverIntoANewNamedListThatCannotBeMade();
     void handedOverSongsSurviveARestart();
 
@@ -353,6 +357,7 @@ void TestPage::viewsOfTheLocalTab()
     QCOMPARE(m_page->titleBarWidget()->titleLabel->text(), QStringLiteral("共 0 首歌曲 - Empty"));
     // a song arriving gives the list back
     m_page->appendMustToList(songJson(5, QStringLiteral("one")), false);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
     QVERIFY(m_page->emptyListPanelWidget()->isHidden());
     QVERIFY(!m_page->listWidget()->isHidden());
 
@@ -428,9 +433,9 @@ void TestPage::songJsonIsRead_data()
         << "{\"a\":\"77\",\"b\":\"x\"}" << true << QStringList({"77", "x", "", "", "", "", "", "", "", ""});
     QTest::newRow("no music id reads 0")
         << "{\"b\":\"x\"}" << true << QStringList({"0", "x", "", "", "", "", "", "", "", ""});
-    QTest::newRow("a raw character above Latin-1 arrives as ?")
+    QTest::newRow("a raw character above Latin-1 arrives whole")
         << QStringLiteral("{\"a\":1,\"b\":\"夜\"}") << true
-        << QStringList({"1", "?", "", "", "", "", "", "", "", ""});
+        << QStringList({"1", "夜", "", "", "", "", "", "", "", ""});
     QTest::newRow("an element that is no object reads empty")
         << "5" << true << QStringList({"0", "", "", "", "", "", "", "", "", ""});
     QTest::newRow("a whole number beyond 64 bits in its exponent form")
@@ -568,6 +573,7 @@ void TestPage::handOver()
         m_page->appendMustToList(songJson(12, QStringLiteral("Two")) + QLatin1Char(',') +
                                      songJson(13, QStringLiteral("Three")),
                                  false);
+        QTRY_VERIFY(!m_page->isHandOverRunning());
         if (call == QLatin1String("append")) {
             // one present: take the other two out again
             QSqlQuery q(database->connection);
@@ -579,6 +585,7 @@ void TestPage::handOver()
         m_page->appendMustToList(songJson(11, QStringLiteral("One")) + QLatin1Char(',') +
                                      songJson(12, QStringLiteral("Two")),
                                  false);
+        QTRY_VERIFY(!m_page->isHandOverRunning());
     } else if (before == QLatin1String("mine")) {
         const int mine = makeFolder(QStringLiteral("Mine"));
         QVERIFY(storeSongs(mine, {localRow(QStringLiteral("Kept"))}));
@@ -599,6 +606,7 @@ void TestPage::handOver()
         m_page->appendMustToList(json, false);
     else
         m_page->appendMustToList(json, true);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
 
     QCOMPARE(toastText(), toast);
     QCOMPARE(currentLeftTab, 0);
@@ -611,6 +619,53 @@ void TestPage::handOver()
     QVERIFY(m_page->loginPanelWidget()->isHidden());
 }
 
+void TestPage::aFloodOfHandOversIsStoredInBatches_data()
+{
+    QTest::addColumn<bool>("play");
+    QTest::newRow("append") << false;
+    QTest::newRow("add and play") << true;
+}
+
+void TestPage::aFloodOfHandOversIsStoredInBatches()
+{
+    // A page may call the bridge as often as it likes: the calls of one script
+    // are stored and shown in batches, each one transaction and one change of
+    // the list on show, not one of each per call.
+    QFETCH(bool, play);
+    resetStore();
+    QVERIFY(storeSongs(1, {localRow(QStringLiteral("Old"))}));
+    showLocal(1);
+    PlayListModel* list = shown();
+    QSignalSpy counted(list, &PlayListModel::countChanged);
+    QSignalSpy changed(list, &PlayListModel::listChanged);
+    const quint64 commits = storeCommitCount();
+    const int batchesBefore = m_page->handOverSongs()->batchesStored();
+    const int calls = 1000;
+    for (int i = 0; i < calls; ++i) {
+        const QString json = songJson(5000 + i, QStringLiteral("Flood %1").arg(i));
+        if (play)
+            m_page->addMustToPlay(json, false);
+        else
+            m_page->appendMustToList(json, false);
+    }
+    // A call only hands its text over.
+    QCOMPARE(storeCommitCount(), commits);
+    QCOMPARE(list->count(), 1);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
+
+    const int batches = (calls + HandOverQueue::kMaxCalls - 1) / HandOverQueue::kMaxCalls;
+    QCOMPARE(m_page->handOverSongs()->batchesStored() - batchesBefore, batches);
+    QCOMPARE(int(storeCommitCount() - commits), batches);
+    QCOMPARE(counted.count(), batches);
+    QVERIFY(changed.count() <= 2 * batches); // playing a song changes the list once more
+    QCOMPARE(list->count(), 1 + calls);
+    QCOMPARE(storedNames(1).size(), 1 + calls);
+    QCOMPARE(list->item(calls)->value(PlayListItem::Name), QStringLiteral("Flood %1").arg(calls - 1));
+    QCOMPARE(toastText(), QStringLiteral("音乐成功添加"));
+    if (play) // the last call's song plays, as it would after one call at a time
+        QCOMPARE(list->currentItem()->value(PlayListItem::Name), QStringLiteral("Flood %1").arg(calls - 1));
+}
+
 void TestPage::handOverWithAFailingStore()
 {
     resetStore();
@@ -618,6 +673,7 @@ void TestPage::handOverWithAFailingStore()
     showLocal(1);
     failSongLinks(true);
     m_page->addMustToPlay(songJson(81, QStringLiteral("Lost")), false);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
     QCOMPARE(toastText(), QStringLiteral("音乐添加失败."));
     QCOMPARE(rowNames(shown()), QStringList({"Old"}));
     QCOMPARE(storedNames(1), QStringList({"Old"}));
@@ -628,6 +684,7 @@ void TestPage::handOverIntoANewNamedListThatCannotBeMade()
     resetStore();
     failFolderInserts(true);
     m_page->addMustToPlay(QStringLiteral("{\"f\":\"Nope\"},") + songJson(82, QStringLiteral("X")), true);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
     QCOMPARE(toastText(), QStringLiteral("音乐添加失败."));
     QCOMPARE(folderNames(folders()), QStringList({"默认列表", "最近播放"}));
     QCOMPARE(storedNames(0), QStringList());
@@ -637,6 +694,7 @@ void TestPage::handedOverSongsSurviveARestart()
 {
     resetStore();
     m_page->addMustToPlay(QStringLiteral("{\"f\":\"Keep\"},") + songJson(91, QStringLiteral("Stay")), true);
+    QTRY_VERIFY(!m_page->isHandOverRunning());
     const int keep = findFolderIdByName(database, QStringLiteral("Keep"));
     QVERIFY(keep > 1);
     // the next start reads the lists and the songs from the store

@@ -35,8 +35,8 @@
 #include "standinsite.h"
 #include "textscroller.h"
 #include "timeindicator.h"
+#include "urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -1087,15 +1087,6 @@ void TestPanel::votePanelFollowsThePointer()
 
 // ---- network check -------------------------------------------------------------------------
 
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 void TestPanel::networkNotice_data()
 {
     QTest::addColumn<QString>("probeHost");
@@ -1119,8 +1110,7 @@ void TestPanel::networkNotice()
     setSiteConfigValue(QLatin1String(MainLeftTopWidget::kProbeHostKey), probeHost);
     setSiteConfigValue(QLatin1String(MainLeftTopWidget::kOlderEditionUrlKey),
                        m_site.baseUrl() + QStringLiteral("/oldversion.htm"));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    UrlCatcher catcher({QStringLiteral("http")});
     m_panel->networkTimer()->setInterval(300);
     QString shown;
     bool rechargeHidden = false;
@@ -1157,11 +1147,10 @@ void TestPanel::networkNotice()
     if (offersOlderEdition) {
         QVERIFY(!goldText.isEmpty());
         QCOMPARE(goldWidth, 200);
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(m_site.baseUrl() + QStringLiteral("/oldversion.htm"))});
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(m_site.baseUrl() + QStringLiteral("/oldversion.htm"))});
     } else {
-        QVERIFY(catcher.urls.isEmpty());
+        QVERIFY(catcher.opened.isEmpty());
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestPanel::networkNoticeAfterTwoProblems()

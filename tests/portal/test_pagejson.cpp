@@ -1,8 +1,12 @@
 // Reading the JSON texts of the site's pages: UTF-8 text, per-key percent
 // decoding, the song record of a download, the member of a sign-in or update,
-// and the folder id of a song-list text.
+// and the folder id of a song-list text; one table of values read alike by
+// every caller (portal, music page, batch download, cloud collect, radio page).
+#include "downloadbatch_dialog.h"
 #include "entity_music.h"
+#include "m_music_widget3.h"
 #include "pagejson.h"
+#include "playlistitem.h"
 
 #include <QtTest>
 
@@ -14,6 +18,8 @@ class TestPageJson : public QObject
 private slots:
     void parsesAsUtf8_data();
     void parsesAsUtf8();
+    void everyCallerReadsAValueAlike_data();
+    void everyCallerReadsAValueAlike();
     void songRecordFromObject();
     void musicIdThatIsNotANumberIsZero_data();
     void musicIdThatIsNotANumberIsZero();
@@ -54,6 +60,119 @@ void TestPageJson::parsesAsUtf8()
         QCOMPARE(pageJsonText(array.first().toObject(), "b"), firstName);
 }
 
+void TestPageJson::everyCallerReadsAValueAlike_data()
+{
+    QTest::addColumn<QString>("value");   // the JSON value a page sends
+    QTest::addColumn<QString>("text");    // read as text (TuiJian, ding, cai, VIP flag)
+    QTest::addColumn<QString>("decoded"); // read percent-decoded (name, uploader, password)
+    QTest::addColumn<int>("number");      // read as a music id (0 when it is none)
+    QTest::newRow("whole number") << "42"
+                                  << "42"
+                                  << "42" << 42;
+    QTest::newRow("digits as text") << "\"42\""
+                                    << "42"
+                                    << "42" << 42;
+    QTest::newRow("negative number") << "-3"
+                                     << "-3"
+                                     << "-3" << -3;
+    QTest::newRow("number with a fraction") << "1.5"
+                                            << "1.5"
+                                            << "1.5" << 0;
+    QTest::newRow("whole number in exponent form") << "1e3"
+                                                   << "1000"
+                                                   << "1000" << 1000;
+    QTest::newRow("17 digits, every one kept") << "12345678901234567"
+                                               << "12345678901234567"
+                                               << "12345678901234567" << 0;
+    QTest::newRow("beyond 64 bits") << "18446744073709551616"
+                                    << "1.8446744073709552e+19"
+                                    << "1.8446744073709552e+19" << 0;
+    QTest::newRow("true") << "true"
+                          << "true"
+                          << "true" << 0;
+    QTest::newRow("false") << "false"
+                           << "false"
+                           << "false" << 0;
+    QTest::newRow("null") << "null"
+                          << ""
+                          << "" << 0;
+    QTest::newRow("an array") << "[1]"
+                              << ""
+                              << "" << 0;
+    QTest::newRow("raw letters beyond Latin-1")
+        << QStringLiteral("\"夜曲\"") << QStringLiteral("夜曲") << QStringLiteral("夜曲") << 0;
+    QTest::newRow("raw Latin-1 letter")
+        << QStringLiteral("\"café\"") << QStringLiteral("café") << QStringLiteral("café") << 0;
+    QTest::newRow("escaped letter") << "\"\\u591c\"" << QStringLiteral("夜") << QStringLiteral("夜") << 0;
+    QTest::newRow("percent-encoded UTF-8") << "\"%E5%A4%9C%20x\""
+                                           << "%E5%A4%9C%20x" << QStringLiteral("夜 x") << 0;
+    QTest::newRow("raw and percent-encoded")
+        << QStringLiteral("\"曲 %E5%B0%8F\"") << QStringLiteral("曲 %E5%B0%8F") << QStringLiteral("曲 小")
+        << 0;
+}
+
+void TestPageJson::everyCallerReadsAValueAlike()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QFETCH(int, number);
+    const QString song =
+        QStringLiteral("{\"a\":%1,\"b\":%1,\"c\":\"%2Fs.mp3\",\"g\":%1,\"i\":%1}").arg(value);
+
+    // The portal's single download and the reader itself.
+    QList<QJsonObject> objects;
+    QVERIFY(readPageObjects(song, &objects));
+    const Entity_Music record = pageSong(objects.first());
+    QCOMPARE(record.musicid, number);
+    QCOMPARE(record.name, decoded);
+    QCOMPARE(record.TuiJian, text);
+    QCOMPARE(record.ding, text);
+
+    // The music page's hand-over and the cloud collect.
+    QList<QJsonObject> elements;
+    QVERIFY(M_Music_Widget3::readSongJson(song, &elements));
+    const Entity_Music handed = M_Music_Widget3::songFromJson(elements.first());
+    QCOMPARE(handed.musicid, number);
+    QCOMPARE(handed.name, decoded);
+    QCOMPARE(handed.TuiJian, text);
+    QCOMPARE(handed.ding, text);
+    std::unique_ptr<PlayListItem> row(M_Music_Widget3::itemFromHandOver(handed));
+    QCOMPARE(row->value(PlayListItem::Name), decoded);
+    QCOMPARE(row->value(PlayListItem::MusicId), QString::number(number));
+    QCOMPARE(row->value(PlayListItem::Ding), text);
+
+    // The batch download dialog: only a song with a music id above 0 is offered.
+    QList<Entity_Music*> batch;
+    QVERIFY(DownloadBatchDialog::parseSongJson(song, &batch));
+    QCOMPARE(batch.size(), number > 0 ? 1 : 0);
+    if (!batch.isEmpty()) {
+        QCOMPARE(batch.first()->musicid, number);
+        QCOMPARE(batch.first()->name, decoded);
+        QCOMPARE(batch.first()->TuiJian, text);
+        QCOMPARE(batch.first()->ding, text);
+    }
+    qDeleteAll(batch);
+
+    // The radio page's stations.
+    QJsonArray array;
+    QVERIFY(parsePageJson(QStringLiteral("{\"a\":%1,\"b\":%1,\"d\":%1}").arg(value), &array));
+    const PageStation station = pageStationRecord(array.first().toObject());
+    QCOMPARE(station.id, number > 0 ? number : 0);
+    QCOMPARE(station.name, decoded);
+    QCOMPARE(station.collectCount, number);
+
+    // The portal's sign-in and update forms of the member JSON.
+    QVERIFY(parsePageJson(QStringLiteral("{\"a0\":%1,\"a\":%1,\"b\":%1}").arg(value), &array));
+    const PageMember signIn = pageSignInMember(array.first().toObject());
+    QCOMPARE(signIn.name, decoded);
+    QCOMPARE(signIn.password, decoded);
+    QCOMPARE(signIn.vip, text);
+    const PageMember update = pageUpdateMember(array.first().toObject());
+    QCOMPARE(update.password, text);
+    QCOMPARE(update.vip, text);
+}
+
 void TestPageJson::songRecordFromObject()
 {
     QJsonArray array;
@@ -62,7 +181,7 @@ void TestPageJson::songRecordFromObject()
                        "\"d\":\"05%3A10\",\"e\":\"4.7\",\"f\":\"DJ%E5%B0%8F\",\"g\":\"%33\","
                        "\"h\":\"11\",\"i\":\"%35\",\"j\":1}"),
         &array));
-    std::unique_ptr<Entity_Music> music(pageSongRecord(array.first().toObject()));
+    std::unique_ptr<Entity_Music> music(new Entity_Music(pageSong(array.first().toObject())));
     QCOMPARE(music->musicid, 1001);
     QCOMPARE(music->name, QStringLiteral("夜色 Mix"));
     QCOMPARE(music->upload_url, QStringLiteral("/m/1001.mp3"));
@@ -75,6 +194,7 @@ void TestPageJson::songRecordFromObject()
     QCOMPARE(music->cai, QStringLiteral("1")); // a number reads as its text
     QCOMPARE(music->downdjbi, QString());
     QCOMPARE(music->Album, QString());
+    QCOMPARE(music->musickey, QStringLiteral("1001"));
     QCOMPARE(music->musictype, 0);
 }
 
@@ -95,8 +215,7 @@ void TestPageJson::musicIdThatIsNotANumberIsZero()
     QFETCH(int, id);
     QJsonArray array;
     QVERIFY(parsePageJson(QStringLiteral("{\"a\":%1}").arg(value), &array));
-    std::unique_ptr<Entity_Music> music(pageSongRecord(array.first().toObject()));
-    QCOMPARE(music->musicid, id);
+    QCOMPARE(pageSong(array.first().toObject()).musicid, id);
 }
 
 void TestPageJson::signInMember_data()

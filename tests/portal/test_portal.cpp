@@ -19,6 +19,7 @@
 #include "siteconfig.h"
 #include "siterequest.h"
 #include "standinsite.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,16 +35,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// Stands in for the system's URL opener.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl& url) { opened << url; }
-};
 
 class TestPortal : public QObject
 {
@@ -120,8 +111,6 @@ void TestPortal::initTestCase()
     setSiteConfigValue(QLatin1String(kPortalMobileHostKey), QStringLiteral("m.plumo.invalid:8080"));
     SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "openUrl");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_catcher, "openUrl");
     m_root = QDir::currentPath();
     qunsetenv("PUBLIC");
     popupNotifier = new PopupWidget;
@@ -131,8 +120,6 @@ void TestPortal::initTestCase()
 
 void TestPortal::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     delete popupNotifier;
     popupNotifier = nullptr;
 }
@@ -240,8 +227,14 @@ void TestPortal::routesLinksByWholeHost_data()
     const int dropped = int(PortalLinkRoute::Dropped);
     const int browser = int(PortalLinkRoute::Browser);
     QTest::newRow("site host") << site + "/txt/list1.htm" << inView;
-    QTest::newRow("site host, other port") << "http://127.0.0.1:9/txt/list1.htm" << inView;
-    QTest::newRow("site host over https") << "https://127.0.0.1/pay.asp" << inView;
+    QTest::newRow("site host, upper case")
+        << QString(site).replace("http", "HTTP") + "/txt/list1.htm" << inView;
+    // Another port or scheme of a site host is another server.
+    QTest::newRow("site host, other port") << "http://127.0.0.1:9/txt/list1.htm" << browser;
+    QTest::newRow("site host, default port") << "http://127.0.0.1/txt/list1.htm" << browser;
+    QTest::newRow("site host over https") << "https://127.0.0.1/pay.asp" << browser;
+    QTest::newRow("site host and port over https")
+        << QString(site).replace("http", "https") + "/pay.asp" << browser;
     QTest::newRow("other host") << "http://music.example.org/index.htm" << browser;
     QTest::newRow("site host in the query") << "http://evil.example.org/?next=127.0.0.1" << browser;
     QTest::newRow("site host in the path") << "http://evil.example.org/127.0.0.1/page.htm" << browser;
@@ -385,8 +378,9 @@ void TestPortal::memberDataOnlyForSitePages_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<bool>("served");
-    QTest::newRow("site page") << QStringLiteral("http://127.0.0.1/txt/index.htm") << true;
-    QTest::newRow("site host, other port") << QStringLiteral("http://127.0.0.1:8/x.htm") << true;
+    QTest::newRow("site page") << m_site.url(QStringLiteral("/txt/index.htm")).toString() << true;
+    // Pages elsewhere are not even shown: the portal keeps its page.
+    QTest::newRow("site host, other port") << QStringLiteral("http://127.0.0.1:8/x.htm") << false;
     QTest::newRow("other host") << QStringLiteral("http://localhost/txt/index.htm") << false;
     QTest::newRow("site host in the query") << QStringLiteral("http://localhost/?127.0.0.1") << false;
     QTest::newRow("local file") << QStringLiteral("file:///tmp/page.htm") << false;
@@ -400,13 +394,18 @@ void TestPortal::memberDataOnlyForSitePages()
     currentSetting->password = QStringLiteral("pw 1");
     currentSetting->pid = QStringLiteral("PC-42");
     MainRightMiddleWidget& portal = *m_portal;
+    const QUrl home = portal.webView()->url();
+    if (!served) {
+        portal.webView()->setHtml(QStringLiteral("<p>page</p>"), QUrl(base));
+        QTest::qWait(100);
+        QCOMPARE(portal.webView()->url(), home);
+        QCOMPARE(portal.webView()->page()->mainFrame()->baseUrl(), home);
+        return;
+    }
     QVERIFY(setPage(portal, QStringLiteral("<p>page</p>"), QUrl(base)));
-    QCOMPARE(run(portal, "api.signal_loadUser('')").toString(),
-             served ? QStringLiteral("dj小明") : QString());
-    QCOMPARE(run(portal, "api.signal_loadUserHYpwd('')").toString(),
-             served ? QStringLiteral("pw 1") : QString());
-    QCOMPARE(run(portal, "api.signal_loadUserPCID('')").toString(),
-             served ? QStringLiteral("PC-42") : QString());
+    QCOMPARE(run(portal, "api.signal_loadUser('')").toString(), QStringLiteral("dj小明"));
+    QCOMPARE(run(portal, "api.signal_loadUserHYpwd('')").toString(), QStringLiteral("pw 1"));
+    QCOMPARE(run(portal, "api.signal_loadUserPCID('')").toString(), QStringLiteral("PC-42"));
 }
 
 void TestPortal::unservedLoadersAnswerEmpty()
@@ -494,10 +493,15 @@ void TestPortal::signInElementWithoutNameIsSkipped()
 
 void TestPortal::signInFromAnotherHostChangesNothing()
 {
-    QVERIFY(
-        setPage(*m_portal, QStringLiteral("<p>elsewhere</p>"), QUrl(QStringLiteral("http://localhost/"))));
-    run(*m_portal, QStringLiteral("api.signal_loginUser('{\"a0\":\"intruder\",\"a\":\"pw\"}')"));
-    run(*m_portal, QStringLiteral("api.signal_updateUser('{\"a\":\"pw2\",\"b\":\"1\"}')"));
+    // A page elsewhere is not shown in the portal (the redirect or script that
+    // would bring it is refused), and the bridge answers such a page nothing
+    // (test_webviews); the portal keeps the site's page.
+    const QUrl home = m_portal->webView()->url();
+    m_portal->webView()->setHtml(
+        QStringLiteral("<script>api.signal_loginUser('{\"a0\":\"intruder\",\"a\":\"pw\"}');</script>"),
+        QUrl(QStringLiteral("http://localhost/")));
+    QTest::qWait(100);
+    QCOMPARE(m_portal->webView()->url(), home);
     QCOMPARE(currentUser->HYname, QString());
     QCOMPARE(currentSetting->currentuser_name, QString());
     QVERIFY(storedAccounts().isEmpty());
@@ -633,8 +637,7 @@ void TestPortal::pageOpenersLoadTheirPages()
     QFETCH(int, opener);
     QFETCH(QString, path);
     MainRightMiddleWidget& portal = *m_portal;
-    QVERIFY(
-        setPage(portal, QStringLiteral("<p>start</p>"), QUrl(QStringLiteral("http://127.0.0.1/start.htm"))));
+    QVERIFY(setPage(portal, QStringLiteral("<p>start</p>"), m_site.url(QStringLiteral("/start.htm"))));
     QSignalSpy finished(portal.webView(), &QWebView::loadFinished);
     switch (opener) {
     case 0:
@@ -899,7 +902,9 @@ void TestPortal::viewFillsThePortal()
     QVERIFY(settings->testAttribute(QWebSettings::JavascriptCanOpenWindows));
     QVERIFY(settings->testAttribute(QWebSettings::DeveloperExtrasEnabled));
     QVERIFY(m_portal->autoFillBackground());
-    QCOMPARE(m_portal->api()->parent(), m_portal.get());
+    // The bridge belongs to the page, not to the portal (nothing a page does to
+    // it reaches the portal).
+    QCOMPARE(m_portal->api()->parent(), m_portal->webView()->page());
 }
 
 void TestPortal::showsTheSampleHomePage()

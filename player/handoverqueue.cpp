@@ -1,0 +1,231 @@
+#include "handoverqueue.h"
+
+#include "entity_folder.h"
+#include "entity_music.h"
+#include "globals.h"
+#include "localdatabase.h"
+#include "pagejson.h"
+#include "playlistitem.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QTimer>
+
+namespace
+{
+
+const char* const kAlreadyPlaying = "音乐开始播放.";
+const char* const kAlreadyThere = "音乐已经存在，不需要添加.";
+const char* const kSomeAlreadyThere = "部分音乐已经存在，不需要添加.";
+
+bool sameBatch(const HandOverCall& a, const HandOverCall& b)
+{
+    if (a.play != b.play)
+        return false;
+    const bool named = a.play && a.withFolder;
+    if (named != (b.play && b.withFolder))
+        return false;
+    return named ? handOverListName(a.text) == handOverListName(b.text) : a.listId == b.listId;
+}
+
+} // namespace
+
+PlayListItem* handOverRow(const Entity_Music& song)
+{
+    auto* item = new PlayListItem;
+    item->insert(PlayListItem::Name, song.name);
+    item->insert(PlayListItem::TuiJian, song.TuiJian);
+    item->insert(PlayListItem::RowNumber, QStringLiteral("0"));
+    item->insert(PlayListItem::MusicId, QString::number(song.musicid));
+    item->insert(PlayListItem::PlayTime, song.playtime);
+    item->insert(PlayListItem::FileSize, song.filesize);
+    item->insert(PlayListItem::UploadHy, song.uploadhy);
+    item->insert(PlayListItem::DownDjbi, QString());
+    item->insert(PlayListItem::UploadUrl, song.upload_url);
+    item->insert(PlayListItem::TagPath, song.upload_url);
+    item->insert(PlayListItem::Status, QString());
+    item->insert(PlayListItem::LocalUrl, QString());
+    item->insert(PlayListItem::LocalFolder, QString());
+    item->insert(PlayListItem::Format, QString());
+    item->insert(PlayListItem::Album, QString());
+    item->insert(PlayListItem::MusicKey, song.musickey);
+    item->insert(PlayListItem::Ding, song.ding);
+    item->insert(PlayListItem::Cai, song.cai);
+    item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+    item->insert(PlayListItem::HYhomeID, song.HYhomeID);
+    item->insert(PlayListItem::SortKey, QString());
+    item->insert(PlayListItem::FileLength, QStringLiteral("0"));
+    return item;
+}
+
+QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem*>& rows, int listId,
+                                     bool* allStored)
+{
+    *allStored = true;
+    QList<PlayListItem*> stored;
+    if (rows.isEmpty())
+        return stored;
+    addMusicListToFolder(db, rows, listId);
+    // The store's answer tells only of the last song: each song is looked up.
+    for (PlayListItem* row : rows) {
+        if (isUrlInFolder(db, listId, row->url())) {
+            stored << row;
+        } else {
+            *allStored = false;
+            delete row;
+        }
+    }
+    return stored;
+}
+
+QString handOverListName(const QString& text)
+{
+    const int p1 = text.indexOf(QLatin1Char(':'));
+    const int p2 = text.indexOf(QLatin1Char('}'));
+    const int length = p2 - p1 - 3;
+    return text.mid(p1 + 2, length < 0 ? -1 : length);
+}
+
+HandOverResult storeHandOverBatch(LocalDatabase* db, const HandOverBatch& batch)
+{
+    HandOverResult result;
+    result.play = batch.play;
+    result.namedList = batch.namedList;
+    result.listName = batch.listName;
+    result.listId = batch.listId;
+    result.calls = batch.texts.size();
+
+    // The texts are read first: a named list is made only for a text that reads.
+    QList<QList<QJsonObject>> calls;
+    for (const QString& text : batch.texts) {
+        QList<QJsonObject> elements;
+        if (readPageObjects(text, &elements))
+            calls << elements;
+        else
+            result.failed = true;
+    }
+    if (calls.isEmpty()) {
+        result.listId = batch.namedList ? 0 : batch.listId;
+        return result;
+    }
+    if (batch.namedList) {
+        result.listId = findFolderIdByName(db, batch.listName);
+        if (result.listId <= 0) {
+            Entity_Folder record;
+            record.folder_name = batch.listName;
+            result.listId = insertFolder(db, &record);
+            if (result.listId <= 0) {
+                // No list is made with id 0, and no song is linked to one.
+                result.listId = 0;
+                result.failed = true;
+                return result;
+            }
+            result.listCreated = true;
+        }
+    }
+
+    // A song is new when the list does not hold it and no earlier call of the
+    // batch brought it (as if that call had been stored first); within one
+    // call the store alone decides.
+    QSet<QString> earlierCalls;
+    QList<PlayListItem*> rows;
+    for (const QList<QJsonObject>& elements : qAsConst(calls)) {
+        QSet<QString> thisCall;
+        int first = 0;
+        for (int i = batch.namedList ? 1 : 0; i < elements.size(); ++i) {
+            const Entity_Music song = pageSong(elements.at(i));
+            if (song.upload_url.isEmpty())
+                continue; // a folder element, or nothing to play
+            if (first == 0)
+                first = song.musicid;
+            if (!earlierCalls.contains(song.upload_url) &&
+                !isUrlInFolder(db, result.listId, song.upload_url)) {
+                rows << handOverRow(song);
+                thisCall.insert(song.upload_url);
+            } else if (batch.play) {
+                if (result.message.isEmpty())
+                    result.message = QString::fromUtf8(kAlreadyPlaying);
+            } else {
+                result.message =
+                    QString::fromUtf8(result.message.isEmpty() ? kAlreadyThere : kSomeAlreadyThere);
+            }
+        }
+        earlierCalls.unite(thisCall);
+        if (batch.play && first != 0)
+            result.first = first;
+    }
+
+    bool allStored = true;
+    result.rows = storeRowsInList(db, rows, result.listId, &allStored);
+    if (!allStored)
+        result.failed = true;
+    return result;
+}
+
+HandOverQueue::HandOverQueue(QObject* parent) : QObject(parent) {}
+
+HandOverQueue::~HandOverQueue()
+{
+    m_store.cancel();
+}
+
+HandOverBatch HandOverQueue::nextBatch(QList<HandOverCall>* calls)
+{
+    HandOverBatch batch;
+    if (calls->isEmpty())
+        return batch;
+    const HandOverCall head = calls->first();
+    batch.play = head.play;
+    batch.namedList = head.play && head.withFolder;
+    batch.listName = batch.namedList ? handOverListName(head.text) : QString();
+    batch.listId = batch.namedList ? 0 : head.listId;
+    int text = 0;
+    while (!calls->isEmpty() && batch.texts.size() < kMaxCalls && sameBatch(head, calls->first())) {
+        const int length = calls->first().text.size();
+        if (!batch.texts.isEmpty() && text + length > kMaxText)
+            break;
+        text += length;
+        batch.texts << calls->takeFirst().text;
+    }
+    return batch;
+}
+
+void HandOverQueue::take(const HandOverCall& call)
+{
+    m_calls.append(call);
+    if (m_storing || m_scheduled)
+        return;
+    // The calls a script makes in one run join one batch.
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        storeNext();
+    });
+}
+
+bool HandOverQueue::isBusy() const
+{
+    return m_storing || m_scheduled || !m_calls.isEmpty();
+}
+
+void HandOverQueue::storeNext()
+{
+    if (m_storing)
+        return;
+    if (m_calls.isEmpty()) {
+        emit idle();
+        return;
+    }
+    m_storing = true;
+    const HandOverBatch batch = nextBatch(&m_calls);
+    LocalDatabase* db = database;
+    m_store.run(
+        this, [db, batch] { return storeHandOverBatch(db, batch); },
+        [this](HandOverResult result) {
+            m_storing = false;
+            ++m_batches;
+            emit batchStored(result);
+            storeNext();
+        },
+        [](HandOverResult& result) { qDeleteAll(result.rows); });
+}

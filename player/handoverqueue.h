@@ -1,0 +1,110 @@
+#pragma once
+
+// Songs that the site's pages hand over to the music page (addMusic,
+// addMusicWithFolder, appendMusicToList, appendMusicToListWidthFolder),
+// stored and shown in batches.
+//
+// A page may call the bridge as often as it likes. The queue takes each call
+// as it comes (it keeps the text, nothing more) and, once the page's script
+// has returned, joins the consecutive calls of one kind for one list into a
+// batch. A batch is stored on a worker thread: its song JSON is read, the
+// named list found or made, the songs the list holds already looked up, the
+// new rows made and stored in one transaction. The page then shows the
+// batch's rows with one add to the list on show and tells the user once. One
+// batch is stored at a time, in the order of the calls, so a flood of calls
+// costs the GUI thread what a batch costs, once per batch.
+
+#include "sitecall.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Entity_Music;
+class LocalDatabase;
+class PlayListItem;
+
+// One call of a page.
+struct HandOverCall {
+    bool play = false;       // addMusic: the first song plays once stored
+    bool withFolder = false; // the with-folder form
+    QString text;            // the song JSON as the page passed it
+    int listId = 0;          // the local list the songs go to (not for a named list)
+};
+
+// Consecutive calls stored together.
+struct HandOverBatch {
+    bool play = false;
+    bool namedList = false; // addMusicWithFolder: the text's first element names the list
+    QString listName;       // that name, the same for every call of the batch
+    int listId = 0;         // otherwise the list
+    QStringList texts;      // the calls' texts, in order
+};
+
+// What storing a batch did.
+struct HandOverResult {
+    bool play = false;
+    bool namedList = false;
+    QString listName;
+    int listId = 0;            // the list the songs went to; 0 when the named list could not be made
+    bool listCreated = false;  // the named list was made for this batch
+    QList<PlayListItem*> rows; // the new rows stored, in order; the receiver owns them
+    bool failed = false;       // a text did not read, the list could not be made or a row was not stored
+    QString message;           // a song was there already: what to tell ("" when none was)
+    int first = 0;             // to play: the first music id of the last call that named one
+    int calls = 0;             // calls in the batch
+};
+
+// The play-list row of a handed-over song.
+PlayListItem* handOverRow(const Entity_Music& song);
+// The list name of the with-folder form, cut from the raw text.
+QString handOverListName(const QString& text);
+
+// Stores `rows` in the local list `listId` (one transaction) and returns those
+// the list holds now; the others are deleted and *allStored becomes false.
+QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem*>& rows, int listId,
+                                     bool* allStored);
+
+// Stores one batch in the list it names; runs on any thread (the store gives
+// each thread a connection of its own).
+HandOverResult storeHandOverBatch(LocalDatabase* db, const HandOverBatch& batch);
+
+class HandOverQueue : public QObject
+{
+    Q_OBJECT
+public:
+    // Bounds of a batch: calls, and characters of their texts (a single call
+    // longer than that is a batch of its own).
+    static constexpr int kMaxCalls = 256;
+    static constexpr int kMaxText = 1 << 20;
+
+    // The batches go to the program's store (`database`).
+    explicit HandOverQueue(QObject* parent = nullptr);
+    ~HandOverQueue() override;
+
+    // Takes a call; its batch is stored after the page's script has returned.
+    void take(const HandOverCall& call);
+    // True while a call waits or a batch is being stored.
+    bool isBusy() const;
+    // Batches stored since the queue was made.
+    int batchesStored() const { return m_batches; }
+
+    // Takes the next batch out of the head of `calls`.
+    static HandOverBatch nextBatch(QList<HandOverCall>* calls);
+
+signals:
+    // A batch is stored; the receiver takes its rows.
+    void batchStored(HandOverResult result);
+    // Every call taken so far is stored and its batch handed on.
+    void idle();
+
+private:
+    void storeNext();
+
+    QList<HandOverCall> m_calls;
+    SiteCall m_store;
+    bool m_scheduled = false;
+    bool m_storing = false;
+    int m_batches = 0;
+};
