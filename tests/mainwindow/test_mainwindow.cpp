@@ -600,8 +600,10 @@ void TestMainWindow::trayThatAppearsLater()
 
 void TestMainWindow::rightColumnBrowserButtons()
 {
-    // The user bar's back, forward and reload act on the portal's page.
-    StandInSite pages;
+    // The user bar's back, forward and reload act on the portal's page. The
+    // pages come from the site the player is set up with: the portal keeps
+    // other hosts out.
+    StandInSite& pages = m_site;
     pages.setReply("/browse-a.htm", "<html><body>page A</body></html>", 200, "text/html");
     pages.setReply("/browse-b.htm", "<html><body>page B</body></html>", 200, "text/html");
     QWebView* view = m_window->rightWidget()->middleWidget()->webView();
