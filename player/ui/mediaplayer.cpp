@@ -191,9 +191,9 @@ void MediaPlayer::setRepeatable(bool enable)
         return;
     if (enable) {
         disconnect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
-        connect(m_core, SIGNAL(finished()), this, SLOT(play()));
+        m_repeatConnection = connect(m_core, &SoundCore::finished, this, [this] { play(); });
     } else {
-        disconnect(m_core, SIGNAL(finished()), this, SLOT(play()));
+        disconnect(m_repeatConnection);
         connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
     }
     m_repeatable = enable;

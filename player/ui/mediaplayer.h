@@ -59,6 +59,8 @@ private:
     PlayListManager* m_manager = nullptr;
     SoundCore* m_core = nullptr;
     bool m_repeatable = false;
+    // The song's end starts it again while repeat is on.
+    QMetaObject::Connection m_repeatConnection;
     bool m_noPlaylistAdvance = false;
     int m_skips = 0;
     QString m_nextUrl;
