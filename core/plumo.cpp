@@ -1,5 +1,7 @@
 #include "plumo.h"
 
+#include "plumoconfig.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 
 #ifndef PLUMO_CORE_VERSION
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const char* const KEY_CACHE_FOLDER = "General/folder_root_music_cache";
 
 QAtomicInteger<qint64> g_cacheLimit(Plumo::DEFAULT_CACHE_LIMIT);
 
@@ -33,6 +32,8 @@ const StateRegistration g_stateRegistration;
 
 namespace Plumo
 {
+
+const char* const KEY_CACHE_FOLDER = "General/folder_root_music_cache";
 
 QString configDir()
 {
@@ -81,11 +82,17 @@ QString strVersion()
 
 QString cacheDir()
 {
-    QSettings settings(configFile(), QSettings::IniFormat);
-    QString dir = settings.value(QLatin1String(KEY_CACHE_FOLDER)).toString();
+    QString dir = PlumoConfig().value(QLatin1String(KEY_CACHE_FOLDER)).toString();
     if (dir.isEmpty())
         dir = configDir() + QStringLiteral("/cache");
     return QDir::cleanPath(dir);
+}
+
+void setCacheDir(const QString& folder)
+{
+    PlumoConfig config;
+    config.setValue(QLatin1String(KEY_CACHE_FOLDER), folder);
+    config.sync();
 }
 
 void setCacheLimit(qint64 bytes)

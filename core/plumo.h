@@ -26,7 +26,7 @@ Q_ENUM_NS(State)
 // Folder of the configuration file. $PLUMO_CONFIG_DIR when set, otherwise
 // "plumo" under the user's configuration folder. Created when missing.
 QString configDir();
-// The INI file that every QSettings of the player opens.
+// The INI file of the player's options; PlumoConfig (plumoconfig.h) opens it.
 QString configFile();
 // Root of the plug-in folders: $PLUMO_PLUGINS_PATH when set, otherwise the
 // folder "plugins" beside the program.
@@ -36,9 +36,13 @@ void setPlayingType(const QString& type);
 QString playingType();
 // Version text of the core.
 QString strVersion();
-// The folder where site songs are cached while they play: the INI key
-// "General/folder_root_music_cache", or "cache" under configDir() when unset.
+// The INI key that names the folder of the song cache.
+extern const char* const KEY_CACHE_FOLDER; // "General/folder_root_music_cache"
+// The folder where site songs are cached while they play: KEY_CACHE_FOLDER, or
+// "cache" under configDir() when unset.
 QString cacheDir();
+// Stores `folder` as KEY_CACHE_FOLDER (written to the file at once).
+void setCacheDir(const QString& folder);
 // The most bytes the site songs cached in cacheDir() take in all, the song
 // playing aside: before each fetch and after it the core removes the oldest
 // cached songs beyond it. Set by the program from its cache option; until then

@@ -1,9 +1,8 @@
 #include "plumosettings.h"
 
-#include "plumo.h"
+#include "plumoconfig.h"
 
 #include <QMutexLocker>
-#include <QSettings>
 
 const char* const PlumoSettings::KEY_USE_PROXY = "Proxy/use_proxy";
 const char* const PlumoSettings::KEY_AUTHENTICATION = "Proxy/authentication";
@@ -22,7 +21,7 @@ PlumoSettings::PlumoSettings(QObject* parent) : QObject(parent)
 
 void PlumoSettings::reload()
 {
-    QSettings s(Plumo::configFile(), QSettings::IniFormat);
+    PlumoConfig s;
     QMutexLocker lock(&m_mutex);
     m_useProxy = s.value(QLatin1String(KEY_USE_PROXY), false).toBool();
     m_auth = s.value(QLatin1String(KEY_AUTHENTICATION), false).toBool();
@@ -55,7 +54,7 @@ void PlumoSettings::setNetworkSettings(bool useProxy, bool authentication, const
         m_auth = authentication;
         m_proxy = proxy;
     }
-    QSettings s(Plumo::configFile(), QSettings::IniFormat);
+    PlumoConfig s;
     s.setValue(QLatin1String(KEY_USE_PROXY), useProxy);
     s.setValue(QLatin1String(KEY_AUTHENTICATION), authentication);
     s.setValue(QLatin1String(KEY_URL), proxy);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Network settings of the core: the HTTP proxy used to fetch site songs.
-// Stored in the group "Proxy" of Plumo::configFile().
+// Stored in the group "Proxy" of the INI file (PlumoConfig).
 
 #include <QMutex>
 #include <QObject>

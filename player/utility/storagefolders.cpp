@@ -9,13 +9,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QSettings>
 #include <QStorageInfo>
 
 #include <unistd.h>
 
 const char* const kFolderExplanationFileName = "Plumo目录说明.txt";
-const char* const kCoreCacheFolderKey = "General/folder_root_music_cache";
 
 namespace
 {
@@ -215,9 +213,7 @@ void initStorageFolders(const QStringList& roots, const std::function<qint64(con
     writeExplanationFile(musicDir + QLatin1Char('/') + QString::fromUtf8(kFolderExplanationFileName));
 
     // 11: tell the player core where the cache is and how large it may grow.
-    QSettings core(Plumo::configFile(), QSettings::IniFormat);
-    core.setValue(QLatin1String(kCoreCacheFolderKey), cacheDir);
-    core.sync();
+    Plumo::setCacheDir(cacheDir);
     Plumo::setCacheLimit(songCacheLimit(setting.auto_cache, setting.auto_cache_size));
 }
 

@@ -12,8 +12,8 @@
 // Works out every storage path of globals.h from the environment, the free space
 // of the candidate roots and `download_folder` / `cache_folder` of currentSetting
 // (which it may change in memory), creates the missing folders, writes the
-// explanation file into the music folder and stores the cache folder as
-// "General/folder_root_music_cache" in the player core's INI file.
+// explanation file into the music folder and hands the cache folder to the
+// player core (Plumo::setCacheDir, which stores it in the core's INI file).
 void initStorageFolders();
 
 // The cache limit of the options: 5,144,576,000 bytes with the built-in limit
@@ -44,5 +44,3 @@ qint64 storageFreeBytes(const QString& path);
 
 // Name of the explanation file in the music folder.
 extern const char* const kFolderExplanationFileName;
-// INI key of the player core's configuration file that receives the cache folder.
-extern const char* const kCoreCacheFolderKey; // "General/folder_root_music_cache"

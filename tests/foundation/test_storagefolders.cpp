@@ -132,7 +132,7 @@ void TestStorageFolders::defaultLayoutOnTheBestRoot()
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
     QCOMPARE(contentOf(musicDir + QStringLiteral("/Plumo目录说明.txt")), kExplanation);
     QSettings core(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(core.value(QLatin1String(kCoreCacheFolderKey)).toString(), cacheDir);
+    QCOMPARE(core.value(QStringLiteral("General/folder_root_music_cache")).toString(), cacheDir);
 }
 
 // Without "PUBLIC" the data root is the database's folder under the user's
