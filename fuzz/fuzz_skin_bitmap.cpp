@@ -7,6 +7,7 @@
 #include "picturereader.h"
 #include "plumoresources.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QDir>
 #include <QSettings>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzApplication(true);
         initPlumoResources();
         QSettings(Plumo::configFile(), QSettings::IniFormat)
-            .setValue(QLatin1String(Skin::kSkinCursorsKey), true);
+            .setValue(QLatin1String(SkinnedSettings::kSkinCursors), true);
         skin = new Skin;
     }
     const QByteArray bytes = fuzzInput(data + 1, size - 1);

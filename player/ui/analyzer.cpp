@@ -3,21 +3,15 @@
 #include "fft.h"
 #include "plumo.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QPainter>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 
 namespace mainvisual
 {
-
-const char* const Analyzer::kPeaksFalloffKey = "Skinned/vis_peaks_falloff";
-const char* const Analyzer::kAnalyzerFalloffKey = "Skinned/vis_analyzer_falloff";
-const char* const Analyzer::kShowPeaksKey = "Skinned/vis_show_peaks";
-const char* const Analyzer::kAnalyzerTypeKey = "Skinned/vis_analyzer_type";
-const char* const Analyzer::kAnalyzerModeKey = "Skinned/vis_analyzer_mode";
 
 namespace
 {
@@ -37,12 +31,11 @@ Analyzer::Analyzer()
 {
     clear();
     m_skin = Skin::instance();
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_peaks_falloff = settings.value(QLatin1String(kPeaksFalloffKey), 0.2).toDouble();
-    m_analyzer_falloff = settings.value(QLatin1String(kAnalyzerFalloffKey), 2.2).toDouble();
-    m_show_peaks = settings.value(QLatin1String(kShowPeaksKey), true).toBool();
-    m_fine = settings.value(QLatin1String(kAnalyzerTypeKey), 1).toInt() == 0;
-    m_color_mode = settings.value(QLatin1String(kAnalyzerModeKey), 0).toInt();
+    m_peaks_falloff = SkinnedSettings::peaksFalloff();
+    m_analyzer_falloff = SkinnedSettings::analyzerFalloff();
+    m_show_peaks = SkinnedSettings::showPeaks();
+    m_fine = SkinnedSettings::analyzerType() == 0;
+    m_color_mode = SkinnedSettings::analyzerMode();
 }
 
 void Analyzer::clear()

@@ -16,13 +16,6 @@ class Analyzer : public VisualBase
 public:
     Analyzer();
 
-    // "Skinned" keys read by the analyser, with their defaults.
-    static const char* const kPeaksFalloffKey;    // "Skinned/vis_peaks_falloff", 0.2
-    static const char* const kAnalyzerFalloffKey; // "Skinned/vis_analyzer_falloff", 2.2
-    static const char* const kShowPeaksKey;       // "Skinned/vis_show_peaks", true
-    static const char* const kAnalyzerTypeKey;    // "Skinned/vis_analyzer_type", 1
-    static const char* const kAnalyzerModeKey;    // "Skinned/vis_analyzer_mode", 0
-
     void clear() override;
     bool process(short* samples) override;
     void draw(QPainter* painter) override;

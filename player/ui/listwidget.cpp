@@ -9,6 +9,7 @@
 #include "playlistmodel.h"
 #include "plumo.h"
 #include "popup_musicdetail_widget.h"
+#include "skinnedsettings.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -16,9 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
-
-const char* const ListWidget::kShowProtocolKey = "Skinned/pl_show_protocol";
 
 namespace
 {
@@ -29,8 +27,7 @@ const QString kPagingTime = QStringLiteral("-99");
 ListWidget::ListWidget(QWidget* parent) : PaintedListView(kRowPitch, parent)
 {
     applyColors();
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_showProtocol = settings.value(QLatin1String(kShowProtocolKey), false).toBool();
+    m_showProtocol = SkinnedSettings::showProtocol();
     // A right press adds its row to the selection, and a press on a selected
     // row keeps the whole selection for the row's buttons.
     m_keepsSelection = true;

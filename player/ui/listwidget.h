@@ -26,8 +26,6 @@ public:
     // entries of the cloud menu.
     int cloudFolderId = 0;
 
-    static const char* const kShowProtocolKey; // "Skinned/pl_show_protocol", false
-
     // The buttons of a hovered row, by x.
     enum RowButton { NoButton = -1, FirstButton = 0, SecondButton = 1, ThirdButton = 2 };
     static RowButton buttonAt(int x);

@@ -2,6 +2,7 @@
 
 #include "analyzer.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 #include "soundcore.h"
 #include "visualbase.h"
 
@@ -11,14 +12,10 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstring>
-
-const char* const MainVisual::kVisTypeKey = "Skinned/vis_type";
-const char* const MainVisual::kAnalyzerTypeKey = "Skinned/vis_analyzer_type";
 
 namespace
 {
@@ -205,15 +202,14 @@ void MainVisual::timeout()
 
 void MainVisual::readSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    const QString visType = settings.value(QLatin1String(kVisTypeKey), QStringLiteral("Analyzer")).toString();
+    const QString visType = SkinnedSettings::visType();
     if (!m_update) {
         m_update = true;
         for (QAction* a : m_visModeGroup->actions()) {
             if (a->data().toString() == visType)
                 a->setChecked(true);
         }
-        const int analyzerType = settings.value(QLatin1String(kAnalyzerTypeKey), 1).toInt();
+        const int analyzerType = SkinnedSettings::analyzerType();
         for (QAction* a : m_analyzerTypeGroup->actions()) {
             if (a->data().toInt() == analyzerType)
                 a->setChecked(true);
@@ -234,11 +230,10 @@ void MainVisual::readSettings()
 
 void MainVisual::writeSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
     QAction* look = m_analyzerTypeGroup ? m_analyzerTypeGroup->checkedAction() : nullptr;
     QAction* mode = m_visModeGroup ? m_visModeGroup->checkedAction() : nullptr;
-    settings.setValue(QLatin1String(kAnalyzerTypeKey), look ? look->data().toInt() : 1);
-    settings.setValue(QLatin1String(kVisTypeKey), mode ? mode->data().toString() : QStringLiteral("Off"));
+    SkinnedSettings::setAnalyzerType(look ? look->data().toInt() : 1);
+    SkinnedSettings::setVisType(mode ? mode->data().toString() : QStringLiteral("Off"));
 }
 
 void MainVisual::mousePressEvent(QMouseEvent* event)

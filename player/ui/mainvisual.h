@@ -28,10 +28,6 @@ public:
 
     static MainVisual* instance();
 
-    // "Skinned" keys of the display, with their defaults.
-    static const char* const kVisTypeKey;      // "Skinned/vis_type", "Analyzer"
-    static const char* const kAnalyzerTypeKey; // "Skinned/vis_analyzer_type", 1
-
     static constexpr int kBufferSize = 2560;
     static constexpr int kBlockSize = 512;
 

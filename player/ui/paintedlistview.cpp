@@ -4,6 +4,7 @@
 #include "paintedlistmodel.h"
 #include "plumo.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -13,14 +14,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
-
-const char* const PaintedListView::kFontKey = "Skinned/pl_font";
-const char* const PaintedListView::kShowNumbersKey = "Skinned/pl_show_numbers";
-const char* const PaintedListView::kAlignNumbersKey = "Skinned/pl_align_numbers";
 
 namespace
 {
@@ -78,13 +74,12 @@ PaintedListView::~PaintedListView()
 
 void PaintedListView::applySettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_font.fromString(settings.value(QLatin1String(kFontKey), QApplication::font().toString()).toString());
+    m_font.fromString(SkinnedSettings::listFont());
     m_font.setPointSize(9);
     delete m_metrics;
     m_metrics = new QFontMetrics(m_font);
-    m_showNumbers = settings.value(QLatin1String(kShowNumbersKey), true).toBool();
-    m_alignNumbers = settings.value(QLatin1String(kAlignNumbersKey), false).toBool();
+    m_showNumbers = SkinnedSettings::showNumbers();
+    m_alignNumbers = SkinnedSettings::alignNumbers();
 }
 
 int PaintedListView::digitCount(int n)

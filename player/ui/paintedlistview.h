@@ -25,11 +25,6 @@ class PaintedListView : public QWidget
 {
     Q_OBJECT
 public:
-    // "Skinned" keys of the configuration file.
-    static const char* const kFontKey;         // "Skinned/pl_font", the application font (shown at 9 points)
-    static const char* const kShowNumbersKey;  // "Skinned/pl_show_numbers", true
-    static const char* const kAlignNumbersKey; // "Skinned/pl_align_numbers", false
-
     ~PaintedListView() override;
 
     // Reads the font and the number options of the configuration file.

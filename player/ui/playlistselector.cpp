@@ -5,17 +5,13 @@
 #include "playlistmodel.h"
 #include "plumo.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
-
-const char* const PlayListSelector::kSeparatorKey = "Skinned/pl_separator";
-const char* const PlayListSelector::kShowCreateButtonKey = "Skinned/pl_show_create_button";
 
 PlayListSelector::PlayListSelector(PlayListManager* manager, QWidget* parent)
     : QWidget(parent), m_manager(manager), m_skin(Skin::instance())
@@ -50,15 +46,11 @@ void PlayListSelector::loadColors()
 
 void PlayListSelector::applySettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_font.fromString(
-        settings.value(QLatin1String(ListWidget::kFontKey), QApplication::font().toString()).toString());
+    m_font.fromString(SkinnedSettings::listFont());
     delete m_metrics;
     m_metrics = new QFontMetrics(m_font);
-    m_separator = QLatin1Char(' ') +
-                  settings.value(QLatin1String(kSeparatorKey), QStringLiteral("|")).toString() +
-                  QLatin1Char(' ');
-    m_showCreateButton = settings.value(QLatin1String(kShowCreateButtonKey), false).toBool();
+    m_separator = QLatin1Char(' ') + SkinnedSettings::separator() + QLatin1Char(' ');
+    m_showCreateButton = SkinnedSettings::showCreateButton();
     m_createText = QStringLiteral("[+]");
     resize(width(), m_metrics->height() + 1);
     drawScrollButtons();

@@ -25,9 +25,6 @@ public:
     PlayListSelector(PlayListManager* manager, QWidget* parent = nullptr);
     ~PlayListSelector() override;
 
-    static const char* const kSeparatorKey;        // "Skinned/pl_separator", "|"
-    static const char* const kShowCreateButtonKey; // "Skinned/pl_show_create_button", false
-
     QList<QRect> tabRects() const { return m_rects; }
     QList<QRect> buttonRects() const { return m_extraRects; }
     bool isScrollable() const { return m_scrollable; }

@@ -2,6 +2,7 @@
 
 #include "picturereader.h"
 #include "plumo.h"
+#include "skinnedsettings.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -15,8 +16,6 @@
 
 Q_LOGGING_CATEGORY(plumoSkin, "plumo.skin")
 
-const char* const Skin::kSkinPathKey = "Skinned/skin_path";
-const char* const Skin::kSkinCursorsKey = "Skinned/skin_cursors";
 const char* const Skin::kDefaultSkinPath = ":/default";
 
 namespace
@@ -86,11 +85,7 @@ int clampColor(int v)
 Skin::Skin(QObject* parent) : QObject(parent)
 {
     skinInstance = this;
-    QString path;
-    {
-        QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-        path = settings.value(QLatin1String(kSkinPathKey)).toString();
-    }
+    QString path = SkinnedSettings::skinPath();
     if (path.isEmpty() || !QDir(path).exists())
         path = QLatin1String(kDefaultSkinPath);
     setSkin(QDir::cleanPath(path));
@@ -152,11 +147,8 @@ void Skin::reloadSkin()
 
 void Skin::setSkin(const QString& path)
 {
-    {
-        QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-        m_use_cursors = settings.value(QLatin1String(kSkinCursorsKey), false).toBool();
-        settings.setValue(QLatin1String(kSkinPathKey), path);
-    }
+    m_use_cursors = SkinnedSettings::skinCursors();
+    SkinnedSettings::setSkinPath(path);
     qCDebug(plumoSkin, "Skin: using %s", path.toLocal8Bit().constData());
     m_skin_dir = QDir(path);
     m_skin_dir.setFilter(fileFilter());

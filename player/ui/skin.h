@@ -51,9 +51,7 @@ public:
 
     static Skin* instance();
 
-    // "Skinned" keys of the configuration file.
-    static const char* const kSkinPathKey;     // "Skinned/skin_path"
-    static const char* const kSkinCursorsKey;  // "Skinned/skin_cursors"
+    // The built-in skin, used when "Skinned/skin_path" names no folder.
     static const char* const kDefaultSkinPath; // ":/default"
 
     // A value of "pledit.txt"; the key in lower case.

@@ -3,20 +3,16 @@
 #include "globals.h"
 #include "popupwidget.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 #include "soundcore.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTextCodec>
 #include <QTimer>
 
 #include <algorithm>
-
-const char* const TextScroller::kFontKey = "Skinned/mw_font";
-const char* const TextScroller::kAutoScrollKey = "Skinned/autoscroll";
 
 namespace
 {
@@ -52,8 +48,7 @@ TextScroller::TextScroller(const QString& colorName, QWidget* parent) : QWidget(
 
 TextScroller::~TextScroller()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kAutoScrollKey), true);
+    SkinnedSettings::setAutoScroll(true);
     delete m_metrics;
 }
 
@@ -97,10 +92,7 @@ void TextScroller::updateSkin()
     setCursor(m_skin->getCursor(Skin::CUR_SONGNAME));
     m_bitmap = false;
     m_ratio = Skin::pixelRatio();
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    const QString fontName =
-        settings.value(QLatin1String(kFontKey), QApplication::font().toString()).toString();
-    m_font.fromString(fontName);
+    m_font.fromString(SkinnedSettings::mainFont());
     m_font.setBold(true);
     m_font.setPointSize(9);
     delete m_metrics;

@@ -23,9 +23,6 @@ public:
     explicit TextScroller(const QString& colorName, QWidget* parent = nullptr);
     ~TextScroller() override;
 
-    static const char* const kFontKey;       // "Skinned/mw_font", the application font
-    static const char* const kAutoScrollKey; // "Skinned/autoscroll"
-
     void setText(const QString& text);
 
     // Owners may assign these and call updateText().

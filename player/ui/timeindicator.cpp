@@ -2,15 +2,13 @@
 
 #include "plumo.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
-
-const char* const TimeIndicator::kElapsedKey = "Skinned/disp_elapsed";
 
 namespace
 {
@@ -100,12 +98,10 @@ void TimeIndicator::mouseMoveEvent(QMouseEvent*) {}
 
 void TimeIndicator::readSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    m_elapsed = settings.value(QLatin1String(kElapsedKey), true).toBool();
+    m_elapsed = SkinnedSettings::displayElapsed();
 }
 
 void TimeIndicator::writeSettings()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kElapsedKey), m_elapsed);
+    SkinnedSettings::setDisplayElapsed(m_elapsed);
 }

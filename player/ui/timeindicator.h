@@ -14,8 +14,6 @@ public:
     explicit TimeIndicator(QWidget* parent = nullptr);
     ~TimeIndicator() override;
 
-    static const char* const kElapsedKey; // "Skinned/disp_elapsed", true
-
     void display(int seconds);
     void setNeedToShowTime(bool show);
     void setSongDuration(int seconds);

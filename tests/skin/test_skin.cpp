@@ -5,6 +5,7 @@
 #include "plumo.h"
 #include "plumoresources.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,13 +113,14 @@ void TestSkin::startsWithBuiltinSkin()
     QFETCH(QString, stored);
     {
         QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-        settings.setValue(QLatin1String(Skin::kSkinPathKey), stored);
+        settings.setValue(QLatin1String(SkinnedSettings::kSkinPath), stored);
     }
     Skin skin;
     QCOMPARE(Skin::instance(), &skin);
     QCOMPARE(skin.skinDir().path(), QStringLiteral(":/default"));
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(Skin::kSkinPathKey)).toString(), QStringLiteral(":/default"));
+    QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kSkinPath)).toString(),
+             QStringLiteral(":/default"));
 }
 
 void TestSkin::destroyedSkinClearsInstance()
@@ -300,7 +302,7 @@ void TestSkin::skinChangedOnEveryChange()
     QCOMPARE(spy.count(), 4);
     QCOMPARE(m_skin->getVisColor(23), QColor(208, 208, 208));
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(Skin::kSkinPathKey)).toString(),
+    QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kSkinPath)).toString(),
              m_dir.filePath(QStringLiteral("missing")));
 }
 

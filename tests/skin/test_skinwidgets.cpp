@@ -7,6 +7,7 @@
 #include "popupwidget.h"
 #include "positionbar.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 #include "soundcore.h"
 #include "textscroller.h"
 #include "timeindicator.h"
@@ -193,7 +194,7 @@ void TestSkinWidgets::timeClickTogglesElapsed()
         QVERIFY(!time.elapsed());
     }
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(TimeIndicator::kElapsedKey)).toBool(), false);
+    QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kDisplayElapsed)).toBool(), false);
     TimeIndicator again;
     QVERIFY(!again.elapsed());
 }
@@ -373,7 +374,7 @@ void TestSkinWidgets::scrollerStoresAutoscroll()
     QFile::remove(Plumo::configFile());
     delete new TextScroller(QStringLiteral("#000000"));
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(TextScroller::kAutoScrollKey)).toBool(), true);
+    QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kAutoScroll)).toBool(), true);
 }
 
 // ---- seek bar and button --------------------------------------------------------

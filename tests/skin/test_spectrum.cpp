@@ -7,6 +7,7 @@
 #include "plumoresources.h"
 #include "scope.h"
 #include "skin.h"
+#include "skinnedsettings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -265,7 +266,7 @@ void TestSpectrum::barAndPeakFallOff()
 
 void TestSpectrum::peaksOff()
 {
-    setSkinned(mainvisual::Analyzer::kShowPeaksKey, false);
+    setSkinned(SkinnedSettings::kShowPeaks, false);
     mainvisual::Analyzer analyzer;
     QVector<short> loud = loudBlock();
     analyzer.process(loud.data());
@@ -297,7 +298,7 @@ void TestSpectrum::bandLooks()
 {
     QFETCH(int, type);
     QFETCH(int, bands);
-    setSkinned(mainvisual::Analyzer::kAnalyzerTypeKey, type);
+    setSkinned(SkinnedSettings::kAnalyzerType, type);
     mainvisual::Analyzer analyzer;
     QCOMPARE(analyzer.bandCount(), bands);
     // A cosine on FFT bin 100 (magnitude index 99) lights one band only.
@@ -328,7 +329,7 @@ void TestSpectrum::colourRules()
     QFETCH(int, mode);
     QFETCH(int, row);
     QFETCH(int, colour);
-    setSkinned(mainvisual::Analyzer::kAnalyzerModeKey, mode);
+    setSkinned(SkinnedSettings::kAnalyzerMode, mode);
     mainvisual::Analyzer analyzer;
     QVector<short> loud = loudBlock();
     QVector<short> silence(512, 0);
@@ -477,7 +478,7 @@ void TestSpectrum::tickRunsOnlyWhileShownAndPlaying()
 
 void TestSpectrum::displayOff()
 {
-    setSkinned(MainVisual::kVisTypeKey, QStringLiteral("Off"));
+    setSkinned(SkinnedSettings::kVisType, QStringLiteral("Off"));
     MainVisual visual;
     visual.show();
     visual.processState(Plumo::Playing);
@@ -500,20 +501,20 @@ void TestSpectrum::menuStoresChoice()
     off->trigger();
     {
         QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-        QCOMPARE(settings.value(QLatin1String(MainVisual::kVisTypeKey)).toString(), QStringLiteral("Off"));
-        QCOMPARE(settings.value(QLatin1String(MainVisual::kAnalyzerTypeKey)).toInt(), 1);
+        QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kVisType)).toString(), QStringLiteral("Off"));
+        QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kAnalyzerType)).toInt(), 1);
     }
     QVERIFY(!visual.visual());
     on->trigger();
     QVERIFY(visual.visual());
     QCOMPARE(visual.visual()->name(), QStringLiteral("Analyzer"));
     QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(MainVisual::kVisTypeKey)).toString(), QStringLiteral("Analyzer"));
+    QCOMPARE(settings.value(QLatin1String(SkinnedSettings::kVisType)).toString(), QStringLiteral("Analyzer"));
 }
 
 void TestSpectrum::unknownLookChecksNothing()
 {
-    setSkinned(mainvisual::Analyzer::kAnalyzerTypeKey, 7);
+    setSkinned(SkinnedSettings::kAnalyzerType, 7);
     MainVisual visual;
     QMenu* look = visual.menu()->actions().at(1)->menu();
     for (QAction* a : look->actions())
