@@ -1,13 +1,12 @@
 #include "actionmanager.h"
 
-#include "plumo.h"
+#include "plumoconfig.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QKeySequence>
-#include <QSettings>
 
 const char* const ActionManager::kShortcutsGroup = "SkinnedShortcuts";
 
@@ -19,8 +18,7 @@ ActionManager* actionManagerInstance = nullptr;
 ActionManager::ActionManager(QObject* parent) : QObject(parent)
 {
     actionManagerInstance = this;
-    m_settings = new QSettings(Plumo::configFile(), QSettings::IniFormat);
-    m_settings->beginGroup(QLatin1String(kShortcutsGroup));
+    m_settings = new PlumoConfig;
 
     // Playback.
     m_actions[PLAY] =
@@ -105,7 +103,6 @@ ActionManager::ActionManager(QObject* parent) : QObject(parent)
     m_actions[EXIT] =
         createAction(tr("&Exit"), QStringLiteral("exit"), tr("Ctrl+Q"), QStringLiteral("application-exit"));
 
-    m_settings->endGroup();
     delete m_settings;
     m_settings = nullptr;
     m_actions[ABOUT]->setIcon(qApp->windowIcon());
@@ -115,6 +112,11 @@ ActionManager::~ActionManager()
 {
     if (actionManagerInstance == this)
         actionManagerInstance = nullptr;
+}
+
+QString ActionManager::shortcutKey(const QString& name)
+{
+    return QLatin1String(kShortcutsGroup) + QLatin1Char('/') + name;
 }
 
 ActionManager* ActionManager::instance()
@@ -142,17 +144,16 @@ QList<QAction*> ActionManager::actions() const
 
 void ActionManager::saveActions()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    PlumoConfig settings;
     for (QAction* a : qAsConst(m_actions))
-        settings.setValue(QLatin1String(kShortcutsGroup) + QLatin1Char('/') + a->objectName(),
-                          a->shortcut().toString());
+        settings.setValue(shortcutKey(a->objectName()), a->shortcut().toString());
 }
 
 QAction* ActionManager::createAction(const QString& text, const QString& key, const QString& shortcut,
                                      const QString& icon)
 {
     auto* a = new QAction(text, this);
-    a->setShortcut(QKeySequence(m_settings->value(key, shortcut).toString()));
+    a->setShortcut(QKeySequence(m_settings->value(shortcutKey(key), shortcut).toString()));
     a->setObjectName(key);
     if (icon.isEmpty())
         return a;

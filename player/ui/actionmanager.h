@@ -6,7 +6,7 @@
 #include <QString>
 
 class QAction;
-class QSettings;
+class PlumoConfig;
 
 // The player's named commands: 42 actions with fixed ids, translatable texts
 // and shortcuts the user may override in the INI group "SkinnedShortcuts".
@@ -62,6 +62,8 @@ public:
 
     // The INI group of the shortcuts.
     static const char* const kShortcutsGroup; // "SkinnedShortcuts"
+    // The key of an action's shortcut: "SkinnedShortcuts/" and the action's name.
+    static QString shortcutKey(const QString& name);
 
     explicit ActionManager(QObject* parent = nullptr);
     ~ActionManager() override;
@@ -79,5 +81,5 @@ private:
     QAction* createCheckableAction(const QString& text, const QString& key, const QString& shortcut);
 
     QHash<int, QAction*> m_actions;
-    QSettings* m_settings = nullptr;
+    PlumoConfig* m_settings = nullptr;
 };

@@ -4,13 +4,12 @@
 #include "mediaplayer.h"
 #include "playbacklog.h"
 #include "pluginfolder.h"
-#include "plumo.h"
+#include "plumoconfig.h"
 #include "qtfiledialogfactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QWidget>
@@ -19,13 +18,13 @@
 
 namespace
 {
+// The short name of the chosen file dialog.
 const char* const kFileDialogKey = "FileDialog";
 const char* const kDefaultFileDialog = "qt_dialog";
 
 QString chosenDialogName()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    return settings.value(QLatin1String(kFileDialogKey), QLatin1String(kDefaultFileDialog)).toString();
+    return PlumoConfig().value(QLatin1String(kFileDialogKey), QLatin1String(kDefaultFileDialog)).toString();
 }
 } // namespace
 
@@ -73,8 +72,7 @@ QString FileDialog::file(FileDialogFactory* factory)
 void FileDialog::setEnabled(FileDialogFactory* factory)
 {
     checkFactories();
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kFileDialogKey), factory->properties().shortName);
+    PlumoConfig().setValue(QLatin1String(kFileDialogKey), factory->properties().shortName);
 }
 
 bool FileDialog::isEnabled(FileDialogFactory* factory)

@@ -3,18 +3,18 @@
 #include "generalfactory.h"
 #include "mediaplayer.h"
 #include "pluginfolder.h"
-#include "plumo.h"
+#include "plumoconfig.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QSettings>
 #include <QTranslator>
 
 namespace
 {
+// The short names of the enabled plug-ins, a list.
 const char* const kEnabledPluginsKey = "General/enabled_plugins";
-}
+} // namespace
 
 QList<GeneralFactory*>* General::m_factories = nullptr;
 QMap<GeneralFactory*, QString> General::m_files;
@@ -94,7 +94,7 @@ void General::setEnabled(GeneralFactory* factory, bool enable)
     if (!m_factories->contains(factory))
         return;
     const QString name = factory->properties().shortName;
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
+    PlumoConfig settings;
     QStringList enabled = settings.value(QLatin1String(kEnabledPluginsKey)).toStringList();
     if (enable) {
         if (!enabled.contains(name))

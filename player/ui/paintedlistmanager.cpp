@@ -1,13 +1,8 @@
 #include "paintedlistmanager.h"
 
-#include "plumo.h"
 #include "plumouisettings.h"
 
-#include <QSettings>
 #include <QTimer>
-
-const char* const PaintedListManager::kRepeatableKey = "Playlist/repeatable";
-const char* const PaintedListManager::kShuffleKey = "Playlist/shuffle";
 
 namespace
 {
@@ -267,9 +262,8 @@ void PaintedListManager::makeAutosaveTimer()
 
 void PaintedListManager::readPlayOrder()
 {
-    QSettings settings(Plumo::configFile(), QSettings::IniFormat);
-    setRepeatableList(settings.value(QLatin1String(kRepeatableKey), false).toBool());
-    setShuffle(settings.value(QLatin1String(kShuffleKey), false).toBool());
+    setRepeatableList(PlumoUiSettings::repeatableList());
+    setShuffle(PlumoUiSettings::shuffle());
 }
 
 void PaintedListManager::readSettings()

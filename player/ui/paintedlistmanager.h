@@ -24,10 +24,6 @@ class PaintedListManager : public QObject
 {
     Q_OBJECT
 public:
-    // Keys of the configuration file that readPlayOrder reads (never writes).
-    static const char* const kRepeatableKey; // "Playlist/repeatable"
-    static const char* const kShuffleKey;    // "Playlist/shuffle"
-
     ~PaintedListManager() override;
 
     int count() const { return m_models.size(); }

@@ -1,9 +1,8 @@
 #include "plumouisettings.h"
 
-#include "plumo.h"
+#include "plumoconfig.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace
 {
@@ -21,6 +20,8 @@ const char* const PlumoUiSettings::KeyUseDefaultPl = "General/use_default_pl";
 const char* const PlumoUiSettings::KeyDefaultPlName = "General/default_pl_name";
 const char* const PlumoUiSettings::KeyAutoSave = "PlayList/autosave";
 const char* const PlumoUiSettings::KeyUseClipboard = "URLDialog/use_clipboard";
+const char* const PlumoUiSettings::KeyRepeatable = "Playlist/repeatable";
+const char* const PlumoUiSettings::KeyShuffle = "Playlist/shuffle";
 
 QString PlumoUiSettings::defaultTitleFormat()
 {
@@ -30,7 +31,7 @@ QString PlumoUiSettings::defaultTitleFormat()
 PlumoUiSettings::PlumoUiSettings(QObject* parent) : QObject(parent)
 {
     g_instance = this;
-    QSettings s(Plumo::configFile(), QSettings::IniFormat);
+    const PlumoConfig s;
     m_titleFormat = s.value(QLatin1String(KeyTitleFormat), defaultTitleFormat()).toString();
     m_convertUnderscore = s.value(QLatin1String(KeyConvertUnderscore), true).toBool();
     m_convertTwenty = s.value(QLatin1String(KeyConvertTwenty), true).toBool();
@@ -59,9 +60,19 @@ PlumoUiSettings* PlumoUiSettings::instance()
     return g_instance;
 }
 
+bool PlumoUiSettings::repeatableList()
+{
+    return PlumoConfig().value(QLatin1String(KeyRepeatable), false).toBool();
+}
+
+bool PlumoUiSettings::shuffle()
+{
+    return PlumoConfig().value(QLatin1String(KeyShuffle), false).toBool();
+}
+
 void PlumoUiSettings::sync()
 {
-    QSettings s(Plumo::configFile(), QSettings::IniFormat);
+    PlumoConfig s;
     s.setValue(QLatin1String(KeyTitleFormat), m_titleFormat);
     s.setValue(QLatin1String(KeyConvertUnderscore), m_convertUnderscore);
     s.setValue(QLatin1String(KeyConvertTwenty), m_convertTwenty);

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// The options of the play lists, read from the INI file at construction and
-// written back by sync() and at destruction. One process-wide instance: the
+// The options of the play lists: the INI groups "PlayList" and "Playlist", the
+// list keys of "General" and "URLDialog/use_clipboard" (PlumoConfig). The
+// options are read at construction and written back by sync() and at
+// destruction; the play order of the lists is read only (repeatableList(),
+// shuffle()). One process-wide instance: the
 // newest one built; instance() builds one under the application object when
 // there is none.
 class PlumoUiSettings : public QObject
@@ -29,6 +32,8 @@ public:
     static const char* const KeyDefaultPlName;     // "General/default_pl_name", tr("Playlist")
     static const char* const KeyAutoSave;          // "PlayList/autosave", true
     static const char* const KeyUseClipboard;      // "URLDialog/use_clipboard", false
+    static const char* const KeyRepeatable;        // "Playlist/repeatable", false (never written)
+    static const char* const KeyShuffle;           // "Playlist/shuffle", false (never written)
     static QString defaultTitleFormat();           // "%p%if(%p&%t, - ,)%t"
 
     QString titleFormat() const { return m_titleFormat; }
@@ -42,6 +47,9 @@ public:
     QString defaultPlayListName() const { return m_defaultPlayListName; }
     bool autoSavePlayList() const { return m_autoSavePlayList; }
     bool useClipboard() const { return m_useClipboard; }
+    // The play order every list starts with, read from the file on each call.
+    static bool repeatableList();
+    static bool shuffle();
 
     // A changed template emits titleFormatChanged(): the play list manager
     // clears the title of every row of its models and asks them to repaint.
