@@ -32,11 +32,11 @@
 #include "playlistmodel.h"
 #include "playlistslider.h"
 #include "popupwidget.h"
+#include "portalsites.h"
 #include "pushbutton.h"
 #include "resumefile.h"
 #include "settingdialog.h"
 #include "signindialog.h"
-#include "siteconfig.h"
 #include "skin.h"
 
 #include <QApplication>
@@ -83,13 +83,10 @@ PushButton* makePictureButton(const QString& picture)
     return button;
 }
 
-// The help page's address: "/help2014/8.htm" on the help host ("hosts/help" of
-// the site configuration; the XML host when it is not set).
+// The help page's address: "/help2014/8.htm" on the portal's help host.
 QUrl helpPageUrl()
 {
-    const QString host = siteConfigValue(QStringLiteral("hosts/help"));
-    const QString base = host.isEmpty() ? siteHostBase(SiteHost::Xml) : QStringLiteral("http://") + host;
-    return QUrl(base + QStringLiteral("/help2014/8.htm"));
+    return portalPageUrl(PortalPage::DownloadHelp);
 }
 } // namespace
 

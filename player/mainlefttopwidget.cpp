@@ -51,9 +51,6 @@ Q_LOGGING_CATEGORY(lcPanel, "plumo.panel")
 
 bool networkReachable = true;
 
-const char* const MainLeftTopWidget::kProbeHostKey = "network/probe_host";
-const char* const MainLeftTopWidget::kOlderEditionUrlKey = "network/older_edition_url";
-
 namespace
 {
 
@@ -1143,7 +1140,8 @@ void MainLeftTopWidget::slot_problems()
 
 void MainLeftTopWidget::checkNetwork()
 {
-    const QString host = siteConfigValue(QLatin1String(kProbeHostKey), QLatin1String(kDefaultProbeHost));
+    const QString host =
+        siteConfigValue(QLatin1String(SiteConfigKey::ProbeHost), QLatin1String(kDefaultProbeHost));
     QHostInfo::lookupHost(host, this, &MainLeftTopWidget::lookedUp);
 }
 
@@ -1183,7 +1181,7 @@ void MainLeftTopWidget::slot_quit()
 
 void MainLeftTopWidget::downloadOlderEdition()
 {
-    const QString address = siteConfigValue(QLatin1String(kOlderEditionUrlKey),
+    const QString address = siteConfigValue(QLatin1String(SiteConfigKey::OlderEditionUrl),
                                             siteHostBase(SiteHost::Xml) + QStringLiteral("/oldversion.htm"));
     QDesktopServices::openUrl(QUrl(address));
 }

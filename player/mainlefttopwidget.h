@@ -57,12 +57,6 @@ public:
     static constexpr int kPanelWidth = 352;
     static constexpr int kPanelHeight = 252;
 
-    // Configuration keys (siteConfigValue) of the network check, with defaults:
-    // the public host that is looked up, and the page of the older edition.
-    static const char* const kProbeHostKey; // "network/probe_host", "www.example.com"
-    static const char* const
-        kOlderEditionUrlKey; // "network/older_edition_url", the XML host's "/oldversion.htm"
-
     explicit MainLeftTopWidget(QWidget* parent);
     ~MainLeftTopWidget() override;
 

@@ -4,17 +4,8 @@
 
 #include <QRegularExpression>
 
-const char* const kPortalHelpHostKey = "hosts/help";
-const char* const kPortalMobileHostKey = "hosts/mobile";
-const char* const kPortalMemberPictureHostKey = "hosts/member_picture";
-const char* const kPortalOperatorHostsKey = "operator/hosts";
-
 namespace
 {
-
-// The web notice's single operator text, taken when the portal's list is not set.
-const char* const kNoticeOperatorHostKey = "operator/host";
-const char* const kDefaultOperatorHost = "operator-portal.invalid";
 
 enum class ExtraHost { Help, Mobile, MemberPicture };
 
@@ -28,13 +19,13 @@ ExtraHostInfo extraHostInfo(ExtraHost kind)
 {
     switch (kind) {
     case ExtraHost::Help:
-        return {kPortalHelpHostKey, "PLUMO_HOST_HELP", SiteHost::Xml};
+        return {SiteConfigKey::HelpHost, "PLUMO_HOST_HELP", SiteHost::Xml};
     case ExtraHost::Mobile:
-        return {kPortalMobileHostKey, "PLUMO_HOST_MOBILE", SiteHost::Xml};
+        return {SiteConfigKey::MobileHost, "PLUMO_HOST_MOBILE", SiteHost::Xml};
     case ExtraHost::MemberPicture:
         break;
     }
-    return {kPortalMemberPictureHostKey, "PLUMO_HOST_MEMBER_PICTURE", SiteHost::Image};
+    return {SiteConfigKey::MemberPictureHost, "PLUMO_HOST_MEMBER_PICTURE", SiteHost::Image};
 }
 
 // "host", "host:port" or "[v6]:port" as "http://host[:port]"; empty when the
@@ -94,9 +85,11 @@ QList<QUrl> portalSiteOrigins()
 
 QStringList portalOperatorHosts()
 {
-    QString texts = siteConfigValue(QLatin1String(kPortalOperatorHostsKey));
+    QString texts = siteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts));
+    // Without the portal's list, the web notice's single operator text.
     if (texts.trimmed().isEmpty())
-        texts = siteConfigValue(QLatin1String(kNoticeOperatorHostKey), QLatin1String(kDefaultOperatorHost));
+        texts = siteConfigValue(QLatin1String(SiteConfigKey::OperatorHost),
+                                QLatin1String(SiteConfigKey::DefaultOperatorHost));
     QStringList hosts;
     for (const QString& text : texts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString host = text.trimmed().toLower();
@@ -186,6 +179,8 @@ QUrl portalPageUrl(PortalPage page)
         return pageOn(mobile, "/iPhone.htm");
     case PortalPage::Android:
         return pageOn(mobile, "/android.htm");
+    case PortalPage::DownloadHelp:
+        return pageOn(help, "/help2014/8.htm");
     }
     return QUrl();
 }

@@ -59,13 +59,8 @@ enum class PortalPage {
     Feedback,       // feedback-page host "/yijian.asp"
     Iphone,         // mobile-page host "/iPhone.htm"
     Android,        // mobile-page host "/android.htm"
+    DownloadHelp,   // help host "/help2014/8.htm" (the download page's help)
 };
-
-// Configuration keys of the portal's own hosts.
-extern const char* const kPortalHelpHostKey;          // "hosts/help"
-extern const char* const kPortalMobileHostKey;        // "hosts/mobile"
-extern const char* const kPortalMemberPictureHostKey; // "hosts/member_picture"
-extern const char* const kPortalOperatorHostsKey;     // "operator/hosts"
 
 // The addresses of the nine site hosts (scheme, host and port), in the order
 // image, XML, member, affiliate, collection, song, counter, comment, member

@@ -14,8 +14,6 @@
 
 Q_LOGGING_CATEGORY(lcSiteConfig, "plumo.site.config")
 
-const char* const kSiteKeyConfigKey = "site/key";
-
 namespace
 {
 
@@ -220,7 +218,7 @@ void loadSiteConfig()
 
         const QString key = qEnvironmentVariable("PLUMO_SITE_KEY");
         if (!key.isEmpty())
-            s.values.insert(QLatin1String(kSiteKeyConfigKey), key);
+            s.values.insert(QLatin1String(SiteConfigKey::CipherKey), key);
     }
     notifySiteConfigListeners();
 }

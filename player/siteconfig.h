@@ -43,8 +43,38 @@ enum class SiteHost {
     Feedback
 };
 
-// INI key of the SiteCipher key ("site/key", 16 hex digits, "0x" allowed).
-extern const char* const kSiteKeyConfigKey;
+// The keys of the configuration file that are read with siteConfigValue()
+// (beside the host kinds of [hosts] above): what each holds, and what a
+// missing key gives.
+namespace SiteConfigKey
+{
+// The SiteCipher key, 16 hex digits ("0x" allowed); none: nothing enciphered.
+constexpr const char* CipherKey = "site/key";
+// host[:port] of the portal's help pages, of its mobile pages (both: the XML
+// host) and of the member pictures (the image host).
+constexpr const char* HelpHost = "hosts/help";
+constexpr const char* MobileHost = "hosts/mobile";
+constexpr const char* MemberPictureHost = "hosts/member_picture";
+// The texts that mark an outside operator's portal, ","-separated; without
+// them the web notice's one text OperatorHost, by default DefaultOperatorHost.
+constexpr const char* OperatorHosts = "operator/hosts";
+constexpr const char* OperatorHost = "operator/host";
+constexpr const char* DefaultOperatorHost = "operator-portal.invalid";
+// The public host looked up when a song cannot be played ("www.example.com"),
+// and the older edition's page (the XML host's "/oldversion.htm").
+constexpr const char* ProbeHost = "network/probe_host";
+constexpr const char* OlderEditionUrl = "network/older_edition_url";
+// The members whose manual version check reads the test document,
+// ","-separated (none), and the update public key (none: updates unchecked).
+constexpr const char* UpdateTestAccounts = "update/test_accounts";
+constexpr const char* UpdatePublicKey = "update/public_key";
+// The about dialog's texts (their defaults are the dialog's).
+constexpr const char* AboutNotice = "about/notice";
+constexpr const char* AboutQq1 = "about/qq1";
+constexpr const char* AboutTel = "about/tel";
+constexpr const char* AboutQq2 = "about/qq2";
+constexpr const char* AboutEmail = "about/email";
+} // namespace SiteConfigKey
 
 // Reads the configuration file and the environment, then rebuilds the endpoints.
 void loadSiteConfig();

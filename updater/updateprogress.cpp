@@ -72,7 +72,7 @@ UpdateProgress::Options UpdateProgress::defaultOptions()
     o.playerProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Plumo");
     o.installFolder = installationFolder();
     o.archiveFolder = privateArchiveFolder();
-    o.publicKey = siteConfigValue(QLatin1String(UpdateSignature::kPublicKeyConfigKey));
+    o.publicKey = siteConfigValue(QLatin1String(SiteConfigKey::UpdatePublicKey));
     return o;
 }
 

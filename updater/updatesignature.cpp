@@ -11,8 +11,6 @@
 namespace UpdateSignature
 {
 
-const char* const kPublicKeyConfigKey = "update/public_key";
-
 namespace
 {
 

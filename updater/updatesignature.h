@@ -18,9 +18,6 @@
 namespace UpdateSignature
 {
 
-// INI key of the update public key in the site configuration.
-extern const char* const kPublicKeyConfigKey;
-
 // The 32 bytes of a key given as base64 text (blanks around it ignored);
 // empty when the text is not such a key.
 QByteArray publicKeyFromText(const QString& text);

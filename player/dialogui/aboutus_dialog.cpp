@@ -50,16 +50,16 @@ QHBoxLayout* contactRow(const QString& icon1, const QString& text1, int gap, con
 
 QString Aboutus_Dialog::noticeText()
 {
-    return siteConfigValue(QStringLiteral("about/notice"),
+    return siteConfigValue(QLatin1String(SiteConfigKey::AboutNotice),
                            QStringLiteral("Copyright © 2015 Plumo. All Rights Reserved."));
 }
 
 QStringList Aboutus_Dialog::contactTexts()
 {
-    return {siteConfigValue(QStringLiteral("about/qq1"), QStringLiteral("800000001")),
-            siteConfigValue(QStringLiteral("about/tel"), QStringLiteral("400-000-0000")),
-            siteConfigValue(QStringLiteral("about/qq2"), QStringLiteral("800000002")),
-            siteConfigValue(QStringLiteral("about/email"), QStringLiteral("kf@plumo.example"))};
+    return {siteConfigValue(QLatin1String(SiteConfigKey::AboutQq1), QStringLiteral("800000001")),
+            siteConfigValue(QLatin1String(SiteConfigKey::AboutTel), QStringLiteral("400-000-0000")),
+            siteConfigValue(QLatin1String(SiteConfigKey::AboutQq2), QStringLiteral("800000002")),
+            siteConfigValue(QLatin1String(SiteConfigKey::AboutEmail), QStringLiteral("kf@plumo.example"))};
 }
 
 Aboutus_Dialog::Aboutus_Dialog(QWidget* parent) : DropShadowDialog(parent)

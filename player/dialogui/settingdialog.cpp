@@ -175,7 +175,8 @@ bool SettingDialog::writeAutostartEntry(bool on, const QString& program)
 QStringList SettingDialog::updateTestAccounts()
 {
     QStringList names;
-    const QStringList parts = siteConfigValue(QStringLiteral("update/test_accounts")).split(QLatin1Char(','));
+    const QStringList parts =
+        siteConfigValue(QLatin1String(SiteConfigKey::UpdateTestAccounts)).split(QLatin1Char(','));
     for (const QString& part : parts) {
         const QString name = part.trimmed();
         if (!name.isEmpty())

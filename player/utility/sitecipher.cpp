@@ -74,7 +74,7 @@ SiteCipher::SiteCipher(quint64 key) : SiteCipher()
 SiteCipher SiteCipher::withSystemKey()
 {
     quint64 key = 0;
-    if (parseKey(siteConfigValue(QLatin1String(kSiteKeyConfigKey)), &key))
+    if (parseKey(siteConfigValue(QLatin1String(SiteConfigKey::CipherKey)), &key))
         return SiteCipher(key);
     return SiteCipher();
 }
@@ -82,19 +82,19 @@ SiteCipher SiteCipher::withSystemKey()
 bool SiteCipher::hasSystemKey()
 {
     quint64 key = 0;
-    return parseKey(siteConfigValue(QLatin1String(kSiteKeyConfigKey)), &key);
+    return parseKey(siteConfigValue(QLatin1String(SiteConfigKey::CipherKey)), &key);
 }
 
 quint64 SiteCipher::systemKey()
 {
     quint64 key = 0;
-    parseKey(siteConfigValue(QLatin1String(kSiteKeyConfigKey)), &key);
+    parseKey(siteConfigValue(QLatin1String(SiteConfigKey::CipherKey)), &key);
     return key;
 }
 
 void SiteCipher::setSystemKey(quint64 key)
 {
-    setSiteConfigValue(QLatin1String(kSiteKeyConfigKey),
+    setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey),
                        QStringLiteral("%1").arg(key, 16, 16, QLatin1Char('0')).toUpper());
 }
 

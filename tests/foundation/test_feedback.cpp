@@ -173,7 +173,7 @@ void TestFeedback::sendAffiliatesSendsNothing()
     if (mode == QLatin1String("nomac"))
         macAddress.clear();
     if (mode == QLatin1String("nokey"))
-        setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+        setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QString());
     QCOMPARE(sendAffiliates(), QStringLiteral("FALE"));
     QCOMPARE(site.requestCount(), 0);
     SiteCipher::setSystemKey(0x0123456789ABCDEFULL);

@@ -186,11 +186,11 @@ void TestSiteCipher::otherIntegrityFlagsDecipher()
 
 void TestSiteCipher::systemKeyFromConfiguration()
 {
-    setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+    setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QString());
     QVERIFY(!SiteCipher::hasSystemKey());
     QVERIFY(SiteCipher::withSystemKey().encrypt(QByteArray("x")).isEmpty());
 
-    setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QStringLiteral("0x0123456789abcdef"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QStringLiteral("0x0123456789abcdef"));
     QCOMPARE(SiteCipher::systemKey(), kTestKey);
     QCOMPARE(SiteCipher::withSystemKey().decryptText(QStringLiteral("AwLvvDLa3/k=")), QStringLiteral("abc"));
 

@@ -92,7 +92,7 @@ void TestSiteConfig::configFileAndEnvironment()
     QCOMPARE(urlDefaultPlayList, QStringLiteral("http://site.test/xml/morenPlayList.xml"));
     QCOMPARE(urlLogin, QStringLiteral("http://member.test:81/HY_logon.asp"));
     QCOMPARE(urlFeedback, QStringLiteral("http://site.test:8888/yiJian.asp"));
-    QCOMPARE(siteConfigValue(QLatin1String(kSiteKeyConfigKey)), QStringLiteral("0123456789ABCDEF"));
+    QCOMPARE(siteConfigValue(QLatin1String(SiteConfigKey::CipherKey)), QStringLiteral("0123456789ABCDEF"));
 
     qputenv("PLUMO_SITE_HOST", "127.0.0.1:5000");
     qputenv("PLUMO_HOST_MEMBER", "127.0.0.2");
@@ -100,7 +100,7 @@ void TestSiteConfig::configFileAndEnvironment()
     loadSiteConfig();
     QCOMPARE(urlFeedback, QStringLiteral("http://127.0.0.1:5000/yiJian.asp"));
     QCOMPARE(urlRealDownload, QStringLiteral("http://127.0.0.2/download.asp"));
-    QCOMPARE(siteConfigValue(QLatin1String(kSiteKeyConfigKey)), QStringLiteral("42"));
+    QCOMPARE(siteConfigValue(QLatin1String(SiteConfigKey::CipherKey)), QStringLiteral("42"));
 
     pointAllSiteHostsAt(QStringLiteral("127.0.0.1"), 4321);
     QCOMPARE(urlComment, QStringLiteral("http://127.0.0.1:4321/index.asp"));

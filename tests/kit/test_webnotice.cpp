@@ -41,7 +41,7 @@ void TestWebNotice::initTestCase()
     initPlumoResources();
     QVERIFY(m_site.isListening());
     pointAllSiteHostsAt(m_site.host(), m_site.port());
-    setSiteConfigValue(kOperatorHostConfigKey, "/operator-portal/");
+    setSiteConfigValue(SiteConfigKey::OperatorHost, "/operator-portal/");
     const QByteArray page = "<html><body style='margin:0'>"
                             "<p id='text'>Notice of the week</p>"
                             "<a id='outside' href='" +

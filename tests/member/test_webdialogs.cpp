@@ -8,6 +8,7 @@
 #include "portalsites.h"
 #include "pushbutton.h"
 #include "share_dialog.h"
+#include "siteconfig.h"
 #include "sitepage.h"
 #include "skinnedframe.h"
 #include "urlcatcher.h"
@@ -346,7 +347,7 @@ void TestWebDialogs::commentLinks()
     QFETCH(QString, dialog);
     QFETCH(QString, url);
     QFETCH(QString, goes);
-    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts), QStringLiteral("ads.operator.invalid"));
     UrlCatcher catcher;
     std::unique_ptr<SiteWebDialog> shown;
     if (dialog == QLatin1String("comment"))
@@ -371,7 +372,7 @@ void TestWebDialogs::commentLinks()
         QCOMPARE(shown->webView()->url(), before);
     }
     QCOMPARE(catcher.opened, goes == QLatin1String("browser") ? QList<QUrl>{QUrl(url)} : QList<QUrl>());
-    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts), QString());
 }
 
 // ---- share ---------------------------------------------------------------------------------------
@@ -424,9 +425,9 @@ void TestWebDialogs::newsLinks()
 {
     QFETCH(QString, url);
     QFETCH(int, action);
-    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QStringLiteral("ads.operator.invalid"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts), QStringLiteral("ads.operator.invalid"));
     QCOMPARE(int(News_Dialog::linkAction(QUrl(url))), action);
-    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey), QString());
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts), QString());
 }
 
 void TestWebDialogs::newsAnswers_data()

@@ -1107,8 +1107,8 @@ void TestPanel::networkNotice()
     QFETCH(QString, probeHost);
     QFETCH(QString, text);
     QFETCH(bool, offersOlderEdition);
-    setSiteConfigValue(QLatin1String(MainLeftTopWidget::kProbeHostKey), probeHost);
-    setSiteConfigValue(QLatin1String(MainLeftTopWidget::kOlderEditionUrlKey),
+    setSiteConfigValue(QLatin1String(SiteConfigKey::ProbeHost), probeHost);
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OlderEditionUrl),
                        m_site.baseUrl() + QStringLiteral("/oldversion.htm"));
     UrlCatcher catcher({QStringLiteral("http")});
     m_panel->networkTimer()->setInterval(300);
@@ -1155,7 +1155,7 @@ void TestPanel::networkNotice()
 
 void TestPanel::networkNoticeAfterTwoProblems()
 {
-    setSiteConfigValue(QLatin1String(MainLeftTopWidget::kProbeHostKey), QStringLiteral("127.0.0.1"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::ProbeHost), QStringLiteral("127.0.0.1"));
     m_panel->networkTimer()->setInterval(1000);
     ModalAnswerer answerer;
     emit m_player->signal_problems();
@@ -1170,7 +1170,7 @@ void TestPanel::networkNoticeAfterTwoProblems()
 
 void TestPanel::networkNoticeCancelledByANewPlay()
 {
-    setSiteConfigValue(QLatin1String(MainLeftTopWidget::kProbeHostKey), QStringLiteral("127.0.0.1"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::ProbeHost), QStringLiteral("127.0.0.1"));
     emit m_player->signal_problems();
     QVERIFY(m_panel->networkTimer()->isActive());
     playList({songRow(13, m_localSong, 1)});

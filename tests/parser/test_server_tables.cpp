@@ -286,7 +286,7 @@ void TestServerTables::storedRangesReadBack()
         if (on)
             SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
         else
-            setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+            setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QString());
     };
     setKey(keyWhenStored);
     QVERIFY(deleteServerRange(database, QString()));
@@ -312,7 +312,7 @@ void TestServerTables::newVersionRebuildsAllFiveLists()
 {
     QFETCH(bool, key);
     if (!key)
-        setSiteConfigValue(QLatin1String(kSiteKeyConfigKey), QString());
+        setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QString());
     const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
     StandInSite site;
     serve(site, kServerListPath, serverList(QStringLiteral("2015-v7")), ServeBody);

@@ -105,10 +105,10 @@ void TestPortal::initTestCase()
     QVERIFY(m_site.isListening());
     SampleSite::serve(m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
     pointAllSiteHostsAt(m_site.host(), m_site.port());
-    setSiteConfigValue(QLatin1String(kPortalOperatorHostsKey),
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts),
                        QStringLiteral("wifi.operator.invalid,10.9.8.7"));
-    setSiteConfigValue(QLatin1String(kPortalHelpHostKey), QStringLiteral("help.plumo.invalid"));
-    setSiteConfigValue(QLatin1String(kPortalMobileHostKey), QStringLiteral("m.plumo.invalid:8080"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::HelpHost), QStringLiteral("help.plumo.invalid"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::MobileHost), QStringLiteral("m.plumo.invalid:8080"));
     SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
     m_root = QDir::currentPath();

@@ -16,10 +16,6 @@ class PushButton;
 class QTimer;
 class QWebView;
 
-// Configuration key of the host fragment of an outside telecom operator's
-// injected pages; a link containing it closes the notice and opens nothing.
-extern const char* const kOperatorHostConfigKey; // "operator/host"
-
 class Widget : public QWidget
 {
     Q_OBJECT
