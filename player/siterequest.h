@@ -5,8 +5,10 @@
 // time-out, and the reading rules of the site's XML replies.
 //
 // Each call makes its own QNetworkAccessManager and QEventLoop on the calling
-// thread (a pool thread, or the GUI thread whose events keep being handled
-// while it waits) and is bounded by siteReplyTimeoutMs().
+// thread and is bounded by siteReplyTimeoutMs(). The calling thread is a worker
+// (a pool thread of SiteCall, sitecall.h, or a thread of its own), never the
+// GUI thread: waiting there would run a nested event loop. A call on the GUI
+// thread asserts in a debug build, and is logged in a release build.
 //
 // A reader's get() is then, for example:
 //     QList<Entity_Folder*>* result = new QList<Entity_Folder*>;
