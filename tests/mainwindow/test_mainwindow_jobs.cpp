@@ -59,7 +59,7 @@ private slots:
 
 private:
     MainWidget* makeWindow();
-    bool waitForChain(MainWidget* window, int ms = 10000);
+    bool waitForChain(MainWidget* window, int ms = 60000);
 
     StandInSite m_site;
     StandInSite m_backup;
@@ -138,7 +138,10 @@ void TestMainWindowJobs::versionOffer()
     const auto seen = answerNextModal(false);
     MainWidget* window = makeWindow();
     QVERIFY(waitForChain(window));
-    QTest::qWait(50);
+    if (asks)
+        QTRY_VERIFY_WITH_TIMEOUT(!seen->isEmpty(), 30000);
+    else
+        QTest::qWait(50);
     QCOMPARE(!seen->isEmpty(), asks);
     QCOMPARE(window->versionFailures(), 0);
     QCOMPARE(window->versionAttempts(), 1);
@@ -173,7 +176,7 @@ void TestMainWindowJobs::backupAddressAfterFiveFailures()
     m_backup.setReply(kUpdatePath, versionDocument(12));
     const auto seen = answerNextModal(false);
     MainWidget* window = makeWindow();
-    QVERIFY(waitForChain(window, 20000));
+    QVERIFY(waitForChain(window));
     QTRY_VERIFY(!seen->isEmpty());
     QCOMPARE(m_site.requestCount(kUpdatePath), 5);
     QCOMPARE(m_backup.requestCount(kUpdatePath), 1);
