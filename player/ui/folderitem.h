@@ -16,6 +16,9 @@ public:
     QString id() const { return value(Id); }
     QString name() const { return value(Name); }
     QString musicCount() const { return value(MusicCount); }
+    // The fixed "最近播放" entry, whatever list the user names so.
+    bool isRecentEntry() const { return id() == QLatin1String(kRecentId); }
+    static constexpr const char* kRecentId = "-1";
 
     void setSelected(bool yes) { m_selected = yes; }
     bool isSelected() const { return m_selected; }

@@ -84,10 +84,13 @@ void FolderListView::paintEvent(QPaintEvent*)
             text = QColor(225, 2, 2);
         painter.setPen(text);
         painter.drawText(x, b - 5, title);
-        // The entry itself is compared: an elided name is still the current list.
-        if (current && m->item(r) == current)
+        // The entries themselves are compared, not the shown text: an elided
+        // name is still the current list, and a list of the user's named
+        // "最近播放" is not the recently played entry.
+        const FolderItem* entry = m->item(r);
+        if (current && entry == current)
             painter.drawPixmap(0, b - 15, m_icon);
-        if (title == QStringLiteral("最近播放"))
+        if (entry && entry->isRecentEntry())
             painter.drawPixmap(1, b - 16, QPixmap(QStringLiteral(":/main/m_recent")));
     }
 }

@@ -69,7 +69,7 @@ void FolderManager::readPlayLists()
         entries << entry;
     }
     auto* recent = new FolderItem;
-    recent->insert(FolderItem::Id, QStringLiteral("-1"));
+    recent->insert(FolderItem::Id, QLatin1String(FolderItem::kRecentId));
     recent->insert(FolderItem::Name, QStringLiteral("最近播放"));
     recent->insert(FolderItem::MusicCount, QStringLiteral("0"));
     if (lastTabId == -1 && lastTab == 0)

@@ -96,8 +96,8 @@ private slots:
     void viewRightPressAndDeferredSelection();
     void viewWheel();
     void viewDragMovesTheBlock();
-    void viewMarksTheCurrentList_data();
-    void viewMarksTheCurrentList();
+    void viewMarksEntries_data();
+    void viewMarksEntries();
 };
 
 void TestFolders::initTestCase()
@@ -453,28 +453,25 @@ void TestFolders::viewDragMovesTheBlock()
 
 namespace
 {
-// Whether the list icon stands at the left edge of the sidebar's first row: its
-// opaque pixels are found, drawn over whatever lies below them.
-bool firstRowHasIcon(FolderListView& view)
+// Whether `picture` stands at `left` in the sidebar's first row: its opaque
+// pixels are found, drawn over whatever lies below them.
+bool firstRowShows(FolderListView& view, const QPixmap& picture, int left)
 {
     QImage shown(view.size(), QImage::Format_ARGB32_Premultiplied);
     shown.fill(Qt::transparent);
     view.render(&shown);
-    const QImage icon = QPixmap(QStringLiteral(":/main/m_music"))
-                            .copy(0, 0, 16, 16)
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage icon = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (icon.isNull())
         return false;
-    for (int top = 0; top + 16 <= 26; ++top) {
+    for (int top = 0; top + icon.height() <= 26; ++top) {
         bool same = true;
         int opaque = 0;
-        for (int y = 0; y < 16 && same; ++y) {
-            for (int x = 0; x < 16 && same; ++x) {
+        for (int y = 0; y < icon.height() && same; ++y) {
+            for (int x = 0; x < icon.width() && same; ++x) {
                 if (qAlpha(icon.pixel(x, y)) != 255)
                     continue;
                 ++opaque;
-                same = shown.pixel(x, top + y) == icon.pixel(x, y);
+                same = shown.pixel(left + x, top + y) == icon.pixel(x, y);
             }
         }
         if (same && opaque > 0)
@@ -484,29 +481,43 @@ bool firstRowHasIcon(FolderListView& view)
 }
 } // namespace
 
-void TestFolders::viewMarksTheCurrentList_data()
+void TestFolders::viewMarksEntries_data()
 {
+    // The first row's entry, whether it is the current list, and the marks
+    // drawn in its row: the current-list icon and the recently played picture.
+    QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("current");
-    QTest::newRow("a short name, current") << QStringLiteral("Road") << true;
-    QTest::newRow("a name wider than the column, current")
-        << QStringLiteral("A very long list name that is elided") << true;
-    QTest::newRow("a long name, another entry current")
-        << QStringLiteral("A very long list name that is elided") << false;
+    QTest::addColumn<bool>("currentMark");
+    QTest::addColumn<bool>("recentMark");
+    const QString longName = QStringLiteral("A very long list name that is elided");
+    QTest::newRow("a short name, current") << "7"
+                                           << "Road" << true << true << false;
+    QTest::newRow("a name wider than the column, current") << "7" << longName << true << true << false;
+    QTest::newRow("a long name, another entry current") << "7" << longName << false << false << false;
+    QTest::newRow("the recently played entry")
+        << "-1" << QStringLiteral("最近播放") << false << false << true;
+    QTest::newRow("a list of the user's named like the recently played entry")
+        << "7" << QStringLiteral("最近播放") << false << false << false;
 }
 
-void TestFolders::viewMarksTheCurrentList()
+void TestFolders::viewMarksEntries()
 {
+    QFETCH(QString, id);
     QFETCH(QString, name);
     QFETCH(bool, current);
+    QFETCH(bool, currentMark);
+    QFETCH(bool, recentMark);
     FoldersModel model(QStringLiteral("value"));
-    model.add(QList<FolderItem*>{entry(QStringLiteral("7"), name), entry(QStringLiteral("1"), name + "2")});
+    model.add(QList<FolderItem*>{entry(id, name), entry(QStringLiteral("1"), name + "2")});
     model.setCurrent(current ? 0 : 1);
     FolderListView view;
     view.resize(83, 100);
     view.setModel(&model);
     view.show();
-    QCOMPARE(firstRowHasIcon(view), current);
+    QCOMPARE(firstRowShows(view, QPixmap(QStringLiteral(":/main/m_music")).copy(0, 0, 16, 16), 0),
+             currentMark);
+    QCOMPARE(firstRowShows(view, QPixmap(QStringLiteral(":/main/m_recent")), 1), recentMark);
 }
 
 QTEST_MAIN(TestFolders)
