@@ -21,6 +21,7 @@
 #include <future>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // ---- the handle ----------------------------------------------------------
@@ -249,6 +250,58 @@ FileStamp stampOf(const QString& path)
     return stamp;
 }
 
+// The change counter in a database file's header, which SQLite raises with
+// every transaction that writes; -1 when it cannot be read.
+qint64 changeCounter(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(28);
+    if (header.size() < 28 || !header.startsWith("SQLite format 3"))
+        return -1;
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(header.constData()) + 24);
+}
+
+// The backup carries, in an extended attribute, the state of the database
+// file it was copied from (its stamp and change counter) and the time the copy
+// itself was last written. A copy is kept only when it passed the full check,
+// so a later start that finds both files in those very states knows, without
+// reading either whole, that the backup holds the database and that it was
+// sound. A file system without extended attributes keeps no mark; the file is
+// then checked and copied at every start.
+const char* const kCopiedFromAttribute = "user.plumo.copied-from";
+
+QByteArray markText(const FileStamp& source, qint64 counter, const FileStamp& copy)
+{
+    return QByteArray::number(quint64(source.device)) + ' ' + QByteArray::number(quint64(source.inode)) +
+           ' ' + QByteArray::number(qint64(source.size)) + ' ' + QByteArray::number(source.modifiedNs) + ' ' +
+           QByteArray::number(counter) + ' ' + QByteArray::number(copy.modifiedNs);
+}
+
+// On the finished copy, before it is renamed into place.
+void markCopiedFrom(const QString& copy, const FileStamp& source, qint64 counter)
+{
+    const QByteArray text = markText(source, counter, stampOf(copy));
+    ::setxattr(QFile::encodeName(copy).constData(), kCopiedFromAttribute, text.constData(),
+               size_t(text.size()), 0);
+}
+
+// Whether `backup` was copied from the database file in the state `source`
+// and `counter` describe, and has not been written since.
+bool backupHolds(const QString& backup, const FileStamp& source, qint64 counter)
+{
+    if (!source.exists || counter < 0)
+        return false;
+    const FileStamp copy = stampOf(backup);
+    if (!copy.exists || copy.size != source.size)
+        return false;
+    char text[160];
+    const ssize_t length =
+        ::getxattr(QFile::encodeName(backup).constData(), kCopiedFromAttribute, text, sizeof text);
+    return length > 0 && QByteArray(text, int(length)) == markText(source, counter, copy);
+}
+
 // The verdict of the check that startDatabaseCheck() runs ahead of the open.
 struct EarlyCheck {
     QString path;
@@ -265,9 +318,17 @@ EarlyCheck checkFileAhead(const QString& path)
     check.stamp = stampOf(path);
     if (!check.stamp.exists || check.stamp.size == 0)
         return check;
-    // Read-only and without a journal of its own: a file that needs a journal
-    // rolled back is left to the open, which checks it itself.
-    check.sound = fileIsSoundDatabase(path) && !QFileInfo::exists(path + QStringLiteral("-journal"));
+    // A file that needs a journal rolled back is left to the open, which
+    // checks it itself.
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return check;
+    // Unchanged since a backup copied it: it was found sound then, and a
+    // long list's file is not read whole at every start.
+    if (backupHolds(databaseBackupPath(), check.stamp, changeCounter(path))) {
+        check.sound = stampOf(path) == check.stamp;
+        return check;
+    }
+    check.sound = fileIsSoundDatabase(path);
     // A file that changed while it was read is checked again by the open.
     if (!(stampOf(path) == check.stamp))
         check.sound = false;
@@ -395,19 +456,6 @@ void startDatabaseCheck()
 namespace
 {
 
-// The change counter in a database file's header, which SQLite raises with
-// every transaction that writes; -1 when it cannot be read.
-qint64 changeCounter(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray header = f.read(28);
-    if (header.size() < 28 || !header.startsWith("SQLite format 3"))
-        return -1;
-    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(header.constData()) + 24);
-}
-
 // The file, its stamp and its counter when the backup was last written whole.
 QString g_backedUpFile;
 FileStamp g_backedUpStamp;
@@ -431,6 +479,13 @@ void backupDatabase()
     if (counter >= 0 && counter == g_backedUpCounter && stamp == g_backedUpStamp && file == g_backedUpFile &&
         QFileInfo::exists(backup))
         return;
+    // The same across runs: the backup's mark names this state.
+    if (backupHolds(backup, stamp, counter)) {
+        g_backedUpFile = file;
+        g_backedUpStamp = stamp;
+        g_backedUpCounter = counter;
+        return;
+    }
     const QString partial = backup + QStringLiteral(".partial");
     QFile::remove(partial);
     QFile::remove(partial + QStringLiteral("-journal"));
@@ -465,8 +520,10 @@ void backupDatabase()
     ok = ok && quickCheck(target) && hasFolderTable(target);
     sqlite3_close(target);
     sqlite3_close(source);
-    if (ok)
+    if (ok) {
+        markCopiedFrom(partial, stamp, counter);
         ok = renameOver(partial, backup);
+    }
     if (!ok) {
         qCWarning(lcStore) << "backup failed; the previous backup is kept";
         QFile::remove(partial);

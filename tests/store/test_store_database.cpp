@@ -25,8 +25,10 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace
 {
@@ -113,6 +115,25 @@ bool fillManyPages()
     return QSqlQuery().exec("COMMIT");
 }
 
+qint64 inodeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
+// Bytes this process has read from files so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestStoreDatabase : public QObject
@@ -137,6 +158,8 @@ private slots:
     void backupOnlyAfterAWrite();
     void checkAheadOfTheOpen_data();
     void checkAheadOfTheOpen();
+    void startWithTheDatabaseAsBackedUp_data();
+    void startWithTheDatabaseAsBackedUp();
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
@@ -534,10 +557,7 @@ void TestStoreDatabase::backupOnlyAfterAWrite()
     freshFolder();
     QVERIFY(openDatabase(m_db));
     createSchema(m_db);
-    const auto backupInode = [] {
-        struct stat st = {};
-        return ::stat(QFile::encodeName(databaseBackupPath()).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
-    };
+    const auto backupInode = [] { return inodeOf(databaseBackupPath()); };
     backupDatabase();
     const qint64 first = backupInode();
     QVERIFY(first > 0);
@@ -599,6 +619,62 @@ void TestStoreDatabase::checkAheadOfTheOpen()
                  .entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files)
                  .size(),
              damaged == QLatin1String("never") ? 0 : 1);
+}
+
+void TestStoreDatabase::startWithTheDatabaseAsBackedUp_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("nothing changed since the backup") << "nothing" << false;
+    QTest::newRow("the database written since") << "database written" << true;
+    QTest::newRow("the backup written since") << "backup written" << true;
+    QTest::newRow("a backup without the mark of its copy") << "mark gone" << true;
+}
+
+void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
+{
+    // A start (another process) whose database is as the backup holds it reads
+    // neither file whole: no full check, no copy. Any change since, on either
+    // side, makes it check and copy the file as before.
+    QFETCH(QString, since);
+    QFETCH(bool, copied);
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(fillManyPages());
+    backupDatabase();
+    const QString backup = databaseBackupPath();
+    if (::setxattr(QFile::encodeName(databaseFilePath()).constData(), "user.plumo.test", "1", 1, 0) != 0)
+        QSKIP("this file system keeps no extended attributes");
+    if (since == QLatin1String("database written"))
+        QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2")));
+    m_db->connection.close();
+    if (since == QLatin1String("backup written")) {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (since == QLatin1String("mark gone")) {
+        QCOMPARE(::removexattr(QFile::encodeName(backup).constData(), "user.plumo.copied-from"), 0);
+    }
+    const qint64 size = QFileInfo(databaseFilePath()).size();
+    QVERIFY(size > 1024 * 1024);
+    const qint64 backupBefore = inodeOf(backup);
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-child")});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray answer = child.readAllStandardOutput().trimmed();
+    QVERIFY2(answer.startsWith("read "), answer.constData());
+    const qint64 read = answer.mid(5).toLongLong();
+
+    QCOMPARE(inodeOf(backup) != backupBefore, copied);
+    if (copied)
+        QVERIFY2(read >= size, answer.constData()); // checked and copied
+    else
+        QVERIFY2(read < size / 8, answer.constData());
+    QVERIFY(isSoundStore(backup));
 }
 
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
@@ -926,13 +1002,36 @@ static int backupChild()
     // Killed by the test long before this; bounded should the test die first.
     QElapsedTimer alive;
     alive.start();
-    while (alive.elapsed() < 60000)
+    // Each round writes first: a database as the backup holds it is not copied.
+    for (int round = 1; alive.elapsed() < 60000; ++round) {
+        QSqlQuery(db.connection).exec(QStringLiteral("PRAGMA user_version = %1").arg(round));
         backupDatabase();
+    }
+    return 0;
+}
+
+// A start of the player's store in a process of its own: the check ahead,
+// the open and the schema with its backup; prints the bytes it read.
+static int startChild()
+{
+    const qint64 before = bytesRead();
+    startDatabaseCheck();
+    LocalDatabase db;
+    if (!openDatabase(&db))
+        return 1;
+    createSchema(&db);
+    const qint64 read = bytesRead() - before;
+    db.connection.close();
+    std::printf("read %lld\n", read);
     return 0;
 }
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--start-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return startChild();
+    }
     if (argc > 1 && qstrcmp(argv[1], "--backup-child") == 0) {
         QCoreApplication app(argc, argv);
         return backupChild();
