@@ -152,18 +152,9 @@ M_Download_Widget3::M_Download_Widget3(QWidget* parent) : QWidget(parent)
 
     layoutChildren();
 
-    // The notice, a web view that loads the site's page, is shown minutes
-    // after the start at the earliest: it is made once the window has been
-    // painted.
-    if (MainWidget* window = mainWindow()) {
-        QPointer<M_Download_Widget3> self(this);
-        window->afterFirstPaint([self] {
-            if (self)
-                self->makeNoticeWindow();
-        });
-    } else {
-        makeNoticeWindow();
-    }
+    // The notice, a web view with a page of its own, is shown minutes after
+    // the start at the earliest: it is made when it is shown (showNotice), and
+    // costs the start nothing.
 }
 
 void M_Download_Widget3::makeNoticeWindow()

@@ -87,8 +87,7 @@ public:
     const DownloadScheduling::Ticks& ticks() const { return m_ticks; }
     DownloadScheduling::Ticks& ticks() { return m_ticks; }
     News_Dialog* newsDialog() const;
-    // The slide-in notice; made once the main window has been painted (null
-    // before), at once for a page outside the window.
+    // The slide-in notice; made when it is first shown (null before).
     Widget* noticeWindow() const { return m_noticeWindow.get(); }
     // The queue model the page works on.
     DownloadModel* queue() const;
