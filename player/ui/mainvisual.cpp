@@ -20,7 +20,6 @@
 namespace
 {
 MainVisual* mainVisualInstance = nullptr;
-constexpr int kTickMs = 25;
 } // namespace
 
 MainVisual::MainVisual(QWidget* parent) : Visual(parent)

@@ -28,6 +28,9 @@ public:
 
     static MainVisual* instance();
 
+    // The display's timer period: one frame is taken and painted per tick.
+    static constexpr int kTickMs = 25;
+
     static constexpr int kBufferSize = 2560;
     static constexpr int kBlockSize = 512;
 

@@ -2,6 +2,7 @@
 // sink) and downloads songs with the two-range downloader in a loop, both from
 // the stand-in site, for MINUTES minutes (default 10), printing the resident
 // memory every minute. Target: flat within +-5 % of the first minute's figure.
+#include "benchsupport.h"
 #include "httptask.h"
 #include "playlistitem.h"
 #include "plumo.h"
@@ -28,18 +29,6 @@
 
 namespace
 {
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 void removeFilesUnder(const QString& dir)
 {
@@ -148,7 +137,7 @@ int main(int argc, char* argv[])
     QList<qint64> samples;
     int minute = 0;
     auto sample = [&] {
-        const qint64 kib = residentKiB();
+        const qint64 kib = Bench::residentKiB(QCoreApplication::applicationPid());
         samples << kib;
         std::printf("minute %2d: resident %lld KiB, %d songs streamed, %d downloads (%d failed)\n", minute,
                     kib, plays, downloads, failures);
@@ -178,6 +167,6 @@ int main(int argc, char* argv[])
     const double spread = 100.0 * double(qMax(high - base, base - low)) / double(base);
     std::printf(
         "after the first minute: %lld .. %lld KiB, at most %.1f %% from %lld KiB (target +-5 %%): %s\n", low,
-        high, spread, base, spread <= 5.0 ? "met" : "MISSED");
+        high, spread, base, Bench::verdict(spread <= 5.0));
     return spread <= 5.0 && failures == 0 ? 0 : 1;
 }

@@ -171,7 +171,7 @@ void compare(const char* what, const QString& folder, int rounds)
     const double cpuMedian = taglib.cpu.median() / loader.cpu.median();
     std::printf("  speed of the loader / TagLib: clock min %.2f median %.2f; CPU min %.2f median %.2f "
                 "(target 0.50 by the clock: %s)\n",
-                clockMin, clockMedian, cpuMin, cpuMedian, clockMedian >= 0.5 ? "met" : "not met");
+                clockMin, clockMedian, cpuMin, cpuMedian, clockMedian >= 0.5 ? "met" : "NOT MET");
 }
 
 } // namespace

@@ -196,8 +196,10 @@ int main(int argc, char* argv[])
         visual.timeout();
     }
     const qint64 tickNs = timer.nsecsElapsed();
-    std::printf("display tick (store 512 samples, process, paint the frame): %8.1f us/tick\n",
-                nsPer(tickNs, ticks) / 1000.0);
+    const double tickUs = nsPer(tickNs, ticks) / 1000.0;
+    std::printf("display tick (store 512 samples, process, paint the frame): %8.1f us/tick "
+                "(goal: within the display's %d ms timer period): %s\n",
+                tickUs, MainVisual::kTickMs, tickUs <= MainVisual::kTickMs * 1000.0 ? "met" : "NOT MET");
     std::printf("(checksum %ld)\n", checksum);
     return 0;
 }
