@@ -18,9 +18,12 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QtConcurrent>
 
 namespace
 {
@@ -214,13 +217,29 @@ void PlayListTitleBar::addSongsToShownList(bool folder, QString* lastFolder)
                           QString());
         return;
     }
-    QStringList filters;
-    MetaDataManager* metaData = MetaDataManager::instance();
-    filters << tr("All Supported Bitstreams") + QStringLiteral(" (") +
-                   metaData->nameFilters().join(QLatin1Char(' ')) + QLatin1Char(')');
-    filters << metaData->filters();
-    FileDialog::popup(QApplication::activeWindow(), 4, lastFolder, shown, add,
-                      tr("Select one or more files to open"), filters.join(QStringLiteral(";;")));
+    // The core's format tables are made at their first use (FFmpeg's tables,
+    // a module load): they are asked for on the pool, and the dialog opens
+    // when the answer is there.
+    const QString everything = tr("All Supported Bitstreams");
+    auto* watcher = new QFutureWatcher<QString>(QCoreApplication::instance());
+    QPointer<PlayListModel> target(shown);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, target, lastFolder] {
+        watcher->deleteLater();
+        if (!target)
+            return;
+        FileDialog::popup(
+            QApplication::activeWindow(), 4, lastFolder, target,
+            [target](const QStringList& paths) { target->add(paths); },
+            tr("Select one or more files to open"), watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([everything] {
+        MetaDataManager* metaData = MetaDataManager::instance();
+        QStringList filters;
+        filters << everything + QStringLiteral(" (") + metaData->nameFilters().join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+        filters << metaData->filters();
+        return filters.join(QStringLiteral(";;"));
+    }));
 }
 
 void PlayListTitleBar::act_addFile()

@@ -10,7 +10,10 @@
 #include "playbacktestsupport.h"
 #include "playlistdownloader.h"
 #include "playlistformat.h"
+#include "playlistmanager.h"
+#include "playlistmodel.h"
 #include "playlistparser.h"
+#include "playlisttitlebar.h"
 #include "plumo.h"
 #include "standinsite.h"
 
@@ -77,6 +80,7 @@ private slots:
     void popupUpdatesTheLastFolder();
     void popupReachesOnlyTheLatestReceiver();
     void deletedDialogIsNeverUsed();
+    void addFilesDialogWaitsForTheFormats();
 
     void downloaderAnswers_data();
     void downloaderAnswers();
@@ -310,6 +314,30 @@ void TestPlugins::deletedDialogIsNeverUsed()
     FileDialog::popup(nullptr, 4, &last, &receiver, SLOT(take(QStringList)));
     QCOMPARE(receiver.received.size(), 2);
     QVERIFY(FileDialog::instance());
+}
+
+void TestPlugins::addFilesDialogWaitsForTheFormats()
+{
+    // The add-files dialog's filters come from the core's format tables, whose
+    // first use builds FFmpeg's tables (a module load): they are read on the
+    // pool, so the call returns before the dialog opens, and the chosen files
+    // then reach the list on show.
+    QVERIFY(PlaybackTest::openTestStore());
+    FileDialog::setEnabled(FileDialog::factories().at(1));
+    const QString folder = QDir::currentPath() + QStringLiteral("/chosen");
+    QVERIFY(QDir().mkpath(folder));
+    const QString song = folder + QStringLiteral("/one.wav");
+    QVERIFY(PlaybackTest::writeWave(song, 200));
+    qputenv("PLUMO_TEST_DIALOG_FILES", song.toLocal8Bit());
+    PlayListManager lists(nullptr);
+    PlayListModel* shown = lists.selectedPlayList();
+    QVERIFY(shown);
+    const int before = shown->count();
+    QString last = QStringLiteral("/start");
+    PlayListTitleBar::addSongsToShownList(false, &last);
+    QCOMPARE(last, QString()); // cleared; the dialog has not answered yet
+    QTRY_COMPARE_WITH_TIMEOUT(last, folder, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->count(), before + 1, 60000);
 }
 
 void TestPlugins::downloaderAnswers_data()
