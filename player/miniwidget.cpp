@@ -353,6 +353,11 @@ QString MiniWidget::backgroundFor(const QString& skinName, bool* scaled)
     return name;
 }
 
+QRegion MiniWidget::paintedShape() const
+{
+    return QRegion(rect());
+}
+
 void MiniWidget::paintEvent(QPaintEvent* event)
 {
     DropShadowDialog::paintEvent(event);

@@ -32,6 +32,9 @@ public:
     explicit MiniWidget(QWidget* parent = nullptr);
     ~MiniWidget() override;
 
+    // The skin picture covers the whole window.
+    QRegion paintedShape() const override;
+
     void showMenu(int x, int y);
     // Builds the bar's menu (owned by the bar) without running it.
     QMenu* buildMenu();

@@ -8,6 +8,7 @@
 #include "picturereader.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
+#include "windowtranslucency.h"
 
 #include <QCryptographicHash>
 #include <QCursor>
@@ -163,6 +164,7 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget* parent) : QWidget(parent)
     // Laid out for a 12-pixel font.
     setStyleSheet(QStringLiteral("QWidget { font-size: 12px; }"));
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPictureWindowShape(this, QStringLiteral(":/dialogui/changeskin_bg"));
     // Each opener builds a new chooser and closes the one before.
     setAttribute(Qt::WA_DeleteOnClose);
     markedItem = nullptr;

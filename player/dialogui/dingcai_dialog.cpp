@@ -24,7 +24,7 @@ QString todayText()
 Dingcai_Dialog::Dingcai_Dialog(QWidget* parent) : QWidget(parent)
 {
     m_reply = new Entity_DingCai;
-    initPopupPanel(this);
+    initPopupPanel(this, QStringLiteral(":/sysButton/dingcai_block"));
     resize(185, 73);
 
     auto* grid = new QGridLayout;

@@ -21,7 +21,7 @@ QLabel* valueLabel()
 
 Musicinfo_Dialog::Musicinfo_Dialog(QWidget* parent) : QWidget(parent)
 {
-    initPopupPanel(this);
+    initPopupPanel(this, QStringLiteral(":/sysButton/small_block1"));
     resize(290, 119);
 
     m_cover = new ImageView;

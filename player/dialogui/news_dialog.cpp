@@ -7,6 +7,7 @@
 #include "pushbutton.h"
 #include "sitepage.h"
 #include "sitewebpage.h"
+#include "windowtranslucency.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -28,6 +29,7 @@ News_Dialog::News_Dialog(QWidget* parent) : QDialog(parent)
     resize(700, 450);
     setWindowFlags(kNewsFlags);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepWindowShape(this, [this] { return QRegion(1, 1, width() - 2, height() - 2); }); // the framed picture
     m_leftHeld = false;
 
     m_logoLabel = new QLabel;

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "imageview.h"
 #include "playlistitem.h"
+#include "windowtranslucency.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -19,6 +20,7 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    keepPictureWindowShape(this, QStringLiteral(":/sysButton/small_block1"));
     resize(294, 125);
     setMouseTracking(true);
     installEventFilter(this);

@@ -1,15 +1,18 @@
 #include "popuppanel.h"
 
+#include "windowtranslucency.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
-void initPopupPanel(QWidget* panel)
+void initPopupPanel(QWidget* panel, const QString& picture)
 {
     panel->setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->installEventFilter(panel);
+    keepPictureWindowShape(panel, picture);
 }
 
 void paintPopupPanel(QWidget* panel, const QString& picture)

@@ -4,21 +4,23 @@
 // info) share: a frameless translucent window painted from one background
 // picture, which closes or hides itself when its window loses activation.
 //
-//     Panel::Panel(QWidget* parent) : QWidget(parent) { initPopupPanel(this); ... }
+//     Panel::Panel(QWidget* parent) : QWidget(parent) { initPopupPanel(this, kPicture); ... }
 //     bool Panel::eventFilter(QObject* o, QEvent* e)
 //     {
 //         if (isPopupDeactivation(e)) close();
 //         return QWidget::eventFilter(o, e);
 //     }
-//     void Panel::paintEvent(QPaintEvent*) { paintPopupPanel(this, ":/dialogui/changeskin_bg"); }
+//     void Panel::paintEvent(QPaintEvent*) { paintPopupPanel(this, kPicture); }
 
 #include <QString>
 
 class QEvent;
 class QWidget;
 
-// Frameless dialog window, translucent background, its own event filter.
-void initPopupPanel(QWidget* panel);
+// Frameless dialog window, translucent background, its own event filter, and
+// where translucency is not shown a mask of the opaque part of `picture`, the
+// picture its paintEvent draws.
+void initPopupPanel(QWidget* panel, const QString& picture);
 // The picture scaled into (1, 1, width - 2, height - 2); nothing else.
 void paintPopupPanel(QWidget* panel, const QString& picture);
 // True for the event that tells a window it lost activation.

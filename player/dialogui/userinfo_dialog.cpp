@@ -32,7 +32,7 @@ QLabel* plainLabel(const QString& text = QString())
 
 Userinfo_Dialog::Userinfo_Dialog(QWidget* parent) : QWidget(parent)
 {
-    initPopupPanel(this);
+    initPopupPanel(this, QStringLiteral(":/dialogui/changeskin_bg"));
     resize(353, 253);
     // The panel's texts at 12 pixels, the size its fixed buttons were made for.
     setStyleSheet(QStringLiteral("QLabel, QPushButton { font-size: 12px; }"));

@@ -22,7 +22,7 @@ QString Vip_Dialog::titleFor(const QString& vipDate, const QDateTime& now)
 
 Vip_Dialog::Vip_Dialog(QWidget* parent) : QWidget(parent)
 {
-    initPopupPanel(this);
+    initPopupPanel(this, QStringLiteral(":/dialogui/changeskin_bg"));
     resize(353, 253);
 
     m_title =

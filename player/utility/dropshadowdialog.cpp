@@ -18,6 +18,12 @@ DropShadowDialog::DropShadowDialog(QWidget* parent) : QDialog(parent, Qt::Window
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_TranslucentBackground);
+    keepWindowShape(this, [this] { return paintedShape(); });
+}
+
+QRegion DropShadowDialog::paintedShape() const
+{
+    return QRegion(6, 6, width() - 12, height() - 12);
 }
 
 DropShadowDialog::~DropShadowDialog() = default;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRegion>
 
 class DropShadowDialog : public QDialog
 {
@@ -17,6 +18,10 @@ public:
 
     // Alpha of the shadow outline i pixels outside the panel (i = 0 .. 9).
     static int shadowAlpha(int i);
+    // What a window without translucency keeps of it (its mask there): the
+    // body the derived dialogs paint their skin band and content on, 6 pixels
+    // in, without the outer shadow band.
+    virtual QRegion paintedShape() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

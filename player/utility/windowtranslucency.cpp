@@ -1,8 +1,13 @@
 #include "windowtranslucency.h"
 
+#include <QBitmap>
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -43,6 +48,40 @@ bool x11CompositorRunning()
     return running;
 }
 #endif
+
+// Sets or clears the mask of the window it filters when it is shown or resized.
+class ShapeKeeper : public QObject
+{
+public:
+    ShapeKeeper(QWidget* window, std::function<QRegion()> shape)
+        : QObject(window), m_window(window), m_shape(std::move(shape))
+    {
+        window->installEventFilter(this);
+        if (window->isVisible())
+            apply(true);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            apply(event->type() == QEvent::Show);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply(bool askAgain)
+    {
+        if (askAgain && g_forced < 0)
+            g_detected = -1; // a compositing manager may have started or stopped since
+        if (translucentWindowsShown())
+            m_window->clearMask();
+        else
+            m_window->setMask(m_shape());
+    }
+
+    QWidget* m_window;
+    std::function<QRegion()> m_shape;
+};
 } // namespace
 
 bool translucentWindowsShown()
@@ -66,4 +105,27 @@ bool translucentWindowsShown()
 void setTranslucentWindowsShownForTest(int state)
 {
     g_forced = state;
+}
+
+void keepWindowShape(QWidget* window, std::function<QRegion()> shape)
+{
+    new ShapeKeeper(window, std::move(shape));
+}
+
+void keepPictureWindowShape(QWidget* window, const QString& picture)
+{
+    keepWindowShape(window, [window, picture] {
+        return opaqueRegion(QPixmap(picture), QRect(1, 1, window->width() - 2, window->height() - 2));
+    });
+}
+
+QRegion opaqueRegion(const QPixmap& picture, const QRect& target)
+{
+    if (picture.isNull() || target.isEmpty())
+        return QRegion(target);
+    const QImage scaled =
+        picture.toImage().scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!scaled.hasAlphaChannel())
+        return QRegion(target);
+    return QRegion(QBitmap::fromImage(scaled.createAlphaMask())).translated(target.topLeft());
 }

@@ -1,12 +1,16 @@
 #include "dropshadowdialog.h"
 #include "dropshadowwidget.h"
 #include "plumoresources.h"
+#include "popuppanel.h"
 #include "windowtranslucency.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -42,11 +46,34 @@ private slots:
     void dialogShadow();
     void opaqueGroundWithoutCompositor_data();
     void opaqueGroundWithoutCompositor();
+    void maskWithoutCompositor_data();
+    void maskWithoutCompositor();
+    void maskFollowsTheAnswerAtEachShow();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_arrowPicture;
 };
 
 void TestWindowBases::initTestCase()
 {
     initPlumoResources();
+    // A 100 x 60 pop-up picture: the body below row 10 and an arrow up to (30, 0)
+    // on a clear ground.
+    QImage picture(100, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 10, 100, 50), Qt::white);
+    QPainterPath arrow;
+    arrow.moveTo(20, 10);
+    arrow.lineTo(30, 0);
+    arrow.lineTo(40, 10);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, Qt::white);
+    painter.end();
+    QVERIFY(m_dir.isValid());
+    m_arrowPicture = m_dir.filePath(QStringLiteral("arrow.png"));
+    QVERIFY(picture.save(m_arrowPicture));
 }
 
 void TestWindowBases::init()
@@ -239,6 +266,77 @@ void TestWindowBases::opaqueGroundWithoutCompositor()
     // The frame of the widget is drawn either way.
     if (!dialog)
         QVERIFY(qAlpha(img.pixel(1, 150)) > 0 && qGray(img.pixel(1, 150)) < 160);
+}
+
+void TestWindowBases::maskWithoutCompositor_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QList<QPoint>>("inside");
+    QTest::addColumn<QList<QPoint>>("outside");
+    // The panel is 102 x 62: the picture is drawn unscaled at (1, 1).
+    const QList<QPoint> panelBody{{51, 40}, {1, 11}, {100, 60}, {31, 5}, {31, 10}};
+    const QList<QPoint> panelMargin{{0, 30}, {101, 30}, {51, 61}, {5, 5}, {80, 5}, {20, 3}, {44, 6}};
+    QTest::newRow("pop-up, compositor: no mask") << false << true << QList<QPoint>{} << QList<QPoint>{};
+    QTest::newRow("pop-up, no compositor: body and arrow, no margin")
+        << false << false << panelBody << panelMargin;
+    // The dialog is 400 x 300.
+    const QList<QPoint> dialogBody{{200, 150}, {6, 6}, {393, 293}, {6, 150}};
+    const QList<QPoint> dialogShadow{{0, 150}, {5, 150}, {394, 150}, {200, 0}, {200, 299}, {0, 0}};
+    QTest::newRow("dialog, compositor: no mask") << true << true << QList<QPoint>{} << QList<QPoint>{};
+    QTest::newRow("dialog, no compositor: the body without the shadow band")
+        << true << false << dialogBody << dialogShadow;
+}
+
+void TestWindowBases::maskWithoutCompositor()
+{
+    QFETCH(bool, dialog);
+    QFETCH(bool, shown);
+    QFETCH(QList<QPoint>, inside);
+    QFETCH(QList<QPoint>, outside);
+    setTranslucentWindowsShownForTest(shown ? 1 : 0);
+    QScopedPointer<QWidget> window;
+    if (dialog) {
+        window.reset(new DropShadowDialog);
+        window->resize(400, 300);
+    } else {
+        window.reset(new QWidget);
+        initPopupPanel(window.data(), m_arrowPicture);
+        window->resize(102, 62);
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    const QRegion mask = window->mask();
+    QCOMPARE(mask.isEmpty(), shown);
+    for (const QPoint& p : inside)
+        QVERIFY2(mask.contains(p), qPrintable(QString("(%1, %2) left out").arg(p.x()).arg(p.y())));
+    for (const QPoint& p : outside)
+        QVERIFY2(!mask.contains(p), qPrintable(QString("(%1, %2) kept").arg(p.x()).arg(p.y())));
+
+    // A new size gets a new mask.
+    if (!shown && dialog) {
+        window->resize(300, 200);
+        QVERIFY(window->mask().contains(QPoint(293, 193)));
+        QVERIFY(!window->mask().contains(QPoint(295, 100)));
+    }
+}
+
+void TestWindowBases::maskFollowsTheAnswerAtEachShow()
+{
+    QWidget panel;
+    initPopupPanel(&panel, m_arrowPicture);
+    panel.resize(102, 62);
+    setTranslucentWindowsShownForTest(0);
+    panel.show();
+    QVERIFY(!panel.mask().isEmpty());
+    panel.hide();
+    setTranslucentWindowsShownForTest(1);
+    panel.show();
+    QVERIFY(panel.mask().isEmpty());
+    panel.hide();
+    setTranslucentWindowsShownForTest(0);
+    panel.show();
+    QVERIFY(panel.mask().contains(QPoint(31, 5)));
 }
 
 QTEST_MAIN(TestWindowBases)
