@@ -46,6 +46,10 @@ public:
 signals:
     void itemAdded(FolderItem* item);
 
+public:
+    // A path is ignored here, as in every list not made of paths.
+    using PaintedListModel::add;
+
 public slots:
     void add(FolderItem* item);
     void add(QList<FolderItem*> items);

@@ -159,8 +159,9 @@ void PaintedListManager::move(int i, int j)
 void PaintedListManager::applyOrder(void (PaintedListModel::*prepare)(bool), bool on,
                                     void (PaintedListManager::*changed)(bool))
 {
-    for (PaintedListModel* model : qAsConst(m_models))
+    for (PaintedListModel* model : qAsConst(m_models)) {
         (model->*prepare)(on);
+    }
     emit(this->*changed)(on);
 }
 

@@ -125,7 +125,7 @@ template <typename Manager, typename Model> class PaintedListManagerOf : public 
 {
 public:
     // The one manager of the family, or null before it is made and after it is gone.
-    static Manager* instance() { return s_instance; }
+    static Manager* instance() { return static_cast<Manager*>(s_instance); }
 
     Model* currentPlayList() const { return static_cast<Model*>(m_current.data()); }
     Model* selectedPlayList() const { return static_cast<Model*>(m_selected.data()); }
@@ -164,7 +164,9 @@ protected:
     {
         if (s_instance)
             qFatal("%s: only one instance is allowed", Manager::staticMetaObject.className());
-        s_instance = static_cast<Manager*>(this);
+        // Kept as the base: the Manager part is not built yet, and a cast to it
+        // here would be undefined. instance() casts once it is asked.
+        s_instance = this;
     }
     ~PaintedListManagerOf() override { s_instance = nullptr; }
 
@@ -183,5 +185,5 @@ protected:
     }
 
 private:
-    static inline Manager* s_instance = nullptr;
+    static inline PaintedListManagerOf* s_instance = nullptr;
 };

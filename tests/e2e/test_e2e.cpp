@@ -84,6 +84,9 @@ namespace
 
 const char* const kDownloadChild = "--download-child";
 const char* const kProgramChild = "--program-child";
+// Bytes of each range a held song sends (a range of the smallest song holds
+// about 20000).
+const qint64 kHeldBytes = 8000;
 
 // The song of the sample site served at `quality` ("64k", "320k").
 QString servedFile(int id, const QString& quality)
@@ -104,8 +107,13 @@ void serveSong(StandInSite& site, int id, int bytesPerSecond)
         StandInSite::Route route;
         route.filePath = servedFile(id, quality);
         if (bytesPerSecond > 0) {
+            // Each range stops at kHeldBytes and waits there: a download stands
+            // mid-way until the test stops or kills it, however long the test
+            // takes to see it (a whole range once took less than a busy
+            // machine's pause).
             route.fault = StandInSite::Fault::Trickle;
             route.trickleBytesPerSecond = bytesPerSecond;
+            route.trickleHoldAfterBytes = kHeldBytes;
         }
         site.setRoute("*", QStringLiteral("/music/%1/%2.mp3").arg(quality).arg(id).toLatin1(), route);
     }
@@ -231,7 +239,7 @@ int runDownloadChild(quint16 port, int id)
     poll->setInterval(200);
     auto clock = std::make_shared<QElapsedTimer>();
     auto busy = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, id, clock, busy] {
+    QObject::connect(poll, &QTimer::timeout, window, [window, id, clock, busy] {
         M_Download_Widget3* page = window->leftWidget()->middleWidget()->downloadPage();
         if (PlayListItem* row = queuedSong(page, id)) {
             // What the row does, for the parent's log when its wait fails.
@@ -528,7 +536,7 @@ void TestEndToEnd::downloads()
     QVERIFY(singleFinal.startsWith(currentSetting->download_folder));
 
     // Stopped mid-way, then resumed from where it stopped.
-    QTRY_VERIFY_WITH_TIMEOUT(bothRangesMoved(singleTemporary, 1000), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bothRangesMoved(singleTemporary, 1000), 60000);
     int row = -1;
     QVERIFY(queuedSong(page, single, &row));
     page->slot_startStopDownload(row);

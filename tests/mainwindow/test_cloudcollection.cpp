@@ -443,7 +443,11 @@ void TestCloudCollection::miniDownloadOpensTheDialog()
 void TestCloudCollection::collectMenusAreOneMenu()
 {
     signInQuietly(kFirst);
-    m_window->slot_logIned(kFirst);
+    // The folders alone: a sign-in through the user bar would also have the
+    // music page load a folder's songs, and the toast of a late answer, shown
+    // while a menu is open, would close the menu before the test saw it.
+    QObject requester;
+    CloudCollection::instance()->loadFolders(&requester);
     QTRY_VERIFY(CloudCollection::hasFolders());
     playSong(3456, QStringLiteral("radio"));
     QMap<QString, QStringList> shown;

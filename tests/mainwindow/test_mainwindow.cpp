@@ -44,6 +44,7 @@
 #include "soundcore.h"
 #include "standinsite.h"
 #include "textscroller.h"
+#include "webmedia.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -618,11 +619,13 @@ void TestMainWindow::rightColumnBrowserButtons()
     auto shows = [view](const QString& path, const QString& text) {
         return view->url().path() == path && view->page()->mainFrame()->toPlainText().trimmed() == text;
     };
-    // The portal asks for its home page once the window has been painted;
-    // the pages below come after that.
+    // The portal asks for its home page once the window has been painted and
+    // the web views' media have started (on a worker: a busy machine may take
+    // a while); the pages below come after that, or the home page would
+    // replace them.
     bool started = false;
     m_window->afterFirstPaint([&started] { started = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(started, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(started && isWebMediaStarted(), 60000);
     view->load(QUrl(pages.baseUrl() + QStringLiteral("/browse-a.htm")));
     QTRY_VERIFY2_WITH_TIMEOUT(shows("/browse-a.htm", "page A"),
                               qPrintable(view->url().toString() + QLatin1Char(' ') +

@@ -651,7 +651,8 @@ void TestPage::aFloodOfHandOversIsStoredInBatches()
     // A call only hands its text over.
     QCOMPARE(storeCommitCount(), commits);
     QCOMPARE(list->count(), 1);
-    QTRY_VERIFY(!m_page->isHandOverRunning());
+    // A deadline for a failure only: the batches are counted below.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isHandOverRunning(), 120000);
 
     const int batches = (calls + HandOverQueue::kMaxCalls - 1) / HandOverQueue::kMaxCalls;
     QCOMPARE(m_page->handOverSongs()->batchesStored() - batchesBefore, batches);

@@ -26,6 +26,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -813,23 +814,35 @@ void TestStoreDatabase::reportsDoNotWaitForTheSite()
     else
         QVERIFY(deleteDatabaseFile(m_db));
 
-    StandInSite::Route silent;
-    silent.fault = StandInSite::Fault::NeverAnswer;
-    m_site->setRoute("*", "/yiJian.asp", silent);
-    setSiteReplyTimeoutMs(2000);
+    // The site takes the report and holds its answer until the test lets it
+    // go; it asks `closeWhen` every 20 ms for as long as the connection is open.
+    auto letGo = std::make_shared<QAtomicInt>(0);
+    auto asked = std::make_shared<QAtomicInt>(0);
+    StandInSite::Route held;
+    held.body = "OK";
+    held.contentType = "text/html";
+    held.fault = StandInSite::Fault::CloseMidBody;
+    held.closeAfterBytes = 0;
+    held.closeWhen = [letGo, asked] {
+        asked->fetchAndAddOrdered(1);
+        return letGo->loadAcquire() != 0;
+    };
+    m_site->setRoute("*", "/yiJian.asp", held);
+    setSiteReplyTimeoutMs(120000);
     m_site->clearRequests();
 
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(openDatabase(m_db));
     createSchema(m_db);
-    const qint64 took = clock.elapsed();
-    QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
-    // The post gives up by its time-out while the site still listens.
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    // The store is back while its report is still out: the site is still
+    // asked whether to let go, so the connection is open. A store that waited
+    // for the post would be back only once the post had given up.
+    QVERIFY(m_site->waitForRequests(1, 30000, "/yiJian.asp"));
+    const int askedBefore = asked->loadAcquire();
+    QTRY_VERIFY_WITH_TIMEOUT(asked->loadAcquire() > askedBefore, 30000);
+    letGo->storeRelease(1);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
     m_site->setReply("/yiJian.asp", "OK", 200, "text/html");
     setSiteReplyTimeoutMs(0);
-    QVERIFY2(took < 1000, qPrintable(QStringLiteral("the store waited %1 ms for the site").arg(took)));
     const QUrlQuery query(QString::fromLatin1(m_site->requests("/yiJian.asp").first().rawQuery));
     QCOMPARE(query.queryItemValue(QStringLiteral("YJcontent"), QUrl::FullyDecoded), report);
     QCOMPARE(scalar("SELECT count(*) FROM folder").toInt() > 0, true);

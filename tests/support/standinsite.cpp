@@ -346,16 +346,22 @@ private:
         }
         case StandInSite::Fault::Trickle: {
             const int perTick = qMax(1, route.trickleBytesPerSecond * kTrickleTickMs / 1000);
+            const int holdAt = route.trickleHoldAfterBytes >= 0
+                                   ? int(qMin<qint64>(route.trickleHoldAfterBytes, body.size()))
+                                   : body.size();
             auto* timer = new QTimer(this);
             auto offset = std::make_shared<int>(0);
             QPointer<QTcpSocket> guard(s);
-            connect(timer, &QTimer::timeout, this, [this, timer, guard, body, offset, perTick] {
+            connect(timer, &QTimer::timeout, this, [this, timer, guard, body, offset, perTick, holdAt] {
                 if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
                     timer->deleteLater();
                     return;
                 }
-                guard->write(body.mid(*offset, perTick));
-                *offset += perTick;
+                if (*offset >= holdAt && holdAt < body.size())
+                    return; // held: the client has what it gets until it leaves
+                const int chunk = qMin(perTick, holdAt - *offset);
+                guard->write(body.mid(*offset, chunk));
+                *offset += chunk;
                 if (*offset >= body.size()) {
                     timer->stop();
                     timer->deleteLater();

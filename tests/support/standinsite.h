@@ -58,8 +58,13 @@ public:
         // cut it at a point of its own rather than after a moment.
         std::function<bool()> closeWhen;
         int trickleBytesPerSecond = 0; // Trickle: rate
-        int delayMs = 0;               // wait before answering
-        bool withoutLength = false;    // no Content-Length: the body ends when the connection closes
+        // Trickle: once this many body bytes are sent, nothing more is, and the
+        // connection stays open until the client closes it (-1: the whole
+        // body). A client then stands mid-way for as long as a test needs,
+        // however busy the machine.
+        qint64 trickleHoldAfterBytes = -1;
+        int delayMs = 0;            // wait before answering
+        bool withoutLength = false; // no Content-Length: the body ends when the connection closes
         // When set, the answer is made for each request: the handler runs on the
         // server's thread and returns the route to answer with (its own handler is
         // not called again).

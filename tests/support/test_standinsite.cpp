@@ -180,6 +180,28 @@ private slots:
         QCOMPARE(e.body, QByteArray("<html>oops</html>"));
     }
 
+    // A held trickle stops at its bytes and keeps the connection open until
+    // the client leaves.
+    void trickleHoldsMidWay()
+    {
+        StandInSite site;
+        StandInSite::Route held;
+        held.body = QByteArray(5000, 'h');
+        held.fault = StandInSite::Fault::Trickle;
+        held.trickleBytesPerSecond = 20000;
+        held.trickleHoldAfterBytes = 1200;
+        site.setRoute("GET", "/held", held);
+        QNetworkAccessManager nam;
+        QNetworkReply* reply = nam.get(QNetworkRequest(site.url("/held")));
+        QByteArray received;
+        connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll(); });
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1200, 30000);
+        QVERIFY(!reply->isFinished());
+        QCOMPARE(received, held.body.left(1200));
+        reply->abort();
+        delete reply;
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -17,8 +17,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -587,19 +588,33 @@ void TestUpdaterFlow::statementsRunOffTheGuiThread()
     UpdateProgress::Options o = options();
     o.statementBudget.timeMs = 1500;
     UpdateProgress window(o);
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longestPause = 0;
-    QTimer ticks;
-    connect(&ticks, &QTimer::timeout, [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
-    ticks.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    window.startUpdate();
-    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 15000);
-    ticks.stop();
-    QVERIFY2(clock.elapsed() >= 1400, "the endless statement was not run");
-    QVERIFY2(longestPause < 700, qPrintable(QStringLiteral("the window froze for %1 ms").arg(longestPause)));
+    // A write transaction of the test's own holds the database, so the level's
+    // insert can only follow once this thread has seen the statements'
+    // connection open and let go: were the statements run on this thread,
+    // nothing would let go and the insert would fail.
+    const QString holderName = QStringLiteral("flow-holder");
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        holder.setDatabaseName(databaseFilePath());
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("begin immediate")));
+        const auto statementsRunning = [] {
+            const QStringList names = QSqlDatabase::connectionNames();
+            return std::any_of(names.begin(), names.end(), [](const QString& name) {
+                return name.startsWith(QLatin1String("plumo-update-statements-"));
+            });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        window.startUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(statementsRunning(), 15000);
+        QVERIFY(window.isVisible());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("rollback")));
+        holder.close();
+        QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 15000);
+        QVERIFY2(clock.elapsed() >= 1400, "the endless statement was not run");
+    }
+    QSqlDatabase::removeDatabase(holderName);
     QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
     QCOMPARE(storedVersion(), 9);
 }
