@@ -24,6 +24,11 @@ function(plumo_add_test)
   if(PLUMO_TEST_TIMEOUT_FACTOR)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${PLUMO_TEST_TIMEOUT_FACTOR}")
   endif()
+  # The time-out only catches a hang: on a machine whose every core is busy a
+  # test that takes ten seconds alone can take minutes.
+  if(T_TIMEOUT LESS 600)
+    set(T_TIMEOUT 600)
+  endif()
   set(audio "PLUMO_NULL_AUDIO=1;PLUMO_NULL_AUDIO_CLOCK=samples")
   if(T_AUDIO)
     add_test(NAME ${T_NAME} COMMAND bash ${PLUMO_TEST_RUNNER} /bin/bash ${PLUMO_AUDIO_RUNNER} $<TARGET_FILE:${T_NAME}>)
