@@ -83,7 +83,9 @@ void FileLoader::startThread()
     // Called with m_running just set: a run() that has decided to end may still
     // be returning, so wait for it before starting again.
     wait();
-    start(QThread::IdlePriority);
+    // Not idle priority: on Linux that is SCHED_IDLE, and a machine busy with
+    // anything else would never let the scan go on.
+    start(QThread::LowPriority);
 }
 
 void FileLoader::loadFile(const QString& path)

@@ -313,6 +313,10 @@ void TestCloudCollection::changeUserGivenUpLeavesNobody()
 
     // So a collect asks for a sign-in instead of acting for the member who left.
     playSong(3456, QStringLiteral("test"));
+    // What the sign-in and the song started asks the site first; the count
+    // below is of the collect's own requests.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
     m_site.clearRequests();
     QTest::mouseClick(m_window->leftWidget()->topWidget()->collectButton(), Qt::LeftButton);
     QCOMPARE(answerer.classes(),

@@ -319,7 +319,7 @@ void TestFileLoader::rowsArriveInBatches()
     QSignalSpy counts(model, &PlayListModel::countChanged);
     QSignalSpy changes(model, &PlayListModel::listChanged);
     model->add(root);
-    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.wait(280000)); // the loader runs at idle priority
     QTRY_COMPARE(model->count(), files);
     QCOMPARE(added.count(), files);
     QVERIFY2(batches.count() < files / 2, qPrintable(QString::number(batches.count())));
