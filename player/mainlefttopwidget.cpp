@@ -63,18 +63,23 @@ const char* const kVoteBarStyle = "QProgressBar { border: 1px solid #bcbcc4; bac
                                   "QProgressBar::chunk {  background-color: #4e6c7e; }";
 const char* const kDownloadBarStyle = "QProgressBar {  border: 0px solid grey;background-color:transparent;}"
                                       "QProgressBar::chunk {  background-color: #606060; }";
+// The handles are background pictures, not "image:": an image property makes
+// Qt look up the type of the suffix-less picture in the MIME database.
 const char* const kPositionSliderStyle =
     "QSlider::groove:horizontal { border-image: url(:/sysButton/posbar2); height: 5px; margin: 0 2px; }"
     "QSlider::sub-page:horizontal { border-image: url(:/sysButton/posbar2_add); height: 5px; margin: 0 2px; }"
-    "QSlider::handle:horizontal { image: url(:/sysButton/posbar2_block); width: 15px; margin: -5px -2px; }"
-    "QSlider::handle:horizontal:hover { image: url(:/sysButton/posbar2_block_pressed); }"
+    "QSlider::handle:horizontal { background-image: url(:/sysButton/posbar2_block); background-position: "
+    "center;"
+    " background-repeat: no-repeat; width: 15px; margin: -5px -2px; }"
+    "QSlider::handle:horizontal:hover { background-image: url(:/sysButton/posbar2_block_pressed); }"
     "QSlider::sub-page:horizontal:disabled { background: #9a9a9a; border-image: none; border-radius: 2px; }"
-    "QSlider::handle:horizontal:disabled { image: none; background: #b0b0b0; border-radius: 5px;"
+    "QSlider::handle:horizontal:disabled { background-image: none; background: #b0b0b0; border-radius: 5px;"
     " width: 10px; margin: -3px 0; }";
 const char* const kVolumeSliderStyle =
     "QSlider::groove:vertical { border-image: url(:/sysButton/volumnslider); width: 5px; margin: 2px 0; }"
-    "QSlider::handle:vertical { image: url(:/sysButton/volumnslider_block); height: 13px; margin: -2px -4px; "
-    "}";
+    "QSlider::handle:vertical { background-image: url(:/sysButton/volumnslider_block); background-position: "
+    "center;"
+    " background-repeat: no-repeat; height: 13px; margin: -2px -4px; }";
 
 int toInt(const QString& text)
 {

@@ -505,7 +505,8 @@ QMenu* MainRightTopWidget::buildMenu()
     menu->addAction(QStringLiteral("已使用Plumo%0天").arg(currentSetting ? currentSetting->days : 0));
     menu->addSeparator();
 
-    QMenu* vip = menu->addMenu(QIcon(QStringLiteral(":/dialogui/menu_vip")), QStringLiteral("VIP会员特权"));
+    QMenu* vip =
+        menu->addMenu(QIcon(QPixmap(QStringLiteral(":/dialogui/menu_vip"))), QStringLiteral("VIP会员特权"));
     add(vip, QStringLiteral("VIP会员与普通会员区别"), m_right, &MainRightWidget::slot_Special1);
     add(vip, QStringLiteral("如何增加DJ币和金币"), m_right, &MainRightWidget::slot_Special2);
     add(vip, QStringLiteral("下载高音质扣除币数"), m_right, &MainRightWidget::slot_Special3);

@@ -126,7 +126,7 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     // The window opens at its minimum size, whatever the panes' font metrics
     // would suggest.
     resize(minimumSize());
-    setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/default/logo"))));
 
     new ActionManager(this);
     m_player = new MediaPlayer(this);
@@ -492,28 +492,30 @@ void MainWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     // The picture is decoded at the size it is painted, once per picture and
-    // size: no full-size copy is kept and no paint scales it again.
+    // size: no full-size copy is kept and no paint scales it again. A picture
+    // without transparency is kept at three bytes a pixel.
     const QSize target(width() - 2, height() - 2);
     if (m_scaledFrom != m_background || m_scaledBackground.size() != target) {
         m_scaledFrom = m_background;
-        m_scaledBackground = QPixmap();
+        m_scaledBackground = QImage();
         QImageReader reader(m_background);
-        const QSize source = reader.size();
-        if (source.isValid() && !target.isEmpty()) {
+        QImage image;
+        if (reader.size().isValid() && !target.isEmpty()) {
             reader.setScaledSize(target);
-            const QImage image = reader.read();
-            if (!image.isNull())
-                m_scaledBackground = QPixmap::fromImage(image);
+            image = reader.read();
         } else if (!target.isEmpty()) {
             // A format that cannot tell its size before reading.
-            const QImage image(m_background);
+            image = QImage(m_background);
             if (!image.isNull())
-                m_scaledBackground =
-                    QPixmap::fromImage(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
+        if (!image.isNull())
+            m_scaledBackground = image.hasAlphaChannel()
+                                     ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                     : image.convertToFormat(QImage::Format_RGB888);
     }
     if (!m_scaledBackground.isNull())
-        painter.drawPixmap(1, 1, m_scaledBackground);
+        painter.drawImage(1, 1, m_scaledBackground);
     if (!m_painted) {
         m_painted = true;
         QTimer::singleShot(0, this, &MainWidget::runStartJobs);

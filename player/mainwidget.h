@@ -3,6 +3,7 @@
 #include "dropshadowwidget.h"
 #include "sitecall.h"
 
+#include <QImage>
 #include <QList>
 #include <QNetworkInterface>
 #include <QPixmap>
@@ -206,8 +207,8 @@ private:
     MainRightWidget* m_right = nullptr;
     DownloadManager* m_downloads = nullptr;
     QString m_background;
-    QString m_scaledFrom;       // the picture m_scaledBackground was made from
-    QPixmap m_scaledBackground; // the picture at the size it is painted
+    QString m_scaledFrom;      // the picture m_scaledBackground was made from
+    QImage m_scaledBackground; // the picture at the size it is painted
     QSplitter* m_splitter = nullptr;
     QPointer<MiniWidget> m_mini;
     int m_serverVersion = 0;

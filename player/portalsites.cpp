@@ -2,8 +2,6 @@
 
 #include "siteconfig.h"
 
-#include <QRegularExpression>
-
 namespace
 {
 
@@ -28,30 +26,12 @@ ExtraHostInfo extraHostInfo(ExtraHost kind)
     return {SiteConfigKey::MemberPictureHost, "PLUMO_HOST_MEMBER_PICTURE", SiteHost::Image};
 }
 
-// "host", "host:port" or "[v6]:port" as "http://host[:port]"; empty when the
-// text is not such an address (configuration cannot add a path or a user).
-QString baseOfHostText(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return QString();
-    QString base = QStringLiteral("http://") + match.captured(1);
-    const uint port = match.captured(2).toUInt();
-    if (!match.captured(2).isEmpty() && (port == 0 || port > 65535))
-        return QString();
-    if (port != 0 && port != 80)
-        base += QLatin1Char(':') + QString::number(port);
-    return base;
-}
-
 QString extraHostBase(ExtraHost kind)
 {
     const ExtraHostInfo info = extraHostInfo(kind);
-    QString base = baseOfHostText(qEnvironmentVariable(info.envVar));
+    QString base = siteHostBaseOf(qEnvironmentVariable(info.envVar));
     if (base.isEmpty())
-        base = baseOfHostText(siteConfigValue(QLatin1String(info.configKey)));
+        base = siteHostBaseOf(siteConfigValue(QLatin1String(info.configKey)));
     if (base.isEmpty())
         base = siteHostBase(info.neighbour);
     return base;

@@ -7,9 +7,9 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSiteConfig, "plumo.site.config")
@@ -53,12 +53,6 @@ void notifySiteConfigListeners()
         listener();
 }
 
-struct HostAddress {
-    QString host;
-    quint16 port = 0;
-    bool https = false;
-};
-
 constexpr quint16 kHttpsPort = 443;
 
 struct SiteConfigState {
@@ -85,38 +79,107 @@ int indexOf(SiteHost kind)
     return static_cast<int>(kind);
 }
 
+bool isHostNameChar(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+           c == QLatin1Char('_') || c == QLatin1Char('-');
+}
+
+bool isAddressChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char(':') || c == QLatin1Char('.');
+}
+
+bool allOf(const QStringRef& text, bool (*test)(QChar))
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), test);
+}
+
+} // namespace
+
 // "host", "host:port" or "[v6]:port", each optionally after "http://" or
 // "https://". Host names are restricted to what a host name or address may
 // hold, so configuration cannot add a path or a user. Without a port, an
-// "https://" host is on 443 and any other on the kind's default port.
-bool parseHostAddress(const QString& text, HostAddress* out, quint16 defaultPort)
+// "https://" host is on 443 and any other on the default port given.
+bool parseSiteHostText(const QString& text, HostAddress* out, quint16 defaultPort)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?:(https?)://)?(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._-]+)(?::([0-9]{1,5}))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return false;
-    const bool https = match.captured(1).compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const QString trimmed = text.trimmed();
+    QStringRef rest(&trimmed);
+    bool https = false;
+    if (rest.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        https = true;
+        rest = rest.mid(8);
+    } else if (rest.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+        rest = rest.mid(7);
+    }
+    QStringRef host;
+    QStringRef portText;
+    bool hasPort = false;
+    if (rest.startsWith(QLatin1Char('['))) {
+        const int close = rest.indexOf(QLatin1Char(']'));
+        if (close < 0 || !allOf(rest.mid(1, close - 1), isAddressChar))
+            return false;
+        host = rest.left(close + 1);
+        rest = rest.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return false;
+        hasPort = !rest.isEmpty();
+        portText = rest.mid(1);
+    } else {
+        const int colon = rest.indexOf(QLatin1Char(':'));
+        host = colon < 0 ? rest : rest.left(colon);
+        if (!allOf(host, isHostNameChar))
+            return false;
+        hasPort = colon >= 0;
+        portText = hasPort ? rest.mid(colon + 1) : QStringRef();
+    }
     quint16 port = https ? kHttpsPort : defaultPort;
-    if (!match.captured(3).isEmpty()) {
-        const uint value = match.captured(3).toUInt();
+    if (hasPort) {
+        if (portText.size() > 5 || !allOf(portText, [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+            return false;
+        const uint value = portText.toUInt();
         if (value == 0 || value > 65535)
             return false;
         port = static_cast<quint16>(value);
     }
     out->https = https;
-    out->host = match.captured(2);
+    out->host = host.toString();
     out->port = port;
     return true;
 }
+
+namespace
+{
+
+QString baseOfAddress(const HostAddress& address)
+{
+    QString base = (address.https ? QStringLiteral("https://") : QStringLiteral("http://")) + address.host;
+    if (address.port != (address.https ? kHttpsPort : 80))
+        base += QLatin1Char(':') + QString::number(address.port);
+    return base;
+}
+
+} // namespace
+
+QString siteHostBaseOf(const QString& text)
+{
+    HostAddress address;
+    return parseSiteHostText(text, &address, 80) ? baseOfAddress(address) : QString();
+}
+
+namespace
+{
 
 void applyHostText(int index, const QString& text, const char* source)
 {
     if (text.isEmpty())
         return;
     HostAddress address;
-    if (parseHostAddress(text, &address, hostKinds[index].defaultPort))
+    if (parseSiteHostText(text, &address, hostKinds[index].defaultPort))
         state().hosts[index] = address;
     else
         qCWarning(lcSiteConfig) << "ignoring a malformed host in" << source << "for"
@@ -262,13 +325,6 @@ quint16 defaultSiteHostPort(SiteHost kind)
 
 QString siteHostBase(SiteHost kind)
 {
-    HostAddress address;
-    {
-        QMutexLocker locker(&state().mutex);
-        address = state().hosts[indexOf(kind)];
-    }
-    QString base = (address.https ? QStringLiteral("https://") : QStringLiteral("http://")) + address.host;
-    if (address.port != (address.https ? kHttpsPort : 80))
-        base += QLatin1Char(':') + QString::number(address.port);
-    return base;
+    QMutexLocker locker(&state().mutex);
+    return baseOfAddress(state().hosts[indexOf(kind)]);
 }

@@ -50,8 +50,8 @@ namespace SiteConfigKey
 {
 // The SiteCipher key, 16 hex digits ("0x" allowed); none: nothing enciphered.
 constexpr const char* CipherKey = "site/key";
-// host[:port] of the portal's help pages, of its mobile pages (both: the XML
-// host) and of the member pictures (the image host).
+// [https://]host[:port] of the portal's help pages, of its mobile pages (both:
+// the XML host) and of the member pictures (the image host).
 constexpr const char* HelpHost = "hosts/help";
 constexpr const char* MobileHost = "hosts/mobile";
 constexpr const char* MemberPictureHost = "hosts/member_picture";
@@ -89,6 +89,21 @@ void setSiteConfigValue(const QString& key, const QString& value);
 // "http://host[:port]" or "https://host[:port]" of a host kind (the port only
 // when it is not the scheme's default), without a trailing "/".
 QString siteHostBase(SiteHost kind);
+
+// A host as configured.
+struct HostAddress {
+    QString host;
+    quint16 port = 0;
+    bool https = false;
+};
+// Reads a host text of the configuration, "[http://|https://]host[:port]"
+// with host a name, an IPv4 address or "[v6]"; false when the text is no such
+// host. Without a port, an https host is on 443 and any other on defaultPort.
+bool parseSiteHostText(const QString& text, HostAddress* out, quint16 defaultPort);
+// The base of a host text ("http://host[:port]" or "https://host[:port]",
+// the port only when it is not the scheme's default); empty when the text is
+// no host.
+QString siteHostBaseOf(const QString& text);
 // The default port of a host kind (80, the feedback host 8888).
 quint16 defaultSiteHostPort(SiteHost kind);
 // Path of the configuration file that loadSiteConfig() reads.

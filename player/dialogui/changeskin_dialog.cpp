@@ -283,7 +283,7 @@ void ChangeSkin_Dialog::loadPictureList()
         const Entity_Skin* skin = skinList->at(i);
         auto* tile = new QListWidgetItem;
         if (skin->skin_path == current) {
-            tile->setIcon(QIcon(QString::fromLatin1(kMark)));
+            tile->setIcon(QIcon(QPixmap(QString::fromLatin1(kMark))));
             markedItem = tile;
         }
         tile->setBackground(QBrush(tilePixmap(tilePicture(skin->skin_name, skin->skin_path))));
@@ -316,7 +316,7 @@ void ChangeSkin_Dialog::selectedSkin(int row)
     if (markedItem)
         markedItem->setIcon(QIcon());
     markedItem = picList->item(row);
-    markedItem->setIcon(QIcon(QString::fromLatin1(kMark)));
+    markedItem->setIcon(QIcon(QPixmap(QString::fromLatin1(kMark))));
     emit skinClicked(selectedPath);
 }
 

@@ -121,7 +121,7 @@ EQ_Dialog::EQ_Dialog(QWidget* parent) : DropShadowDialog(parent)
     for (int i = 0; i < presetList->size(); ++i) {
         const Entity_EqPreset* p = presetList->at(i);
         const bool stored = p->name == currentSetting->eq_name;
-        auto* item = new QListWidgetItem(QIcon(tilePicture(p->icon, stored)), p->name);
+        auto* item = new QListWidgetItem(QIcon(QPixmap(tilePicture(p->icon, stored))), p->name);
         item->setSizeHint(QSize(46, 67));
         presetView->insertItem(i, item);
         if (stored) {
@@ -297,7 +297,7 @@ void EQ_Dialog::writeEq()
 void EQ_Dialog::selectedEQ(int idx)
 {
     if (selectedItem && !selectedIcon.isEmpty()) {
-        selectedItem->setIcon(QIcon(tilePicture(selectedIcon, false)));
+        selectedItem->setIcon(QIcon(QPixmap(tilePicture(selectedIcon, false))));
         selectedIcon.clear();
         selectedIsSystem = 1;
         selectedRow = -1;
@@ -317,7 +317,7 @@ void EQ_Dialog::selectedEQ(int idx)
         selectedIsSystem = p->is_system_eq;
         selectedRow = idx;
         storeEqName(p->name);
-        selectedItem->setIcon(QIcon(tilePicture(p->icon, true)));
+        selectedItem->setIcon(QIcon(QPixmap(tilePicture(p->icon, true))));
         selectedItem->setSelected(true);
     }
     setSwitch(true);
@@ -410,9 +410,9 @@ void EQ_Dialog::addFolder(QString folderID, QString folderName, QString actionTy
 
     dropNameDialog();
     if (selectedItem && !selectedIcon.isEmpty())
-        selectedItem->setIcon(QIcon(tilePicture(selectedIcon, false)));
+        selectedItem->setIcon(QIcon(QPixmap(tilePicture(selectedIcon, false))));
 
-    auto* item = new QListWidgetItem(QIcon(tilePicture(p->icon, true)), p->name);
+    auto* item = new QListWidgetItem(QIcon(QPixmap(tilePicture(p->icon, true))), p->name);
     item->setSizeHint(QSize(46, 67));
     presetView->addItem(item);
     selectedRow = presetView->count() - 1;

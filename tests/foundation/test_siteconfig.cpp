@@ -15,6 +15,8 @@ private slots:
     void endpointsFollowHosts();
     void configFileAndEnvironment();
     void malformedHostIgnored();
+    void hostTexts_data();
+    void hostTexts();
     void httpsHosts_data();
     void httpsHosts();
     void httpsForEveryHostKind();
@@ -112,6 +114,76 @@ void TestSiteConfig::malformedHostIgnored()
     qputenv("PLUMO_HOST_MEMBER", "evil.test/path?x=");
     loadSiteConfig();
     QCOMPARE(urlLogin, QStringLiteral("http://127.0.0.1/HY_logon.asp"));
+}
+
+void TestSiteConfig::hostTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("base"); // empty: no host
+    QTest::newRow("name") << " site.test "
+                          << "http://site.test";
+    QTest::newRow("name and port") << "site.test:8080"
+                                   << "http://site.test:8080";
+    QTest::newRow("port 80 left out") << "site.test:80"
+                                      << "http://site.test";
+    QTest::newRow("address with dashes") << "a-b_c.9.test"
+                                         << "http://a-b_c.9.test";
+    QTest::newRow("https") << "https://site.test"
+                           << "https://site.test";
+    QTest::newRow("https, scheme in capitals, port") << "HTTPS://site.test:8443"
+                                                     << "https://site.test:8443";
+    QTest::newRow("http:// is a plain host") << "Http://site.test:81"
+                                             << "http://site.test:81";
+    QTest::newRow("IPv6 with a port") << "[::1]:8080"
+                                      << "http://[::1]:8080";
+    QTest::newRow("IPv6 alone") << "https://[fe80::1]"
+                                << "https://[fe80::1]";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("scheme only") << "https://"
+                                 << "";
+    QTest::newRow("empty port") << "site.test:"
+                                << "";
+    QTest::newRow("port 0") << "site.test:0"
+                            << "";
+    QTest::newRow("port beyond 65535") << "site.test:65536"
+                                       << "";
+    QTest::newRow("six digits") << "site.test:008080"
+                                << "";
+    QTest::newRow("port with a sign") << "site.test:+80"
+                                      << "";
+    QTest::newRow("port in other digits") << QStringLiteral("site.test:８０") << "";
+    QTest::newRow("path") << "site.test/x"
+                          << "";
+    QTest::newRow("user") << "u@site.test"
+                          << "";
+    QTest::newRow("two ports") << "site.test:80:81"
+                               << "";
+    QTest::newRow("another scheme") << "ftp://site.test"
+                                    << "";
+    QTest::newRow("empty brackets") << "[]:80"
+                                    << "";
+    QTest::newRow("brackets not closed") << "[::1:80"
+                                         << "";
+    QTest::newRow("name in brackets") << "[site.test]"
+                                      << "";
+    QTest::newRow("text after brackets") << "[::1]x"
+                                         << "";
+    QTest::newRow("space inside") << "site .test"
+                                  << "";
+    QTest::newRow("non-ASCII name") << QStringLiteral("站点.test") << "";
+}
+
+// One reader of host texts for every host of the configuration.
+void TestSiteConfig::hostTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, base);
+    QCOMPARE(siteHostBaseOf(text), base);
+    HostAddress address;
+    QCOMPARE(parseSiteHostText(text, &address, 8888), !base.isEmpty());
+    if (!base.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("\\d$"))))
+        QCOMPARE(address.port, quint16(address.https ? 443 : 8888));
 }
 
 void TestSiteConfig::httpsHosts_data()

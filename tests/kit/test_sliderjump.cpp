@@ -17,7 +17,9 @@ namespace
 const char* const kPanelStyle =
     "QSlider::groove:horizontal { border-image: url(:/sysButton/posbar2); height: 5px; margin: 0 2px; }"
     "QSlider::sub-page:horizontal { border-image: url(:/sysButton/posbar2_add); height: 5px; margin: 0 2px; }"
-    "QSlider::handle:horizontal { image: url(:/sysButton/posbar2_block); width: 15px; margin: -5px -2px; }";
+    "QSlider::handle:horizontal { background-image: url(:/sysButton/posbar2_block); background-position: "
+    "center;"
+    " background-repeat: no-repeat; width: 15px; margin: -5px -2px; }";
 
 void press(QSlider* slider, Qt::MouseButton button, const QPoint& at)
 {

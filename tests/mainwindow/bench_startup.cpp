@@ -7,7 +7,10 @@
 // about:blank), measured the same way in the same run on a private Xvfb
 // without GL. "Shown" is the X server's MapNotify of the program's first
 // top-level window of main-window size. Goals: start time <= 1.6x the
-// reference's by the median of the paired ratios, memory <= 1.3x.
+// reference's by the median of the paired ratios, memory <= 1.3x. The
+// reference's memory on the same home page is printed beside them, without a
+// goal: it tells the page's share from the player's. PLUMO_BENCH_SMAPS=<folder>
+// keeps each program's /proc/PID/smaps for a breakdown by mapping.
 //
 // Long list: Plumo with 500 and with 100,000 songs in the list on show, each
 // started RUNS times: start to window (goal: 100,000 songs <= 1.5x the start
@@ -52,7 +55,7 @@ struct Sample {
 };
 
 Sample measure(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
-               int rssAtMs = 10000)
+               int rssAtMs = 10000, const QStringList& arguments = QStringList())
 {
     Sample s;
     QProcess p;
@@ -62,7 +65,7 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
     watcher.drain();
     QElapsedTimer clock;
     clock.start();
-    p.start(program, QStringList());
+    p.start(program, arguments);
     if (!p.waitForStarted(10000))
         return s;
     if (watcher.waitForMap(60000, &s.smallMaps))
@@ -70,6 +73,14 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
     while (clock.elapsed() < rssAtMs && p.state() == QProcess::Running)
         QThread::msleep(50);
     s.rssKiB = residentKiB(p.processId());
+    const QString smapsDir = qEnvironmentVariable("PLUMO_BENCH_SMAPS");
+    if (!smapsDir.isEmpty()) {
+        QFile from(QStringLiteral("/proc/%1/smaps").arg(p.processId()));
+        QFile to(
+            QStringLiteral("%1/%2-%3.smaps").arg(smapsDir, QFileInfo(program).fileName()).arg(p.processId()));
+        if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly))
+            to.write(from.readAll());
+    }
     QElapsedTimer exitClock;
     exitClock.start();
     ::kill(pid_t(p.processId()), SIGTERM);
@@ -141,9 +152,10 @@ bool makeDatabase(const QString& publicDir, int lists, int perList)
 }
 
 // A start without the memory reading: up to the window and 2 s more.
-void measureStart(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher)
+void measureStart(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
+                  const QStringList& arguments = QStringList())
 {
-    measure(program, env, watcher, 2000);
+    measure(program, env, watcher, 2000, arguments);
 }
 
 } // namespace
@@ -178,26 +190,33 @@ double ratio(double a, double b)
 }
 
 // Start time and memory of Plumo beside the reference; true when both goals are met.
-void benchStart(int runs, const QString& plumo, const QString& reference, const QProcessEnvironment& env,
-                MapWatcher& watcher)
+void benchStart(int runs, const QString& plumo, const QString& reference, const QString& homePage,
+                const QProcessEnvironment& env, MapWatcher& watcher)
 {
+    // Beside the goal's reference, the same program showing the page Plumo's
+    // portal shows: what the page itself costs, printed for the reader.
+    const QStringList onHomePage{homePage};
     out << "start: " << runs
         << " runs each, database of 10,000 songs in 20 lists, the portal on the sample site's home page\n";
     out.flush();
     // One start of each first, not counted: the player stores the server list,
     // and both programs' files are in the page cache.
     measureStart(reference, env, watcher);
+    measureStart(reference, env, watcher, onHomePage);
     measureStart(plumo, env, watcher);
 
-    QList<qint64> plumoMs, plumoKiB, refMs, refKiB;
-    QList<double> timeRatios, memoryRatios;
+    QList<qint64> plumoMs, plumoKiB, refMs, refKiB, pageKiB;
+    QList<double> timeRatios, memoryRatios, pageRatios;
     for (int i = 0; i < runs; ++i) {
         const Sample r = measure(reference, env, watcher);
+        const Sample w = measure(reference, env, watcher, 10000, onHomePage);
         const Sample p = measure(plumo, env, watcher);
-        out << QStringLiteral("  run %1: reference %2 ms %3 KiB, Plumo %4 ms %5 KiB")
+        out << QStringLiteral(
+                   "  run %1: reference %2 ms %3 KiB, reference on the home page %4 KiB, Plumo %5 ms %6 KiB")
                    .arg(i + 1)
                    .arg(r.shownMs)
                    .arg(r.rssKiB)
+                   .arg(w.rssKiB)
                    .arg(p.shownMs)
                    .arg(p.rssKiB);
         if (r.smallMaps + p.smallMaps > 0)
@@ -218,6 +237,11 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
             timeRatios << ratio(p.shownMs, r.shownMs);
         if (r.rssKiB > 0 && p.rssKiB >= 0)
             memoryRatios << ratio(p.rssKiB, r.rssKiB);
+        if (w.rssKiB > 0) {
+            pageKiB << w.rssKiB;
+            if (p.rssKiB >= 0)
+                pageRatios << ratio(p.rssKiB, w.rssKiB);
+        }
     }
 
     auto line = [](const char* what, const QList<qint64>& v, const char* unit) {
@@ -230,6 +254,7 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
     line("reference, start to window shown", refMs, "ms");
     line("Plumo,     start to window shown", plumoMs, "ms");
     line("reference, resident memory at 10 s", refKiB, "KiB");
+    line("reference on the home page, resident memory at 10 s", pageKiB, "KiB");
     line("Plumo,     resident memory at 10 s", plumoKiB, "KiB");
     const double time = medianOf(timeRatios);
     const double memory = medianOf(memoryRatios);
@@ -242,6 +267,10 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
                .arg(memory, 0, 'f', 2)
                .arg(minOf(memoryRatios), 0, 'f', 2)
                .arg(QLatin1String(verdict(!memoryRatios.isEmpty() && memory <= 1.3)));
+    out << QStringLiteral("  for the reader: the reference on the same home page against the bare one %1; "
+                          "Plumo against the reference on the same page %2 (no goal)\n")
+               .arg(ratio(medianOf(pageKiB), medianOf(refKiB)), 0, 'f', 2)
+               .arg(medianOf(pageRatios), 0, 'f', 2);
     out.flush();
 }
 
@@ -390,7 +419,9 @@ int main(int argc, char* argv[])
             out << "bench_startup: cannot make the database\n";
             return 1;
         }
-        benchStart(runs, plumo, reference,
+        const QString homePage =
+            QStringLiteral("http://%1:%2/txt/index.htm").arg(site.host()).arg(site.port());
+        benchStart(runs, plumo, reference, homePage,
                    programEnvironment(root, runtime.path(), xvfb.display, site, publicDir), watcher);
     }
     if (doLong)

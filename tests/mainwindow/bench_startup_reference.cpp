@@ -1,5 +1,5 @@
 // The reference of bench_startup: a bare QApplication with one QMainWindow
-// holding a QWebView on about:blank.
+// holding a QWebView on about:blank, or on the address given.
 #include <QApplication>
 #include <QMainWindow>
 #include <QUrl>
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QMainWindow window;
     auto* view = new QWebView;
-    view->load(QUrl(QStringLiteral("about:blank")));
+    view->load(argc > 1 ? QUrl(QString::fromLocal8Bit(argv[1])) : QUrl(QStringLiteral("about:blank")));
     window.setCentralWidget(view);
     window.resize(1000, 660);
     window.show();
