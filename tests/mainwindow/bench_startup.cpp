@@ -201,16 +201,17 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
     out.flush();
     // One start of each first, not counted: the player stores the server list,
     // and both programs' files are in the page cache.
-    measureStart(reference, env, watcher);
     measureStart(reference, env, watcher, onHomePage);
+    measureStart(reference, env, watcher);
     measureStart(plumo, env, watcher);
 
     QList<qint64> plumoMs, plumoKiB, refMs, refKiB, pageKiB;
     QList<double> timeRatios, memoryRatios, pageRatios;
     for (int i = 0; i < runs; ++i) {
+        // The pair the goals compare run one after the other.
         const Sample r = measure(reference, env, watcher);
-        const Sample w = measure(reference, env, watcher, 10000, onHomePage);
         const Sample p = measure(plumo, env, watcher);
+        const Sample w = measure(reference, env, watcher, 10000, onHomePage);
         out << QStringLiteral(
                    "  run %1: reference %2 ms %3 KiB, reference on the home page %4 KiB, Plumo %5 ms %6 KiB")
                    .arg(i + 1)
