@@ -104,8 +104,9 @@ void PlayListManager::readPlayLists()
         if (currentSetting && currentSetting->lasttab == 0 &&
             currentSetting->lasttab_id == currentLocalListId && currentSetting->lasttab_musicid >= 0)
             position = currentSetting->lasttab_musicid;
-        // The first page holds the stored current row.
-        firstPage = qMax(kFirstPageRows, position + 1);
+        // The window shows after the first page; a current row beyond it
+        // becomes current when its page joins.
+        firstPage = kFirstPageRows;
         lastLink = lastFolderLink(database, currentLocalListId);
         rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
     }
@@ -118,8 +119,11 @@ void PlayListManager::readPlayLists()
     model->setCurrent(position >= 0 && position <= model->count() ? position : 0);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
-    if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink)
+    if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
+        if (position >= rows.size())
+            model->setCurrentWhenRead(position);
         readRestInPages(model, currentLocalListId, pageEnd, lastLink, 1 + rows.size());
+    }
 }
 
 void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 afterLink, qint64 lastLink,
@@ -137,6 +141,7 @@ void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 a
         int number = nextNumber;
         bool last = false;
         while (!last && !*dropped) {
+            const int firstRow = number - 1;
             const QList<PlayListItem*> page =
                 readFolderMusicPage(db, listId, after, lastLink, kPageRows, number, &after);
             number += page.size();
@@ -145,12 +150,12 @@ void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 a
             // cleared or went meanwhile.
             QMetaObject::invokeMethod(
                 this,
-                [target, dropped, page, last] {
+                [target, dropped, page, last, firstRow] {
                     if (*dropped || !target) {
                         qDeleteAll(page);
                         return;
                     }
-                    target->addPage(page, last);
+                    target->addPage(page, last, firstRow);
                     // The reader's own allocations, freed, go back to the system.
                     if (last)
                         SystemUtils::releaseFreedMemory();

@@ -144,13 +144,30 @@ bool PlayListModel::isPagedReadRunning() const
     return m_pagedRead != nullptr;
 }
 
-void PlayListModel::addPage(QList<PlayListItem*> rows, bool last)
+void PlayListModel::addPage(QList<PlayListItem*> rows, bool last, int firstRow)
 {
+    PlayListItem* waited = nullptr;
+    if (m_currentWhenRead >= firstRow && m_currentWhenRead - firstRow < rows.size())
+        waited = rows.at(m_currentWhenRead - firstRow);
     add(rows);
+    if (waited || last)
+        m_currentWhenRead = -1;
+    if (waited)
+        setCurrent(waited);
     if (last) {
         m_pagedRead.reset();
         preparePlayState();
     }
+}
+
+void PlayListModel::setCurrentWhenRead(int storedRow)
+{
+    m_currentWhenRead = storedRow;
+}
+
+void PlayListModel::currentRowSet()
+{
+    m_currentWhenRead = -1;
 }
 
 void PlayListModel::add(const QString& path)
@@ -168,6 +185,7 @@ void PlayListModel::add(const QString& path)
 
 void PlayListModel::clear()
 {
+    m_currentWhenRead = -1;
     if (m_pagedRead) {
         *m_pagedRead = true;
         m_pagedRead.reset();

@@ -47,9 +47,12 @@ public:
     // cleared or goes, and the reader drops what it still reads.
     void setPagedRead(std::shared_ptr<std::atomic<bool>> dropped);
     bool isPagedReadRunning() const;
-    // One page joins the list at its end; after the last one the play order
-    // is prepared again.
-    void addPage(QList<PlayListItem*> rows, bool last);
+    // One page joins the list at its end (`firstRow`: the stored row number
+    // of its first row); after the last one the play order is prepared again.
+    void addPage(QList<PlayListItem*> rows, bool last, int firstRow);
+    // The stored row that becomes current once its page joins (a start that
+    // resumes deep in a long list); a row made current before that wins.
+    void setCurrentWhenRead(int storedRow);
 
     // Texts of the painted lists.
     QStringList getTitles(int first, int count) const;
@@ -97,6 +100,7 @@ private slots:
 private:
     void rowsRemoved(bool single) override;
     void cleared() override;
+    void currentRowSet() override;
     static void sortRows(QList<PlayListItem*>& rows, int mode);
 
     // Further comparisons of rows that no sort mode selects.
@@ -109,4 +113,5 @@ private:
     FileLoader* m_loader = nullptr;
     bool m_shuffle = false;
     std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
+    int m_currentWhenRead = -1;                     // -1: none waited for
 };

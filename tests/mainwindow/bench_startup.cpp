@@ -94,8 +94,9 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
 }
 
 // `lists` local lists (the default list and lists - 1 more) of `perList`
-// songs each, stored in batches of at most 10,000.
-bool makeDatabase(const QString& publicDir, int lists, int perList)
+// songs each, stored in batches of at most 10,000; with `savedRow` >= 0 the
+// default list is the one on show with that row current.
+bool makeDatabase(const QString& publicDir, int lists, int perList, int savedRow = -1)
 {
     qputenv("PUBLIC", publicDir.toLocal8Bit());
     QDir().mkpath(publicDir);
@@ -143,6 +144,11 @@ bool makeDatabase(const QString& publicDir, int lists, int perList)
             out << "bench_startup: the songs of list " << list << " not stored\n";
             return false;
         }
+    }
+    if (savedRow >= 0) {
+        updateSettingText(database, QStringLiteral("lasttab"), QStringLiteral("0"));
+        updateSettingText(database, QStringLiteral("lasttab_id"), QStringLiteral("1"));
+        updateSettingText(database, QStringLiteral("lasttab_musicid"), QString::number(savedRow));
     }
     backupDatabase();
     database->connection.close();
@@ -315,18 +321,25 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
     out << "long list: " << runs << " runs each with " << shortList << " and " << longList
         << " songs in the list on show\n";
     out.flush();
+    // The long list twice: on its first row, and on its last one (a start
+    // that resumes at the end of a long list).
     QMap<int, LongListFigures> figures;
-    for (const int songs : {shortList, longList}) {
+    const int onLastRow = -longList;
+    for (const int songs : {shortList, longList, onLastRow}) {
+        const int count = qAbs(songs);
         const QString publicDir = root + QStringLiteral("/public-%1").arg(songs);
-        if (!makeDatabase(publicDir, 1, songs)) {
-            out << "bench_startup: cannot make the database of " << songs << " songs\n";
+        if (!makeDatabase(publicDir, 1, count, songs < 0 ? count - 1 : -1)) {
+            out << "bench_startup: cannot make the database of " << count << " songs\n";
             return;
         }
+        if (songs < 0)
+            out << "  the same list with its last row current:\n";
         figures[songs] = measureLongList(
-            runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, songs);
+            runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, count);
     }
     const LongListFigures& a = figures[shortList];
     const LongListFigures& b = figures[longList];
+    const LongListFigures& c = figures[onLastRow];
     const double start = ratio(medianOf(b.shownMs), medianOf(a.shownMs));
     const double perSongKiB = double(medianOf(b.rssKiB) - medianOf(a.rssKiB)) / (longList - shortList);
     const qint64 exitMs = medianOf(b.exitMs);
@@ -342,6 +355,14 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
                .arg(shortList)
                .arg(start, 0, 'f', 2)
                .arg(QLatin1String(verdict(medianOf(a.shownMs) > 0 && start <= 1.5)));
+    const double startOnLastRow = ratio(medianOf(c.shownMs), medianOf(a.shownMs));
+    out << QStringLiteral(
+               "start with %1 songs on the last row (median %2 ms) against %3: %4 (goal <= 1.5): %5\n")
+               .arg(longList)
+               .arg(medianOf(c.shownMs))
+               .arg(shortList)
+               .arg(startOnLastRow, 0, 'f', 2)
+               .arg(QLatin1String(verdict(medianOf(a.shownMs) > 0 && startOnLastRow <= 1.5)));
     out << QStringLiteral("resident memory at 10 s: %1 songs median %2 KiB, %3 songs median %4 KiB\n")
                .arg(shortList)
                .arg(medianOf(a.rssKiB))

@@ -116,6 +116,7 @@ private slots:
     void exitWhileLoading();
     void exitWhileDownloading();
     void exitThenRestoreInProcess();
+    void exitWhileALongListIsReadKeepsItsRow();
 
 private:
     StandInSite m_site;
@@ -337,6 +338,57 @@ void TestMainWindowStartup::exitThenRestoreInProcess()
     window = new MainWidget(nullptr);
     QVERIFY(PlayListManager::instance()->currentPlayList());
     QVERIFY(PlayListManager::instance()->currentPlayList()->count() > 1);
+    delete window;
+}
+
+// An exit while the rest of a long list is still being read keeps the row
+// that was current at the last exit, though its page had not joined yet.
+void TestMainWindowStartup::exitWhileALongListIsReadKeepsItsRow()
+{
+    setUpPlayer(m_site);
+    currentLeftTab = 0;
+    currentLocalListId = 1;
+    QList<PlayListItem*> rows = readFolderMusicItems(database, 1);
+    const int before = rows.size();
+    qDeleteAll(rows);
+    rows.clear();
+    for (int i = 0; i < 1200; ++i) {
+        auto* item = new PlayListItem;
+        const QString key = newLocalMusicKey();
+        item->insert(PlayListItem::Name, QStringLiteral("long %1").arg(i));
+        item->insert(PlayListItem::MusicKey, key);
+        item->insert(PlayListItem::TagPath, QStringLiteral("/music/long-%1.mp3").arg(i));
+        item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/long-%1.mp3").arg(i));
+        item->insert(PlayListItem::MusicId, QString::number(900000 + i));
+        item->insert(PlayListItem::PlayTime, QStringLiteral("04:00"));
+        item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+        rows << item;
+    }
+    QVERIFY(addMusicListToFolder(database, rows, 1));
+    qDeleteAll(rows);
+    const int lastRow = before + 1100;
+    currentSetting->lasttab = 0;
+    currentSetting->lasttab_id = 1;
+    currentSetting->lasttab_musicid = lastRow;
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab"), QStringLiteral("0")));
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab_id"), QStringLiteral("1")));
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab_musicid"), QString::number(lastRow)));
+
+    auto* window = new MainWidget(nullptr);
+    PlayListModel* current = PlayListManager::instance()->currentPlayList();
+    QVERIFY(current && current->count() < before + 1200);
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+
+    readSettings(database);
+    QCOMPARE(currentSetting->lasttab_musicid, lastRow);
+    window = new MainWidget(nullptr);
+    PlayListManager::instance()->finishPagedReads();
+    current = PlayListManager::instance()->currentPlayList();
+    QCOMPARE(current->count(), before + 1200);
+    QCOMPARE(current->currentIndex(), lastRow);
+    QCOMPARE(current->currentItem()->value(PlayListItem::Name), QStringLiteral("long 1100"));
     delete window;
 }
 

@@ -2,6 +2,7 @@
 // period, the play mode, naming, selecting and removing models, and the queue
 // that survives a restart through the store's last play list.
 
+#include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_setting.h"
 #include "filedialog.h"
@@ -64,6 +65,8 @@ private slots:
     void readsARecentPlayPeriod();
     void startsAtTheRowOfTheLastExit_data();
     void startsAtTheRowOfTheLastExit();
+    void startsDeepInALongList_data();
+    void startsDeepInALongList();
     void remembersTheQueueAcrossARestart();
     void playModeSetsTheOrderOfEveryModel_data();
     void playModeSetsTheOrderOfEveryModel();
@@ -78,7 +81,13 @@ private slots:
 private:
     PlayListManager* m_manager = nullptr;
     QStringList m_list1;
+    int m_longList = 0; // a list of kLongList songs
 };
+
+namespace
+{
+const int kLongList = 1200; // more than the first page of the list on show
+} // namespace
 
 void TestPlayListManager::initTestCase()
 {
@@ -89,6 +98,15 @@ void TestPlayListManager::initTestCase()
         m_list1 << row->value(8);
         delete row;
     }
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("long");
+    m_longList = insertFolder(database, &folder);
+    QVERIFY(m_longList > 1);
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < kLongList; ++i)
+        rows << songRow(QStringLiteral("long-%1").arg(i));
+    QVERIFY(addMusicListToFolder(database, rows, m_longList));
+    qDeleteAll(rows);
     for (int i = 0; i < 2; ++i) {
         PlayListItem* row = songRow(QStringLiteral("recent-%1").arg(i));
         QVERIFY(addRecentPlay(database, row));
@@ -169,6 +187,39 @@ void TestPlayListManager::startsAtTheRowOfTheLastExit()
     currentSetting->lasttab_id = lastList;
     m_manager = new PlayListManager(nullptr);
     QCOMPARE(m_manager->currentPlayList()->currentIndex(), current);
+}
+
+void TestPlayListManager::startsDeepInALongList_data()
+{
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("chosenRow"); // a row made current while the list is read; -1 none
+    QTest::addColumn<int>("current");
+    QTest::newRow("a row of a later page") << 1100 << -1 << 1100;
+    QTest::newRow("the first row of the second page") << 500 << -1 << 500;
+    QTest::newRow("the last row") << kLongList - 1 << -1 << kLongList - 1;
+    QTest::newRow("a row chosen meanwhile wins") << 1100 << 7 << 7;
+    QTest::newRow("a row past the end keeps the first") << kLongList << -1 << 0;
+}
+
+// The window shows the first page of a long list; a current row stored beyond
+// it becomes current when its page joins, unless a row was chosen meanwhile.
+void TestPlayListManager::startsDeepInALongList()
+{
+    QFETCH(int, lastRow);
+    QFETCH(int, chosenRow);
+    QFETCH(int, current);
+    currentLocalListId = m_longList;
+    currentSetting->lasttab_id = m_longList;
+    currentSetting->lasttab_musicid = lastRow;
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* model = m_manager->currentPlayList();
+    QVERIFY(model->count() < kLongList);
+    if (chosenRow >= 0)
+        model->setCurrent(chosenRow);
+    m_manager->finishPagedReads();
+    QCOMPARE(model->count(), kLongList);
+    QCOMPARE(model->currentIndex(), current);
+    QCOMPARE(model->currentItem()->value(8), QStringLiteral("/music/long-%1.wav").arg(current));
 }
 
 void TestPlayListManager::remembersTheQueueAcrossARestart()
