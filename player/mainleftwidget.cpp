@@ -11,6 +11,7 @@
 #include "mediaplayer.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
+#include "playlistmodel.h"
 #include "soundcore.h"
 #include "storagefolders.h"
 
@@ -20,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QSplitter>
+
+#include <memory>
 
 MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
 {
@@ -66,8 +69,20 @@ MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
 
     if (currentSetting->auto_start) {
         stop();
-        m_playLists->readCurrentPlayLists(readLastPlayList(database), QString());
-        play();
+        m_playLists->readLastPlayListAsCurrent();
+        PlayListModel* list = m_playLists->currentPlayList();
+        if (list && list->isCurrentWhenReadPending()) {
+            // The row of the last exit is further down the list than its first
+            // page: play once it is current, unless playing started meanwhile.
+            auto started = std::make_shared<QMetaObject::Connection>();
+            *started = connect(list, &PlayListModel::currentWhenReadSettled, this, [this, started] {
+                disconnect(*started);
+                if (m_core->state() == Plumo::Stopped)
+                    play();
+            });
+        } else {
+            play();
+        }
     }
 }
 

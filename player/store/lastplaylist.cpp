@@ -10,6 +10,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <limits>
+
 using namespace storeutil;
 
 namespace
@@ -124,6 +126,34 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
     if (!t.commit())
         return false;
     return last;
+}
+
+QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qint64 lastId, int limit,
+                                          int firstNumber, qint64* pageEnd)
+{
+    QList<PlayListItem*> items;
+    if (!db || !db->isOpen() || limit <= 0)
+        return items;
+    RawQuery q(
+        db,
+        QStringLiteral("SELECT id, %1 FROM lastplay_music_list WHERE id > ? AND id <= ? ORDER BY id ASC "
+                       "LIMIT ?")
+            .arg(songColumnList()),
+        {afterId, lastId > 0 ? lastId : std::numeric_limits<qint64>::max(), limit});
+    items.reserve(limit);
+    while (q.next()) {
+        items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
+        if (pageEnd)
+            *pageEnd = q.integer(0);
+    }
+    return items;
+}
+
+qint64 lastLastPlayId(LocalDatabase* db)
+{
+    if (!db || !db->isOpen())
+        return 0;
+    return selectValue(db, QStringLiteral("SELECT MAX(id) FROM lastplay_music_list"), {}).toLongLong();
 }
 
 QList<PlayListItem*> readLastPlayList(LocalDatabase* db)

@@ -156,6 +156,15 @@ bool clearRecentPlays(LocalDatabase* db);
 // ---- Last play list ------------------------------------------------------
 bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items);
 QList<PlayListItem*> readLastPlayList(LocalDatabase* db);
+// One page of the last play list, in order: at most `limit` songs stored after
+// the row `afterId` (0: from the first) and not after `lastId` (0: no bound).
+// Key 2 counts on from `firstNumber` (the row's place, as readLastPlayList
+// numbers it); `*pageEnd` gets the id of the page's last song. Any thread
+// (with its own connection).
+QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qint64 lastId, int limit,
+                                          int firstNumber, qint64* pageEnd);
+// The id of the last play list's last song (0 when it is empty).
+qint64 lastLastPlayId(LocalDatabase* db);
 
 // ---- Download tables -----------------------------------------------------
 QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db);

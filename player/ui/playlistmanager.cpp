@@ -122,42 +122,68 @@ void PlayListManager::readPlayLists()
     if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
         if (position >= rows.size())
             model->setCurrentWhenRead(position);
-        readRestInPages(model, currentLocalListId, pageEnd, lastLink, 1 + rows.size());
+        LocalDatabase* db = database;
+        const int listId = currentLocalListId;
+        readRestInPages(
+            model,
+            [db, listId](qint64 after, qint64 last, int limit, int firstRow, qint64* end) {
+                return readFolderMusicPage(db, listId, after, last, limit, firstRow + 1, end);
+            },
+            pageEnd, lastLink, rows.size());
     }
 }
 
-void PlayListManager::readRestInPages(PlayListModel* model, int listId, qint64 afterLink, qint64 lastLink,
-                                      int nextNumber)
+void PlayListManager::readLastPlayListAsCurrent()
+{
+    const qint64 lastId = lastLastPlayId(database);
+    qint64 pageEnd = 0;
+    const QList<PlayListItem*> rows = readLastPlayListPage(database, 0, lastId, kFirstPageRows, 0, &pageEnd);
+    readCurrentPlayLists(rows, QString());
+    PlayListModel* model = currentPlayList();
+    const int position = currentSetting ? currentSetting->lasttab_musicid : 0;
+    if (!model || rows.size() < kFirstPageRows || pageEnd >= lastId)
+        return;
+    if (position >= rows.size())
+        model->setCurrentWhenRead(position);
+    LocalDatabase* db = database;
+    readRestInPages(
+        model,
+        [db](qint64 after, qint64 last, int limit, int firstRow, qint64* end) {
+            return readLastPlayListPage(db, after, last, limit, firstRow, end);
+        },
+        pageEnd, lastId, rows.size());
+}
+
+void PlayListManager::readRestInPages(PlayListModel* model, PageReader read, qint64 after, qint64 last,
+                                      int nextRow)
 {
     auto dropped = std::make_shared<std::atomic<bool>>(false);
     model->setPagedRead(dropped);
     QPointer<PlayListModel> target(model);
-    LocalDatabase* db = database;
     m_pagedReads.erase(std::remove_if(m_pagedReads.begin(), m_pagedReads.end(),
-                                      [](const QFuture<void>& read) { return read.isFinished(); }),
+                                      [](const QFuture<void>& running) { return running.isFinished(); }),
                        m_pagedReads.end());
-    m_pagedReads << QtConcurrent::run([this, target, dropped, db, listId, afterLink, lastLink, nextNumber] {
-        qint64 after = afterLink;
-        int number = nextNumber;
-        bool last = false;
-        while (!last && !*dropped) {
-            const int firstRow = number - 1;
-            const QList<PlayListItem*> page =
-                readFolderMusicPage(db, listId, after, lastLink, kPageRows, number, &after);
-            number += page.size();
-            last = page.size() < kPageRows || after >= lastLink;
+    m_pagedReads << QtConcurrent::run([this, target, dropped, read, after, last, nextRow] {
+        qint64 pageStart = after;
+        int row = nextRow;
+        bool done = false;
+        while (!done && !*dropped) {
+            const int firstRow = row;
+            const QList<PlayListItem*> page = read(pageStart, last, kPageRows, firstRow, &pageStart);
+            row += page.size();
+            done = page.size() < kPageRows || pageStart >= last;
             // The page joins its list on the GUI thread, unless the list was
             // cleared or went meanwhile.
             QMetaObject::invokeMethod(
                 this,
-                [target, dropped, page, last, firstRow] {
+                [target, dropped, page, done, firstRow] {
                     if (*dropped || !target) {
                         qDeleteAll(page);
                         return;
                     }
-                    target->addPage(page, last, firstRow);
+                    target->addPage(page, done, firstRow);
                     // The reader's own allocations, freed, go back to the system.
-                    if (last)
+                    if (done)
                         SystemUtils::releaseFreedMemory();
                 },
                 Qt::QueuedConnection);

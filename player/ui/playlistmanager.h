@@ -4,8 +4,10 @@
 #include "playlistmodel.h"
 
 #include <QFuture>
+
 #include <QList>
 #include <QString>
+#include <functional>
 
 class PlayListItem;
 class Entity_Music;
@@ -38,6 +40,11 @@ public slots:
     void readCurrentPlayLists(QList<PlayListItem*> items, QString name);
 
 public:
+    // The last play list as the current list, read as the list on show is:
+    // from its first page, the rest in pages on another thread; its stored
+    // current row becomes current when its page joins.
+    void readLastPlayListAsCurrent();
+
     // Rows made of song records, one new row per record; the caller owns them.
     static QList<PlayListItem*> itemsFromEntities(const QList<Entity_Music*>& list);
 
@@ -52,10 +59,14 @@ private:
     int playMode() const;
     // A new selected model in place of the one selected until now.
     PlayListModel* replaceSelected(const QString& name);
-    // Reads the rest of local list `listId` into `model` on another thread,
-    // page by page: the songs linked after `afterLink` up to `lastLink`, their
-    // key 2 counting on from `nextNumber`.
-    void readRestInPages(PlayListModel* model, int listId, qint64 afterLink, qint64 lastLink, int nextNumber);
+    // Reads one page of a stored list: at most `limit` songs after `after` up
+    // to `last`, the first of them row `firstRow` of the list; `*pageEnd` gets
+    // where the page ends. Called on another thread.
+    using PageReader = std::function<QList<PlayListItem*>(qint64 after, qint64 last, int limit, int firstRow,
+                                                          qint64* pageEnd)>;
+    // Reads the rest of a stored list into `model` on another thread, page by
+    // page: what comes after `after` up to `last`, from row `nextRow` on.
+    void readRestInPages(PlayListModel* model, PageReader read, qint64 after, qint64 last, int nextRow);
 
     QList<QFuture<void>> m_pagedReads;
 };

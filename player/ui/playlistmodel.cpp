@@ -150,13 +150,12 @@ void PlayListModel::addPage(QList<PlayListItem*> rows, bool last, int firstRow)
     if (m_currentWhenRead >= firstRow && m_currentWhenRead - firstRow < rows.size())
         waited = rows.at(m_currentWhenRead - firstRow);
     add(rows);
-    if (waited || last)
-        m_currentWhenRead = -1;
     if (waited)
-        setCurrent(waited);
+        setCurrent(waited); // which ends the wait
     if (last) {
         m_pagedRead.reset();
         preparePlayState();
+        settleCurrentWhenRead();
     }
 }
 
@@ -167,7 +166,15 @@ void PlayListModel::setCurrentWhenRead(int storedRow)
 
 void PlayListModel::currentRowSet()
 {
+    settleCurrentWhenRead();
+}
+
+void PlayListModel::settleCurrentWhenRead()
+{
+    const bool waiting = m_currentWhenRead >= 0;
     m_currentWhenRead = -1;
+    if (waiting)
+        emit currentWhenReadSettled();
 }
 
 void PlayListModel::add(const QString& path)
@@ -185,7 +192,7 @@ void PlayListModel::add(const QString& path)
 
 void PlayListModel::clear()
 {
-    m_currentWhenRead = -1;
+    settleCurrentWhenRead();
     if (m_pagedRead) {
         *m_pagedRead = true;
         m_pagedRead.reset();

@@ -53,6 +53,9 @@ public:
     // The stored row that becomes current once its page joins (a start that
     // resumes deep in a long list); a row made current before that wins.
     void setCurrentWhenRead(int storedRow);
+    // True while such a row is waited for; currentWhenReadSettled() ends the
+    // wait (the row current, another row chosen, or the list read without it).
+    bool isCurrentWhenReadPending() const { return m_currentWhenRead >= 0; }
 
     // Texts of the painted lists.
     QStringList getTitles(int first, int count) const;
@@ -80,6 +83,7 @@ public:
     using PaintedListModel::add;
 
 signals:
+    void currentWhenReadSettled();
     void itemAdded(PlayListItem* item);
 
 public slots:
@@ -101,6 +105,7 @@ private:
     void rowsRemoved(bool single) override;
     void cleared() override;
     void currentRowSet() override;
+    void settleCurrentWhenRead();
     static void sortRows(QList<PlayListItem*>& rows, int mode);
 
     // Further comparisons of rows that no sort mode selects.

@@ -95,7 +95,8 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
 
 // `lists` local lists (the default list and lists - 1 more) of `perList`
 // songs each, stored in batches of at most 10,000; with `savedRow` >= 0 the
-// default list is the one on show with that row current.
+// default list is the one on show with that row current, and the player plays
+// at start from the last play list, the same songs with the same row current.
 bool makeDatabase(const QString& publicDir, int lists, int perList, int savedRow = -1)
 {
     qputenv("PUBLIC", publicDir.toLocal8Bit());
@@ -149,6 +150,14 @@ bool makeDatabase(const QString& publicDir, int lists, int perList, int savedRow
         updateSettingText(database, QStringLiteral("lasttab"), QStringLiteral("0"));
         updateSettingText(database, QStringLiteral("lasttab_id"), QStringLiteral("1"));
         updateSettingText(database, QStringLiteral("lasttab_musicid"), QString::number(savedRow));
+        updateSettingText(database, QStringLiteral("auto_start"), QStringLiteral("1"));
+        const QList<PlayListItem*> songs = readFolderMusicItems(database, 1);
+        const bool saved = saveLastPlayList(database, songs);
+        qDeleteAll(songs);
+        if (!saved) {
+            out << "bench_startup: the last play list not stored\n";
+            return false;
+        }
     }
     backupDatabase();
     database->connection.close();
@@ -321,8 +330,8 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
     out << "long list: " << runs << " runs each with " << shortList << " and " << longList
         << " songs in the list on show\n";
     out.flush();
-    // The long list twice: on its first row, and on its last one (a start
-    // that resumes at the end of a long list).
+    // The long list twice: on its first row, and on its last one, playing at
+    // start (a start that resumes at the end of a long list).
     QMap<int, LongListFigures> figures;
     const int onLastRow = -longList;
     for (const int songs : {shortList, longList, onLastRow}) {
@@ -333,7 +342,7 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
             return;
         }
         if (songs < 0)
-            out << "  the same list with its last row current:\n";
+            out << "  the same list with its last row current, playing at start:\n";
         figures[songs] = measureLongList(
             runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, count);
     }
@@ -357,7 +366,8 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
                .arg(QLatin1String(verdict(medianOf(a.shownMs) > 0 && start <= 1.5)));
     const double startOnLastRow = ratio(medianOf(c.shownMs), medianOf(a.shownMs));
     out << QStringLiteral(
-               "start with %1 songs on the last row (median %2 ms) against %3: %4 (goal <= 1.5): %5\n")
+               "start with %1 songs on the last row, playing at start (median %2 ms) against %3: %4 "
+               "(goal <= 1.5): %5\n")
                .arg(longList)
                .arg(medianOf(c.shownMs))
                .arg(shortList)

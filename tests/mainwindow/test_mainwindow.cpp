@@ -175,6 +175,7 @@ private slots:
     void miniTimeAndVolume();
     void miniBarsReplacedAndDockBack();
     void autoStartResumes();
+    void autoStartResumesDeepInALongList();
 
 private:
     StandInSite m_site;
@@ -1213,6 +1214,38 @@ void TestMainWindow::autoStartResumes()
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Paused);
     m_window->play_Play();
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
+    m_window->leftWidget()->stop();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+}
+
+// A last play list longer than its first page, its row 1100 current at the
+// last exit: the start plays that row, not the first one, though the window
+// shows before its page is read.
+void TestMainWindow::autoStartResumesDeepInALongList()
+{
+    delete m_window;
+    m_window = nullptr;
+    const QString dir = workDir();
+    QVERIFY(PlaybackTest::writeWave(dir + "/one.wav", 3000, "One"));
+    QVERIFY(PlaybackTest::writeWave(dir + "/two.wav", 3000, "Two"));
+    QList<PlayListItem*> items;
+    for (int i = 0; i < 1200; ++i)
+        items << (i == 1100 ? songItem(dir + "/two.wav", "Two") : songItem(dir + "/one.wav", "One"));
+    QVERIFY(saveLastPlayList(database, items));
+    qDeleteAll(items);
+    const int storedRow = currentSetting->lasttab_musicid;
+    currentSetting->lasttab_musicid = 1100;
+    currentSetting->auto_start = true;
+    m_window = new MainWidget(nullptr);
+    currentSetting->auto_start = false;
+    currentSetting->lasttab_musicid = storedRow;
+    PlayListModel* current = PlayListManager::instance()->currentPlayList();
+    QVERIFY(current);
+    QVERIFY(current->count() < 1200);
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
+    QCOMPARE(current->count(), 1200);
+    QCOMPARE(current->currentIndex(), 1100);
+    QCOMPARE(SoundCore::instance()->url(), dir + "/two.wav");
     m_window->leftWidget()->stop();
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
 }

@@ -67,6 +67,7 @@ private slots:
     void startsAtTheRowOfTheLastExit();
     void startsDeepInALongList_data();
     void startsDeepInALongList();
+    void readsTheLastPlayListInPages();
     void remembersTheQueueAcrossARestart();
     void playModeSetsTheOrderOfEveryModel_data();
     void playModeSetsTheOrderOfEveryModel();
@@ -220,6 +221,37 @@ void TestPlayListManager::startsDeepInALongList()
     QCOMPARE(model->count(), kLongList);
     QCOMPARE(model->currentIndex(), current);
     QCOMPARE(model->currentItem()->value(8), QStringLiteral("/music/long-%1.wav").arg(current));
+}
+
+// The last play list made current (a start that plays at once) is read as
+// the list on show is: the same rows as a whole read, its stored row current
+// once its page joins.
+void TestPlayListManager::readsTheLastPlayListInPages()
+{
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < kLongList; ++i)
+        rows << songRow(QStringLiteral("last-%1").arg(i));
+    QVERIFY(saveLastPlayList(database, rows));
+    qDeleteAll(rows);
+    currentSetting->lasttab_musicid = 1100;
+    m_manager = new PlayListManager(nullptr);
+    m_manager->readLastPlayListAsCurrent();
+    PlayListModel* model = m_manager->currentPlayList();
+    QVERIFY(model->count() < kLongList);
+    QVERIFY(model->isCurrentWhenReadPending());
+    QSignalSpy settled(model, &PlayListModel::currentWhenReadSettled);
+    m_manager->finishPagedReads();
+    QCOMPARE(settled.count(), 1);
+    QCOMPARE(model->currentIndex(), 1100);
+    const QList<PlayListItem*> whole = readLastPlayList(database);
+    QCOMPARE(model->count(), whole.size());
+    for (int row = 0; row < whole.size(); ++row) {
+        for (int key = 0; key <= 20; ++key)
+            QCOMPARE(model->items().at(row)->value(key), whole.at(row)->value(key));
+    }
+    qDeleteAll(whole);
+    saveLastPlayList(database, QList<PlayListItem*>()); // an empty list stores no song
+    QCOMPARE(lastLastPlayId(database), qint64(0));
 }
 
 void TestPlayListManager::remembersTheQueueAcrossARestart()
