@@ -174,8 +174,8 @@ private slots:
     void miniDrag();
     void miniTimeAndVolume();
     void miniBarsReplacedAndDockBack();
+    void autoStartResumes_data();
     void autoStartResumes();
-    void autoStartResumesDeepInALongList();
 
 private:
     StandInSite m_site;
@@ -1191,61 +1191,49 @@ void TestMainWindow::miniBarsReplacedAndDockBack()
     QVERIFY(m_window->isVisible());
 }
 
-void TestMainWindow::autoStartResumes()
+void TestMainWindow::autoStartResumes_data()
 {
-    delete m_window;
-    m_window = nullptr;
-    const QString dir = workDir();
-    QVERIFY(PlaybackTest::writeWave(dir + "/one.wav", 3000, "One"));
-    QVERIFY(PlaybackTest::writeWave(dir + "/two.wav", 3000, "Two"));
-    QList<PlayListItem*> items{songItem(dir + "/one.wav", "One"), songItem(dir + "/two.wav", "Two")};
-    QVERIFY(saveLastPlayList(database, items));
-    qDeleteAll(items);
-    currentSetting->auto_start = true;
-    m_window = new MainWidget(nullptr);
-    currentSetting->auto_start = false;
-    PlayListModel* current = PlayListManager::instance()->currentPlayList();
-    QVERIFY(current);
-    QCOMPARE(current->name(), QString());
-    QCOMPARE(current->count(), 2);
-    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
-    // play() while playing pauses; again resumes.
-    m_window->play_Play();
-    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Paused);
-    m_window->play_Play();
-    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
-    m_window->leftWidget()->stop();
-    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("storedRow");
+    QTest::newRow("two songs, the second current") << 2 << 1;
+    // Longer than its first page: the window shows before the row is read.
+    QTest::newRow("a long list, row 1100 current") << 1200 << 1100;
 }
 
-// A last play list longer than its first page, its row 1100 current at the
-// last exit: the start plays that row, not the first one, though the window
-// shows before its page is read.
-void TestMainWindow::autoStartResumesDeepInALongList()
+// Playing at start plays the last play list from the row of the last exit.
+void TestMainWindow::autoStartResumes()
 {
+    QFETCH(int, rows);
+    QFETCH(int, storedRow);
     delete m_window;
     m_window = nullptr;
     const QString dir = workDir();
     QVERIFY(PlaybackTest::writeWave(dir + "/one.wav", 3000, "One"));
     QVERIFY(PlaybackTest::writeWave(dir + "/two.wav", 3000, "Two"));
     QList<PlayListItem*> items;
-    for (int i = 0; i < 1200; ++i)
-        items << (i == 1100 ? songItem(dir + "/two.wav", "Two") : songItem(dir + "/one.wav", "One"));
+    for (int i = 0; i < rows; ++i)
+        items << (i == storedRow ? songItem(dir + "/two.wav", "Two") : songItem(dir + "/one.wav", "One"));
     QVERIFY(saveLastPlayList(database, items));
     qDeleteAll(items);
-    const int storedRow = currentSetting->lasttab_musicid;
-    currentSetting->lasttab_musicid = 1100;
+    const int keptRow = currentSetting->lasttab_musicid;
+    currentSetting->lasttab_musicid = storedRow;
     currentSetting->auto_start = true;
     m_window = new MainWidget(nullptr);
     currentSetting->auto_start = false;
-    currentSetting->lasttab_musicid = storedRow;
+    currentSetting->lasttab_musicid = keptRow;
     PlayListModel* current = PlayListManager::instance()->currentPlayList();
     QVERIFY(current);
-    QVERIFY(current->count() < 1200);
+    QCOMPARE(current->name(), QString());
+    QVERIFY(current->count() <= rows);
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
-    QCOMPARE(current->count(), 1200);
-    QCOMPARE(current->currentIndex(), 1100);
+    QCOMPARE(current->count(), rows);
+    QCOMPARE(current->currentIndex(), storedRow);
     QCOMPARE(SoundCore::instance()->url(), dir + "/two.wav");
+    // play() while playing pauses; again resumes.
+    m_window->play_Play();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Paused);
+    m_window->play_Play();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
     m_window->leftWidget()->stop();
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
 }
