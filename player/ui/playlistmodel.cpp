@@ -192,7 +192,7 @@ void PlayListModel::add(const QString& path)
 
 void PlayListModel::clear()
 {
-    settleCurrentWhenRead();
+    m_currentWhenRead = -1; // nothing waits for a row of a cleared list
     if (m_pagedRead) {
         *m_pagedRead = true;
         m_pagedRead.reset();

@@ -54,7 +54,8 @@ public:
     // resumes deep in a long list); a row made current before that wins.
     void setCurrentWhenRead(int storedRow);
     // True while such a row is waited for; currentWhenReadSettled() ends the
-    // wait (the row current, another row chosen, or the list read without it).
+    // wait (the row current, another row chosen, or the list read without
+    // it); clearing the list ends it without a signal.
     bool isCurrentWhenReadPending() const { return m_currentWhenRead >= 0; }
 
     // Texts of the painted lists.
