@@ -22,6 +22,8 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     keepPictureWindowShape(this, QStringLiteral(":/sysButton/small_block1"));
     resize(294, 125);
+    // Laid out for a 12-pixel font: the captions are 30 pixels wide.
+    setStyleSheet(QStringLiteral("QLabel { font-size: 12px; }"));
     setMouseTracking(true);
     installEventFilter(this);
 

@@ -30,8 +30,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <functional>
@@ -141,6 +144,22 @@ QStringList clipped(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || w->window() != window)
             continue;
+        // A one-line text wider than the widget that shows it.
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->wordWrap() && label->textFormat() != Qt::RichText &&
+                !Qt::mightBeRichText(label->text()))
+                text = label->text();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            text = button->text();
+        }
+        const int room = w->contentsRect().width();
+        if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) &&
+            w->fontMetrics().horizontalAdvance(text) > room)
+            faults << QStringLiteral("%1 \"%2\" shows \"%3\" (%4 px) in %5 px")
+                          .arg(QLatin1String(w->metaObject()->className()), w->objectName(), text)
+                          .arg(w->fontMetrics().horizontalAdvance(text))
+                          .arg(room);
         QWidget* parent = w->parentWidget();
         // The part of the parent that shows: scroll areas and views show a
         // part of their content by design.
