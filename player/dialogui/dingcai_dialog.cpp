@@ -131,5 +131,5 @@ bool Dingcai_Dialog::eventFilter(QObject* watched, QEvent* event)
 
 void Dingcai_Dialog::paintEvent(QPaintEvent*)
 {
-    paintPopupPanel(this, QStringLiteral(":/sysButton/dingcai_block"));
+    paintPopupPanel(this);
 }

@@ -86,5 +86,5 @@ bool Musicinfo_Dialog::eventFilter(QObject* watched, QEvent* event)
 
 void Musicinfo_Dialog::paintEvent(QPaintEvent*)
 {
-    paintPopupPanel(this, QStringLiteral(":/sysButton/small_block1"));
+    paintPopupPanel(this);
 }

@@ -10,18 +10,18 @@
 //         if (isPopupDeactivation(e)) close();
 //         return QWidget::eventFilter(o, e);
 //     }
-//     void Panel::paintEvent(QPaintEvent*) { paintPopupPanel(this, kPicture); }
+//     void Panel::paintEvent(QPaintEvent*) { paintPopupPanel(this); }
 
 #include <QString>
 
 class QEvent;
 class QWidget;
 
-// Frameless dialog window, translucent background, its own event filter, and
-// where translucency is not shown a mask of the opaque part of `picture`, the
-// picture its paintEvent draws.
+// Frameless dialog window, translucent background, its own event filter, the
+// panel's background `picture`, and where translucency is not shown a mask of
+// the opaque part of that picture.
 void initPopupPanel(QWidget* panel, const QString& picture);
-// The picture scaled into (1, 1, width - 2, height - 2); nothing else.
-void paintPopupPanel(QWidget* panel, const QString& picture);
+// The panel's picture scaled into (1, 1, width - 2, height - 2); nothing else.
+void paintPopupPanel(QWidget* panel);
 // True for the event that tells a window it lost activation.
 bool isPopupDeactivation(const QEvent* event);

@@ -190,5 +190,5 @@ bool Userinfo_Dialog::eventFilter(QObject* watched, QEvent* event)
 
 void Userinfo_Dialog::paintEvent(QPaintEvent*)
 {
-    paintPopupPanel(this, QStringLiteral(":/dialogui/changeskin_bg"));
+    paintPopupPanel(this);
 }

@@ -102,5 +102,5 @@ bool Vip_Dialog::eventFilter(QObject* watched, QEvent* event)
 
 void Vip_Dialog::paintEvent(QPaintEvent*)
 {
-    paintPopupPanel(this, QStringLiteral(":/dialogui/changeskin_bg"));
+    paintPopupPanel(this);
 }

@@ -140,7 +140,7 @@ QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qin
                        "LIMIT ?")
             .arg(songColumnList()),
         {afterId, lastId > 0 ? lastId : std::numeric_limits<qint64>::max(), limit});
-    items.reserve(limit);
+    items.reserve(qMin(limit, 5000)); // a whole read names no bound
     while (q.next()) {
         items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
         if (pageEnd)
@@ -158,12 +158,5 @@ qint64 lastLastPlayId(LocalDatabase* db)
 
 QList<PlayListItem*> readLastPlayList(LocalDatabase* db)
 {
-    QList<PlayListItem*> items;
-    if (!db || !db->isOpen())
-        return items;
-    RawQuery q(db,
-               QStringLiteral("SELECT %1 FROM lastplay_music_list ORDER BY id ASC").arg(songColumnList()));
-    while (q.next())
-        items.append(itemFromSongRow(q, 0, items.size()));
-    return items;
+    return readLastPlayListPage(db, 0, 0, std::numeric_limits<int>::max(), 0, nullptr);
 }

@@ -21,30 +21,40 @@ int g_forced = -1;
 int g_detected = -1; // -1 not yet asked
 
 #ifdef PLUMO_HAVE_XCB
-// A compositing manager owns the selection "_NET_WM_CM_S<screen>".
+// A compositing manager owns the selection "_NET_WM_CM_S<screen>". The
+// connection and the selection's atom are made once and kept (a connection
+// that broke is made again at the next question).
 bool x11CompositorRunning()
 {
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        return false;
+    static xcb_connection_t* c = nullptr;
+    static xcb_atom_t selection = XCB_NONE;
+    if (c && xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        c = nullptr;
     }
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    bool running = false;
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
-    if (atom) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-        if (owner) {
-            running = owner->owner != XCB_NONE;
-            free(owner);
+    if (!c) {
+        int screen = 0;
+        c = xcb_connect(nullptr, &screen);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            c = nullptr;
+            return false;
         }
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
+        selection = atom ? atom->atom : XCB_NONE;
         free(atom);
     }
-    xcb_disconnect(c);
+    if (selection == XCB_NONE)
+        return false;
+    bool running = false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (owner) {
+        running = owner->owner != XCB_NONE;
+        free(owner);
+    }
     return running;
 }
 #endif
