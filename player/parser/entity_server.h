@@ -14,6 +14,15 @@ public:
     QString baseUrl; // plain text; a song's path is appended to it
 };
 
+// Whether a base address can serve songs: an http or https address. An
+// address that did not decipher (an empty or garbled text) is none, and a range
+// carrying one is not kept, stored or looked up.
+inline bool isServerAddress(const QString& address)
+{
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 // A server list owns its records.
 using ServerList = QList<Entity_Server*>;
 

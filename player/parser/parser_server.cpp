@@ -47,10 +47,7 @@ QString readServerUrl(SiteCipher& cipher, const QString& text)
     if (SiteCipher::hasSystemKey())
         return cipher.decryptText(text);
     const QString address = text.trimmed();
-    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-                   address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
-               ? address
-               : QString();
+    return isServerAddress(address) ? address : QString();
 }
 
 } // namespace
@@ -89,6 +86,7 @@ parser_server::Document parser_server::parse(const QByteArray& body)
     }
 
     bool rangesPerList[ServerKeyTypeCount] = {};
+    int unreadable = 0;
     SiteCipher cipher = SiteCipher::withSystemKey();
     QXmlStreamReader xml(body);
     while (!xml.atEnd() && !xml.hasError()) {
@@ -123,6 +121,12 @@ parser_server::Document parser_server::parse(const QByteArray& body)
             }
             if (server.maxId == 0)
                 server.maxId = 999999;
+            // A record whose address does not decipher under our key serves
+            // nothing; it is not kept, so it is neither stored nor looked up.
+            if (!isServerAddress(server.baseUrl)) {
+                ++unreadable;
+                continue;
+            }
             range.keyType = kSectionKeyType[currentSection];
             rangesPerList[range.keyType] = true;
             document.ranges.push_back(range);
@@ -132,9 +136,15 @@ parser_server::Document parser_server::parse(const QByteArray& body)
         qCWarning(lcSite) << "server list broken at line" << xml.lineNumber() << "; tables kept";
         return document;
     }
+    if (unreadable > 0)
+        qCWarning(lcSite) << unreadable << "server list records without a readable address; left out";
+    // A list read under the wrong key (or none) deciphers no address: it must
+    // not record its version, or the tables would stay unusable until the
+    // site's next version.
     if (!rangesPerList[ServerKey64Play] || !rangesPerList[ServerKeyHqPlay] ||
         !rangesPerList[ServerKeyHqDownload]) {
-        qCWarning(lcSite) << "server list without ranges for a main section; tables kept";
+        qCWarning(lcSite) << "server list without a readable address for a main section"
+                          << "(is the cipher key the site's?); tables kept";
         return document;
     }
     document.usable = true;
@@ -144,8 +154,10 @@ parser_server::Document parser_server::parse(const QByteArray& body)
 bool parser_server::needsRebuild(const QString& version)
 {
     const QString storedVersion = currentSetting ? currentSetting->key_set_ver : QString();
-    // After the built-in tables were used, `key_set` is empty: rebuild then too.
-    return version != storedVersion || serverTableSize(ServerKey64Play) == 0 || serverTablesAreBuiltIn();
+    // After the built-in tables were used, `key_set` is empty, and lists that
+    // serve no song (rows that no longer decipher) prove nothing about the
+    // stored version: rebuild then too.
+    return version != storedVersion || !mainServerTablesUsable() || serverTablesAreBuiltIn();
 }
 
 bool parser_server::store(const Document& document)

@@ -27,13 +27,14 @@ public:
     void get(const QString& url);
 
     // Step 1: fetches the document and parses it. Not usable when the request
-    // failed, the reply holds no version, is broken, or lacks ranges for one of
-    // the main lists.
+    // failed, the reply holds no version, is broken, or lacks a range with a
+    // readable http(s) address for one of the main lists (a wrong or missing
+    // cipher key). Records whose address does not decipher are left out.
     Document read(const QString& url);
     // The parsing alone (sets currentSection as it goes).
     Document parse(const QByteArray& body);
     // Whether the tables are to be rebuilt from a document of this version: the
-    // version differs from the stored one, the "64k" play list is empty or the
+    // version differs from the stored one, a main list serves no song or the
     // lists in use are the built-in ones.
     static bool needsRebuild(const QString& version);
     // Step 2: stores the ranges and the version in one transaction, then loads

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -49,6 +51,22 @@ void deleteLists(const QList<QList<Entity_Server*>*>& lists)
 bool isEmptyList(const QList<Entity_Server*>* list)
 {
     return !list || list->isEmpty();
+}
+
+// A list that holds no range with an address serves no song: it counts as empty.
+bool hasUsableRange(const QList<Entity_Server*>* list)
+{
+    if (!list)
+        return false;
+    return std::any_of(list->cbegin(), list->cend(),
+                       [](const Entity_Server* server) { return isServerAddress(server->baseUrl); });
+}
+
+// The three main lists ("64k" play, "320k" play, "320k" download) each serve songs.
+bool mainListsUsableLocked()
+{
+    return hasUsableRange(serverList64Play) && hasUsableRange(serverListHqPlay) &&
+           hasUsableRange(serverListHqDownload);
 }
 
 // The id ranges of the built-in rows.
@@ -172,7 +190,7 @@ bool loadDefaultServerTables()
     QList<QList<Entity_Server*>*> previous;
     {
         QMutexLocker lock(&serverTablesMutex);
-        if (!isEmptyList(serverListHqPlay))
+        if (mainListsUsableLocked())
             return false;
         // Built completely before the swap, so a look-up never meets a
         // half-filled list.
@@ -197,6 +215,12 @@ bool serverTablesAreBuiltIn()
 {
     QMutexLocker lock(&serverTablesMutex);
     return builtInInUse;
+}
+
+bool mainServerTablesUsable()
+{
+    QMutexLocker lock(&serverTablesMutex);
+    return mainListsUsableLocked();
 }
 
 bool findServer(int keyType, int musicId, QString* baseUrl)

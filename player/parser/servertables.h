@@ -38,13 +38,17 @@ void loadServerTables(LocalDatabase* db);
 // no look-up reads them.
 void replaceServerTables(const ServerTables& tables);
 
-// Fills the three main lists from the built-in rows when the "320k" play list
-// is absent or empty, and empties `key_set`. True when it filled them.
+// Fills the three main lists from the built-in rows when one of them ("64k"
+// play, "320k" play, "320k" download) holds no range with an http(s) address,
+// and empties `key_set`. True when it filled them.
 bool loadDefaultServerTables();
 
 // True while the lists in use came from the built-in rows (nothing stored in
 // `key_set` since).
 bool serverTablesAreBuiltIn();
+
+// Whether each of the three main lists holds a range with an http(s) address.
+bool mainServerTablesUsable();
 
 // The `baseUrl` of the first range of the list that holds the id, or an empty
 // text.

@@ -207,12 +207,14 @@ bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* setting);
 const QStringList& settingColumns();
 
 // ---- Server range table --------------------------------------------------
-// Every stored range in row order, its address deciphered (empty when it
-// does not decipher), with its key type as stored.
+// Every stored range in row order, its address deciphered, with its key type
+// as stored. A row that does not decipher to an http(s) address is left out.
 QList<StoredServerRange> readServerRanges(LocalDatabase* db);
 // Replaces the five media-server lists by the stored ranges (servertables.h,
 // where it is defined: the lists are not the store's).
 void loadServerTables(LocalDatabase* db);
+// Refuses (false, logged, nothing stored) a range whose address is not an
+// http(s) address or cannot be enciphered.
 bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type);
 bool deleteServerRange(LocalDatabase* db, const QString& baseUrl);
 

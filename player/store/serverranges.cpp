@@ -1,15 +1,20 @@
 // Media-server ranges kept between runs: `key_set`, base addresses stored as
 // SiteCipher text under the system key, or, without a key (nothing is
 // enciphered then), as they stand. Enciphered text is Base64, which never holds
-// "://": either form reads back as it was stored whatever the key setting is
-// when it is read. The five lists in memory are not the store's: servertables
-// loads them from what readServerRanges() gives.
+// "://": a plain row reads back whatever the key setting is when it is read,
+// an enciphered one only under the key it was stored with. A row that does not
+// read back as an http(s) address (stored under another key, or empty by an
+// earlier build) is no row: the lists then come up short, the built-in tables
+// are used and the next server list rebuilds the table. The five lists in
+// memory are not the store's: servertables loads them from what
+// readServerRanges() gives.
 
 #include "localdatabase.h"
 
 #include "entity_server.h"
 #include "sitecipher.h"
 #include "storeconnection.h"
+#include "storelog.h"
 
 #include <QMutexLocker>
 
@@ -18,6 +23,7 @@ using namespace storeutil;
 namespace
 {
 
+// Empty when the address cannot be enciphered.
 QString storedAddress(const QString& address)
 {
     if (!SiteCipher::hasSystemKey())
@@ -44,14 +50,20 @@ QList<StoredServerRange> readServerRanges(LocalDatabase* db)
     StoreQuery q(db, QStringLiteral("SELECT key_name, min_n, max_n, key_type FROM key_set ORDER BY id ASC"));
     if (!q.exec())
         return ranges;
+    int unreadable = 0;
     while (q.next()) {
         StoredServerRange range;
         range.keyType = int(q.integer(3));
         range.server.baseUrl = readAddress(cipher, q.text(0));
         range.server.minId = int(q.integer(1));
         range.server.maxId = int(q.integer(2));
-        ranges.append(range);
+        if (isServerAddress(range.server.baseUrl))
+            ranges.append(range);
+        else
+            ++unreadable;
     }
+    if (unreadable > 0)
+        qCWarning(lcStore) << unreadable << "stored server ranges do not read back as an address; skipped";
     return ranges;
 }
 
@@ -59,7 +71,19 @@ bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_ty
 {
     if (!db || !range || !db->isOpen())
         return false;
+    // A row that could never be read back as an address is not stored: an
+    // empty one would stand for the server until the site's next version.
+    if (!isServerAddress(range->baseUrl)) {
+        qCWarning(lcStore) << "server range" << range->minId << "-" << range->maxId << "of list" << key_type
+                           << "has no address; not stored";
+        return false;
+    }
     const QString keyName = storedAddress(range->baseUrl);
+    if (keyName.isEmpty()) {
+        qCWarning(lcStore) << "server range" << range->minId << "-" << range->maxId << "of list" << key_type
+                           << "could not be enciphered; not stored";
+        return false;
+    }
     SongLocker lock;
     // The cipher's random byte is seeded from the clock, so one address enciphered twice
     // within a millisecond gives the same text. Only a row that repeats the whole range

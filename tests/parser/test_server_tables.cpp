@@ -13,6 +13,7 @@
 
 #include <QAtomicInt>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
@@ -79,6 +80,15 @@ QString describeStoredTables()
     return describeTables();
 }
 
+const QString kSiteKey = QStringLiteral("0123456789ABCDEF");
+const QString kMistypedKey = QStringLiteral("0123456789ABCDEE");
+
+// Sets the system key by its configured text; "" leaves the player without one.
+void setKeyText(const QString& key)
+{
+    setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), key);
+}
+
 // As the site sends an address: enciphered with the system key, or, without
 // a key, as it stands.
 QString encipher(const QString& url)
@@ -122,15 +132,47 @@ QString expectedTables(const QString& host = QStringLiteral("srv"))
                           " | 0-99 http://%1-hq-first/; 100-199 http://%1-hq/"
                           " | 0-999999 http://%1-t64/"
                           " | 0-999999 http://%1-thq/"
-                          " | 0-5000 ; 5001-999999 http://%1-dl/")
+                          " | 5001-999999 http://%1-dl/")
         .arg(host);
 }
 
-const QString kMarkerTables = QStringLiteral("0-10 http://m64/ | 0-10 http://mhq/ |  |  | 0-10 http://mdl/");
+// serverList() as a site holding `key` sends it ("" for one that enciphers nothing).
+QByteArray serverListUnderKey(const QString& key, const QString& version,
+                              const QString& host = QStringLiteral("srv"))
+{
+    const QString configured = siteConfigValue(QLatin1String(SiteConfigKey::CipherKey));
+    setKeyText(key);
+    const QByteArray doc = serverList(version, host);
+    setKeyText(configured);
+    return doc;
+}
+
+// The server tables as a start makes them: read from the store, else the
+// built-in ones, then the fetch of the site's list.
+void startAndFetch(const QString& url)
+{
+    emptyTables();
+    loadServerTables(database);
+    loadDefaultServerTables();
+    currentSetting->key_set_ver = readSettingValue(database, QStringLiteral("key_set_ver"));
+    parser_server().get(url);
+}
+
+// Rows of `key_set` as stored, whether they decipher or not.
+int storedRowCount()
+{
+    QSqlQuery q(database->connection);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM key_set")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+const QString kMarkerTables =
+    QStringLiteral("0-10 http://m64/ | 0-10 http://mhq/ |  |  | 0-999999 http://mdl/");
 
 void installMarkerTables()
 {
-    installTables({{0, 10, "http://m64/"}}, {{0, 10, "http://mhq/"}}, {}, {}, {{0, 10, "http://mdl/"}});
+    installTables({{0, 10, "http://m64/"}}, {{0, 10, "http://mhq/"}}, {}, {}, {{0, 999999, "http://mdl/"}});
 }
 
 } // namespace
@@ -154,10 +196,15 @@ private slots:
     void lookup();
     void builtInTables_data();
     void builtInTables();
-    void builtInTablesFillOnlyAnEmptyHqPlayList();
+    void builtInTablesFillAMainListThatServesNoSong_data();
+    void builtInTablesFillAMainListThatServesNoSong();
 
     void storedRangesReadBack_data();
     void storedRangesReadBack();
+    void insertRefusesWhatIsNoAddress_data();
+    void insertRefusesWhatIsNoAddress();
+    void keyMismatchRebuildsOnTheNextStart_data();
+    void keyMismatchRebuildsOnTheNextStart();
     void newVersionRebuildsAllFiveLists_data();
     void newVersionRebuildsAllFiveLists();
     void sameVersionTouchesNothing();
@@ -242,18 +289,50 @@ void TestServerTables::builtInTables()
     QCOMPARE(serverTableSize(ServerKeyHqTemp), 0);
 }
 
-void TestServerTables::builtInTablesFillOnlyAnEmptyHqPlayList()
+void TestServerTables::builtInTablesFillAMainListThatServesNoSong_data()
 {
-    // Stored rows exist; the "320k" play list is empty: the three main lists are
-    // refilled, the direct lists stay, and the stored rows are emptied.
+    QTest::addColumn<QString>("play64");
+    QTest::addColumn<QString>("hqPlay");
+    QTest::addColumn<QString>("hqDownload");
+    QTest::newRow("320k play empty") << "http://x64/"
+                                     << ""
+                                     << "http://xdl/";
+    QTest::newRow("64k play empty") << ""
+                                    << "http://xhq/"
+                                    << "http://xdl/";
+    QTest::newRow("320k download empty") << "http://x64/"
+                                         << "http://xhq/"
+                                         << "";
+    // A range whose address did not decipher serves nothing.
+    QTest::newRow("64k play without an address") << "-"
+                                                 << "http://xhq/"
+                                                 << "http://xdl/";
+}
+
+void TestServerTables::builtInTablesFillAMainListThatServesNoSong()
+{
+    // Stored rows exist; one main list serves no song: the three main lists
+    // are refilled, the direct lists stay, and the stored rows are emptied.
+    QFETCH(QString, play64);
+    QFETCH(QString, hqPlay);
+    QFETCH(QString, hqDownload);
     StandInSite site;
     serve(site, kServerListPath, serverList(QStringLiteral("v1")), ServeBody);
     currentSetting->key_set_ver = QStringLiteral("v0");
     parser_server().get(site.url(QString::fromLatin1(kServerListPath)).toString());
     QCOMPARE(describeTables(), expectedTables());
 
-    installTables({{0, 5, "http://x64/"}}, {}, {{0, 5, "http://t64/"}}, {{0, 5, "http://thq/"}}, {});
+    const auto list = [](const QString& url) {
+        if (url.isEmpty())
+            return QList<Range>();
+        return QList<Range>{{0, 5, url == QLatin1String("-") ? QString() : url}};
+    };
+    installTables(list(play64), list(hqPlay), {{0, 5, "http://t64/"}}, {{0, 5, "http://thq/"}},
+                  list(hqDownload));
+    QVERIFY(!mainServerTablesUsable());
     QVERIFY(loadDefaultServerTables());
+    QVERIFY(serverTablesAreBuiltIn());
+    QVERIFY(mainServerTablesUsable());
     QCOMPARE(serverTableSize(ServerKey64Play), 17);
     QCOMPARE(serverTableSize(ServerKeyHqPlay), 23);
     QCOMPARE(serverTableSize(ServerKeyHqDownload), 23);
@@ -266,39 +345,125 @@ void TestServerTables::builtInTablesFillOnlyAnEmptyHqPlayList()
 
 void TestServerTables::storedRangesReadBack_data()
 {
-    QTest::addColumn<bool>("keyWhenStored");
-    QTest::addColumn<bool>("keyWhenRead");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("with a key both times") << true << true << "http://srv/";
-    QTest::newRow("without a key both times") << false << false << "http://srv/";
-    QTest::newRow("a key set later reads what was stored without") << false << true << "http://srv/";
-    // Enciphered text cannot be read without its key: no usable address.
-    QTest::newRow("the key gone later") << true << false << "";
+    QTest::addColumn<QString>("keyWhenStored");
+    QTest::addColumn<QString>("keyWhenRead");
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("with a key both times") << kSiteKey << kSiteKey << true;
+    QTest::newRow("without a key both times") << ""
+                                              << "" << true;
+    QTest::newRow("a key set later reads what was stored without") << "" << kSiteKey << true;
+    // Enciphered text cannot be read without its key: the rows are none, the
+    // built-in tables serve and the stored version is not trusted.
+    QTest::newRow("the key gone later") << kSiteKey << "" << false;
+    QTest::newRow("another key later") << kMistypedKey << kSiteKey << false;
 }
 
 void TestServerTables::storedRangesReadBack()
 {
-    QFETCH(bool, keyWhenStored);
-    QFETCH(bool, keyWhenRead);
-    QFETCH(QString, expected);
+    QFETCH(QString, keyWhenStored);
+    QFETCH(QString, keyWhenRead);
+    QFETCH(bool, readBack);
     const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
-    const auto setKey = [](bool on) {
-        if (on)
-            SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
-        else
-            setSiteConfigValue(QLatin1String(SiteConfigKey::CipherKey), QString());
-    };
-    setKey(keyWhenStored);
+    setKeyText(keyWhenStored);
     QVERIFY(deleteServerRange(database, QString()));
     Entity_Server range;
     range.minId = 1;
     range.maxId = 9;
     range.baseUrl = QStringLiteral("http://srv/");
-    QVERIFY(insertServerRange(database, &range, ServerKey64Play));
-    setKey(keyWhenRead);
+    for (int keyType : {ServerKey64Play, ServerKeyHqPlay, ServerKeyHqDownload})
+        QVERIFY(insertServerRange(database, &range, keyType));
+    QVERIFY(updateSettingText(database, QStringLiteral("key_set_ver"), QStringLiteral("stored")));
+    currentSetting->key_set_ver = QStringLiteral("stored");
+    setKeyText(keyWhenRead);
     const QList<StoredServerRange> read = readServerRanges(database);
-    QCOMPARE(read.size(), 1);
-    QCOMPARE(read.first().server.baseUrl, expected);
+    QCOMPARE(read.size(), readBack ? 3 : 0);
+    for (const StoredServerRange& stored : read)
+        QCOMPARE(stored.server.baseUrl, QStringLiteral("http://srv/"));
+
+    // As at start-up.
+    emptyTables();
+    loadServerTables(database);
+    QCOMPARE(loadDefaultServerTables(), !readBack);
+    QCOMPARE(findServerUrl(ServerKey64Play, 5) == QLatin1String("http://srv/"), readBack);
+    QCOMPARE(parser_server::needsRebuild(QStringLiteral("stored")), !readBack);
+}
+
+void TestServerTables::insertRefusesWhatIsNoAddress_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty, with a key") << kSiteKey << "";
+    QTest::newRow("empty, without a key") << ""
+                                          << "";
+    QTest::newRow("not an address") << kSiteKey << "bm90IGNpcGhlcg==";
+    QTest::newRow("not http") << kSiteKey << "ftp://srv/";
+}
+
+void TestServerTables::insertRefusesWhatIsNoAddress()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, address);
+    const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
+    setKeyText(key);
+    QVERIFY(deleteServerRange(database, QString()));
+    Entity_Server range;
+    range.minId = 1;
+    range.maxId = 9;
+    range.baseUrl = address;
+    QVERIFY(!insertServerRange(database, &range, ServerKey64Play));
+    QCOMPARE(storedRowCount(), 0);
+    range.baseUrl = QStringLiteral("HTTPS://srv/");
+    QVERIFY(insertServerRange(database, &range, ServerKey64Play));
+    QCOMPARE(storedRowCount(), 1);
+}
+
+void TestServerTables::keyMismatchRebuildsOnTheNextStart_data()
+{
+    // Two starts against a site that has not changed its list's version; the
+    // site enciphers with its key, the player has the key it is configured with.
+    QTest::addColumn<QString>("firstSiteKey");
+    QTest::addColumn<QString>("firstKey");
+    QTest::addColumn<QString>("secondKey");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("first start without the key") << kSiteKey << "" << kSiteKey << true;
+    QTest::newRow("first start with a mistyped key") << kSiteKey << kMistypedKey << kSiteKey << true;
+    QTest::newRow("the key changed later") << kMistypedKey << kMistypedKey << kSiteKey << true;
+    // Nothing can be read: the built-in tables serve, never empty addresses.
+    QTest::newRow("the key gone later") << kSiteKey << kSiteKey << "" << false;
+}
+
+void TestServerTables::keyMismatchRebuildsOnTheNextStart()
+{
+    QFETCH(QString, firstSiteKey);
+    QFETCH(QString, firstKey);
+    QFETCH(QString, secondKey);
+    QFETCH(bool, rebuilt);
+    const auto restoreKey = qScopeGuard([] { SiteCipher::setSystemKey(0x0123456789ABCDEFULL); });
+    StandInSite site;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    QVERIFY(deleteServerRange(database, QString()));
+    QVERIFY(updateSettingText(database, QStringLiteral("key_set_ver"), QStringLiteral("old")));
+
+    serve(site, kServerListPath, serverListUnderKey(firstSiteKey, QStringLiteral("v1")), ServeBody);
+    setKeyText(firstKey);
+    startAndFetch(url);
+    const bool firstRead = firstKey == firstSiteKey;
+    QCOMPARE(describeTables() == expectedTables(), firstRead);
+    QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")),
+             firstRead ? QStringLiteral("v1") : QStringLiteral("old"));
+
+    serve(site, kServerListPath, serverListUnderKey(kSiteKey, QStringLiteral("v1")), ServeBody);
+    setKeyText(secondKey);
+    startAndFetch(url);
+    QVERIFY(mainServerTablesUsable());
+    if (rebuilt) {
+        QCOMPARE(describeTables(), expectedTables());
+        QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")), QStringLiteral("v1"));
+        QCOMPARE(describeStoredTables(), expectedTables());
+    } else {
+        QVERIFY(serverTablesAreBuiltIn());
+        QCOMPARE(storedRowCount(), 0);
+    }
 }
 
 void TestServerTables::newVersionRebuildsAllFiveLists_data()
@@ -376,6 +541,14 @@ void TestServerTables::repliesThatKeepTheTables_data()
     QTest::newRow("no version element") << QByteArray(good).replace("HQversion", "Version") << int(ServeBody);
     QTest::newRow("no ranges for the 320k download section")
         << QByteArray(good).replace("HQdownload", "Unknown") << int(ServeBody);
+    QTest::newRow("enciphered under another key")
+        << serverListUnderKey(kMistypedKey, QStringLiteral("v10"), QStringLiteral("new")) << int(ServeBody);
+    QTest::newRow("no readable address in the 320k download section")
+        << QByteArray(good).replace(
+               good.mid(good.indexOf("<HQdownload>"),
+                        good.indexOf("</HQdownload>") - good.indexOf("<HQdownload>")),
+               "<HQdownload><PLANT><Min>0</Min><Max>5</Max><ServerURL>bm90IGNpcGhlcg==</ServerURL></PLANT>")
+        << int(ServeBody);
     QTest::newRow("status 500") << good << int(ServeStatus500);
     QTest::newRow("connection dropped mid-body") << good << int(ServeDropMidBody);
     QTest::newRow("time-out") << good << int(ServeNeverAnswer);
@@ -416,7 +589,9 @@ void TestServerTables::lookupsDuringRebuildsNeverSeeAnEmptyList()
             const int keyType = t % 2 == 0 ? int(ServerKey64Play) : int(ServerKeyHqDownload);
             // Bounded: the main thread stops the loop; the count bounds it too.
             for (int i = 0; i < 2000000 && !stop.loadRelaxed(); ++i) {
-                if (!findServer(keyType, i % 11, nullptr))
+                // Ids that the marker tables and the site's list both hold.
+                const int id = keyType == ServerKey64Play ? i % 11 : 5001 + i % 11;
+                if (!findServer(keyType, id, nullptr))
                     misses.ref();
                 lookups.ref();
             }
