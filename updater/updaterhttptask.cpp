@@ -1,7 +1,7 @@
 #include "updaterhttptask.h"
 
+#include "httpthread.h"
 #include "rangefetch.h"
-#include "updaterhttpthread.h"
 #include "updaterlog.h"
 
 #include <QDir>
@@ -133,6 +133,7 @@ bool HttpTask::startSegments()
     auto* worker = new HttpThread(0, 0, m_total, 0, m_url, m_file, &m_writeLock, m_total > 0 ? m_total : -1);
     worker->setIdleTimeout(m_idleTimeoutMs);
     worker->setMaxBytes(m_maxBytes);
+    worker->setLogCategory(&lcUpdater);
     m_workers.append(worker);
     connect(worker, &HttpThread::progressChanged, this, &HttpTask::progressChanged);
     connect(worker, &HttpThread::finish, this, &HttpTask::threadfinished);
@@ -140,7 +141,7 @@ bool HttpTask::startSegments()
     return true;
 }
 
-void HttpTask::progressChanged(int threadid, qint64 done)
+void HttpTask::progressChanged(int threadid, long done)
 {
     Q_UNUSED(threadid);
     QMutexLocker locker(&m_mutex);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+class HttpThread;
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -16,14 +17,13 @@ struct HeadResult;
 namespace PlumoUpdater
 {
 
-class HttpThread;
-
 // The most an update archive may hold; a larger one is a failed download.
 constexpr qint64 kMaxArchiveBytes = qint64(1024) * 1024 * 1024;
 
 // Downloads one program archive into the update folder ("<working
 // directory>/update/<file name of the URL>"): a length request (the range
-// fetcher's HEAD, rangefetch.h), then one byte range fetched by an HttpThread. The bytes go to a temporary
+// fetcher's HEAD, rangefetch.h), then one byte range fetched by the program's
+// range worker (httpthread.h). The bytes go to a temporary
 // file beside the target, which is renamed over the target only when the whole
 // archive has arrived; a failed download leaves no archive behind. The task
 // lives on the thread that creates it (the GUI thread) and run() returns at
@@ -53,7 +53,7 @@ signals:
     void signal_taskFinished(QString url, bool error);
 
 private slots:
-    void progressChanged(int threadid, qint64 done);
+    void progressChanged(int threadid, long done);
     void threadfinished(int threadid, bool error);
     void downloadFinished(bool error);
 

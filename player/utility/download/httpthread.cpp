@@ -43,8 +43,10 @@ void HttpThread::run()
 {
     m_written = 0;
     RangeRequest request{m_url, m_position, m_end, m_total};
-    request.idleTimeoutMs = idleTimeoutMs();
+    request.idleTimeoutMs = m_idleTimeoutMs > 0 ? m_idleTimeoutMs : idleTimeoutMs();
+    request.maxBytes = m_maxBytes;
     request.stopFlag = &m_stop;
+    request.log = m_log;
     const RangeFetch::End end = RangeFetch::runHere(request, m_file, m_writeLock, [this](qint64 bytes) {
         m_written += bytes;
         emit progressChanged(m_index, long(bytes));

@@ -3,7 +3,8 @@
 // The byte-range worker of a download: a thread that fetches one range of the
 // file with a RangeFetch (rangefetch.h) into the temporary file that all
 // ranges of the download share, under the task's write lock. The network
-// access manager and the event loop live in this thread.
+// access manager and the event loop live in this thread. The player's
+// segmented downloads and the updater's archive download both use it.
 //
 // It reports every written chunk, then either finish(index, error) or, after
 // a stop, stopdownoad(index, false). A reply that is not for this range never
@@ -16,6 +17,7 @@
 #include <atomic>
 
 class QFile;
+class QLoggingCategory;
 class QReadWriteLock;
 
 class HttpThread : public QThread
@@ -50,6 +52,12 @@ public:
     // shorten it).
     static int idleTimeoutMs();
     static void setIdleTimeoutMs(int ms);
+    // The same for this worker alone (0 or less: idleTimeoutMs()).
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    // For a file of unknown length: the most bytes it may bring (0: no bound).
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // The category of this worker's log lines (default "plumo.download").
+    void setLogCategory(const QLoggingCategory& (*log)()) { m_log = log; }
 
 signals:
     void progressChanged(int index, long bytes);
@@ -68,6 +76,9 @@ private:
     qint64 m_position;
     qint64 m_end;
     qint64 m_total;
+    qint64 m_maxBytes = 0;
+    int m_idleTimeoutMs = 0;
+    const QLoggingCategory& (*m_log)() = nullptr;
     std::atomic<qint64> m_written{0};
     std::atomic<bool> m_stop{false};
 };
