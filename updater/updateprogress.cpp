@@ -36,6 +36,10 @@ const char* const kInstallFolderText =
     "无法写入Plumo的安装文件夹 %1 ，更新没有进行。请用可以写入该文件夹的账户重试。";
 const char* const kArchiveFolderText = "无法使用存放更新文件的文件夹 %1 ，更新没有进行。";
 const char* const kRefusedText = "更新文件没有通过签名验证，已停止更新。";
+const char* const kFetchFailedText = "无法从更新服务器取得更新信息，请检查网络后重试。";
+const char* const kDownloadFailedText = "更新文件下载失败，请检查网络后重试。";
+const char* const kUnpackFailedText = "更新文件无法解压到安装文件夹 %1 ，这一版本没有安装。";
+const char* const kLevelDatabaseText = "无法更新Plumo的数据库，这一版本没有安装，请稍后重试。";
 
 // Fetches an update document with the site request helper (bounded as an
 // update document); false when the request failed, was cut off, was larger
@@ -97,6 +101,8 @@ UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
             &UpdateProgress::handleDownloadSystemVersion);
     connect(&m_levelWatcher, &QFutureWatcher<LevelAnswer>::finished, this,
             &UpdateProgress::handleDownloadVersion);
+    connect(&m_applyWatcher, &QFutureWatcher<LevelCommit>::finished, this,
+            &UpdateProgress::handleLevelApplied);
 
     m_form->_progressBar->setRange(0, 100);
     m_form->_progressBar->setValue(0);
@@ -106,10 +112,14 @@ UpdateProgress::UpdateProgress(const Options& options, QWidget* parent)
 UpdateProgress::~UpdateProgress()
 {
     // A fetch still under way ends by its time-out; its answer is not wanted.
+    // A level being applied is applied whole (or not at all) before the
+    // window goes.
     m_versionWatcher.disconnect(this);
     m_levelWatcher.disconnect(this);
+    m_applyWatcher.disconnect(this);
     m_versionWatcher.waitForFinished();
     m_levelWatcher.waitForFinished();
+    m_applyWatcher.waitForFinished();
     delete m_currentTask;
     m_currentTask = nullptr;
     if (m_database) {
@@ -201,16 +211,27 @@ UpdateProgress::LevelAnswer UpdateProgress::fetchVersionInfo(const LevelRequest&
     qCDebug(lcUpdater).noquote() << " content:" << document;
     qCDebug(lcUpdater).noquote() << " ver_Sql:" << answer.level.statements;
     qCDebug(lcUpdater).noquote() << " ver_FileUrl:" << answer.level.archiveUrl;
-    // The statements of a level run here, off the GUI thread, on a connection
-    // of this thread's own, each within its budget.
-    if (request.runStatements) {
-        runConfinedStatementsInFile(request.databasePath,
-                                    UpdateDescription::splitStatements(answer.level.statements),
-                                    request.budget);
-        answer.statementsRan = true;
-    }
     answer.failed = false;
     return answer;
+}
+
+// A level's statements run here, off the GUI thread, on a connection of this
+// thread's own, each within its budget; the archive is unpacked inside the
+// same transaction, which keeps the statements only when it was unpacked whole
+// and the version is recorded.
+LevelCommit UpdateProgress::applyLevel(const ApplyRequest& request)
+{
+    const QString archivePath = request.archivePath;
+    const QString root = request.installRoot;
+    return applyLevelInFile(
+        request.databasePath, request.statements, request.level,
+        [archivePath, root] {
+            const UnpackResult unpacked = unpackArchive(archivePath, root);
+            if (!unpacked.whole)
+                qCWarning(lcUpdater) << "the archive was not unpacked whole:" << archivePath;
+            return unpacked.whole;
+        },
+        request.budget);
 }
 
 void UpdateProgress::startVersionFetch()
@@ -229,11 +250,6 @@ void UpdateProgress::startLevelFetch()
     request.address = m_baseAddress + path;
     request.documentName = QFileInfo(path).fileName();
     request.timeoutMs = m_options.replyTimeoutMs;
-    request.databasePath = m_database ? m_database->databaseName() : QString();
-    // The statements of a level run once, with its first document; a repeated
-    // fetch or download does not run them again.
-    request.runStatements = !m_statementsRun.contains(m_currentLevel);
-    request.budget = m_options.statementBudget;
     request.authenticate = authenticates();
     request.publicKey = UpdateSignature::publicKeyFromText(m_options.publicKey);
     m_levelWatcher.setFuture(QtConcurrent::run([request] { return fetchVersionInfo(request); }));
@@ -259,11 +275,11 @@ bool UpdateProgress::failureRule(int& counter)
 void UpdateProgress::showRetryButton()
 {
     m_busy = false;
-    if (!m_refusal.isEmpty()) {
-        m_form->_newVerDescription->setPlainText(m_refusal + QStringLiteral("\r\n") +
-                                                 m_form->_newVerDescription->toPlainText());
-        m_refusal.clear();
-    }
+    const QString shown = m_form->_newVerDescription->toPlainText();
+    if (!m_failure.isEmpty() && !shown.startsWith(m_failure))
+        m_form->_newVerDescription->setPlainText(
+            shown.isEmpty() ? m_failure : m_failure + QStringLiteral("\r\n") + shown);
+    m_failure.clear();
     setAction(QStringLiteral("重试"), &UpdateProgress::slotRestart);
 }
 
@@ -311,6 +327,7 @@ void UpdateProgress::startUpdate()
     show();
     if (m_busy)
         return;
+    m_failure.clear();
     if (!ensureLocalVersion() || !ensureFolders())
         return;
     startVersionFetch();
@@ -320,6 +337,7 @@ void UpdateProgress::slotRestart()
 {
     if (m_busy)
         return;
+    m_failure.clear();
     if (!ensureLocalVersion() || !ensureFolders())
         return;
     m_form->_progressBar->setRange(0, 100);
@@ -339,12 +357,14 @@ void UpdateProgress::handleDownloadSystemVersion()
         m_versionFetchFailed = true;
     }
     if (m_versionFetchFailed) {
+        m_failure = QString::fromUtf8(kFetchFailedText);
         if (failureRule(m_versionFailures))
             startVersionFetch();
         return;
     }
     m_versionFailures = 0;
     m_versionFetchFailed = false;
+    m_failure.clear();
     if (m_serverVersion == m_localVersion) {
         m_form->_newVerDescription->setPlainText(QString::fromUtf8(kUpToDateText));
         m_busy = false;
@@ -377,7 +397,7 @@ void UpdateProgress::handleDownloadVersion()
     const LevelAnswer answer = m_levelWatcher.result();
     m_levelFetchFailed = answer.failed;
     qCDebug(lcUpdater) << "handleDownloadVersion=" << m_levelFetchFailed;
-    m_refusal = answer.refused ? QString::fromUtf8(kRefusedText) : QString();
+    m_failure = QString::fromUtf8(answer.refused ? kRefusedText : kFetchFailedText);
     if (m_levelFetchFailed) {
         if (failureRule(m_levelFailures))
             startLevelFetch();
@@ -387,8 +407,7 @@ void UpdateProgress::handleDownloadVersion()
     m_archiveUrl = answer.level.archiveUrl;
     m_detail = answer.level.detail;
     m_archiveSha256 = answer.level.archiveSha256;
-    if (answer.statementsRan)
-        m_statementsRun.insert(m_currentLevel);
+    m_failure.clear();
     m_levelFailures = 0;
     m_levelFetchFailed = false;
     startDownload();
@@ -404,7 +423,7 @@ void UpdateProgress::startDownload()
         m_currentTask->disconnect(this);
         m_currentTask->deleteLater();
     }
-    m_currentTask = new PlumoUpdater::HttpTask(m_archiveUrl, this);
+    m_currentTask = new PlumoUpdater::HttpTask(m_archiveUrl, m_updateFolder, this);
     m_currentTask->setTimeouts(m_options.replyTimeoutMs, m_options.downloadIdleTimeoutMs);
     connect(m_currentTask, &PlumoUpdater::HttpTask::signal_progressChanged, this,
             &UpdateProgress::updateProgressX);
@@ -437,67 +456,83 @@ void UpdateProgress::DownloadedFiles(QString url, bool error)
     auto* task = qobject_cast<PlumoUpdater::HttpTask*>(sender());
     if (task && task != m_currentTask)
         return; // a superseded download
-    m_refusal.clear();
     Q_UNUSED(url);
-    // Where the download put the archive (the task names that file, in the
-    // update folder of the working folder).
-    const QString downloaded = m_currentTask ? m_currentTask->targetPath() : QString();
-    const QString name = m_currentTask ? m_currentTask->fileName() : QString();
+    // The task put the archive straight into the private folder, where
+    // nobody else can change it; it is checked and unpacked from there.
+    const QString archivePath = m_currentTask ? m_currentTask->targetPath() : QString();
+    const bool local = m_currentTask && m_currentTask->failedLocally();
     if (m_currentTask) {
         m_currentTask->disconnect(this);
         m_currentTask->deleteLater();
         m_currentTask = nullptr;
     }
-    if (error || downloaded.isEmpty() || name.isEmpty()) {
-        errorDownloadedFiles();
-        return;
-    }
-    // The archive is kept in the private folder and checked and unpacked from
-    // there, where nobody else can change it.
-    // (A rename, or a copy where the two lie on different file systems.)
-    const QString archivePath = m_updateFolder + QLatin1Char('/') + name;
-    QFile::remove(archivePath);
-    if (!QFile::rename(downloaded, archivePath)) {
-        qCWarning(lcUpdater) << "cannot keep the archive in" << m_updateFolder;
-        QFile::remove(downloaded);
+    if (error || archivePath.isEmpty()) {
+        m_failure = local
+                        ? QString::fromUtf8(kArchiveFolderText).arg(QDir::toNativeSeparators(m_updateFolder))
+                        : QString::fromUtf8(kDownloadFailedText);
         errorDownloadedFiles();
         return;
     }
     if (authenticates()) {
         const QString hash = UpdateSignature::fileSha256(archivePath);
         if (hash.isEmpty() || hash != m_archiveSha256) {
-            qCWarning(lcUpdater) << "archive refused: its SHA-256 is not the one its document names" << name;
+            qCWarning(lcUpdater) << "archive refused: its SHA-256 is not the one its document names"
+                                 << QFileInfo(archivePath).fileName();
             QFile::remove(archivePath);
-            m_refusal = QString::fromUtf8(kRefusedText);
+            m_failure = QString::fromUtf8(kRefusedText);
             errorDownloadedFiles();
             return;
         }
     }
     m_form->_progressBar->setValue(100);
     m_form->_receiveSize->setText(m_form->_totalSize->text());
+    startApply(archivePath);
+}
 
+void UpdateProgress::startApply(const QString& archivePath)
+{
+    m_busy = true;
+    ApplyRequest request;
+    request.databasePath = m_database ? m_database->databaseName() : QString();
+    request.statements = UpdateDescription::splitStatements(m_statements);
+    request.level = m_currentLevel;
+    request.archivePath = archivePath;
     QString root = QDir(m_options.installFolder).absolutePath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    const UnpackResult unpacked = unpackArchive(archivePath, root);
-    if (!unpacked.whole) {
-        // The level is recorded only once its archive is unpacked whole.
+    request.installRoot = root;
+    request.budget = m_options.statementBudget;
+    m_applyWatcher.setFuture(QtConcurrent::run([request] { return applyLevel(request); }));
+}
+
+void UpdateProgress::handleLevelApplied()
+{
+    if (!m_applyWatcher.future().isFinished() || m_applyWatcher.future().resultCount() == 0)
+        return;
+    switch (m_applyWatcher.result()) {
+    case LevelCommit::Committed:
+        break;
+    case LevelCommit::StepFailed:
+        // Nothing of the level stayed in the database: the archive is fetched
+        // again by the failure rule.
+        m_failure =
+            QString::fromUtf8(kUnpackFailedText).arg(QDir::toNativeSeparators(m_options.installFolder));
         errorDownloadedFiles();
         return;
-    }
-    m_downloadFailures = 0;
-    m_form->_newVerDescription->setPlainText(
-        QStringLiteral("%1\r\n%2").arg(m_detail, m_form->_newVerDescription->toPlainText()));
-
-    if (!updateSettingValue(m_database, QStringLiteral("version"), QString::number(m_currentLevel))) {
-        qCWarning(lcUpdater) << "cannot record the installed version" << m_currentLevel;
-        m_form->_newVerDescription->setPlainText(QString::fromUtf8(kNotRecordedText) +
-                                                 QStringLiteral("\r\n") +
-                                                 m_form->_newVerDescription->toPlainText());
+    case LevelCommit::NotRecorded:
+        m_failure = QString::fromUtf8(kNotRecordedText);
+        showRetryButton();
+        return;
+    case LevelCommit::DatabaseFailed:
+        m_failure = QString::fromUtf8(kLevelDatabaseText);
         showRetryButton();
         return;
     }
+    m_downloadFailures = 0;
+    m_failure.clear();
     m_localVersion = m_currentLevel;
+    m_form->_newVerDescription->setPlainText(
+        QStringLiteral("%1\r\n%2").arg(m_detail, m_form->_newVerDescription->toPlainText()));
 
     if (m_levelIndex + 1 < m_levels.size()) {
         startLevel(m_levelIndex + 1);

@@ -6,8 +6,8 @@
 
 #include <QFutureWatcher>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 class Ui_UpdateProgress;
@@ -19,10 +19,14 @@ class HttpTask;
 
 // The updater's working window. It asks the update host for the newest
 // version, then applies every newer level in ascending order: it fetches the
-// level's description, runs its statements confined to the player's database,
-// downloads its program archive into a private folder of the user's cache,
-// unpacks it into the installation folder and records the level as the
-// installed version. After the last level it offers to start the player.
+// level's description, downloads its program archive straight into a private
+// folder of the user's cache, and only then applies the level as one step:
+// its statements run confined to the player's database, its archive is
+// unpacked into the installation folder and the level is recorded as the
+// installed version, all in one transaction of the database
+// (applyLevelInFile), so a level whose archive is refused or cannot be
+// unpacked leaves the database as it was. After the last level it offers to
+// start the player.
 //
 // When an update public key is configured, a level's description is used only
 // when its signature verifies and names the SHA-256 of its archive, and the
@@ -31,8 +35,9 @@ class HttpTask;
 //
 // The update does not start (the retry state, with a message) when the
 // installation folder cannot be written or the archive folder is not private.
+// Every retry state says in the text area what failed.
 //
-// The document fetches (with the level's statements) run on the global thread
+// The document fetches and the applying of a level run on the global thread
 // pool and hand their results back as the value of a future; the window's
 // state changes only on the GUI thread, in the handlers.
 class UpdateProgress : public UpdaterWindow
@@ -81,28 +86,33 @@ public:
         bool failed = true;
         int serverVersion = 0;
     };
-    // What the level fetch gives back; its statements ran when asked to and
-    // the document came (and, with a key, verified).
+    // What the level fetch gives back.
     struct LevelAnswer {
         bool failed = true;
         bool refused = false; // the document came but did not verify
         UpdateDescription::LevelDocument level;
-        bool statementsRan = false;
     };
     // What the level fetch is asked.
     struct LevelRequest {
         QString address;      // of the level's document
         QString documentName; // its file name, as it is signed
         int timeoutMs = 10000;
-        QString databasePath;
-        bool runStatements = false;
-        StatementBudget budget;
         bool authenticate = false; // a public key is configured
         QByteArray publicKey;      // its 32 bytes; empty when malformed (nothing verifies)
+    };
+    // What applying a downloaded (and verified) level is given.
+    struct ApplyRequest {
+        QString databasePath;
+        QStringList statements;
+        int level = 0;
+        QString archivePath;
+        QString installRoot; // ends in "/"
+        StatementBudget budget;
     };
     // The workers, run on the pool: they read only their arguments.
     static VersionAnswer fetchServerVersion(const QString& address, int timeoutMs, int localVersion);
     static LevelAnswer fetchVersionInfo(const LevelRequest& request);
+    static LevelCommit applyLevel(const ApplyRequest& request);
 
 private:
     void initWindow();
@@ -111,6 +121,8 @@ private:
     void showRetryButton();
     bool failureRule(int& counter);
     void startDownload();
+    void startApply(const QString& archivePath);
+    void handleLevelApplied();
     void startLevel(int index);
     bool ensureLocalVersion();
     bool ensureFolders();
@@ -120,6 +132,7 @@ private:
     Options m_options;
     QFutureWatcher<VersionAnswer> m_versionWatcher;
     QFutureWatcher<LevelAnswer> m_levelWatcher;
+    QFutureWatcher<LevelCommit> m_applyWatcher;
     QSqlDatabase* m_database = nullptr;
     int m_localVersion = 0;
     int m_serverVersion = 0;
@@ -132,13 +145,12 @@ private:
     QString m_detail;
     QString m_archiveUrl;
     QString m_archiveSha256;
-    QString m_refusal; // why the last fetch or download was refused, for the retry state
+    QString m_failure; // what the last failed fetch, download or step was, for the retry state
     int m_downloadFailures = 0;
     int m_versionFailures = 0;
     bool m_versionFetchFailed = false;
     int m_levelFailures = 0;
     bool m_levelFetchFailed = false;
-    QSet<int> m_statementsRun;
     bool m_busy = false;
     Ui_UpdateProgress* m_form = nullptr;
     QString m_baseAddress;

@@ -243,24 +243,90 @@ int runConfinedStatements(QSqlDatabase* handle, const QStringList& statements, c
     return succeeded;
 }
 
-int runConfinedStatementsInFile(const QString& databasePath, const QStringList& statements,
-                                const StatementBudget& budget)
+namespace
+{
+
+// Runs `work` with an open connection of the calling thread's own to the
+// database file; false when the file cannot be opened (a missing file is not
+// created here either).
+bool withOwnConnection(const QString& databasePath, const std::function<void(QSqlDatabase&)>& work)
 {
     static QAtomicInt counter(0);
     const QString name = QStringLiteral("plumo-update-statements-%1").arg(counter.fetchAndAddOrdered(1));
-    int succeeded = -1;
+    bool opened = false;
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         connection.setDatabaseName(databasePath);
-        // A missing file is not created here either.
         if (QFileInfo(databasePath).isFile() && connection.open()) {
-            succeeded = runConfinedStatements(&connection, statements, budget);
+            opened = true;
+            work(connection);
             connection.close();
         } else {
             qCWarning(lcUpdater) << "cannot open the database for the update statements";
         }
     }
     QSqlDatabase::removeDatabase(name);
+    return opened;
+}
+
+} // namespace
+
+int runConfinedStatementsInFile(const QString& databasePath, const QStringList& statements,
+                                const StatementBudget& budget)
+{
+    int succeeded = -1;
+    withOwnConnection(databasePath, [&](QSqlDatabase& connection) {
+        succeeded = runConfinedStatements(&connection, statements, budget);
+    });
     return succeeded;
+}
+
+LevelCommit applyLevelInFile(const QString& databasePath, const QStringList& statements, int level,
+                             const std::function<bool()>& between, const StatementBudget& budget)
+{
+    LevelCommit result = LevelCommit::DatabaseFailed;
+    withOwnConnection(databasePath, [&](QSqlDatabase& connection) {
+        sqlite3* db = sqliteHandle(connection);
+        // The write lock is taken at once, so nothing else writes between the
+        // level's statements and its version.
+        if (!db || !QSqlQuery(connection).exec(QStringLiteral("begin immediate"))) {
+            qCWarning(lcUpdater) << "cannot begin the level's transaction:" << connection.lastError().text();
+            return;
+        }
+        const auto rollback = [&](LevelCommit why) {
+            if (!sqlite3_get_autocommit(db))
+                QSqlQuery(connection).exec(QStringLiteral("rollback"));
+            result = why;
+        };
+        for (const QString& statement : statements) {
+            QString error;
+            if (!runConfinedStatement(&connection, statement, &error, budget))
+                qCWarning(lcUpdater).noquote()
+                    << "One of the query failed to execute. Error detail: " + error;
+            // A statement that SQLite answers by rolling the whole transaction
+            // back (an interrupted write, a full disk) has undone the ones before.
+            if (sqlite3_get_autocommit(db)) {
+                qCWarning(lcUpdater) << "the level's transaction was rolled back by a statement";
+                rollback(LevelCommit::DatabaseFailed);
+                return;
+            }
+        }
+        if (between && !between()) {
+            rollback(LevelCommit::StepFailed);
+            return;
+        }
+        if (!updateSettingValue(&connection, QStringLiteral("version"), QString::number(level))) {
+            qCWarning(lcUpdater) << "cannot record the installed version" << level;
+            rollback(LevelCommit::NotRecorded);
+            return;
+        }
+        if (!QSqlQuery(connection).exec(QStringLiteral("commit"))) {
+            qCWarning(lcUpdater) << "cannot commit the level:" << connection.lastError().text();
+            rollback(LevelCommit::DatabaseFailed);
+            return;
+        }
+        result = LevelCommit::Committed;
+    });
+    return result;
 }

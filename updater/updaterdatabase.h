@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 // The updater's use of the player's database: it opens the same file as the
@@ -59,3 +61,24 @@ int runConfinedStatements(QSqlDatabase* handle, const QStringList& statements,
 // `databasePath` (for a worker thread); -1 when the file cannot be opened.
 int runConfinedStatementsInFile(const QString& databasePath, const QStringList& statements,
                                 const StatementBudget& budget = StatementBudget());
+
+// How applying a level ended (applyLevelInFile).
+enum class LevelCommit {
+    Committed,      // statements, the step between and the version: all in the database
+    StepFailed,     // the step between failed: nothing of the level stays in the database
+    DatabaseFailed, // the file could not be opened or the transaction kept: nothing stays
+    NotRecorded,    // the version could not be written: nothing stays
+};
+
+// Applies a level to the database file `databasePath` as one transaction, on a
+// connection of the calling thread's own (for a worker thread): the level's
+// statements run in order as runConfinedStatements() runs them (a failed one is
+// logged and the next one runs), then `between` runs (the unpacking of the
+// level's archive), then the `setting` row's version becomes `level`, and only
+// then is the transaction committed. When `between` returns false, a statement
+// makes SQLite end the transaction on its own, or the version cannot be
+// written, the transaction is rolled back: the level's statements leave no
+// trace, and a later run applies them again from the start.
+LevelCommit applyLevelInFile(const QString& databasePath, const QStringList& statements, int level,
+                             const std::function<bool()>& between,
+                             const StatementBudget& budget = StatementBudget());

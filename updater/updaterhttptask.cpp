@@ -2,29 +2,34 @@
 
 #include "httpthread.h"
 #include "rangefetch.h"
+#include "updatefolders.h"
 #include "updaterlog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PlumoUpdater
 {
 
-HttpTask::HttpTask(const QString& url, QObject* parent) : QObject(parent), m_urlText(url)
+HttpTask::HttpTask(const QString& url, const QString& folder, QObject* parent)
+    : QObject(parent), m_urlText(url), m_folder(folder)
 {
     m_lastReport.start();
     m_runStart.start();
     m_fileName = QUrl::fromEncoded(url.toUtf8()).fileName();
     if (m_fileName == QLatin1String(".") || m_fileName == QLatin1String(".."))
         m_fileName.clear();
-    const QString folder = QDir::currentPath() + QStringLiteral("/update");
-    if (!m_fileName.isEmpty()) {
-        m_targetPath = QStringLiteral("%1/%2").arg(folder, m_fileName);
+    if (!m_fileName.isEmpty() && !m_folder.isEmpty()) {
+        m_targetPath = QStringLiteral("%1/%2").arg(m_folder, m_fileName);
         m_partPath = m_targetPath + QStringLiteral(".part");
     }
 }
@@ -62,9 +67,9 @@ void HttpTask::run()
         failLater();
         return;
     }
-    // An older archive of that name never stands for this download.
-    if (QFileInfo::exists(m_targetPath))
-        QFile::remove(m_targetPath);
+    // An older archive of that name never stands for this download (a link
+    // under that name is removed itself).
+    ::unlink(QFile::encodeName(m_targetPath).constData());
     requestHeader();
 }
 
@@ -105,20 +110,42 @@ void HttpTask::getheader(const HeadResult& head)
     m_failedRanges = 0;
     m_lastReport.restart();
     m_runStart.restart();
-    if (QFileInfo::exists(m_targetPath))
-        QFile::remove(m_targetPath);
     if (!startSegments())
         downloadFinished(true);
 }
 
-bool HttpTask::openTargetFile(const QString& path)
+// The partial file is made new, by this process, in the private folder: a
+// file or link already under its name (a download cut off earlier, or
+// anything planted) is removed first, and the file is created exclusively and
+// without following a link, so the archive's bytes go nowhere else.
+bool HttpTask::openTargetFile()
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    m_file = new QFile(path);
-    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        qCWarning(lcUpdater) << "cannot open" << path << m_file->errorString();
+    QString why;
+    if (!makePrivateFolder(m_folder, &why)) {
+        qCWarning(lcUpdater) << "the archive folder" << m_folder << why;
+        m_failedLocally = true;
+        return false;
+    }
+    const QByteArray part = QFile::encodeName(m_partPath);
+    if (::unlink(part.constData()) != 0 && errno != ENOENT) {
+        qCWarning(lcUpdater) << "cannot remove" << m_partPath << std::strerror(errno);
+        m_failedLocally = true;
+        return false;
+    }
+    const int fd = ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcUpdater) << "cannot make" << m_partPath << std::strerror(errno);
+        m_failedLocally = true;
+        return false;
+    }
+    m_file = new QFile;
+    if (!m_file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        qCWarning(lcUpdater) << "cannot use" << m_partPath << m_file->errorString();
+        ::close(fd);
         delete m_file;
         m_file = nullptr;
+        ::unlink(part.constData());
+        m_failedLocally = true;
         return false;
     }
     return true;
@@ -126,7 +153,7 @@ bool HttpTask::openTargetFile(const QString& path)
 
 bool HttpTask::startSegments()
 {
-    if (!openTargetFile(m_partPath))
+    if (!openTargetFile())
         return false;
     // Without a length from the length request the whole archive is asked for,
     // bounded by the most an archive may hold.
@@ -188,6 +215,7 @@ void HttpTask::downloadFinished(bool error)
                             QFile::encodeName(m_targetPath).constData()) != 0) {
                 qCWarning(lcUpdater) << "cannot move the archive into place:" << m_targetPath;
                 error = true;
+                m_failedLocally = true;
             }
         }
         if (error)

@@ -20,19 +20,22 @@ namespace PlumoUpdater
 // The most an update archive may hold; a larger one is a failed download.
 constexpr qint64 kMaxArchiveBytes = qint64(1024) * 1024 * 1024;
 
-// Downloads one program archive into the update folder ("<working
-// directory>/update/<file name of the URL>"): a length request (the range
-// fetcher's HEAD, rangefetch.h), then one byte range fetched by the program's
-// range worker (httpthread.h). The bytes go to a temporary
-// file beside the target, which is renamed over the target only when the whole
-// archive has arrived; a failed download leaves no archive behind. The task
-// lives on the thread that creates it (the GUI thread) and run() returns at
-// once: the signals arrive from that thread's event loop.
+// Downloads one program archive straight into the private archive folder
+// ("<folder>/<file name of the URL>", updatefolders.h): a length request (the
+// range fetcher's HEAD, rangefetch.h), then one byte range fetched by the
+// program's range worker (httpthread.h). The folder is checked to be private
+// (made when missing) before anything is written. The bytes go to a partial
+// file "<name>.part" beside the target, made new for each download (whatever
+// stood under that name, a link too, is removed, never followed or reused),
+// which is renamed over the target only when the whole archive has arrived; a
+// failed download leaves no archive behind. The task lives on the thread that
+// creates it (the GUI thread) and run() returns at once: the signals arrive
+// from that thread's event loop.
 class HttpTask : public QObject
 {
     Q_OBJECT
 public:
-    explicit HttpTask(const QString& url, QObject* parent = nullptr);
+    HttpTask(const QString& url, const QString& folder, QObject* parent = nullptr);
     ~HttpTask() override;
 
     // Time-outs of the length request and of a pause in the body (ms).
@@ -43,6 +46,9 @@ public:
     QString urlText() const { return m_urlText; }
     QString fileName() const { return m_fileName; }
     QString targetPath() const { return m_targetPath; }
+    // Whether the download failed in the archive folder (not private, or the
+    // partial file could not be made or kept) rather than on the network.
+    bool failedLocally() const { return m_failedLocally; }
     int state() const { return m_state; }
 
     // Sends the length request; the download goes on in the event loop.
@@ -62,7 +68,7 @@ private:
     // The length request has ended.
     void getheader(const HeadResult& head);
     bool startSegments();
-    bool openTargetFile(const QString& path);
+    bool openTargetFile();
     void failLater();
 
     int m_state = 0;
@@ -76,6 +82,7 @@ private:
     QElapsedTimer m_lastReport;
     QElapsedTimer m_runStart;
     QString m_urlText;
+    QString m_folder;
     QString m_fileName;
     QString m_targetPath;
     QString m_partPath;
@@ -89,6 +96,7 @@ private:
     int m_idleTimeoutMs = 30000;
     qint64 m_maxBytes = kMaxArchiveBytes;
     bool m_ended = false;
+    bool m_failedLocally = false;
 };
 
 } // namespace PlumoUpdater

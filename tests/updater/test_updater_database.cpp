@@ -68,6 +68,8 @@ private slots:
     void statementBudget();
     void findsThePlayersDatabase_data();
     void findsThePlayersDatabase();
+    void levelAppliedInOneTransaction_data();
+    void levelAppliedInOneTransaction();
 
 private:
     QByteArray m_public;
@@ -358,6 +360,68 @@ void TestUpdaterDatabase::findsThePlayersDatabase()
     qunsetenv("XDG_DATA_HOME");
     QVERIFY(
         QFileInfo(made).absoluteFilePath().startsWith(publicSet ? QString::fromUtf8(m_public) : dataHome));
+}
+
+void TestUpdaterDatabase::levelAppliedInOneTransaction_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("stepSucceeds"); // the unpacking between statements and version
+    QTest::addColumn<qint64>("steps");      // budget of each statement
+    QTest::addColumn<int>("outcome");       // LevelCommit
+    const QStringList level = {QStringLiteral("alter table setting add column note TEXT"),
+                               QStringLiteral("create table log (n)"),
+                               QStringLiteral("insert into log values (1)")};
+    QTest::newRow("statements, step and version: committed")
+        << level << true << qint64(200000000) << int(LevelCommit::Committed);
+    QTest::newRow("a failing statement does not stop the level")
+        << (QStringList(level) << QStringLiteral("insert into missing values (1)")) << true
+        << qint64(200000000) << int(LevelCommit::Committed);
+    QTest::newRow("the step fails: the statements are rolled back")
+        << level << false << qint64(200000000) << int(LevelCommit::StepFailed);
+    QTest::newRow("the version cannot be written: rolled back")
+        << (QStringList(level) << QStringLiteral("drop table setting")) << true << qint64(200000000)
+        << int(LevelCommit::NotRecorded);
+    QTest::newRow("an interrupted write ends the transaction: rolled back")
+        << (QStringList(level) << QStringLiteral("insert into log with recursive c(x) as (select 1 union all "
+                                                 "select x + 1 from c) select x from c"))
+        << true << qint64(2000000) << int(LevelCommit::DatabaseFailed);
+}
+
+// A level's statements, the step after them (the unpacking of its archive) and
+// its version are one transaction: unless all of it succeeds, nothing of the
+// level stays in the database.
+void TestUpdaterDatabase::levelAppliedInOneTransaction()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, stepSucceeds);
+    QFETCH(qint64, steps);
+    QFETCH(int, outcome);
+    createPlayerDatabase(databaseFilePath(), 8);
+    StatementBudget budget;
+    budget.steps = steps;
+    int stepRuns = 0;
+    const LevelCommit result = applyLevelInFile(
+        databaseFilePath(), statements, 9,
+        [&] {
+            ++stepRuns;
+            return stepSucceeds;
+        },
+        budget);
+    QCOMPARE(int(result), outcome);
+    QCOMPARE(stepRuns, outcome == int(LevelCommit::DatabaseFailed) ? 0 : 1);
+    const bool committed = outcome == int(LevelCommit::Committed);
+    withUpdaterDatabase([&](QSqlDatabase* handle, bool ok) {
+        QVERIFY(ok);
+        QCOMPARE(readInstalledVersion(handle), committed ? 9 : 8);
+        QSqlQuery q(*handle);
+        QVERIFY(q.exec(QStringLiteral("select count(*) from sqlite_master where name = 'log'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), committed ? 1 : 0);
+        QVERIFY(
+            q.exec(QStringLiteral("select count(*) from pragma_table_info('setting') where name = 'note'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), committed ? 1 : 0);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterDatabase)

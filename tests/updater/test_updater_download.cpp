@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using PlumoUpdater::HttpTask;
 
 namespace
@@ -19,6 +21,12 @@ QByteArray archiveBytes(int size)
     return bytes;
 }
 
+// The private folder the archives are downloaded into.
+QString archiveFolder()
+{
+    return QDir::currentPath() + QStringLiteral("/cache/plumo/update");
+}
+
 } // namespace
 
 class TestUpdaterDownload : public QObject
@@ -29,12 +37,14 @@ private slots:
     void download_data();
     void download();
     void targetName();
+    void partialFileMadeNew_data();
+    void partialFileMadeNew();
 };
 
 void TestUpdaterDownload::init()
 {
-    QDir(QDir::currentPath() + QStringLiteral("/update")).removeRecursively();
-    QVERIFY(QDir().mkpath(QDir::currentPath() + QStringLiteral("/update")));
+    QDir(QDir::currentPath() + QStringLiteral("/cache")).removeRecursively();
+    QVERIFY(QDir().mkpath(archiveFolder()));
 }
 
 void TestUpdaterDownload::download_data()
@@ -119,10 +129,10 @@ void TestUpdaterDownload::download()
     }
 
     // An older archive of the same name is replaced (or removed on failure).
-    const QString target = QDir::currentPath() + QStringLiteral("/update/update_12.zip");
+    const QString target = archiveFolder() + QStringLiteral("/update_12.zip");
     QVERIFY(writeTestFile(target, QByteArray(300000, 'o')));
 
-    HttpTask task(site.url(QString::fromLatin1(path)).toString());
+    HttpTask task(site.url(QString::fromLatin1(path)).toString(), archiveFolder());
     task.setTimeouts(400, 400);
     if (mode == QLatin1String("toolarge"))
         task.setMaxBytes(content.size() - 1);
@@ -136,7 +146,7 @@ void TestUpdaterDownload::download()
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
 
-    QStringList left = QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files);
+    QStringList left = QDir(archiveFolder()).entryList(QDir::Files);
     if (error) {
         // Neither an error page nor a part of the archive stays behind.
         QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
@@ -164,16 +174,82 @@ void TestUpdaterDownload::download()
 
 void TestUpdaterDownload::targetName()
 {
-    HttpTask task(QStringLiteral("http://127.0.0.1:9/a/b/update_12.zip?x=1"));
+    HttpTask task(QStringLiteral("http://127.0.0.1:9/a/b/update_12.zip?x=1"), archiveFolder());
     QCOMPARE(task.fileName(), QStringLiteral("update_12.zip"));
-    QCOMPARE(task.targetPath(), QDir::currentPath() + QStringLiteral("/update/update_12.zip"));
+    QCOMPARE(task.targetPath(), archiveFolder() + QStringLiteral("/update_12.zip"));
 
     // An address without a file name cannot be downloaded.
-    HttpTask bad(QStringLiteral("http://127.0.0.1:9/"));
+    HttpTask bad(QStringLiteral("http://127.0.0.1:9/"), archiveFolder());
     QSignalSpy finished(&bad, &HttpTask::signal_taskFinished);
     bad.run();
     QVERIFY(finished.wait(2000));
     QCOMPARE(finished.first().at(1).toBool(), true);
+}
+
+void TestUpdaterDownload::partialFileMadeNew_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("a link to a file of the user's under the partial name") << "link" << false;
+    QTest::newRow("a dangling link under the partial name") << "dangling" << false;
+    QTest::newRow("a stale partial file") << "stale" << false;
+    QTest::newRow("the archive folder is missing: it is made private") << "nofolder" << false;
+    QTest::newRow("the archive folder is a link: nothing is written") << "folderlink" << true;
+}
+
+// The partial archive is a new file of the task's own: nothing planted under
+// its name is followed, written through or kept, and the bytes land only in a
+// private folder.
+void TestUpdaterDownload::partialFileMadeNew()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, error);
+    StandInSite site;
+    QVERIFY(site.isListening());
+    const QByteArray content = archiveBytes(70000);
+    const QString source = QDir::currentPath() + QStringLiteral("/source.bin");
+    QVERIFY(writeTestFile(source, content));
+    site.setFile("/pkg/update_12.zip", source);
+
+    const QString precious = QDir::currentPath() + QStringLiteral("/precious.txt");
+    QVERIFY(writeTestFile(precious, "the user's own words"));
+    const QString elsewhere = QDir::currentPath() + QStringLiteral("/elsewhere");
+    QDir(elsewhere).removeRecursively();
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString part = archiveFolder() + QStringLiteral("/update_12.zip.part");
+    if (planted == QLatin1String("link")) {
+        QVERIFY(QFile::link(precious, part));
+    } else if (planted == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/made-through-a-link"), part));
+    } else if (planted == QLatin1String("stale")) {
+        QVERIFY(writeTestFile(part, QByteArray(90000, 's')));
+    } else if (planted == QLatin1String("nofolder")) {
+        QVERIFY(QDir(QDir::currentPath() + QStringLiteral("/cache")).removeRecursively());
+    } else if (planted == QLatin1String("folderlink")) {
+        QVERIFY(QDir(archiveFolder()).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, archiveFolder()));
+    }
+
+    HttpTask task(site.url(QStringLiteral("/pkg/update_12.zip")).toString(), archiveFolder());
+    task.setTimeouts(2000, 2000);
+    QSignalSpy finished(&task, &HttpTask::signal_taskFinished);
+    task.run();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(1).toBool(), error);
+    QCOMPARE(task.failedLocally(), error);
+
+    QCOMPARE(readTestFile(precious), QByteArray("the user's own words"));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::System), QStringList());
+    if (error)
+        return;
+    QCOMPARE(QFileInfo(archiveFolder()).permissions() & 0x0777, QFile::Permissions(0x0700));
+    QVERIFY(!QFileInfo(task.targetPath()).isSymLink());
+    QCOMPARE(readTestFile(task.targetPath()), content);
+    QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files | QDir::System), QStringList{"update_12.zip"});
+    // Only its owner may read the archive.
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(task.targetPath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterDownload)

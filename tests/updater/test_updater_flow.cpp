@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -165,6 +166,11 @@ private slots:
     void refusedFolders();
     void signedLevels_data();
     void signedLevels();
+    void levelAppliedAsOneStep_data();
+    void levelAppliedAsOneStep();
+    void applyingLevelAtExitAndUnderRetry();
+    void workingFolderNotUsed_data();
+    void workingFolderNotUsed();
 
 private:
     UpdateProgress::Options options() const;
@@ -295,7 +301,7 @@ void TestUpdaterFlow::levelsAppliedInOrder()
     QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/bin")));
     QVERIFY(QFileInfo::exists(archiveFolder() + QStringLiteral("/update_9.zip")));
     QVERIFY(QFileInfo::exists(archiveFolder() + QStringLiteral("/update_10.zip")));
-    QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/update")));
     QCOMPARE(QFileInfo(archiveFolder()).permissions() & 0x0777, QFile::Permissions(0x0700));
     // Without an update key no signature is asked for.
     QCOMPARE(m_primary->requestCount("/update/update_9.xml.sig"), 0);
@@ -345,6 +351,8 @@ void TestUpdaterFlow::versionFailureRule()
     window.startUpdate();
     QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 10000);
     QVERIFY(!window.isBusy());
+    QVERIFY2(descriptionText(window).contains(QStringLiteral("更新信息")),
+             qPrintable(descriptionText(window)));
     // The fifth failure switches to the backup host, the tenth asks for a retry.
     const int primary = m_primary->requestCount("/update/update-new.xml");
     const int backup = m_backup->requestCount("/update/update-new.xml");
@@ -365,14 +373,19 @@ void TestUpdaterFlow::versionFailureRule()
 void TestUpdaterFlow::downloadFailureRule_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("archive answers 500") << "500";
-    QTest::newRow("archive is not a zip") << "notzip";
-    QTest::newRow("archive cut mid-body") << "cut";
+    QTest::addColumn<QString>("message"); // what the retry state says
+    QTest::newRow("archive answers 500") << "500"
+                                         << "下载失败";
+    QTest::newRow("archive is not a zip") << "notzip"
+                                          << "无法解压";
+    QTest::newRow("archive cut mid-body") << "cut"
+                                          << "下载失败";
 }
 
 void TestUpdaterFlow::downloadFailureRule()
 {
     QFETCH(QString, mode);
+    QFETCH(QString, message);
     createPlayerDatabase(8);
     m_primary->setReply("/update/update-new.xml", versionDocument(9));
     const QByteArray archivePath = "/pkg/update_9.zip";
@@ -404,11 +417,16 @@ void TestUpdaterFlow::downloadFailureRule()
     }();
     QCOMPARE(m_primary->requestCount(archivePath) - gets.size(), 10);
     QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 1);
-    // The statements ran once; the level is not recorded; nothing was unpacked.
-    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+    // The retry state says what failed.
+    QVERIFY2(descriptionText(window).contains(message), qPrintable(descriptionText(window)));
+    const QString renderDir = qEnvironmentVariable("PLUMO_RENDER_DIR");
+    if (!renderDir.isEmpty())
+        QVERIFY(window.grab().save(renderDir + QStringLiteral("/updater-retry-%1.png").arg(mode)));
+    // No statement of the level stayed; the level is not recorded; nothing was unpacked.
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
     QCOMPARE(storedVersion(), 8);
     QVERIFY(!QFileInfo::exists(installFolder() + QStringLiteral("/bin")));
-    QCOMPARE(QDir(QDir::currentPath() + QStringLiteral("/update")).entryList(QDir::Files), QStringList());
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/update")));
     if (mode != QLatin1String("notzip"))
         QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files), QStringList());
 }
@@ -801,14 +819,217 @@ void TestUpdaterFlow::signedLevels()
         QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
         QCOMPARE(m_primary->requestCount(archivePath), 0);
     } else {
-        // The document was good (its statements ran once); ten archives were refused.
+        // The document was good, but ten archives were refused: none of its
+        // statements ran.
         QCOMPARE(m_primary->requestCount("/update/update_9.xml"), 1);
-        QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+        QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
         int heads = 0;
         for (const auto& r : m_primary->requests(archivePath))
             heads += r.method == "HEAD" ? 1 : 0;
         QCOMPARE(heads, 10);
     }
+}
+
+// A level is applied as one step: its archive is downloaded (and, with a key,
+// verified) before any of its statements runs, and the statements stay only
+// when the archive was unpacked and the level recorded. A level refused at its
+// archive leaves the database as it was, so the next start of the updater
+// applies the same statements once, not twice.
+void TestUpdaterFlow::levelAppliedAsOneStep_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("genuine document, substituted archive") << "substituted"
+                                                           << "签名验证";
+    QTest::newRow("genuine document, corrupted archive") << "corrupted"
+                                                         << "签名验证";
+    QTest::newRow("no key, archive that cannot be unpacked") << "unpackable"
+                                                             << "无法解压";
+}
+
+void TestUpdaterFlow::levelAppliedAsOneStep()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TestSigningKey key;
+    QVERIFY(key.isValid());
+    createPlayerDatabase(8);
+    for (StandInSite* host : {m_primary.get(), m_backup.get()})
+        host->setReply("/update/update-new.xml", versionDocument(9));
+    const QString archive = makeLevelArchive(9);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray archivePath = "/pkg/update_9.zip";
+    const QString archiveUrl = m_primary->url(QString::fromLatin1(archivePath)).toString();
+    const QString document =
+        QStringLiteral("<update><DatabaseURL>alter table log add column note TEXT; insert into log (level, "
+                       "installed) select 9, version from setting;</DatabaseURL><ProgramURL>%1</"
+                       "ProgramURL><UpdateDetail>%2</UpdateDetail><ProgramSHA256>%3</ProgramSHA256></update>")
+            .arg(archiveUrl, detailOf(9), fileSha256Hex(archive));
+    const bool signedLevel = fault != QLatin1String("unpackable");
+    for (StandInSite* host : {m_primary.get(), m_backup.get()}) {
+        host->setReply("/update/update_9.xml", document.toUtf8());
+        if (signedLevel)
+            host->setReply("/update/update_9.xml.sig",
+                           key.signatureFile(QStringLiteral("update_9.xml"), document.toUtf8()));
+    }
+    QByteArray bad = readTestFile(archive);
+    if (fault == QLatin1String("substituted")) {
+        const QString other = makeLevelArchive(10);
+        bad = readTestFile(other);
+    } else if (fault == QLatin1String("corrupted")) {
+        bad[bad.size() / 2] = char(bad.at(bad.size() / 2) ^ 0x5a);
+    } else {
+        bad = QByteArray(5000, 'z');
+    }
+    const QString badPath = QDir::currentPath() + QStringLiteral("/served/bad.zip");
+    QVERIFY(writeTestFile(badPath, bad));
+    m_primary->setFile(archivePath, badPath);
+
+    UpdateProgress::Options o = options();
+    if (signedLevel)
+        o.publicKey = key.publicKeyText();
+    {
+        UpdateProgress window(o);
+        window.startUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 15000);
+        QVERIFY2(descriptionText(window).contains(message), qPrintable(descriptionText(window)));
+    }
+    // Nothing of the level is in the database: no column, no row, the old version.
+    QCOMPARE(storedVersion(), 8);
+    QCOMPARE(queryRows(QStringLiteral("select count(*) from pragma_table_info('log') where name = 'note'")),
+             QStringList{"0"});
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
+    QVERIFY(!QFileInfo::exists(installFolder() + QStringLiteral("/bin")));
+
+    // The next start of the updater, with the right archive, applies the level once.
+    m_primary->setFile(archivePath, archive);
+    UpdateProgress window(o);
+    window.startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("立即启动"), 15000);
+    QCOMPARE(storedVersion(), 9);
+    QCOMPARE(queryRows(QStringLiteral("select count(*) from pragma_table_info('log') where name = 'note'")),
+             QStringList{"1"});
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 9"));
+}
+
+// Applying a level runs off the GUI thread: a second "重试" while it runs starts
+// nothing more, and closing the window meanwhile still applies the level whole.
+void TestUpdaterFlow::applyingLevelAtExitAndUnderRetry()
+{
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    m_backup->setReply("/update/update-new.xml", versionDocument(9));
+    const QString archive = makeLevelArchive(9);
+    QVERIFY(!archive.isEmpty());
+    const QByteArray archivePath = "/pkg/update_9.zip";
+    const QString archiveUrl = m_primary->url(QString::fromLatin1(archivePath)).toString();
+    // A slow first statement keeps the level's step running for a while.
+    const QString document =
+        QStringLiteral(
+            "<update><DatabaseURL>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+            "SELECT count(*) FROM c; insert into log (level, installed) select 9, version from "
+            "setting;</DatabaseURL><ProgramURL>%1</ProgramURL><UpdateDetail>%2</UpdateDetail></update>")
+            .arg(archiveUrl, detailOf(9));
+    m_primary->setReply("/update/update_9.xml", document.toUtf8());
+    m_backup->setReply("/update/update_9.xml", document.toUtf8());
+    m_primary->setReply(archivePath, "<html>error</html>", 500, "text/html");
+
+    UpdateProgress::Options o = options();
+    o.statementBudget.timeMs = 1500;
+    auto window = std::make_unique<UpdateProgress>(o);
+    window->startUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(buttonText(*window), QStringLiteral("重试"), 15000);
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
+
+    m_primary->setFile(archivePath, archive);
+    const auto applying = [] {
+        const QStringList names = QSqlDatabase::connectionNames();
+        return std::any_of(names.begin(), names.end(), [](const QString& name) {
+            return name.startsWith(QLatin1String("plumo-update-statements-"));
+        });
+    };
+    clickAction(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(applying(), 15000);
+    const int documents = m_backup->requestCount("/update/update_9.xml");
+    clickAction(*window);
+    QVERIFY(window->isBusy());
+    window.reset();
+    QVERIFY(!applying());
+    QCOMPARE(m_backup->requestCount("/update/update_9.xml"), documents);
+    QCOMPARE(m_backup->requestCount("/update/update-new.xml") +
+                 m_primary->requestCount("/update/update-new.xml"),
+             2);
+    QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList{"9,8"});
+    QCOMPARE(storedVersion(), 9);
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 9"));
+}
+
+// The working folder the updater is started from plays no part in an update:
+// the archive is downloaded straight into the private archive folder, as a
+// partial file of its own that no planted link redirects.
+void TestUpdaterFlow::workingFolderNotUsed_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("started from a home-like folder") << "home";
+    QTest::newRow("started from a folder it cannot write") << "readonly";
+    QTest::newRow("started from a folder whose update is a file") << "updatefile";
+    QTest::newRow("a link planted under the partial archive's name") << "link";
+}
+
+void TestUpdaterFlow::workingFolderNotUsed()
+{
+    QFETCH(QString, folder);
+    if (folder == QLatin1String("readonly") && ::geteuid() == 0)
+        QSKIP("the superuser writes into a read-only folder");
+    createPlayerDatabase(8);
+    m_primary->setReply("/update/update-new.xml", versionDocument(9));
+    serveLevel(9);
+    const UpdateProgress::Options o = options();
+
+    const QString start = QDir::currentPath();
+    const QString working = start + QStringLiteral("/working");
+    const QString precious = start + QStringLiteral("/precious.txt");
+    QVERIFY(writeTestFile(precious, "the user's own words"));
+    QFile(working).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(working).removeRecursively();
+    QVERIFY(QDir().mkpath(working));
+    if (folder == QLatin1String("updatefile")) {
+        QVERIFY(writeTestFile(working + QStringLiteral("/update"), "a file"));
+    } else if (folder == QLatin1String("link")) {
+        // Where the partial archive was once made, and where it is made now.
+        QVERIFY(QDir().mkpath(working + QStringLiteral("/update")));
+        QVERIFY(QFile::link(precious, working + QStringLiteral("/update/update_9.zip.part")));
+        QVERIFY(QDir().mkpath(archiveFolder()));
+        QVERIFY(QFile::link(precious, archiveFolder() + QStringLiteral("/update_9.zip.part")));
+    }
+    const QStringList before =
+        QDir(working).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    if (folder == QLatin1String("readonly"))
+        QVERIFY(QFile(working).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    QVERIFY(QDir::setCurrent(working));
+    struct BackHome {
+        QString folder;
+        ~BackHome() { QDir::setCurrent(folder); }
+    } backHome{start};
+    UpdateProgress window(o);
+    window.startUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 15000);
+    QCOMPARE(buttonText(window), QStringLiteral("立即启动"));
+    QDir::setCurrent(start);
+    QFile(working).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(storedVersion(), 9);
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 9"));
+    // Nothing was made in the working folder, and no link was followed.
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    QCOMPARE(readTestFile(precious), QByteArray("the user's own words"));
+    const QString kept = archiveFolder() + QStringLiteral("/update_9.zip");
+    QVERIFY(QFileInfo(kept).isFile() && !QFileInfo(kept).isSymLink());
+    QCOMPARE(fileSha256Hex(kept),
+             fileSha256Hex(QDir::currentPath() + QStringLiteral("/served/update_9.zip")));
+    QCOMPARE(QDir(archiveFolder()).entryList(QDir::Files | QDir::System), QStringList{"update_9.zip"});
 }
 
 QTEST_MAIN(TestUpdaterFlow)
