@@ -126,47 +126,54 @@ void CloudCollection::loadFolders(QObject* requester)
 
 // ---- edits ---------------------------------------------------------------------------
 
-SiteCall& CloudCollection::callOf(CloudAnswer::Kind kind)
-{
-    return m_calls[kind];
-}
-
-const SiteCall& CloudCollection::callOf(CloudAnswer::Kind kind) const
-{
-    return m_calls[kind];
-}
-
 bool CloudCollection::isBusy(CloudAnswer::Kind kind) const
 {
-    return callOf(kind).busy();
+    return std::any_of(m_editsOnTheirWay.cbegin(), m_editsOnTheirWay.cend(),
+                       [kind](const auto& edit) { return edit.second.kind == kind; });
+}
+
+bool CloudCollection::isBusyFor(const QObject* requester) const
+{
+    return requester &&
+           std::any_of(m_editsOnTheirWay.cbegin(), m_editsOnTheirWay.cend(),
+                       [requester](const auto& edit) { return edit.second.requester == requester; });
 }
 
 bool CloudCollection::isBusy() const
 {
-    for (const SiteCall& call : m_calls) {
-        if (call.busy())
-            return true;
-    }
-    return m_foldersCall.busy();
+    return !m_editsOnTheirWay.isEmpty() || m_foldersCall.busy();
 }
 
 void CloudCollection::run(const CloudAnswer& sent, const QString& url)
 {
     const QString member = memberName();
-    callOf(sent.kind).run(
+    const quint64 serial = ++m_editSerial;
+    m_editsOnTheirWay.append({serial, sent});
+    // An edit that comes back, answered or dropped, is no longer on its way.
+    auto arrived = [guard = QPointer<CloudCollection>(this), serial] {
+        if (!guard)
+            return;
+        auto& edits = guard->m_editsOnTheirWay;
+        edits.erase(std::remove_if(edits.begin(), edits.end(),
+                                   [serial](const auto& edit) { return edit.first == serial; }),
+                    edits.end());
+    };
+    m_edits.run(
         this,
         [url] {
             std::unique_ptr<Entity_Result> reply(parser_collect_action().get(url));
             return reply ? std::optional<Entity_Result>(*reply) : std::nullopt;
         },
-        [this, member, answer = sent](std::optional<Entity_Result> reply) mutable {
-            if (member.isEmpty() || member != memberName())
+        [this, member, answer = sent, arrived](std::optional<Entity_Result> reply) mutable {
+            arrived();
+            if (member != memberName())
                 return; // asked for a member who is gone
             answer.replied = reply.has_value();
             answer.reply = reply.value_or(Entity_Result());
             applyToFolders(answer);
             emit answered(answer);
-        });
+        },
+        [arrived](std::optional<Entity_Result>&) { arrived(); });
 }
 
 CloudAnswer CloudCollection::request(CloudAnswer::Kind kind, QObject* requester, int folderId,
@@ -183,16 +190,22 @@ CloudAnswer CloudCollection::request(CloudAnswer::Kind kind, QObject* requester,
 
 void CloudCollection::applyToFolders(const CloudAnswer& answer)
 {
-    if (!answer.succeeded() || !(m_folders || answer.kind == CloudAnswer::Create))
+    const bool makesFolder =
+        answer.kind == CloudAnswer::Create || answer.kind == CloudAnswer::CollectSongList;
+    if (!answer.succeeded() || !(m_folders || makesFolder))
         return;
-    if (answer.kind == CloudAnswer::Create) {
-        if (answer.createdFolderId() <= 0)
+    if (answer.kind == CloudAnswer::Create || answer.kind == CloudAnswer::CollectSongList) {
+        const int id = answer.createdFolderId();
+        if (id <= 0)
             return; // the site said yes but named no folder
         if (!m_folders)
             g_cloudFolders = m_folders = new QList<Entity_Folder*>;
+        if (std::any_of(m_folders->cbegin(), m_folders->cend(),
+                        [id](const Entity_Folder* folder) { return folder->id == id; }))
+            return; // the member has it already
         auto* folder = new Entity_Folder;
-        folder->id = answer.createdFolderId();
-        folder->folder_name = answer.folderName;
+        folder->id = id;
+        folder->folder_name = answer.kind == CloudAnswer::Create ? answer.folderName : answer.reply.ZJNAME;
         m_folders->append(folder);
     } else if (answer.kind == CloudAnswer::Rename) {
         for (Entity_Folder* folder : qAsConst(*m_folders)) {
@@ -253,6 +266,13 @@ void CloudCollection::clearFolder(QObject* requester, int folderId)
     run(request(CloudAnswer::Clear, requester, folderId), SiteAddress::clearFolder(memberName(), folderId));
 }
 
+void CloudCollection::collectSongList(QObject* requester, const QString& folderId)
+{
+    CloudAnswer sent = request(CloudAnswer::CollectSongList, requester, -1);
+    sent.folderText = folderId;
+    run(sent, SiteAddress::collectSongList(memberName(), folderId));
+}
+
 // ---- member changes ----------------------------------------------------------------
 
 void CloudCollection::cancelAll()
@@ -260,8 +280,7 @@ void CloudCollection::cancelAll()
     m_foldersCall.cancel();
     m_foldersRequesters.clear();
     m_foldersMember.clear();
-    for (SiteCall& call : m_calls)
-        call.cancel();
+    m_edits.cancel();
 }
 
 void CloudCollection::forgetMember()
@@ -284,6 +303,7 @@ QString CloudCollection::failureText(CloudAnswer::Kind kind)
         "重命名收藏夹失败，请稍后再试.",
         "删除收藏夹失败，请稍后再试.",
         "清空收藏夹失败，请稍后再试.",
+        "收藏歌单失败，请稍后再试.",
     };
     return QString::fromUtf8(texts[kind]);
 }

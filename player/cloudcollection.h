@@ -18,8 +18,10 @@
 //     }
 //
 // Rules it keeps (GUI thread only):
-//  - one SiteCall per kind of request: a newer request of a kind drops the
-//    answer of the older one;
+//  - the folder list is a read: a request for the same member while one runs
+//    joins it, and a newer one drops the older answer;
+//  - every edit is answered to its own requester and applied to the folders,
+//    however many edits of its kind follow it (SiteCall::Answers::Each);
 //  - a request carries the member signed in when it started; an answer that
 //    comes back when another member (or nobody) is signed in is dropped;
 //  - cancelAll() drops every answer on its way: at sign-out and member change;
@@ -35,22 +37,25 @@
 #include <QPointer>
 #include <QString>
 
+#include <utility>
+
 class Entity_Folder;
 
 // The answer of one request that changes the collection.
 struct CloudAnswer {
-    enum Kind { Add, Move, Remove, Create, Rename, Delete, Clear };
+    enum Kind { Add, Move, Remove, Create, Rename, Delete, Clear, CollectSongList };
 
     Kind kind = Add;
     QPointer<QObject> requester; // who asked; null when it is gone
     int folderId = -1;           // the folder the request named (Create: none, -1)
+    QString folderText;          // CollectSongList: the folder id as the page gave it
     QString musicIds;            // Add, Move, Remove: the ids sent, "12" or "12,13"
     QString folderName;          // Create, Rename: the name sent
     bool replied = false;        // a reply was read; false: the request failed
     Entity_Result reply;         // the reply's fields when replied
 
     bool succeeded() const { return replied && reply.backValue == QLatin1String("1"); }
-    // Create: the new folder's id (the reply's ZJID), 0 when it is not a number.
+    // Create, CollectSongList: the new folder's id (the reply's ZJID), 0 when it is not a number.
     int createdFolderId() const;
 };
 Q_DECLARE_METATYPE(CloudAnswer)
@@ -83,7 +88,13 @@ public:
     void renameFolder(QObject* requester, int folderId, const QString& folderName);
     void deleteFolder(QObject* requester, int folderId);
     void clearFolder(QObject* requester, int folderId);
+    // A song list of the site's portal collected into a cloud folder
+    // (`folderId`); a success that names a folder the member does not have
+    // yet adds it to the folders.
+    void collectSongList(QObject* requester, const QString& folderId);
     bool isBusy(CloudAnswer::Kind kind) const;
+    // True while an edit that `requester` asked for is on its way.
+    bool isBusyFor(const QObject* requester) const;
     // True while any request of the collection is on its way.
     bool isBusy() const;
 
@@ -120,12 +131,13 @@ private:
                                const QString& musicIds = QString(), const QString& folderName = QString());
     void run(const CloudAnswer& sent, const QString& url);
     void applyToFolders(const CloudAnswer& answer);
-    SiteCall& callOf(CloudAnswer::Kind kind);
-    const SiteCall& callOf(CloudAnswer::Kind kind) const;
 
     QList<Entity_Folder*>* m_folders = nullptr;
     SiteCall m_foldersCall;
     QString m_foldersMember; // whom the folder request on its way is for
     QList<QPointer<QObject>> m_foldersRequesters;
-    SiteCall m_calls[CloudAnswer::Clear + 1];
+    SiteCall m_edits{SiteCall::Answers::Each};
+    // The edits sent and not come back yet (answered or dropped), by serial.
+    QList<std::pair<quint64, CloudAnswer>> m_editsOnTheirWay;
+    quint64 m_editSerial = 0;
 };

@@ -103,7 +103,7 @@ private:
     void storeNext();
 
     QList<HandOverCall> m_calls;
-    SiteCall m_store;
+    PoolCall m_store;
     bool m_scheduled = false;
     bool m_storing = false;
     int m_batches = 0;

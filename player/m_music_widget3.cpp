@@ -56,6 +56,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QUrl>
@@ -284,7 +285,7 @@ M_Music_Widget3::~M_Music_Widget3()
     freeSongs(cloudPageSongs);
     freeSongs(cloudSongs);
     delete pendingCollectMusic;
-    qDeleteAll(sentCollectMusic);
+    dropSentCollect();
 }
 
 void M_Music_Widget3::createEmptyListPanel()
@@ -709,6 +710,7 @@ void M_Music_Widget3::handleLogout()
 {
     // The collection's own answers went with the member (MainWidget::slot_logOut).
     cloudCall.cancel();
+    dropSentCollect();
     waitingForFolders = false;
     loadingBox->hide();
     if (currentLeftTab == 1)
@@ -741,7 +743,7 @@ bool M_Music_Widget3::isRequestRunning() const
 {
     const CloudCollection* cloud = CloudCollection::instance();
     return cloudCall.busy() || defaultListCall.busy() || (waitingForFolders && cloud->isLoadingFolders()) ||
-           cloud->isBusy();
+           cloud->isBusyFor(this);
 }
 
 // ---- Songs handed over by site pages ---------------------------------------
@@ -1118,8 +1120,10 @@ void M_Music_Widget3::act_Collect_Share()
 
 void M_Music_Widget3::cloudAnswered(const CloudAnswer& answer)
 {
-    if (answer.requester != this)
+    if (answer.requester != this || answer.kind > CloudAnswer::Clear)
         return;
+    if (!answer.succeeded() && answer.kind == CloudAnswer::Add)
+        qDeleteAll(takeSentCollect(answer));
     if (!answer.replied) {
         toast(CloudCollection::failureText(answer.kind));
         return;
@@ -1246,9 +1250,25 @@ void M_Music_Widget3::slot_Act_AddInternetCollect(QString folderId)
 
 void M_Music_Widget3::addCollectRecords(const QList<Entity_Music*>& sent, int folderId)
 {
-    qDeleteAll(sentCollectMusic);
-    sentCollectMusic = sent;
+    sentCollectMusic.append({folderId, collectMusicIds, sent});
     CloudCollection::instance()->addSongs(this, folderId, collectMusicIds);
+}
+
+QList<Entity_Music*> M_Music_Widget3::takeSentCollect(const CloudAnswer& answer)
+{
+    for (int i = 0; i < sentCollectMusic.size(); ++i) {
+        if (sentCollectMusic.at(i).folderId == answer.folderId &&
+            sentCollectMusic.at(i).musicIds == answer.musicIds)
+            return sentCollectMusic.takeAt(i).records;
+    }
+    return {};
+}
+
+void M_Music_Widget3::dropSentCollect()
+{
+    for (const SentCollect& sent : qAsConst(sentCollectMusic))
+        qDeleteAll(sent.records);
+    sentCollectMusic.clear();
 }
 
 void M_Music_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
@@ -1256,12 +1276,14 @@ void M_Music_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
     // Only a loaded collection is brought up to date; one that was never
     // loaded is read whole when it is shown.
     const int folderId = answer.folderId;
-    if (cloudSongs && (folderId == cloudFolderId || cloudFolderId == -1) && !sentCollectMusic.isEmpty()) {
+    const QList<Entity_Music*> sent = takeSentCollect(answer);
+    const auto freeSent = qScopeGuard([&sent] { qDeleteAll(sent); });
+    if (cloudSongs && (folderId == cloudFolderId || cloudFolderId == -1) && !sent.isEmpty()) {
         QSet<int> known;
         for (const Entity_Music* music : qAsConst(*cloudSongs))
             known.insert(music->musicid);
         QList<Entity_Music*> added;
-        for (const Entity_Music* music : qAsConst(sentCollectMusic)) {
+        for (const Entity_Music* music : sent) {
             if (!known.contains(music->musicid)) {
                 known.insert(music->musicid);
                 added << copyOf(music);

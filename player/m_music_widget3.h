@@ -94,6 +94,8 @@ public:
     int shownCloudFolderId() const { return cloudFolderId; }
     int commandFolderId() const { return selectedFolderId; }
     QString shownCloudFolderName() const { return cloudFolderName; }
+    // True while a request of this page is on its way: a page of cloud songs,
+    // the folders it waits for, the default list, or an edit it asked for.
     bool isRequestRunning() const;
     // Songs handed over by pages are stored in batches (HandOverQueue): true
     // while one waits or is stored.
@@ -264,8 +266,16 @@ private:
     int cloudPage = 1;
     int cloudRecordCount = 0;
 
-    // Records of the songs the last add request sent (owned).
-    QList<Entity_Music*> sentCollectMusic;
+    // The records of the songs each add request on its way sent (owned), in
+    // the order they were sent; an answer takes those of its own request.
+    struct SentCollect {
+        int folderId = -1;
+        QString musicIds;
+        QList<Entity_Music*> records;
+    };
+    QList<SentCollect> sentCollectMusic;
+    QList<Entity_Music*> takeSentCollect(const CloudAnswer& answer);
+    void dropSentCollect();
 
     // Site requests: the default list at first start, and the pages of cloud
     // songs (one outstanding at a time, with the folder list asked for).

@@ -82,6 +82,6 @@ private:
     SoundCore* m_core = nullptr;
     MediaPlayer* m_player = nullptr;
     PlayListManager* m_playLists = nullptr;
-    SiteCall m_cacheCheck;
+    PoolCall m_cacheCheck;
     QSplitter* m_splitter = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "mainrightmiddlewidget.h"
 
 #include "ancestor.h"
+#include "cloudcollection.h"
 #include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
@@ -13,11 +14,9 @@
 #include "localdatabase.h"
 #include "mainwidget.h"
 #include "pagejson.h"
-#include "parser_collect_action.h"
 #include "popupwidget.h"
 #include "portalsites.h"
 #include "signindialog.h"
-#include "siteaddress.h"
 #include "sitecipher.h"
 #include "sitewebpage.h"
 
@@ -136,6 +135,8 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
     m_page->serve(&DuridApi::signal_loadUserHYpwd, this, &MainRightMiddleWidget::slot_loadUserHYpwd);
     m_page->serve(&DuridApi::signal_loadUserPCID, this, &MainRightMiddleWidget::slot_loadUserPCID);
     m_page->serve(&DuridApi::addCollectMusicZJ, this, &MainRightMiddleWidget::slot_CollectMusicZJ);
+    connect(CloudCollection::instance(), &CloudCollection::answered, this,
+            &MainRightMiddleWidget::handleCollectMusicZJ);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(m_view, 1, Qt::AlignCenter);
@@ -154,7 +155,6 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget* parent)
 
 MainRightMiddleWidget::~MainRightMiddleWidget()
 {
-    m_collectCall.cancel();
     m_page->stopServing();
     // The view is a child, deleted after this part of the object is gone; its
     // page reports a last loadFinished while it is torn down, which must not
@@ -562,25 +562,25 @@ void MainRightMiddleWidget::Logined(QString userName)
 
 void MainRightMiddleWidget::slot_CollectMusicZJ(QString json)
 {
-    m_pendingFolderId = pageSongListFolderId(json);
-    if (!isDigitsOnly(m_pendingFolderId)) {
-        m_collectCall.cancel();
+    // A collect is an edit of the member's collection: the collection sends it
+    // for the member signed in now and answers each one, another collect on
+    // its way or not.
+    const QString folderId = pageSongListFolderId(json);
+    if (!isDigitsOnly(folderId)) {
         showToast(QString::fromUtf8(kCollectSongListFailed));
         return;
     }
-    // Read on the GUI thread; the job gets the finished address only.
-    const QString name = currentUser ? currentUser->HYname : QString();
-    const QString url = SiteAddress::collectSongList(name, m_pendingFolderId);
-    m_collectCall.run(
-        this, [url]() -> Entity_Result* { return parser_collect_action().get(url); },
-        [this](Entity_Result* result) { handleCollectMusicZJ(result); },
-        [](Entity_Result*& result) { delete result; });
+    m_pendingFolderId = folderId;
+    CloudCollection::instance()->collectSongList(this, folderId);
 }
 
-void MainRightMiddleWidget::handleCollectMusicZJ(Entity_Result* result)
+void MainRightMiddleWidget::handleCollectMusicZJ(const CloudAnswer& answer)
 {
-    m_collectResult.reset(result);
-    m_pendingFolderId.clear();
+    if (answer.requester != this || answer.kind != CloudAnswer::CollectSongList)
+        return;
+    m_collectResult.reset(answer.replied ? new Entity_Result(answer.reply) : nullptr);
+    if (!CloudCollection::instance()->isBusyFor(this))
+        m_pendingFolderId.clear();
     if (m_collectResult)
         showToast(m_collectResult->backInfo);
     else

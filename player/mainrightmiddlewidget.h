@@ -14,8 +14,6 @@
 // the page openers below load a fixed address into the view, or give it to the
 // system's browser (the static ones).
 
-#include "sitecall.h"
-
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -24,6 +22,7 @@
 #include <memory>
 
 class DuridApi;
+struct CloudAnswer;
 class DownloadBatchDialog;
 class DownloadDialog;
 class Entity_Music;
@@ -126,7 +125,7 @@ private:
     static void openInBrowser(const QUrl& url);
     // The sign-in gate: a new modal sign-in dialog; the request that led here is dropped.
     void runSigninGate();
-    void handleCollectMusicZJ(Entity_Result* result);
+    void handleCollectMusicZJ(const CloudAnswer& answer);
 
     // The main window (the first MainWidget above the portal) and the download
     // dialogs belong to other areas; the portal reaches them only through these.
@@ -144,6 +143,5 @@ private:
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;
     std::unique_ptr<Entity_Result> m_collectResult; // reply of the last song-list collect
-    QString m_pendingFolderId;                      // folder id of the running collect
-    SiteCall m_collectCall;
+    QString m_pendingFolderId;                      // folder id of the last collect sent
 };

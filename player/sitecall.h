@@ -1,8 +1,12 @@
 #pragma once
 
-// Site requests from windows: the request runs on the global thread pool, and its
-// typed result comes back to a handler on the owner's (GUI) thread through a
-// QFutureWatcher<T>. No window ever waits for the site in a nested event loop.
+// Work for the global thread pool whose typed result comes back to a handler on
+// the owner's (GUI) thread through a QFutureWatcher<T>. No window ever waits for
+// the site, or for the pool, in a nested event loop.
+//
+// `SiteCall` is the name a site request goes by; `PoolCall` is the same helper
+// for pool work that asks no site (storing the songs pages hand over, checking
+// the cache folder), so that a reader sees at once which is which.
 //
 //     class Panel : public QWidget {
 //         SiteCall m_vote;                  // one per request kind
@@ -13,11 +17,19 @@
 //         }
 //     };
 //
+// Which answers are heard:
+//  - NewestOnly (the default) is for reads (a folder list, a page of songs, an
+//    address): a newer run() drops the older answer, which nobody wants any more;
+//  - Each is for edits (create, rename, delete, add, move, remove): every run()
+//    is answered to its own handler, however many follow it, because the site
+//    made each change and the one who asked must hear of it and apply it;
+//  - cancel() drops every answer still on its way in both modes: for edits only
+//    sign-out or a member change (CloudCollection::cancelAll) calls it.
+//
 // Rules the helper keeps:
 //  - the job runs on a pool thread: it captures values, never the owner or a widget;
 //  - the handler runs on the owner's thread, only while the owner lives;
-//  - a newer run() of the same SiteCall, or cancel(), drops the older answer;
-//  - a result that is dropped (a newer run, cancel(), or the owner gone before the
+//  - a result that is dropped (a newer read, cancel(), or the owner gone before the
 //    answer came) is handed to `discard` on the thread that called run() (the
 //    default does nothing), so a job that returns owned pointers can free them.
 
@@ -38,13 +50,18 @@ bool isGuiThread();
 class SiteCall
 {
 public:
-    SiteCall() = default;
+    enum class Answers {
+        NewestOnly, // reads: a newer run() drops the older answer
+        Each,       // edits: every run() is answered; only cancel() drops
+    };
+
+    explicit SiteCall(Answers answers = Answers::NewestOnly) : m_answers(answers) {}
     SiteCall(const SiteCall&) = delete;
     SiteCall& operator=(const SiteCall&) = delete;
     ~SiteCall() { cancel(); }
 
     // Starts `job` on the pool; `handler(result)` runs later on `owner`'s thread
-    // unless a newer run()/cancel() came first or `owner` is gone.
+    // unless cancel() (or, for reads, a newer run()) came first or `owner` is gone.
     template <typename Job, typename Handler> void run(QObject* owner, Job job, Handler handler)
     {
         using T = std::invoke_result_t<Job>;
@@ -56,7 +73,7 @@ public:
     {
         using T = std::invoke_result_t<Job>;
         static_assert(!std::is_void_v<T>, "a site call returns its result");
-        const quint64 generation = ++*m_generation;
+        const quint64 generation = m_answers == Answers::NewestOnly ? ++*m_generation : *m_generation;
         auto current = m_generation;
         ++*m_pending;
         auto pending = m_pending;
@@ -84,6 +101,10 @@ public:
     bool busy() const { return *m_pending > 0; }
 
 private:
+    Answers m_answers;
     std::shared_ptr<quint64> m_generation = std::make_shared<quint64>(0);
     std::shared_ptr<int> m_pending = std::make_shared<int>(0);
 };
+
+// Pool work that is not a site request; it keeps the same rules.
+using PoolCall = SiteCall;

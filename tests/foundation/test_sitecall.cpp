@@ -8,12 +8,16 @@
 
 #include <atomic>
 
+Q_DECLARE_METATYPE(SiteCall::Answers)
+
 class TestSiteCall : public QObject
 {
     Q_OBJECT
 private slots:
     void resultReachesTheHandlerOnTheOwnersThread();
-    void newerRunDropsTheOlderAnswer();
+    void newerRunAndTheOlderAnswer_data();
+    void newerRunAndTheOlderAnswer();
+    void cancelDropsTheAnswer_data();
     void cancelDropsTheAnswer();
     void ownerGoneDropsTheAnswer();
 };
@@ -43,10 +47,26 @@ void TestSiteCall::resultReachesTheHandlerOnTheOwnersThread()
     QVERIFY(isGuiThread());
 }
 
-void TestSiteCall::newerRunDropsTheOlderAnswer()
+void TestSiteCall::newerRunAndTheOlderAnswer_data()
 {
+    QTest::addColumn<SiteCall::Answers>("mode");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::newRow("read: the newest answer wins")
+        << SiteCall::Answers::NewestOnly << QStringList{QStringLiteral("new")}
+        << QStringList{QStringLiteral("old")};
+    QTest::newRow("edit: each answer is heard")
+        << SiteCall::Answers::Each << QStringList({QStringLiteral("new"), QStringLiteral("old")})
+        << QStringList();
+}
+
+void TestSiteCall::newerRunAndTheOlderAnswer()
+{
+    QFETCH(SiteCall::Answers, mode);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, dropped);
     QObject owner;
-    SiteCall call;
+    SiteCall call(mode);
     QSemaphore release;
     QStringList answers;
     QStringList discarded;
@@ -62,20 +82,32 @@ void TestSiteCall::newerRunDropsTheOlderAnswer()
     QTRY_COMPARE(answers, QStringList{QStringLiteral("new")});
     release.release();
     QTRY_VERIFY(!call.busy());
-    QCOMPARE(answers, QStringList{QStringLiteral("new")});
-    QCOMPARE(discarded, QStringList{QStringLiteral("old")});
+    QCOMPARE(answers, heard);
+    QCOMPARE(discarded, dropped);
+}
+
+void TestSiteCall::cancelDropsTheAnswer_data()
+{
+    QTest::addColumn<SiteCall::Answers>("mode");
+    QTest::newRow("read") << SiteCall::Answers::NewestOnly;
+    QTest::newRow("edits") << SiteCall::Answers::Each;
 }
 
 void TestSiteCall::cancelDropsTheAnswer()
 {
+    QFETCH(SiteCall::Answers, mode);
     QObject owner;
-    SiteCall call;
-    bool handled = false;
-    call.run(
-        &owner, [] { return 1; }, [&](int) { handled = true; });
+    SiteCall call(mode);
+    int handled = 0;
+    int discarded = 0;
+    for (int i = 0; i < 3; ++i) {
+        call.run(
+            &owner, [] { return 1; }, [&](int) { ++handled; }, [&](int&) { ++discarded; });
+    }
     call.cancel();
     QTRY_VERIFY(!call.busy());
-    QVERIFY(!handled);
+    QCOMPARE(handled, 0);
+    QCOMPARE(discarded, 3);
 }
 
 void TestSiteCall::ownerGoneDropsTheAnswer()

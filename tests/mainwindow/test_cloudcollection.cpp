@@ -2,7 +2,9 @@
 // a folder list asked for by any of its callers (player panel, mini bar, radio
 // page, user bar, music page) and answered after a sign-out or a change of
 // member is dropped; "更换用户" given up leaves nobody signed in; the mini bar's
-// collect, download and sign-in prompt.
+// collect, download and sign-in prompt; every edit of the collection, however
+// many follow it, is answered to its own caller and applied to the folders,
+// and only a sign-out or a member change drops the answers.
 
 #include "cloudcollection.h"
 #include "download_dialog.h"
@@ -17,6 +19,7 @@
 #include "mainleftmiddlewidget.h"
 #include "mainlefttopwidget.h"
 #include "mainleftwidget.h"
+#include "mainrightmiddlewidget.h"
 #include "mainrighttopwidget.h"
 #include "mainrightwidget.h"
 #include "mainwidget.h"
@@ -33,6 +36,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -43,6 +47,11 @@ namespace
 
 const QByteArray kFolders = "/box_load_folder.asp";
 const QByteArray kAddToFolder = "/box_add_dj.asp";
+const QByteArray kCreateFolder = "/box_add_folder.asp";
+const QByteArray kDeleteFolder = "/box_del_folder.asp";
+const QByteArray kRemoveSongs = "/box_del_dj.asp";
+const QByteArray kFolderSongs = "/box_load_DJ.asp";
+const QByteArray kCollectSongList = "/box_sc_gedan.asp";
 const QString kFirst = QStringLiteral("dj 甲");
 const QString kSecond = QStringLiteral("dj 乙");
 
@@ -61,6 +70,35 @@ QByteArray actionReply(const QString& backValue, const QString& backInfo)
                           "<backValue>%1</backValue><backInfo>%2</backInfo></CATALOG>")
         .arg(backValue, backInfo)
         .toUtf8();
+}
+
+// The reply of an edit that made a folder (`id`, `name`).
+QByteArray madeFolderReply(int id, const QString& name, const QString& backInfo)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><CATALOG><ZJID>%1</ZJID>"
+                          "<ZJNAME>%2</ZJNAME><backValue>1</backValue><backInfo>%3</backInfo></CATALOG>")
+        .arg(id)
+        .arg(name, backInfo)
+        .toUtf8();
+}
+
+// Three songs of a cloud folder, ids 501 to 503, on one page.
+QByteArray folderSongs()
+{
+    QByteArray xml("<?xml version=\"1.0\" encoding=\"utf-8\"?><plants>");
+    for (int id = 501; id <= 503; ++id) {
+        const QByteArray n = QByteArray::number(id);
+        xml += "<PLANT><ID>" + n + "</ID><DJNAME>Song " + n + "</DJNAME><PLAYURL>/mp3/" + n +
+               ".mp3</PLAYURL><TIME>03:20</TIME><FILESIZE>8.1M</FILESIZE><UPLOADHY>dj</UPLOADHY>"
+               "<HYhomeID>h</HYhomeID></PLANT>";
+    }
+    return xml + "<pages><pagecount>1</pagecount><recordcount>3</recordcount></pages></plants>";
+}
+
+// The value of `key` in a request's query.
+QString queryValue(const StandInSite::Request& request, const QString& key)
+{
+    return QUrlQuery(QString::fromLatin1(request.rawQuery)).queryItemValue(key, QUrl::FullyDecoded);
 }
 
 // The member a request names (its first item, "HYname").
@@ -138,12 +176,15 @@ private slots:
     void miniCollectWithoutFoldersThenMenu();
     void miniDownloadOpensTheDialog();
     void collectMenusAreOneMenu();
+    void editsAreEachAnswered_data();
+    void editsAreEachAnswered();
 
 private:
     void serveFolders(int firstMemberDelayMs);
     void signInQuietly(const QString& name);
     void playSong(int musicId, const QString& listName);
     void signOutAll();
+    void serveEdits();
 
     StandInSite m_site;
     MainWidget* m_window = nullptr;
@@ -481,6 +522,164 @@ void TestCloudCollection::collectMenusAreOneMenu()
     for (const QStringList& entries : qAsConst(shown))
         QCOMPARE(entries, expected);
     QCOMPARE(m_site.requestCount(kAddToFolder), 0);
+}
+
+// ---- edits: each one answered ---------------------------------------------------------------
+
+// The site makes every edit it is asked for; the first request of each kind
+// is answered last.
+void TestCloudCollection::serveEdits()
+{
+    auto firstOfPath = std::make_shared<QSet<QByteArray>>();
+    auto later = [firstOfPath](const StandInSite::Request& request, StandInSite::Route route) {
+        // Runs on the site's own thread, one request at a time.
+        if (!firstOfPath->contains(request.path)) {
+            firstOfPath->insert(request.path);
+            route.delayMs = 400;
+        }
+        return route;
+    };
+    m_site.setHandler(kDeleteFolder, [later](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = actionReply("1", QStringLiteral("deleted"));
+        return later(request, route);
+    });
+    m_site.setHandler(kCreateFolder, [later](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        const QString name = queryValue(request, QStringLiteral("folder_Name"));
+        route.body =
+            madeFolderReply(name == QLatin1String("new A") ? 21 : 22, QString(), QStringLiteral("made"));
+        return later(request, route);
+    });
+    m_site.setHandler(kRemoveSongs, [later](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = actionReply("1", QStringLiteral("removed"));
+        return later(request, route);
+    });
+    m_site.setHandler(kAddToFolder, [later](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = actionReply("1", QStringLiteral("added"));
+        return later(request, route);
+    });
+    m_site.setHandler(kCollectSongList, [later](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        const QString id = queryValue(request, QStringLiteral("folderID"));
+        route.body = madeFolderReply(id.toInt(), QStringLiteral("歌单 ") + id, QStringLiteral("歌单已收藏"));
+        return later(request, route);
+    });
+    m_site.setReply(kFolderSongs, folderSongs());
+}
+
+void TestCloudCollection::editsAreEachAnswered_data()
+{
+    const QString mine = kFirst + QStringLiteral(" 我的最爱");
+    const QString party = kFirst + QStringLiteral(" Party");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("cancelAll");       // sign-out or member change while the answers are on their way
+    QTest::addColumn<QStringList>("folders");  // the folders afterwards
+    QTest::addColumn<QStringList>("answered"); // who heard an answer, sorted
+    QTest::addColumn<QString>("toast");        // the last toast ("" none)
+    QTest::addColumn<int>("cloudSongs");       // the music page's cloud songs afterwards (-1: not asked)
+
+    QTest::newRow("two folder deletes")
+        << "delete" << false << QStringList() << QStringList({"page", "page"}) << QString() << -1;
+    QTest::newRow("two folder creates")
+        << "create" << false << QStringList({mine, party, QStringLiteral("new A"), QStringLiteral("new B")})
+        << QStringList({"page", "page"}) << QString() << -1;
+    QTest::newRow("two song removes") << "remove" << false << QStringList({mine, party})
+                                      << QStringList({"page", "page"}) << QStringLiteral("removed") << 1;
+    QTest::newRow("mini bar and panel add at once")
+        << "add" << false << QStringList({mine, party}) << QStringList({"mini", "panel"})
+        << QStringLiteral("音乐已收藏.") << -1;
+    QTest::newRow("two song lists collected from the portal")
+        << "collect" << false
+        << QStringList({mine, party, QStringLiteral("歌单 31"), QStringLiteral("歌单 32")})
+        << QStringList({"portal", "portal"}) << QStringLiteral("歌单已收藏") << -1;
+    QTest::newRow("sign-out drops them all")
+        << "all" << true << QStringList({mine, party}) << QStringList() << QString() << 3;
+}
+
+void TestCloudCollection::editsAreEachAnswered()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, cancelAll);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, answered);
+    QFETCH(QString, toast);
+    QFETCH(int, cloudSongs);
+    ModalAnswerer answerer; // a menu or dialog a caller might open closes at once
+    signInQuietly(kFirst);
+    QObject requester;
+    CloudCollection* cloud = CloudCollection::instance();
+    cloud->loadFolders(&requester);
+    QTRY_VERIFY(CloudCollection::hasFolders());
+    serveEdits();
+    playSong(3456, QStringLiteral("test"));
+    // The music page shows the songs of the first folder.
+    M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    const int tabBefore = currentLeftTab;
+    currentLeftTab = 1;
+    const auto restoreTab = qScopeGuard([tabBefore] { currentLeftTab = tabBefore; });
+    page->GetCollectFolderMusicData(11);
+    QTRY_VERIFY(page->loadedCloudSongs() && page->loadedCloudSongs()->size() == 3);
+    QTRY_VERIFY(!page->isRequestRunning());
+    QCOMPARE(PlayListManager::instance()->selectedPlayList()->count(), 3);
+    m_window->clickMini();
+    MiniWidget* mini = m_window->miniWidget();
+    MainLeftTopWidget* panel = m_window->leftWidget()->topWidget();
+    MainRightMiddleWidget* portal = m_window->rightWidget()->middleWidget();
+    QHash<QObject*, QString> names{{page, "page"}, {mini, "mini"}, {panel, "panel"}, {portal, "portal"}};
+    QStringList heard;
+    QObject listener;
+    connect(cloud, &CloudCollection::answered, &listener,
+            [&heard, &names](const CloudAnswer& answer) { heard << names.value(answer.requester, "?"); });
+    popupNotifier->hide();
+
+    const bool all = edit == QLatin1String("all");
+    if (edit == QLatin1String("delete") || all) {
+        cloud->deleteFolder(page, 11);
+        cloud->deleteFolder(page, 12);
+    }
+    if (edit == QLatin1String("create") || all) {
+        page->act_Collect_Create(QString(), QStringLiteral("new A"), QStringLiteral("add"));
+        page->act_Collect_Create(QString(), QStringLiteral("new B"), QStringLiteral("add"));
+    }
+    if (edit == QLatin1String("remove") || all) {
+        page->slot_DeleteCollect_Clicked(0);
+        page->slot_DeleteCollect_Clicked(1);
+    }
+    if (edit == QLatin1String("add") || all) {
+        mini->slot_AddCollect(CloudCollection::choice(12, 3456));
+        panel->slot_AddCollect(CloudCollection::choice(11, 3456));
+    }
+    if (edit == QLatin1String("collect") || all) {
+        portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"31\"}"));
+        portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"32\"}"));
+    }
+    QVERIFY(page->isRequestRunning() == (edit == QLatin1String("delete") || edit == QLatin1String("create") ||
+                                         edit == QLatin1String("remove") || all));
+    if (cancelAll)
+        cloud->cancelAll();
+
+    // Every request reached the site, and each came back.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QTRY_VERIFY(!cloud->isBusy());
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!page->isRequestRunning());
+    QCOMPARE(m_site.requestCount(kDeleteFolder) + m_site.requestCount(kCreateFolder) +
+                 m_site.requestCount(kRemoveSongs) + m_site.requestCount(kAddToFolder) +
+                 m_site.requestCount(kCollectSongList),
+             all ? 10 : 2);
+    heard.sort();
+    QCOMPARE(heard, answered);
+    QStringList held = folderNames();
+    held.sort();
+    folders.sort();
+    QCOMPARE(held, folders);
+    if (!toast.isEmpty())
+        QCOMPARE(toastText(), toast);
+    if (cloudSongs >= 0)
+        QCOMPARE(page->loadedCloudSongs()->size(), cloudSongs);
 }
 
 QTEST_MAIN(TestCloudCollection)

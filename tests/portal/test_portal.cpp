@@ -66,7 +66,7 @@ private slots:
     void collectRefusesFolderIdsThatAreNotNumbers_data();
     void collectRefusesFolderIdsThatAreNotNumbers();
     void collectWithoutReplyShowsFailure();
-    void newerCollectSupersedesOlder();
+    void everyCollectIsAnswered();
     void pageOpenersLoadTheirPages_data();
     void pageOpenersLoadTheirPages();
     void browserOpenersOpenTheirPages_data();
@@ -559,12 +559,23 @@ void TestPortal::collectsSongListIntoCloudFolder()
     QWebElement button = m_portal->webView()->page()->mainFrame()->findFirstElement("#collect-list-31");
     QVERIFY(!button.isNull());
     button.evaluateJavaScript(QStringLiteral("this.click()"));
-    // The name was read when the request started.
-    currentUser->HYname = QStringLiteral("someone else");
     QTRY_COMPARE_WITH_TIMEOUT(popupNotifier->text(), QStringLiteral("歌单已收藏"), 5000);
+    QCOMPARE(m_site.requestCount("/box_sc_gedan.asp"), 1);
+
+    // The name is read when the request starts; an answer that comes back
+    // when another member is signed in is not shown.
+    popupNotifier->hide();
+    button.evaluateJavaScript(QStringLiteral("this.click()"));
+    currentUser->HYname = QStringLiteral("someone else");
+    QVERIFY(m_site.waitForRequests(2, 5000, "/box_sc_gedan.asp"));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!popupNotifier->isVisible());
     const QList<StandInSite::Request> requests = m_site.requests("/box_sc_gedan.asp");
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.first().rawQuery, QByteArray("HYname=dj%20%E5%B0%8F%E6%98%8E%26co&folderID=31"));
+    QCOMPARE(requests.size(), 2);
+    for (const StandInSite::Request& request : requests)
+        QCOMPARE(request.rawQuery, QByteArray("HYname=dj%20%E5%B0%8F%E6%98%8E%26co&folderID=31"));
 }
 
 void TestPortal::collectRefusesFolderIdsThatAreNotNumbers_data()
@@ -597,7 +608,7 @@ void TestPortal::collectWithoutReplyShowsFailure()
     m_site.removeRoute("*", "/box_sc_gedan.asp");
 }
 
-void TestPortal::newerCollectSupersedesOlder()
+void TestPortal::everyCollectIsAnswered()
 {
     StandInSite::Route slow;
     slow.body = SampleSite::operationAnswer(QStringLiteral("1"), QStringLiteral("first"));
@@ -609,9 +620,10 @@ void TestPortal::newerCollectSupersedesOlder()
     m_site.setReply("/box_sc_gedan.asp",
                     SampleSite::operationAnswer(QStringLiteral("0"), QStringLiteral("second")));
     m_portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"32\"}"));
-    QTRY_COMPARE_WITH_TIMEOUT(popupNotifier->text(), QStringLiteral("second"), 5000);
-    QTest::qWait(900);
-    QCOMPARE(popupNotifier->text(), QStringLiteral("second"));
+    // The second answer comes first; the first one, which comes last, is
+    // still heard: the site collected both song lists.
+    QTRY_COMPARE_WITH_TIMEOUT(popupNotifier->text(), QStringLiteral("first"), 5000);
+    QCOMPARE(m_site.requestCount("/box_sc_gedan.asp"), 2);
     m_site.removeRoute("*", "/box_sc_gedan.asp");
 }
 
