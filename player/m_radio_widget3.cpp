@@ -177,7 +177,7 @@ bool M_Radio_Widget3::isRequestRunning() const
 {
     const CloudCollection* cloud = CloudCollection::instance();
     return m_stationsCall.busy() || m_songsCall.busy() || m_favouriteCall.busy() ||
-           cloud->isLoadingFolders() || cloud->isBusy(CloudAnswer::Add);
+           cloud->isLoadingFolders() || cloud->isBusyFor(this);
 }
 
 MainWidget* M_Radio_Widget3::mainWindow() const

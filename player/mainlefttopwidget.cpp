@@ -1077,7 +1077,7 @@ void MainLeftTopWidget::addToCloudFolder()
 
 bool MainLeftTopWidget::isCollecting() const
 {
-    return CloudCollection::instance()->isBusy(CloudAnswer::Add);
+    return CloudCollection::instance()->isBusyFor(this);
 }
 
 void MainLeftTopWidget::cloudAnswered(const CloudAnswer& answer)

@@ -539,33 +539,27 @@ void TestCloudCollection::serveEdits()
         }
         return route;
     };
-    m_site.setHandler(kDeleteFolder, [later](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = actionReply("1", QStringLiteral("deleted"));
-        return later(request, route);
-    });
-    m_site.setHandler(kCreateFolder, [later](const StandInSite::Request& request) {
-        StandInSite::Route route;
+    auto serve = [this, later](const QByteArray& path,
+                               std::function<QByteArray(const StandInSite::Request&)> body) {
+        m_site.setHandler(path, [later, body](const StandInSite::Request& request) {
+            StandInSite::Route route;
+            route.body = body(request);
+            return later(request, route);
+        });
+    };
+    serve(kDeleteFolder,
+          [](const StandInSite::Request&) { return actionReply("1", QStringLiteral("deleted")); });
+    serve(kRemoveSongs,
+          [](const StandInSite::Request&) { return actionReply("1", QStringLiteral("removed")); });
+    serve(kAddToFolder,
+          [](const StandInSite::Request&) { return actionReply("1", QStringLiteral("added")); });
+    serve(kCreateFolder, [](const StandInSite::Request& request) {
         const QString name = queryValue(request, QStringLiteral("folder_Name"));
-        route.body =
-            madeFolderReply(name == QLatin1String("new A") ? 21 : 22, QString(), QStringLiteral("made"));
-        return later(request, route);
+        return madeFolderReply(name == QLatin1String("new A") ? 21 : 22, QString(), QStringLiteral("made"));
     });
-    m_site.setHandler(kRemoveSongs, [later](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = actionReply("1", QStringLiteral("removed"));
-        return later(request, route);
-    });
-    m_site.setHandler(kAddToFolder, [later](const StandInSite::Request& request) {
-        StandInSite::Route route;
-        route.body = actionReply("1", QStringLiteral("added"));
-        return later(request, route);
-    });
-    m_site.setHandler(kCollectSongList, [later](const StandInSite::Request& request) {
-        StandInSite::Route route;
+    serve(kCollectSongList, [](const StandInSite::Request& request) {
         const QString id = queryValue(request, QStringLiteral("folderID"));
-        route.body = madeFolderReply(id.toInt(), QStringLiteral("歌单 ") + id, QStringLiteral("歌单已收藏"));
-        return later(request, route);
+        return madeFolderReply(id.toInt(), QStringLiteral("歌单 ") + id, QStringLiteral("歌单已收藏"));
     });
     m_site.setReply(kFolderSongs, folderSongs());
 }
@@ -656,8 +650,12 @@ void TestCloudCollection::editsAreEachAnswered()
         portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"31\"}"));
         portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"32\"}"));
     }
-    QVERIFY(page->isRequestRunning() == (edit == QLatin1String("delete") || edit == QLatin1String("create") ||
-                                         edit == QLatin1String("remove") || all));
+    // Each caller is busy with its own requests only.
+    const bool pageEdits = edit == QLatin1String("delete") || edit == QLatin1String("create") ||
+                           edit == QLatin1String("remove") || all;
+    QCOMPARE(page->isRequestRunning(), pageEdits);
+    QCOMPARE(panel->isCollecting(), edit == QLatin1String("add") || all);
+    QVERIFY(!m_window->leftWidget()->middleWidget()->radioPage()->isRequestRunning());
     if (cancelAll)
         cloud->cancelAll();
 
