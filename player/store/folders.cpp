@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -126,6 +127,49 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
     return items;
 }
 
+QStringList readFolderMusicKeys(LocalDatabase* db, int folderId)
+{
+    QStringList keys;
+    if (!db || !db->isOpen())
+        return keys;
+    RawQuery q(db,
+               QStringLiteral("SELECT musickey FROM folder_music_list WHERE folderid = ? ORDER BY id ASC"),
+               {folderId});
+    while (q.next())
+        keys << q.text(0);
+    return keys;
+}
+
+bool isLastPlayListOfFolder(LocalDatabase* db, int folderId)
+{
+    if (!db || !db->isOpen())
+        return false;
+    // The two lists are walked side by side; the first difference ends the walk.
+    RawQuery links(
+        db, QStringLiteral("SELECT musickey FROM folder_music_list WHERE folderid = ? ORDER BY id ASC"),
+        {folderId});
+    RawQuery last(db, QStringLiteral("SELECT musickey FROM lastplay_music_list ORDER BY id ASC"));
+    if (!links.isValid() || !last.isValid())
+        return false;
+    bool any = false;
+    forever
+    {
+        const bool moreLinks = links.next();
+        const bool moreLast = last.next();
+        if (moreLinks != moreLast)
+            return false;
+        if (!moreLinks)
+            return any;
+        int linkSize = 0;
+        int lastSize = 0;
+        const char* linkKey = links.utf8(0, &linkSize);
+        const char* lastKey = last.utf8(0, &lastSize);
+        if (linkSize == 0 || linkSize != lastSize || memcmp(linkKey, lastKey, size_t(linkSize)) != 0)
+            return false;
+        any = true;
+    }
+}
+
 qint64 lastFolderLink(LocalDatabase* db, int folderId)
 {
     if (!db || !db->isOpen())
@@ -150,9 +194,12 @@ namespace
 {
 
 // Stores the song and links it to the list in one transaction (which joins
-// a batch's), under the song lock.
-bool linkItem(LocalDatabase* db, const PlayListItem* item, int folderId)
+// a batch's), under the song lock. `*linkedKey` (when given) gets the key the
+// song was linked under, or the empty text when it was not linked now.
+bool linkItem(LocalDatabase* db, const PlayListItem* item, int folderId, QString* linkedKey = nullptr)
 {
+    if (linkedKey)
+        linkedKey->clear();
     Transaction t(db);
     if (!t.isActive())
         return false;
@@ -165,10 +212,13 @@ bool linkItem(LocalDatabase* db, const PlayListItem* item, int folderId)
         t.commit();
         return false;
     }
-    const bool linked =
+    const bool written =
         execWrite(db, QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"),
                   {key, folderId});
-    return t.commit() && linked;
+    const bool linked = t.commit() && written;
+    if (linked && linkedKey)
+        *linkedKey = key;
+    return linked;
 }
 
 } // namespace
@@ -236,7 +286,8 @@ bool insertNewSong(LocalDatabase* db, const PlayListItem* item)
 
 // The batch as linkItem() would store it row by row, with the look-ups made
 // for many rows at once. False (nothing decided) when a look-up fails.
-bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId, bool* last)
+bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId, bool* last,
+               QStringList* linkedKeys)
 {
     static const QString storedSql =
         QStringLiteral("SELECT upload_url, musickey FROM local_music_list WHERE upload_url IN %1 ORDER BY id")
@@ -295,12 +346,14 @@ bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderI
     for (int i = 0; i < items.size(); ++i) {
         const QString& key = keys.at(i);
         result = false;
-        if (!items.at(i) || key.isEmpty() || linked.contains(key))
-            continue;
-        StoreQuery q(db, linkSql, {key, folderId});
-        result = q.exec();
-        if (result)
-            linked.insert(key);
+        if (items.at(i) && !key.isEmpty() && !linked.contains(key)) {
+            StoreQuery q(db, linkSql, {key, folderId});
+            result = q.exec();
+            if (result)
+                linked.insert(key);
+        }
+        if (linkedKeys)
+            *linkedKeys << (result ? key : QString());
     }
     *last = result;
     return true;
@@ -308,8 +361,11 @@ bool linkBatch(LocalDatabase* db, const QList<PlayListItem*>& items, int folderI
 
 } // namespace
 
-bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId)
+bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId,
+                          QStringList* linkedKeys)
 {
+    if (linkedKeys)
+        linkedKeys->clear();
     if (!db || !db->isOpen())
         return false;
     Transaction t(db);
@@ -318,12 +374,19 @@ bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, 
     // When a look-up fails the row-by-row way takes over: it finds the songs
     // written so far by their addresses and stores nothing twice.
     bool last = false;
-    if (!linkBatch(db, items, folderId, &last)) {
-        for (const PlayListItem* item : items)
-            last = item && linkItem(db, item, folderId);
+    QStringList keys;
+    if (!linkBatch(db, items, folderId, &last, &keys)) {
+        keys.clear();
+        for (const PlayListItem* item : items) {
+            QString key;
+            last = item && linkItem(db, item, folderId, &key);
+            keys << key;
+        }
     }
     if (!t.commit())
         return false;
+    if (linkedKeys)
+        *linkedKeys = keys;
     return last;
 }
 

@@ -131,14 +131,23 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
                                          int limit, int firstNumber, qint64* pageEnd);
 // The newest link of a local list (0 when it has none).
 qint64 lastFolderLink(LocalDatabase* db, int folderId);
+// The keys of a local list's songs, in list order.
+QStringList readFolderMusicKeys(LocalDatabase* db, int folderId);
+// Whether the last play list holds the songs of the local list `folderId`,
+// all of them and in the same order (false for an empty list).
+bool isLastPlayListOfFolder(LocalDatabase* db, int folderId);
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
 bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId);
 // Stores and links a prepared batch of songs in one transaction, holding the
 // song lock only while it writes: a loader reads its tags first and hands the
 // finished rows over here, so other threads' writes wait for the write alone.
 // Songs already linked, and songs whose music id or type is not a number, are
-// passed over; the result is that of the last song.
-bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId);
+// passed over; the result is that of the last song. `*linkedKeys` (when given)
+// gets, for each song in order, the key it was linked under now (the key of
+// the stored song of that address, which may not be the row's own), or the
+// empty text for a song this call did not link.
+bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId,
+                          QStringList* linkedKeys = nullptr);
 bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderId);
 bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folderId);
 bool deleteLocalMusicIfUnlinked(LocalDatabase* db, const QString& musickey);

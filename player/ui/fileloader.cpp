@@ -190,11 +190,40 @@ void FileLoader::flush()
         return;
     // The tags were read before: the store's transaction (and its song lock)
     // lasts only for the writes of the batch.
-    if (database)
-        addMusicListToFolder(database, rows, m_pendingListId);
-    for (PlayListItem* row : rows)
+    QList<PlayListItem*> linked = rows;
+    if (database) {
+        QStringList keys;
+        addMusicListToFolder(database, rows, m_pendingListId, &keys);
+        linked = rowsLinkedNow(rows, keys);
+    }
+    if (linked.isEmpty())
+        return;
+    for (PlayListItem* row : linked)
         emit newPlayListItem(row);
-    emit newPlayListItems(rows);
+    emit newPlayListItems(linked);
+}
+
+QList<PlayListItem*> FileLoader::rowsLinkedNow(const QList<PlayListItem*>& rows, const QStringList& keys)
+{
+    // A song the list holds already (a folder added again) is not shown a
+    // second time, nor one the store refused; a song stored before for
+    // another list is shown under the key the store knows it by.
+    QList<PlayListItem*> linked;
+    for (int i = 0; i < rows.size(); ++i) {
+        PlayListItem* row = rows.at(i);
+        const QString key = keys.value(i);
+        if (key.isEmpty()) {
+            delete row;
+            continue;
+        }
+        if (row->value(PlayListItem::MusicKey) != key) {
+            row->insert(PlayListItem::RowNumber, key);
+            row->insert(PlayListItem::MusicId, key);
+            row->insert(PlayListItem::MusicKey, key);
+        }
+        linked << row;
+    }
+    return linked;
 }
 
 void FileLoader::addFile(const QString& path, int listId, const QFileInfo* known)

@@ -56,8 +56,11 @@ private:
     void enqueue(QQueue<Entry>& queue, const QStringList& paths);
     // known: the listing's entry of path, when it came from a folder scan.
     void addFile(const QString& path, int listId, const QFileInfo* known = nullptr);
-    // Stores the loaded rows in one transaction, then hands them over.
+    // Stores the loaded rows in one transaction, then hands over those linked now.
     void flush();
+    // The rows the store linked now (`keys`: addMusicListToFolder's keys, one
+    // per row), each with the key it was linked under; the others are deleted.
+    static QList<PlayListItem*> rowsLinkedNow(const QList<PlayListItem*>& rows, const QStringList& keys);
     void addDirectory(const QString& path, int listId);
     // Takes the current filter patterns and compiles them when they changed.
     void updateFilters();

@@ -32,6 +32,8 @@ private slots:
     void scanKeepsTheListItWasQueuedFor();
     void fileGivenDirectlyIgnoresTheFolderFilters();
     void fileAlreadyInTheListIsNotAddedAgain();
+    void aSongTheListHoldsIsShownOnce_data();
+    void aSongTheListHoldsIsShownOnce();
     void finishStopsAFolderScan();
     void hiddenFilesButNotHiddenFolders();
     void rowsArriveInBatches();
@@ -94,27 +96,29 @@ QStringList TestFileLoader::loadedNames(PlayListModel* model)
 
 void TestFileLoader::folderScan_data()
 {
+    QTest::addColumn<int>("listId"); // a list of its own: it holds none of the songs yet
     QTest::addColumn<QString>("restrict");
     QTest::addColumn<QString>("exclude");
     QTest::addColumn<QStringList>("expected");
 
     // broken.wav and implausible.wav are named like songs but are refused.
     QTest::newRow("files by name, then the subfolder; the loop ends")
-        << QString() << QStringLiteral("*.cue") << QStringList{"a", "b", "c"};
+        << 50 << QString() << QStringLiteral("*.cue") << QStringList{"a", "b", "c"};
     QTest::newRow("an exclude pattern drops matching files")
-        << QString() << QStringLiteral(" *.cue;;*/B.WAV ") << QStringList{"a", "c"};
+        << 57 << QString() << QStringLiteral(" *.cue;;*/B.WAV ") << QStringList{"a", "c"};
     QTest::newRow("a restrict pattern keeps only matching files")
-        << QStringLiteral("*/sub/*") << QString() << QStringList{"c"};
+        << 58 << QStringLiteral("*/sub/*") << QString() << QStringList{"c"};
 }
 
 void TestFileLoader::folderScan()
 {
+    QFETCH(int, listId);
     QFETCH(QString, restrict);
     QFETCH(QString, exclude);
     QFETCH(QStringList, expected);
     PlumoUiSettings::instance()->setRestrictFilters(restrict);
     PlumoUiSettings::instance()->setExcludeFilters(exclude);
-    currentLocalListId = 50; // a list of its own
+    currentLocalListId = listId;
 
     QObject owner;
     auto* model = new PlayListModel(QStringLiteral("scan"), &owner);
@@ -234,6 +238,72 @@ void TestFileLoader::fileAlreadyInTheListIsNotAddedAgain()
     model->add(path);
     QVERIFY(!model->isLoaderRunning());
     QCOMPARE(model->count(), before);
+}
+
+void TestFileLoader::aSongTheListHoldsIsShownOnce_data()
+{
+    QTest::addColumn<int>("listId");
+    QTest::addColumn<QString>("before"); // what the store holds when the folder is added
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the whole folder, in this list") << 60 << "this list" << QStringList{"x", "y", "z"};
+    QTest::newRow("one song of the folder, in this list") << 61 << "one song" << QStringList{"y", "x", "z"};
+    QTest::newRow("the whole folder, in another list") << 62 << "another list" << QStringList{"x", "y", "z"};
+}
+
+// A folder is added to a list that holds some of its songs: the list shows
+// each song once, under the key the store links it by, so that removing any
+// of its rows removes the song from the list.
+void TestFileLoader::aSongTheListHoldsIsShownOnce()
+{
+    QFETCH(int, listId);
+    QFETCH(QString, before);
+    QFETCH(QStringList, expected);
+    const QString folder = QDir::currentPath() + QStringLiteral("/again");
+    if (!QFileInfo::exists(folder)) {
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* name : {"x", "y", "z"})
+            QVERIFY(PlaybackTest::writeWave(folder + QStringLiteral("/%1.wav").arg(QLatin1String(name)), 20));
+    }
+    QObject owner;
+    auto load = [](PlayListModel* model, const QString& path) {
+        QSignalSpy finished(model, &PlayListModel::loaderFinished);
+        model->add(path);
+        return finished.wait(60000);
+    };
+    const int otherList = listId + 10;
+    currentLocalListId = before == QLatin1String("another list") ? otherList : listId;
+    auto* model = new PlayListModel(QStringLiteral("again"), &owner);
+    if (before == QLatin1String("one song"))
+        QVERIFY(load(model, folder + QStringLiteral("/y.wav")));
+    else
+        QVERIFY(load(model, folder));
+    QTRY_VERIFY(!model->isLoaderRunning());
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    if (before == QLatin1String("another list")) {
+        QCOMPARE(readFolderMusicKeys(database, otherList).size(), 3);
+        delete model;
+        model = new PlayListModel(QStringLiteral("again"), &owner);
+        currentLocalListId = listId;
+    }
+
+    QVERIFY(load(model, folder));
+    QTRY_VERIFY(!model->isLoaderRunning());
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    QCOMPARE(loadedNames(model), expected);
+    QStringList keys;
+    for (PlayListItem* item : model->items()) {
+        QCOMPARE(item->value(2), item->value(15));
+        QCOMPARE(item->value(3), item->value(15));
+        keys << item->value(15);
+    }
+    QCOMPARE(readFolderMusicKeys(database, listId), keys);
+    if (before == QLatin1String("another list"))
+        QCOMPARE(readFolderMusicKeys(database, otherList), keys);
+    for (PlayListItem* item : model->items()) {
+        QVERIFY(removeMusicFromFolder(database, item->value(15), listId) ||
+                before == QLatin1String("another list")); // the song stays for the other list
+        QVERIFY(!isUrlInFolder(database, listId, item->value(8)));
+    }
 }
 
 void TestFileLoader::finishStopsAFolderScan()
