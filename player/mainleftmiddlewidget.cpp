@@ -327,7 +327,8 @@ void MainLeftMiddleWidget::action_DeleteList_Clicked()
     }
     if (FoldersModel* model = m_folderManager->currentPlayList())
         model->removeEntry(id);
-    PlayListManager::instance()->readPlayLists();
+    // The page shows the list the sidebar marks now, with its name and rows.
+    bnt_GridItemList_Clicked();
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "playlisttitlebar.h"
 
 #include "addfolderdialog.h"
+#include "ancestor.h"
 #include "desktopcentre.h"
 #include "entity_folder.h"
 #include "filedialog.h"
@@ -9,6 +10,7 @@
 #include "foldersmodel.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "mainleftmiddlewidget.h"
 #include "metadatamanager.h"
 #include "msgbox.h"
 #include "playlistmanager.h"
@@ -332,7 +334,11 @@ void PlayListTitleBar::action_DeleteList_Clicked()
         return;
     }
     folders->removeEntry(id);
-    PlayListManager::instance()->readPlayLists();
+    // The page shows the list the sidebar marks now, with its name and rows.
+    if (MainLeftMiddleWidget* panel = ancestorOf<MainLeftMiddleWidget>(this))
+        panel->bnt_GridItemList_Clicked();
+    else
+        PlayListManager::instance()->readPlayLists();
 }
 
 void PlayListTitleBar::showRecentRange(int listId, const QString& rangeName)

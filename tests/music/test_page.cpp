@@ -776,21 +776,31 @@ void TestPage::localListCommandsRefuseTheDefaultAndRecentLists()
 
 void TestPage::deletingAListRemovesExactlyItsEntry_data()
 {
-    // The song list's title bar and the music panel's list menu both delete.
+    // The song list's title bar and the music panel's list menu both delete;
+    // the list that becomes current has songs, or none.
     QTest::addColumn<bool>("fromPanel");
-    QTest::newRow("title bar") << false;
-    QTest::newRow("music panel") << true;
+    QTest::addColumn<QStringList>("songsOfA");
+    QTest::newRow("title bar") << false << QStringList{"a1", "a2"};
+    QTest::newRow("music panel") << true << QStringList{"a1", "a2"};
+    QTest::newRow("title bar, to an empty list") << false << QStringList();
+    QTest::newRow("music panel, to an empty list") << true << QStringList();
 }
 
 void TestPage::deletingAListRemovesExactlyItsEntry()
 {
     QFETCH(bool, fromPanel);
+    QFETCH(QStringList, songsOfA);
     resetStore();
     m_page->act_Local_Create(QString(), QStringLiteral("A"), QStringLiteral("add"));
     m_page->act_Local_Create(QString(), QStringLiteral("B"), QStringLiteral("add"));
     m_page->act_Local_Create(QString(), QStringLiteral("C"), QStringLiteral("add"));
+    QList<PlayListItem*> rows;
+    for (const QString& name : songsOfA)
+        rows << localRow(name);
+    QVERIFY(storeSongs(findFolderIdByName(database, QStringLiteral("A")), rows));
     const int b = findFolderIdByName(database, QStringLiteral("B"));
     showLocal(b);
+    QVERIFY(!m_page->emptyListPanelWidget()->isHidden());
     folders()->setSelected(1, true); // A selected too (Ctrl in the sidebar)
     folders()->setSelected(2, true);
     acceptNextQuestion();
@@ -803,6 +813,13 @@ void TestPage::deletingAListRemovesExactlyItsEntry()
     QVERIFY(findFolderIdByName(database, QStringLiteral("A")) > 0);
     QCOMPARE(folders()->currentItem()->name(), QStringLiteral("A"));
     QCOMPARE(currentLocalListId, findFolderIdByName(database, QStringLiteral("A")));
+    // The page shows the list the sidebar marks: its name, its rows, and the
+    // hint (whose buttons fill that list) only when it has none.
+    QCOMPARE(m_page->titleBarWidget()->titleLabel->text(),
+             QStringLiteral("共 %1 首歌曲 - A").arg(songsOfA.size()));
+    QCOMPARE(rowNames(shown()), songsOfA);
+    QCOMPARE(m_page->emptyListPanelWidget()->isHidden(), !songsOfA.isEmpty());
+    QCOMPARE(m_page->listWidget()->isHidden(), songsOfA.isEmpty());
 }
 
 void TestPage::titleFollowsRenameAndAddedSongs()
