@@ -276,6 +276,13 @@ public:
     }
     void removeSelected() override { removeMarked(true); }
     void removeUnselected() override { removeMarked(false); }
+    // Takes out every row that `drop` names, in one pass; the current index
+    // follows the rows above it.
+    template <typename Drop> void removeRowsWhere(Drop drop)
+    {
+        if (takeOutWhere(drop) >= 0)
+            settleAfterRemoval(false);
+    }
     void clear() override
     {
         takeAll();
@@ -452,10 +459,24 @@ private:
     // removed (or the new last row) becomes selected.
     void removeMarked(bool selected)
     {
+        int last = takeOutWhere([selected](Item* it) { return it->isSelected() == selected; });
+        if (last >= 0 && !m_items.isEmpty()) {
+            last = qMin(last, m_items.size() - 1);
+            m_items.at(last)->setSelected(true);
+            rowsChanged(last, last);
+        }
+        settleAfterRemoval(false);
+    }
+
+    // Takes out and disposes of every row that `drop` names; the current index
+    // follows the rows above it. Answers the row of the last one taken out (-1
+    // when none was).
+    template <typename Drop> int takeOutWhere(Drop drop)
+    {
         int last = -1;
         int row = 0;
         while (row < m_items.size()) {
-            if (m_items.at(row)->isSelected() != selected) {
+            if (!drop(m_items.at(row))) {
                 ++row;
                 continue;
             }
@@ -464,12 +485,7 @@ private:
             if (m_currentIndex >= row && m_currentIndex != 0)
                 --m_currentIndex;
         }
-        if (last >= 0 && !m_items.isEmpty()) {
-            last = qMin(last, m_items.size() - 1);
-            m_items.at(last)->setSelected(true);
-            rowsChanged(last, last);
-        }
-        settleAfterRemoval(false);
+        return last;
     }
 
     void settleAfterRemoval(bool single)

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -89,18 +90,35 @@ PlayListModel* PlayListManager::replaceSelected(const QString& name)
 
 void PlayListManager::readPlayLists()
 {
+    const bool recent = isRecentPlayPeriod(currentLocalListId);
+    if (!recent && ((currentSetting && currentSetting->lasttab != 0) || currentLocalListId == 0))
+        currentLocalListId = 1;
+
+    // The list that plays is shown as it plays: the same model, with its
+    // current row, its queue and every edit made to it.
+    PlayListModel* playing = currentPlayList();
+    if (playing && playing->storedList() == currentLocalListId) {
+        if (playing != selectedPlayList()) {
+            removePlayList(selectedPlayList());
+            selectPlayList(playing);
+        }
+        catchUpWithStore(playing);
+        setRepeatableList(m_repeatable);
+        setShuffle(m_shuffle);
+        return;
+    }
+
     PlayListModel* model = replaceSelected(QStringLiteral("value"));
+    model->setStoredList(currentLocalListId);
 
     QList<PlayListItem*> rows;
     int position = -1; // the stored current row, when it belongs to this list
     qint64 pageEnd = 0;
     qint64 lastLink = 0;
     int firstPage = 0;
-    if (currentLocalListId <= -1 && currentLocalListId >= -6) {
+    if (recent) {
         rows = readRecentPlayItems(database, currentLocalListId);
     } else {
-        if ((currentSetting && currentSetting->lasttab != 0) || currentLocalListId == 0)
-            currentLocalListId = 1;
         if (currentSetting && currentSetting->lasttab == 0 &&
             currentSetting->lasttab_id == currentLocalListId && currentSetting->lasttab_musicid >= 0)
             position = currentSetting->lasttab_musicid;
@@ -133,8 +151,75 @@ void PlayListManager::readPlayLists()
     }
 }
 
+bool PlayListManager::isRecentPlayPeriod(int listId)
+{
+    return listId <= -1 && listId >= -6;
+}
+
+void PlayListManager::catchUpWithStore(PlayListModel* model)
+{
+    // Rows a loader has handed over and that are on their way join first.
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    // What is still being read or stored arrives by itself.
+    if (model->isPagedReadRunning() || model->isLoaderRunning())
+        return;
+    const int listId = model->storedList();
+    const bool recent = isRecentPlayPeriod(listId);
+    QList<PlayListItem*> rows;
+    QStringList keys;
+    if (recent) {
+        rows = readRecentPlayItems(database, listId);
+        for (const PlayListItem* row : qAsConst(rows))
+            keys << row->value(PlayListItem::MusicKey);
+    } else {
+        keys = readFolderMusicKeys(database, listId);
+    }
+    const QSet<QString> stored(keys.cbegin(), keys.cend());
+    QSet<QString> held;
+    held.reserve(model->count());
+    const QList<PlayListItem*> items = model->items();
+    for (const PlayListItem* row : items)
+        held.insert(row->value(PlayListItem::MusicKey));
+    if (held != stored) {
+        // Songs that left the list while it was not on show go; songs linked
+        // meanwhile join at the end, in the list's order.
+        model->removeRowsWhere(
+            [&stored](PlayListItem* row) { return !stored.contains(row->value(PlayListItem::MusicKey)); });
+        held.intersect(stored);
+        if (held.size() < stored.size()) {
+            if (!recent)
+                rows = readFolderMusicItems(database, listId);
+            QList<PlayListItem*> joining;
+            for (PlayListItem* row : qAsConst(rows)) {
+                const QString key = row->value(PlayListItem::MusicKey);
+                if (held.contains(key)) {
+                    delete row;
+                } else {
+                    held.insert(key);
+                    joining << row;
+                }
+            }
+            rows.clear();
+            model->add(joining);
+        }
+    }
+    qDeleteAll(rows);
+}
+
 void PlayListManager::readLastPlayListAsCurrent()
 {
+    // The list on show that is also the last play list is held once: it plays.
+    // Its stored current row was made current (or is waited for) as it was read.
+    PlayListModel* shown = selectedPlayList();
+    const int listId = shown ? shown->storedList() : 0;
+    if (listId >= 1 && currentSetting && currentSetting->lasttab == 0 &&
+        currentSetting->lasttab_id == listId && isLastPlayListOfFolder(database, listId)) {
+        m_current = shown;
+        setRepeatableList(m_repeatable);
+        setShuffle(m_shuffle);
+        emit playListsChanged();
+        return;
+    }
     const qint64 lastId = lastLastPlayId(database);
     qint64 pageEnd = 0;
     const QList<PlayListItem*> rows = readLastPlayListPage(database, 0, lastId, kFirstPageRows, 0, &pageEnd);

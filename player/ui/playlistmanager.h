@@ -55,8 +55,14 @@ public:
 private slots:
     void writePlayLists();
 
+    // A list id of a recent play period (-1 .. -6).
+    static bool isRecentPlayPeriod(int listId);
+
 private:
     int playMode() const;
+    // Brings a model read from a local list up to date with the store: its
+    // rows whose songs left the list go, songs linked since join at its end.
+    void catchUpWithStore(PlayListModel* model);
     // A new selected model in place of the one selected until now.
     PlayListModel* replaceSelected(const QString& name);
     // Reads one page of a stored list: at most `limit` songs after `after` up

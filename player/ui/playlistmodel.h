@@ -58,6 +58,11 @@ public:
     // it); clearing the list ends it without a signal.
     bool isCurrentWhenReadPending() const { return m_currentWhenRead >= 0; }
 
+    // The local list the rows were read from (a list id, or -1 .. -6 a recent
+    // play period); 0 for rows of another source.
+    int storedList() const { return m_storedList; }
+    void setStoredList(int listId) { m_storedList = listId; }
+
     // Texts of the painted lists.
     QStringList getTitles(int first, int count) const;
     QStringList getTypes(int first, int count) const;
@@ -120,4 +125,5 @@ private:
     bool m_shuffle = false;
     std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
     int m_currentWhenRead = -1;                     // -1: none waited for
+    int m_storedList = 0;
 };

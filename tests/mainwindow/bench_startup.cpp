@@ -14,7 +14,8 @@
 //
 // Long list: Plumo with 500 and with 100,000 songs in the list on show, each
 // started RUNS times: start to window (goal: 100,000 songs <= 1.5x the start
-// with 500), resident memory at 10 s (goal: <= 1 KiB more per song) and the
+// with 500), resident memory at 10 s (goal: <= 1 KiB more per song; <= 0.6 KiB
+// when the list is also the last play list, restored and playing at start) and the
 // exit after SIGTERM (goal: <= 1 s with 100,000 songs). The first start of each
 // database is not counted; its exit, which writes the last play list whole, is
 // printed on its own.
@@ -381,6 +382,15 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
     out << QStringLiteral("memory per song: %1 KiB (goal <= 1.0): %2\n")
                .arg(perSongKiB, 0, 'f', 2)
                .arg(QLatin1String(verdict(!b.rssKiB.isEmpty() && perSongKiB <= 1.0)));
+    // The list on show is also the last play list: it is held once, so a song
+    // costs what it costs in the list on show alone, give or take playing.
+    const double restoredPerSongKiB =
+        double(medianOf(c.rssKiB) - medianOf(a.rssKiB)) / (longList - shortList);
+    out << QStringLiteral("memory per song, the list on show also the last play list, playing at start "
+                          "(median %1 KiB): %2 KiB (goal <= 0.6): %3\n")
+               .arg(medianOf(c.rssKiB))
+               .arg(restoredPerSongKiB, 0, 'f', 2)
+               .arg(QLatin1String(verdict(!c.rssKiB.isEmpty() && restoredPerSongKiB <= 0.6)));
     out << QStringLiteral("exit after SIGTERM with %1 songs: median %2 ms (min %3; %4 songs: median %5 ms; "
                           "first exit %6 ms) (goal <= 1000 ms): %7\n")
                .arg(longList)

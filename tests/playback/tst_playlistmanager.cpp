@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -68,6 +70,10 @@ private slots:
     void startsDeepInALongList_data();
     void startsDeepInALongList();
     void readsTheLastPlayListInPages();
+    void theListThatPlaysIsTheListOnShow_data();
+    void theListThatPlaysIsTheListOnShow();
+    void theLastPlayListThatIsTheListOnShowIsHeldOnce_data();
+    void theLastPlayListThatIsTheListOnShowIsHeldOnce();
     void remembersTheQueueAcrossARestart();
     void playModeSetsTheOrderOfEveryModel_data();
     void playModeSetsTheOrderOfEveryModel();
@@ -252,6 +258,154 @@ void TestPlayListManager::readsTheLastPlayListInPages()
     qDeleteAll(whole);
     saveLastPlayList(database, QList<PlayListItem*>()); // an empty list stores no song
     QCOMPARE(lastLastPlayId(database), qint64(0));
+}
+
+namespace
+{
+// What happens to the list that plays while another list is on show.
+enum class Meanwhile { Nothing, SongLinked, SongsUnlinked, SameListAgain };
+} // namespace
+Q_DECLARE_METATYPE(Meanwhile)
+
+void TestPlayListManager::theListThatPlaysIsTheListOnShow_data()
+{
+    QTest::addColumn<bool>("recentPeriod");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::newRow("shown again after another list") << false << Meanwhile::Nothing;
+    QTest::newRow("a song linked to it meanwhile joins") << false << Meanwhile::SongLinked;
+    QTest::newRow("songs unlinked meanwhile go") << false << Meanwhile::SongsUnlinked;
+    QTest::newRow("shown again without another list between") << false << Meanwhile::SameListAgain;
+    QTest::newRow("a recent play period") << true << Meanwhile::Nothing;
+}
+
+// Row 3 plays; another list is shown, then the playing one again: the list
+// on show is the model that plays, with row 3 current, and what the user
+// removes from it does not play next.
+void TestPlayListManager::theListThatPlaysIsTheListOnShow()
+{
+    QFETCH(bool, recentPeriod);
+    QFETCH(Meanwhile, meanwhile);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("played");
+    const int played = recentPeriod ? -2 : insertFolder(database, &folder);
+    QVERIFY(played != 0);
+    if (recentPeriod)
+        QVERIFY(clearRecentPlays(database));
+    QStringList stored;
+    for (int i = 0; i < 8; ++i) {
+        PlayListItem* row = songRow(QStringLiteral("played-%1-%2").arg(played).arg(i));
+        QVERIFY(recentPeriod ? addRecentPlay(database, row) : addMusicToFolder(database, row, played));
+        stored << row->value(8);
+        delete row;
+    }
+    if (recentPeriod) // the period reads the newest play first
+        std::reverse(stored.begin(), stored.end());
+    m_manager = new PlayListManager(nullptr);
+    m_manager->activatePlayList(m_manager->createPlayList(QStringLiteral("another"))); // what played before
+    currentLocalListId = played;
+    m_manager->readPlayLists();
+    PlayListModel* playing = m_manager->selectedPlayList();
+    QCOMPARE(urls(playing), stored);
+    QVERIFY(playing->setCurrent(3));
+    m_manager->activatePlayList(playing); // what a double click does
+    const QString playingUrl = playing->currentItem()->value(8);
+
+    if (meanwhile != Meanwhile::SameListAgain) {
+        currentLocalListId = m_longList;
+        m_manager->readPlayLists();
+        QVERIFY(m_manager->selectedPlayList() != playing);
+        QCOMPARE(m_manager->currentPlayList(), playing);
+        m_manager->finishPagedReads();
+    }
+    if (meanwhile == Meanwhile::SongLinked) {
+        PlayListItem* row = songRow(QStringLiteral("linked-meanwhile"));
+        QVERIFY(addMusicToFolder(database, row, played));
+        stored << row->value(8);
+        delete row;
+    } else if (meanwhile == Meanwhile::SongsUnlinked) {
+        for (int row : {5, 0}) {
+            QVERIFY(removeMusicFromFolder(database, playing->item(row)->value(15), played));
+            stored.removeAt(row);
+        }
+    }
+    currentLocalListId = played;
+    m_manager->readPlayLists();
+
+    PlayListModel* shown = m_manager->selectedPlayList();
+    QCOMPARE(shown, playing);
+    QCOMPARE(m_manager->currentPlayList(), shown);
+    QCOMPARE(urls(shown), stored);
+    QCOMPARE(shown->currentItem()->value(8), playingUrl);
+    QCOMPARE(shown->currentIndex(), stored.indexOf(playingUrl));
+
+    // The two songs after the current one are removed from the list on show:
+    // the one after them plays next, and next and previous walk what is shown.
+    const int current = shown->currentIndex();
+    const QString afterThem = shown->item(current + 3)->value(8);
+    shown->removeAt(current + 1);
+    shown->removeAt(current + 1);
+    PlayListModel* queue = m_manager->currentPlayList();
+    QCOMPARE(queue->nextItem()->value(8), afterThem);
+    QVERIFY(queue->next());
+    QCOMPARE(queue->currentItem()->value(8), afterThem);
+    QVERIFY(queue->previous());
+    QCOMPARE(queue->currentItem()->value(8), playingUrl);
+
+    if (recentPeriod) {
+        QVERIFY(clearRecentPlays(database));
+        for (int i = 0; i < 2; ++i) { // the period the other tests read
+            PlayListItem* row = songRow(QStringLiteral("recent-%1").arg(i));
+            QVERIFY(addRecentPlay(database, row));
+            delete row;
+        }
+    }
+}
+
+void TestPlayListManager::theLastPlayListThatIsTheListOnShowIsHeldOnce_data()
+{
+    QTest::addColumn<QString>("lastPlayList"); // made of the list on show
+    QTest::addColumn<bool>("heldOnce");
+    QTest::newRow("the same songs") << "same" << true;
+    QTest::newRow("the same songs in another order") << "reversed" << false;
+    QTest::newRow("one song less") << "shorter" << false;
+    QTest::newRow("another list on show at the last exit") << "another list" << false;
+}
+
+// A start that plays at once reads the last play list; when it holds the
+// songs of the list on show, in the same order, that list's model plays and
+// no second copy is read.
+void TestPlayListManager::theLastPlayListThatIsTheListOnShowIsHeldOnce()
+{
+    QFETCH(QString, lastPlayList);
+    QFETCH(bool, heldOnce);
+    QList<PlayListItem*> rows = readFolderMusicItems(database, m_longList);
+    QCOMPARE(rows.size(), kLongList);
+    if (lastPlayList == QLatin1String("reversed"))
+        std::reverse(rows.begin(), rows.end());
+    if (lastPlayList == QLatin1String("shorter"))
+        delete rows.takeLast();
+    QVERIFY(saveLastPlayList(database, rows));
+    QStringList expected;
+    for (PlayListItem* row : qAsConst(rows))
+        expected << row->value(8);
+    qDeleteAll(rows);
+    const bool anotherList = lastPlayList == QLatin1String("another list");
+    currentLocalListId = anotherList ? 1 : m_longList;
+    currentSetting->lasttab_id = currentLocalListId;
+    currentSetting->lasttab_musicid = anotherList ? 4 : 1100;
+
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* shown = m_manager->selectedPlayList();
+    const int models = m_manager->count();
+    m_manager->readLastPlayListAsCurrent();
+    PlayListModel* playing = m_manager->currentPlayList();
+    QCOMPARE(playing == shown, heldOnce);
+    QCOMPARE(m_manager->count(), heldOnce ? models : models + 1);
+    m_manager->finishPagedReads();
+    QCOMPARE(urls(playing), expected);
+    QCOMPARE(playing->currentIndex(), currentSetting->lasttab_musicid);
+    QCOMPARE(m_manager->selectedPlayList(), shown);
+    saveLastPlayList(database, QList<PlayListItem*>());
 }
 
 void TestPlayListManager::remembersTheQueueAcrossARestart()
