@@ -222,17 +222,21 @@ qint64 highestStoredMusicKey(const QSqlDatabase& connection)
 }
 
 // What identifies one state of the database file: a write, a replacement or
-// a restore changes it.
+// a restore changes it. The inode's change time moves with every write to
+// the file, and no program can set it back (a modification time can be), so
+// a file written behind the store's back never passes for the state a
+// backup copied.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     bool operator==(const FileStamp& o) const
     {
         return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modifiedNs == o.modifiedNs;
+               modifiedNs == o.modifiedNs && changedNs == o.changedNs;
     }
 };
 
@@ -247,6 +251,7 @@ FileStamp stampOf(const QString& path)
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -264,7 +269,8 @@ qint64 changeCounter(const QString& file)
 }
 
 // The backup carries, in an extended attribute, the state of the database
-// file it was copied from (its stamp and change counter) and the time the copy
+// file it was copied from (its stamp, change time included, and change
+// counter) and the time the copy
 // itself was last written. A copy is kept only when it passed the full check,
 // so a later start that finds both files in those very states knows, without
 // reading either whole, that the backup holds the database and that it was
@@ -276,7 +282,8 @@ QByteArray markText(const FileStamp& source, qint64 counter, const FileStamp& co
 {
     return QByteArray::number(quint64(source.device)) + ' ' + QByteArray::number(quint64(source.inode)) +
            ' ' + QByteArray::number(qint64(source.size)) + ' ' + QByteArray::number(source.modifiedNs) + ' ' +
-           QByteArray::number(counter) + ' ' + QByteArray::number(copy.modifiedNs);
+           QByteArray::number(source.changedNs) + ' ' + QByteArray::number(counter) + ' ' +
+           QByteArray::number(copy.modifiedNs);
 }
 
 // On the finished copy, before it is renamed into place.
@@ -300,6 +307,51 @@ bool backupHolds(const QString& backup, const FileStamp& source, qint64 counter)
     const ssize_t length =
         ::getxattr(QFile::encodeName(backup).constData(), kCopiedFromAttribute, text, sizeof text);
     return length > 0 && QByteArray(text, int(length)) == markText(source, counter, copy);
+}
+
+// Pages copied in one step of the backup. The source is read-locked only
+// during a step, so a write of another connection waits for one step at
+// most (a quarter of a megabyte at 4 KiB a page, well under a millisecond).
+const int kBackupStepPages = 64;
+// A write between two steps makes the copy start again from the first page.
+// A database written without pause for this many passes is not backed up
+// this time (the previous backup stays, and the next call copies again):
+// its writers are never kept waiting for a whole copy.
+const int kBackupRestarts = 32;
+
+// Copies the database `source` into `target` step by step, letting go of the
+// source's lock between steps; true when the copy is whole.
+bool copyInSteps(sqlite3* source, sqlite3* target)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return false;
+    int restarts = 0;
+    int busy = 0;
+    int remaining = -1;
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, kBackupStepPages);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // The source's busy handler has waited its time already.
+            if (++busy > 3)
+                break;
+            continue;
+        }
+        if (rc != SQLITE_OK)
+            break;
+        const int now = sqlite3_backup_remaining(backup);
+        if (remaining >= 0 && now > remaining && ++restarts >= kBackupRestarts) {
+            qCWarning(lcStore) << "the database was written throughout the backup; it is copied later";
+            break;
+        }
+        remaining = now;
+        // A writer waiting for the lock takes the file before the next step
+        // locks it again.
+        QThread::yieldCurrentThread();
+    }
+    const bool whole = rc == SQLITE_DONE;
+    return sqlite3_backup_finish(backup) == SQLITE_OK && whole;
 }
 
 // The verdict of the check that startDatabaseCheck() runs ahead of the open.
@@ -508,12 +560,7 @@ void backupDatabase()
         // The copy is written once and then renamed; a torn copy is dropped.
         sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-256",
                      nullptr, nullptr, nullptr);
-        sqlite3_backup* step = sqlite3_backup_init(target, "main", source, "main");
-        ok = step != nullptr;
-        if (step) {
-            ok = sqlite3_backup_step(step, -1) == SQLITE_DONE;
-            ok = sqlite3_backup_finish(step) == SQLITE_OK && ok;
-        }
+        ok = copyInSteps(source, target);
     }
     // A snapshot of a broken database, or of one without the store's tables,
     // never replaces the backup.

@@ -17,13 +17,18 @@
 //           song each, 100 calls per timer turn), up to the last song stored
 //   portal  the portal's first page load on a new profile (empty cache
 //           folder), from the window shown to the page loaded and 2 s more
+//   backup  no window: a database of 100,000 songs backed up on a worker
+//           while the GUI thread writes a setting now and then (five writes,
+//           30 ms apart, once the copy is under way); the figure is the time
+//           each write took, beside the same write with no backup running
 //
 // Goal: the worst delay <= 50 ms in every scenario (the median of the runs'
-// worst delays is judged). Under Xvfb when it starts, else offscreen.
+// worst delays is judged); for the backup, every write <= 5 ms. Under Xvfb when it starts, else offscreen.
 // While the GUI thread keeps a functor waiting more than 40 ms, its stack is
 // sampled every 10 ms; each run's log (stderr.log in its folder) ends with the
 // functions seen most often in those samples.
 
+#include "databaselocation.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "mainwidget.h"
@@ -80,6 +85,8 @@ const int kFolderSongs = 10000;
 const int kPlayStarts = 5;
 const int kProbeIntervalMs = 5;
 const double kGoalMs = 50;
+const double kBackupWriteGoalMs = 5;
+const int kBackupSongs = 100000;
 
 // ---- stacks of the GUI thread during stalls -----------------------------------------
 
@@ -355,8 +362,80 @@ Outcome flood(MainWidget* window, int songs)
     return {ok, ok ? QStringLiteral("%1 songs stored").arg(songs) : QStringLiteral("not all songs stored")};
 }
 
+// The GUI thread's setting writes while a worker backs the database up.
+int runBackupChild()
+{
+    database = new LocalDatabase;
+    if (!openDatabase(database)) {
+        std::printf("failed: the database does not open\n");
+        std::fflush(stdout);
+        _exit(1);
+    }
+    createSchema(database);
+    for (int first = 0; first < kBackupSongs; first += 10000) {
+        QList<PlayListItem*> items;
+        for (int i = first; i < first + 10000; ++i) {
+            auto* item = new PlayListItem;
+            item->insert(PlayListItem::Name, QStringLiteral("Backed-up song %1").arg(i));
+            item->insert(PlayListItem::MusicId, QString::number(100000 + i));
+            item->insert(PlayListItem::PlayTime, QStringLiteral("04:00"));
+            item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
+            item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
+            item->insert(PlayListItem::UploadUrl, QStringLiteral("/backup/%1.mp3").arg(100000 + i));
+            item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+            item->insert(PlayListItem::MusicKey, newLocalMusicKey());
+            items << item;
+        }
+        addMusicListToFolder(database, items, 1);
+        qDeleteAll(items);
+    }
+    backupDatabase();
+    auto timedWrite = [](int i) {
+        QElapsedTimer t;
+        t.start();
+        updateSettingText(database, QStringLiteral("lasttab"), QString::number(i % 3));
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> alone;
+    for (int i = 0; i < 20; ++i) {
+        alone.push_back(timedWrite(i));
+        QThread::msleep(5);
+    }
+    const QString partial = databaseBackupPath() + QStringLiteral(".partial");
+    std::atomic<bool> copying{true};
+    QThread* worker = QThread::create([&copying] {
+        backupDatabase();
+        copying = false;
+    });
+    QElapsedTimer took;
+    took.start();
+    worker->start();
+    while (copying && QFileInfo(partial).size() == 0)
+        QThread::usleep(200);
+    std::vector<double> during;
+    for (int i = 0; i < 5 && copying; ++i) {
+        during.push_back(timedWrite(i));
+        QThread::msleep(30);
+    }
+    worker->wait();
+    delete worker;
+    const qint64 tookMs = took.elapsed();
+    std::sort(alone.begin(), alone.end());
+    std::sort(during.begin(), during.end());
+    const double worst = during.empty() ? -1 : during.back();
+    const bool ok = !during.empty() && readSettingValue(database, QStringLiteral("lasttab")) ==
+                                           QString::number(int(during.size() - 1) % 3);
+    std::printf("result backup worst %.1f p99 %.1f samples %d took %lld ok %d note alone: worst %.1f ms, "
+                "median %.1f ms\n",
+                worst, worst, int(during.size()), tookMs, ok ? 1 : 0, alone.back(), alone[alone.size() / 2]);
+    std::fflush(stdout);
+    _exit(0);
+}
+
 int runChild(const QString& scenario, const QString& root, int songs)
 {
+    if (scenario == QLatin1String("backup"))
+        return runBackupChild();
     struct sigaction action = {};
     action.sa_handler = sampleStack;
     action.sa_flags = SA_RESTART;
@@ -574,7 +653,7 @@ int main(int argc, char* argv[])
     }
     if (scenarios.isEmpty())
         scenarios = QStringList{QStringLiteral("folder"), QStringLiteral("play"), QStringLiteral("flood"),
-                                QStringLiteral("portal")};
+                                QStringLiteral("portal"), QStringLiteral("backup")};
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -635,6 +714,20 @@ int main(int argc, char* argv[])
     out << "GUI thread delay (ms; min / median of the runs), goal: worst <= " << kGoalMs << " ms\n";
     for (const Summary& s : qAsConst(summaries)) {
         const double worst = medianOf(s.worst);
+        if (s.scenario == QLatin1String("backup")) {
+            out << QStringLiteral(
+                       "backup : a GUI-thread write during the backup of %1 songs: worst %2 / %3 ms "
+                       "(goal <= %4 ms), backup took %5 ms (median): %6%7\n")
+                       .arg(kBackupSongs)
+                       .arg(minOf(s.worst), 0, 'f', 1)
+                       .arg(worst, 0, 'f', 1)
+                       .arg(kBackupWriteGoalMs)
+                       .arg(medianOf(s.took))
+                       .arg(QLatin1String(
+                           verdict(!s.worst.isEmpty() && worst <= kBackupWriteGoalMs && s.allOk)))
+                       .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+            continue;
+        }
         out << QStringLiteral("%1: worst %2 / %3, p99 %4 / %5, scenario took %6 ms (median): %7%8\n")
                    .arg(s.scenario, -7)
                    .arg(minOf(s.worst), 0, 'f', 1)

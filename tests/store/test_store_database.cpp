@@ -25,11 +25,14 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 
 namespace
 {
@@ -116,6 +119,62 @@ bool fillManyPages()
     return QSqlQuery().exec("COMMIT");
 }
 
+// Writes a page of garbage into the middle of the file and sets its
+// modification time back, so that its size and times read as before the
+// write (only the inode's change time, which no program can set, moves).
+bool overwritePageKeepingStamp(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before = {};
+    if (::stat(name.constData(), &before) != 0 || before.st_size < 64 * 1024)
+        return false;
+    // The write comes at a later tick of the clock that stamps the inode.
+    for (;;) {
+        struct timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > before.st_ctim.tv_sec ||
+            (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec))
+            break;
+        QThread::usleep(500);
+    }
+    QByteArray garbage(4096, Qt::Uninitialized);
+    quint32 x = 38;
+    for (char& c : garbage) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek((before.st_size / 2) & ~qint64(4095)) ||
+        file.write(garbage) != garbage.size())
+        return false;
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+        return false;
+    struct stat after = {};
+    return ::stat(name.constData(), &after) == 0 && after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// `count` song rows, each name `nameRepeats` times the text of its number,
+// in one transaction: a database of many megabytes.
+bool storeManySongs(int count, int nameRepeats)
+{
+    QSqlQuery q;
+    if (!q.exec("BEGIN"))
+        return false;
+    q.prepare("INSERT INTO local_music_list (musicid, name, upload_url, musickey) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("a song with a long name number %1 ").arg(i).repeated(nameRepeats));
+        q.addBindValue(QStringLiteral("/music/%1.mp3").arg(i));
+        q.addBindValue(QString::number(i));
+        if (!q.exec())
+            return false;
+    }
+    return QSqlQuery().exec("COMMIT");
+}
+
 qint64 inodeOf(const QString& path)
 {
     struct stat st = {};
@@ -164,6 +223,7 @@ private slots:
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
+    void writeDuringBackupLands();
     void closedDatabase();
     void reportsDoNotWaitForTheSite_data();
     void reportsDoNotWaitForTheSite();
@@ -584,6 +644,7 @@ void TestStoreDatabase::checkAheadOfTheOpen_data()
     QTest::newRow("sound file") << "never";
     QTest::newRow("damaged before the check") << "before";
     QTest::newRow("damaged after the check") << "after";
+    QTest::newRow("a page of garbage, size and modification time kept") << "stamp kept";
 }
 
 void TestStoreDatabase::checkAheadOfTheOpen()
@@ -604,6 +665,8 @@ void TestStoreDatabase::checkAheadOfTheOpen()
     const QString file = databaseFilePath();
     if (damaged == QLatin1String("before"))
         QVERIFY(damagePages(file));
+    if (damaged == QLatin1String("stamp kept"))
+        QVERIFY(overwritePageKeepingStamp(file));
     startDatabaseCheck();
     if (damaged == QLatin1String("after")) {
         QVERIFY(damagePages(file));
@@ -616,6 +679,7 @@ void TestStoreDatabase::checkAheadOfTheOpen()
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), true);
     QCOMPARE(findFolderIdByName(m_db, QStringLiteral("kept")), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM recent_music_list")).toInt(), 3000);
     QCOMPARE(QDir(dir + QStringLiteral("/plumo"))
                  .entryList({QStringLiteral("my.db.sqlite.broken-*")}, QDir::Files)
                  .size(),
@@ -646,7 +710,11 @@ void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
         QVERIFY(fillManyPages());
     backupDatabase();
     const QString backup = databaseBackupPath();
-    if (::setxattr(QFile::encodeName(databaseFilePath()).constData(), "user.plumo.test", "1", 1, 0) != 0)
+    // Asked of a file beside the database: an attribute set on the database
+    // itself would move its change time (and so the state the backup names).
+    const QString probe = databaseFilePath() + QStringLiteral(".probe");
+    QVERIFY(QFile(probe).open(QIODevice::WriteOnly));
+    if (::setxattr(QFile::encodeName(probe).constData(), "user.plumo.test", "1", 1, 0) != 0)
         QSKIP("this file system keeps no extended attributes");
     if (since == QLatin1String("database written"))
         QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2")));
@@ -729,19 +797,7 @@ void TestStoreDatabase::killedBackupLeavesSoundBackup()
     freshFolder();
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), false);
-    {
-        QSqlQuery q;
-        QVERIFY(q.exec("BEGIN"));
-        q.prepare("INSERT INTO local_music_list (musicid, name, upload_url, musickey) VALUES (?, ?, ?, ?)");
-        for (int i = 0; i < 20000; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(QStringLiteral("a song with a long name number %1 ").arg(i).repeated(6));
-            q.addBindValue(QStringLiteral("/music/%1.mp3").arg(i));
-            q.addBindValue(QString::number(i));
-            QVERIFY(q.exec());
-        }
-        QVERIFY(QSqlQuery().exec("COMMIT"));
-    }
+    QVERIFY(storeManySongs(20000, 6));
     backupDatabase();
     QVERIFY(isSoundStore(databaseBackupPath()));
 
@@ -772,6 +828,66 @@ void TestStoreDatabase::killedBackupLeavesSoundBackup()
         sqlite3_close(h);
     }
     QVERIFY(cutOff > 0);
+}
+
+// The text of the setting `lasttab` and the number of stored songs in a
+// database file, read straight from it.
+static QPair<QString, int> lastTabAndSongs(const QString& path)
+{
+    QPair<QString, int> found{QString(), -1};
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(
+                h, "SELECT (SELECT lasttab FROM setting), (SELECT count(*) FROM local_music_list)", -1, &st,
+                nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            found.first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            found.second = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return found;
+}
+
+void TestStoreDatabase::writeDuringBackupLands()
+{
+    // The backup copies in steps and lets go of the file between them: a
+    // write made on another thread while it copies goes through between two
+    // steps, and the copy, started again, holds it.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    const int songs = 60000;
+    QVERIFY(storeManySongs(songs, 8));
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("1")));
+    const QString backup = databaseBackupPath();
+    const QString partial = backup + QStringLiteral(".partial");
+    QVERIFY(!QFileInfo::exists(partial));
+
+    std::atomic<bool> copying{true};
+    std::atomic<bool> wrote{false};
+    std::atomic<bool> sawCopy{false};
+    QThread* writer = QThread::create([&] {
+        // Once the copy is under way (its file holds pages), one write.
+        while (copying && QFileInfo(partial).size() == 0)
+            QThread::usleep(100);
+        sawCopy = copying.load();
+        wrote = updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("7"));
+    });
+    writer->start();
+    backupDatabase();
+    copying = false;
+    QVERIFY(writer->wait(60000));
+    delete writer;
+
+    QVERIFY(sawCopy);
+    QVERIFY(wrote);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab")), QStringLiteral("7"));
+    QVERIFY(isSoundStore(backup));
+    QCOMPARE(lastTabAndSongs(backup), qMakePair(QStringLiteral("7"), songs));
 }
 
 void TestStoreDatabase::closedDatabase()
