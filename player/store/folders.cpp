@@ -273,13 +273,7 @@ bool insertNewSong(LocalDatabase* db, const PlayListItem* item)
     if (!ok)
         return false;
     // The columns of a written song row never change: the statement is made once.
-    static const QString sql = [&row] {
-        QStringList marks;
-        for (int i = 0; i < row.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
-            .arg(row.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    }();
+    static const QString sql = itemWriterInsert(QStringLiteral("local_music_list"));
     StoreQuery q(db, sql, row.values);
     return q.exec();
 }

@@ -8,9 +8,9 @@
 #include "storequery.h"
 
 #include <QStringView>
-#include <QVector>
 
 #include <limits>
+#include <vector>
 
 using namespace storeutil;
 
@@ -38,39 +38,55 @@ bool sameText(QStringView text, const char* utf8, int size)
 // is not written).
 struct Writable {
     const PlayListItem* item;
-    qint64 musicid;
-    qint64 musictype;
+    WriterNumbers numbers;
 };
 
 // Whether the stored row at the query's current step (its id first, then
-// the song columns) holds what writing `song` would store.
+// the song columns) holds what the item writer stores for `song`.
 bool storedAs(const RawQuery& q, const Writable& song)
 {
     int column = 1;
     for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
         const int c = column++;
-        switch (f.key) {
-        case PlayListItem::MusicId:
-            if (q.integer(c) != song.musicid)
+        if (!writerStores(f))
+            continue;
+        const WrittenValue v = writtenValue(song.item, f, song.numbers);
+        if (v.isInteger) {
+            if (q.integer(c) != v.integer)
                 return false;
-            break;
-        case PlayListItem::MusicType:
-            if (q.integer(c) != song.musictype)
-                return false;
-            break;
-        case PlayListItem::FileLength:
-            break; // left to its default
-        default: {
-            int size = 0;
-            const char* stored = q.utf8(c, &size);
-            const QStringView text = f.key == PlayListItem::Status    ? QStringView(u"saved")
-                                     : f.key == PlayListItem::SortKey ? QStringView()
-                                                                      : song.item->textView(f.key);
-            if (!sameText(text, stored, size))
-                return false;
-            break;
+            continue;
         }
+        int size = 0;
+        const char* stored = q.utf8(c, &size);
+        if (!sameText(v.text, stored, size))
+            return false;
+    }
+    return true;
+}
+
+// Writes the songs as new rows through one prepared statement.
+bool insertSongs(LocalDatabase* db, const std::vector<Writable>& songs, size_t from)
+{
+    if (from >= songs.size())
+        return true;
+    RawWrite insert(db, itemWriterInsert(QStringLiteral("lastplay_music_list")));
+    if (!insert.isValid())
+        return false;
+    for (size_t i = from; i < songs.size(); ++i) {
+        const Writable& song = songs[i];
+        int placeholder = 0;
+        for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
+            if (!writerStores(f))
+                continue;
+            const WrittenValue v = writtenValue(song.item, f, song.numbers);
+            if (v.isInteger)
+                insert.bindInteger(placeholder++, v.integer);
+            else
+                insert.bindText(placeholder++, v.text);
         }
+        // A write the database refuses (a full disk) keeps the stored list.
+        if (!insert.run())
+            return false;
     }
     return true;
 }
@@ -83,17 +99,14 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
         return false;
     // The songs as they are written; one without a numeric id or type is
     // left out.
-    QVector<Writable> songs;
+    std::vector<Writable> songs;
     songs.reserve(items.size());
     bool last = false;
     for (const PlayListItem* item : items) {
-        bool idOk = false;
-        bool typeOk = false;
-        const qint64 musicid = item ? parseInteger(item->value(PlayListItem::MusicId), &idOk) : 0;
-        const qint64 musictype = item ? parseInteger(item->value(PlayListItem::MusicType), &typeOk) : 0;
-        last = idOk && typeOk;
+        const WriterNumbers numbers = item ? writerNumbers(item) : WriterNumbers();
+        last = numbers.ok;
         if (last)
-            songs.append(Writable{item, musicid, musictype});
+            songs.push_back(Writable{item, numbers});
     }
     // Only what changed is written: the stored rows that already hold the
     // list's first songs in order stay, the rows after them go, and the songs
@@ -103,26 +116,28 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
     Transaction t(db);
     if (!t.isActive())
         return false;
-    int kept = 0;
+    size_t kept = 0;
     qint64 keptUpTo = 0;
     {
         RawQuery q(
             db,
             QStringLiteral("SELECT id, %1 FROM lastplay_music_list ORDER BY id ASC").arg(songColumnList()));
-        while (kept < songs.size() && q.next() && storedAs(q, songs.at(kept))) {
+        while (kept < songs.size() && q.next() && storedAs(q, songs[kept])) {
             keptUpTo = q.integer(0);
             ++kept;
         }
     }
-    if (!execWrite(db, QStringLiteral("DELETE FROM lastplay_music_list WHERE id > ?"), {keptUpTo}))
+    // A list whose first rows stay is cut after them; a list that changed
+    // from its first row on goes whole, in one step that frees its pages
+    // rather than taking out row after row.
+    const bool cut =
+        keptUpTo > 0
+            ? execWrite(db, QStringLiteral("DELETE FROM lastplay_music_list WHERE id > ?"), {keptUpTo})
+            : execWrite(db, QStringLiteral("DELETE FROM lastplay_music_list"));
+    if (!cut)
         return false;
-    for (int i = kept; i < songs.size(); ++i) {
-        bool ok = false;
-        const SongRow row = itemWriterRow(songs.at(i).item, &ok);
-        // A write the database refuses (a full disk) keeps the stored list.
-        if (!ok || !insertRow(db, QStringLiteral("lastplay_music_list"), row))
-            return false;
-    }
+    if (!insertSongs(db, songs, kept))
+        return false;
     if (!t.commit())
         return false;
     return last;

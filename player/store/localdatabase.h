@@ -71,9 +71,6 @@ private:
 
 // ---- Database file -------------------------------------------------------
 bool openDatabase(LocalDatabase* db);
-// Write transactions committed so far by this process, on every thread (what a
-// batch of writes costs can be counted).
-quint64 storeCommitCount();
 // Starts the full check of the database file (the one openDatabase opens) on a
 // worker thread; the next openDatabase takes its verdict instead of checking
 // the file again, when the file has not changed since it was read. The
@@ -120,6 +117,9 @@ int insertFolder(LocalDatabase* db, const Entity_Folder* folder);
 bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid);
 bool clearFolder(LocalDatabase* db, int id);
 bool deleteFolder(LocalDatabase* db, int id);
+// The whole list at once. The program reads its lists in pages
+// (readFolderMusicPage); this whole read is kept for the callers and checks
+// that want every song in one list.
 QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId);
 // One page of a local list's songs, in list order: at most `limit` songs linked
 // after the link `afterLink` (0: from the first) and not after `lastLink` (the
@@ -164,6 +164,8 @@ bool clearRecentPlays(LocalDatabase* db);
 
 // ---- Last play list ------------------------------------------------------
 bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items);
+// The whole last play list at once; the program reads it in pages
+// (readLastPlayListPage).
 QList<PlayListItem*> readLastPlayList(LocalDatabase* db);
 // One page of the last play list, in order: at most `limit` songs stored after
 // the row `afterId` (0: from the first) and not after `lastId` (0: no bound).
@@ -260,3 +262,9 @@ QList<Entity_Skin*>* readSkinList(LocalDatabase* db);
 QList<Entity_Skin*>* readColorSkinList(LocalDatabase* db);
 bool insertSkin(LocalDatabase* db, const QString& name, const QString& path);
 bool deleteSkin(LocalDatabase* db, const QString& name);
+
+// ---- Test seam -----------------------------------------------------------
+// Nothing in the program calls this; tests count with it what a batch of
+// writes costs: the write transactions committed so far by this process, on
+// every thread.
+quint64 storeCommitCount();

@@ -42,38 +42,78 @@ PlayListItem* itemFromSongRow(const RawQuery& q, int firstColumn, int position)
     return item;
 }
 
+WriterNumbers writerNumbers(const PlayListItem* item)
+{
+    WriterNumbers n;
+    bool idOk = false;
+    bool typeOk = false;
+    n.musicid = parseInteger(item->value(PlayListItem::MusicId), &idOk);
+    n.musictype = parseInteger(item->value(PlayListItem::MusicType), &typeOk);
+    n.ok = idOk && typeOk;
+    return n;
+}
+
+bool writerStores(const PlayListItem::SongField& field)
+{
+    return field.key != PlayListItem::FileLength;
+}
+
+WrittenValue writtenValue(const PlayListItem* item, const PlayListItem::SongField& field,
+                          const WriterNumbers& numbers)
+{
+    static const char16_t empty[] = u"";
+    WrittenValue v;
+    switch (field.key) {
+    case PlayListItem::MusicId:
+        v.isInteger = true;
+        v.integer = numbers.musicid;
+        return v;
+    case PlayListItem::MusicType:
+        v.isInteger = true;
+        v.integer = numbers.musictype;
+        return v;
+    case PlayListItem::Status:
+        v.text = u"saved";
+        return v;
+    case PlayListItem::SortKey:
+        v.text = QStringView(empty, 0);
+        return v;
+    default:
+        v.text = item->textView(field.key);
+        if (v.text.isNull())
+            v.text = QStringView(empty, 0);
+        return v;
+    }
+}
+
 SongRow itemWriterRow(const PlayListItem* item, bool* ok)
 {
     SongRow row;
-    bool idOk = false;
-    bool typeOk = false;
-    const qint64 musicid = parseInteger(item->value(PlayListItem::MusicId), &idOk);
-    const qint64 musictype = parseInteger(item->value(PlayListItem::MusicType), &typeOk);
+    const WriterNumbers numbers = writerNumbers(item);
     if (ok)
-        *ok = idOk && typeOk;
+        *ok = numbers.ok;
     for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
-        if (f.key == PlayListItem::FileLength)
-            continue; // keeps its column default 0
+        if (!writerStores(f))
+            continue;
         row.columns << QLatin1String(f.column);
-        switch (f.key) {
-        case PlayListItem::MusicId:
-            row.values << QVariant(musicid);
-            break;
-        case PlayListItem::MusicType:
-            row.values << QVariant(musictype);
-            break;
-        case PlayListItem::Status:
-            row.values << QVariant(QStringLiteral("saved"));
-            break;
-        case PlayListItem::SortKey:
-            row.values << QVariant(QStringLiteral(""));
-            break;
-        default:
-            row.values << textValue(item->value(f.key));
-            break;
-        }
+        const WrittenValue v = writtenValue(item, f, numbers);
+        row.values << (v.isInteger ? QVariant(v.integer) : textValue(v.text.toString()));
     }
     return row;
+}
+
+QString itemWriterInsert(const QString& table)
+{
+    QStringList columns;
+    QStringList marks;
+    for (const PlayListItem::SongField& f : PlayListItem::songFields()) {
+        if (!writerStores(f))
+            continue;
+        columns << QLatin1String(f.column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
 }
 
 SongRow recordRow(const Entity_Music* m, const QString& status)

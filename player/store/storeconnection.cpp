@@ -272,6 +272,7 @@ bool StoreConnection::rollback(const LocalDatabase* db)
     return ok;
 }
 
+// A test seam: nothing in the program calls it.
 quint64 storeCommitCount()
 {
     return g_commits.load();

@@ -54,24 +54,43 @@ qint64 StoreQuery::integer(int i) const
 
 // ---- RawQuery --------------------------------------------------------------
 
-RawQuery::RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
+namespace
+{
+
+// The SQLite handle of the calling thread's connection; null when it has none.
+sqlite3* rawHandle(const LocalDatabase* db)
 {
     QSqlDatabase c = StoreConnection::connection(db);
     if (!c.isOpen() || !c.driver())
-        return;
+        return nullptr;
     const QVariant handle = c.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Prepares `sql` on `h`; null (and logged) when SQLite refuses it.
+sqlite3_stmt* prepareRaw(sqlite3* h, const QString& sql)
+{
     if (!h)
-        return;
+        return nullptr;
+    sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), text.size(), &m_statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, text.constData(), text.size(), &statement, nullptr) != SQLITE_OK) {
         qCDebug(lcStore) << "statement refused:" << sql << sqlite3_errmsg(h);
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        return;
+        sqlite3_finalize(statement);
+        return nullptr;
     }
+    return statement;
+}
+
+} // namespace
+
+RawQuery::RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
+{
+    m_statement = prepareRaw(rawHandle(db), sql);
+    if (!m_statement)
+        return;
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         if (v.isNull()) {
@@ -123,4 +142,43 @@ const char* RawQuery::utf8(int i, int* size) const
 qint64 RawQuery::integer(int i) const
 {
     return sqlite3_column_int64(m_statement, i);
+}
+
+// ---- RawWrite --------------------------------------------------------------
+
+RawWrite::RawWrite(const LocalDatabase* db, const QString& sql) : m_statement(prepareRaw(rawHandle(db), sql))
+{
+}
+
+RawWrite::~RawWrite()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void RawWrite::bindInteger(int i, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, i + 1, value);
+}
+
+void RawWrite::bindText(int i, QStringView text)
+{
+    // A text is bound as text even when it is empty (never as NULL).
+    static const char16_t empty[] = u"";
+    const void* data =
+        text.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text.data());
+    sqlite3_bind_text16(m_statement, i + 1, data, int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+}
+
+bool RawWrite::run()
+{
+    if (!m_statement)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (rc != SQLITE_DONE) {
+        qCDebug(lcStore) << "write failed:" << rc;
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QVariantList>
 
@@ -62,6 +63,29 @@ public:
     // The column's text as UTF-8, valid until the next step; NULL gives "".
     const char* utf8(int i, int* size) const;
     qint64 integer(int i) const; // NULL or not a number gives 0
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// A writing statement prepared once straight on SQLite and run for many rows,
+// for the writers of many rows. Run it inside a Transaction (which holds the
+// song lock).
+class RawWrite
+{
+public:
+    RawWrite(const LocalDatabase* db, const QString& sql);
+    ~RawWrite();
+    RawWrite(const RawWrite&) = delete;
+    RawWrite& operator=(const RawWrite&) = delete;
+    bool isValid() const { return m_statement != nullptr; }
+    // Placeholders count from 0. A text is not copied: it must stay valid
+    // until run().
+    void bindInteger(int i, qint64 value);
+    void bindText(int i, QStringView text);
+    // Runs the statement with the values bound and makes it ready for the
+    // next row; false (and logged) when it fails.
+    bool run();
 
 private:
     sqlite3_stmt* m_statement = nullptr;

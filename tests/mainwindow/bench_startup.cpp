@@ -1,4 +1,4 @@
-// bench_startup [RUNS [PLUMO]] [--start-only | --long-only]
+// bench_startup [RUNS [PLUMO]] [--start-only | --long-only | --exit-write-only]
 //
 // Start: time from process start to the main window shown, and resident
 // memory 10 s after start, of Plumo (a database of 10,000 songs in 20 lists,
@@ -18,7 +18,12 @@
 // when the list is also the last play list, restored and playing at start) and the
 // exit after SIGTERM (goal: <= 1 s with 100,000 songs). The first start of each
 // database is not counted; its exit, which writes the last play list whole, is
-// printed on its own.
+// printed on its own with the same goal.
+//
+// Exit write: in this process, the last play list of 100,000 songs written by
+// saveLastPlayList over a stored list of other songs (the first exit after a
+// start that played from another list; goal <= 1 s), and written again
+// unchanged (every later exit).
 #include "entity_folder.h"
 #include "globals.h"
 #include "localdatabase.h"
@@ -94,6 +99,28 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
     return s;
 }
 
+// Songs of the list numbered `list` (their ids and addresses differ from
+// every other list's).
+QList<PlayListItem*> benchSongs(int list, int first, int count)
+{
+    QList<PlayListItem*> items;
+    for (int i = first; i < first + count; ++i) {
+        const int id = list * 1000000 + i;
+        auto* item = new PlayListItem;
+        item->insert(PlayListItem::Name, QStringLiteral("Song %1 of list %2").arg(i).arg(list));
+        item->insert(PlayListItem::MusicId, QString::number(100000 + id));
+        item->insert(PlayListItem::PlayTime, QStringLiteral("04:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+        item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
+        item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
+        item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/%1.mp3").arg(100000 + id));
+        item->insert(PlayListItem::TagPath, QStringLiteral("/music/%1.mp3").arg(100000 + id));
+        item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+        item->insert(PlayListItem::MusicKey, newLocalMusicKey());
+        items << item;
+    }
+    return items;
+}
+
 // `lists` local lists (the default list and lists - 1 more) of `perList`
 // songs each, stored in batches of at most 10,000; with `savedRow` >= 0 the
 // default list is the one on show with that row current, and the player plays
@@ -120,22 +147,7 @@ bool makeDatabase(const QString& publicDir, int lists, int perList, int savedRow
             }
         }
         for (int first = 0; first < perList; first += 10000) {
-            QList<PlayListItem*> items;
-            for (int i = first; i < qMin(perList, first + 10000); ++i) {
-                const int id = list * 1000000 + i;
-                auto* item = new PlayListItem;
-                item->insert(PlayListItem::Name, QStringLiteral("Song %1 of list %2").arg(i).arg(list));
-                item->insert(PlayListItem::MusicId, QString::number(100000 + id));
-                item->insert(PlayListItem::PlayTime,
-                             QStringLiteral("04:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-                item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
-                item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
-                item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/%1.mp3").arg(100000 + id));
-                item->insert(PlayListItem::TagPath, QStringLiteral("/music/%1.mp3").arg(100000 + id));
-                item->insert(PlayListItem::MusicType, QStringLiteral("0"));
-                item->insert(PlayListItem::MusicKey, newLocalMusicKey());
-                items << item;
-            }
+            const QList<PlayListItem*> items = benchSongs(list, first, qMin(10000, perList - first));
             addMusicListToFolder(database, items, folderId);
             qDeleteAll(items);
         }
@@ -400,6 +412,54 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
                .arg(medianOf(a.exitMs))
                .arg(b.firstExitMs)
                .arg(QLatin1String(verdict(exitMs >= 0 && exitMs <= 1000)));
+    out << QStringLiteral(
+               "first exit after the playing list changed, %1 songs: %2 ms (goal <= 1000 ms): %3\n")
+               .arg(longList)
+               .arg(b.firstExitMs)
+               .arg(QLatin1String(verdict(b.firstExitMs >= 0 && b.firstExitMs <= 1000)));
+    out.flush();
+}
+
+// The exit's write of the last play list, in this process.
+void benchExitWrite(int runs, const QString& root)
+{
+    const int songs = 100000;
+    const QList<PlayListItem*> before = benchSongs(1, 0, songs);
+    const QList<PlayListItem*> after = benchSongs(2, 0, songs);
+    QList<qint64> changedMs;
+    QList<qint64> unchangedMs;
+    bool ok = true;
+    for (int run = 0; run < runs && ok; ++run) {
+        const QString dir = root + QStringLiteral("/exit-write-%1").arg(run);
+        qputenv("PUBLIC", dir.toLocal8Bit());
+        QDir().mkpath(dir);
+        LocalDatabase db;
+        ok = openDatabase(&db) && !createSchema(&db) && saveLastPlayList(&db, before);
+        QElapsedTimer t;
+        t.start();
+        ok = ok && saveLastPlayList(&db, after);
+        changedMs << t.elapsed();
+        t.restart();
+        ok = ok && saveLastPlayList(&db, after);
+        unchangedMs << t.elapsed();
+        ok = ok && lastLastPlayId(&db) > 0;
+        db.connection.close();
+    }
+    qDeleteAll(before);
+    qDeleteAll(after);
+    if (!ok) {
+        out << "bench_startup: the last play list was not written\n";
+        return;
+    }
+    const qint64 changed = medianOf(changedMs);
+    out << QStringLiteral("exit's write of the last play list, %1 songs, in process (%2 runs): changed "
+                          "median %3 ms (min %4) (goal <= 1000 ms): %5; unchanged median %6 ms\n")
+               .arg(songs)
+               .arg(runs)
+               .arg(changed)
+               .arg(minOf(changedMs))
+               .arg(QLatin1String(verdict(changed <= 1000)))
+               .arg(medianOf(unchangedMs));
     out.flush();
 }
 
@@ -411,14 +471,21 @@ int main(int argc, char* argv[])
     QStringList positional;
     bool doStart = true;
     bool doLong = true;
+    bool doExitWrite = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--start-only"))
+        if (arg == QLatin1String("--start-only")) {
             doLong = false;
-        else if (arg == QLatin1String("--long-only"))
+            doExitWrite = false;
+        } else if (arg == QLatin1String("--long-only")) {
             doStart = false;
-        else
+            doExitWrite = false;
+        } else if (arg == QLatin1String("--exit-write-only")) {
+            doStart = false;
+            doLong = false;
+        } else {
             positional << arg;
+        }
     }
     const int runs = positional.size() > 0 ? qMax(1, positional.at(0).toInt()) : 10;
     // A second argument measures another build of the player (an older one, say).
@@ -436,6 +503,10 @@ int main(int argc, char* argv[])
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (doExitWrite)
+        benchExitWrite(qMin(runs, 5), root);
+    if (!doStart && !doLong)
+        return 0;
 
     Xvfb xvfb;
     if (!xvfb.start()) {

@@ -121,6 +121,8 @@ private slots:
     void lastPlayList();
     void lastPlayListWritesOnlyChanges_data();
     void lastPlayListWritesOnlyChanges();
+    void lastPlayListStoresAsEveryItemWriter_data();
+    void lastPlayListStoresAsEveryItemWriter();
     void refusedWriteKeepsStoredRows();
 
     void downloadStatus();
@@ -655,6 +657,62 @@ void TestStore::lastPlayListWritesOnlyChanges()
     QCOMPARE(after.mid(0, rowsKept), before.mid(0, rowsKept));
     for (int i = rowsKept; i < after.size(); ++i)
         QVERIFY(after.at(i) > before.last());
+}
+
+void TestStore::lastPlayListStoresAsEveryItemWriter_data()
+{
+    // Keys set on the song besides those of songItem(); "<null>" inserts a
+    // null text.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("plain") << QList<int>{} << QStringList{};
+    QTest::newRow("texts beyond ASCII")
+        << QList<int>{PlayListItem::Name, PlayListItem::UploadHy, PlayListItem::Album}
+        << QStringList{QStringLiteral("新歌 – Überall 🎵"), QStringLiteral("DJ 小明"), QStringLiteral("é")};
+    QTest::newRow("empty and null texts")
+        << QList<int>{PlayListItem::PlayTime, PlayListItem::FileSize, PlayListItem::Format}
+        << QStringList{QString(), QStringLiteral("<null>"), QStringLiteral("")};
+    QTest::newRow("a status, sort key and length of its own")
+        << QList<int>{PlayListItem::Status, PlayListItem::SortKey, PlayListItem::FileLength}
+        << QStringList{QStringLiteral("stop"), QStringLiteral("b"), QStringLiteral("4096")};
+    QTest::newRow("numbers with spaces") << QList<int>{PlayListItem::MusicId, PlayListItem::MusicType}
+                                         << QStringList{QStringLiteral(" 77"), QStringLiteral("1 ")};
+}
+
+void TestStore::lastPlayListStoresAsEveryItemWriter()
+{
+    // The last play list writes a song as every item writer does (here: the
+    // song table's), and the exit's comparison takes that very row for the
+    // song: saving the same list again keeps it.
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, texts);
+    auto song = songItem(QStringLiteral("/w.mp3"), QStringLiteral("w"), QStringLiteral("5"));
+    for (int i = 0; i < keys.size(); ++i)
+        song->insert(keys.at(i), texts.at(i) == QLatin1String("<null>") ? QString() : texts.at(i));
+    QVERIFY(saveLastPlayList(m_db, {song.get()}));
+    QVERIFY(!insertLocalMusic(m_db, song.get()).isEmpty());
+
+    QStringList columns;
+    for (const PlayListItem::SongField& f : PlayListItem::songFields())
+        columns << QStringLiteral("typeof(%1), %1").arg(QLatin1String(f.column));
+    auto row = [&columns](const char* table) {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("SELECT id, %1 FROM %2 WHERE upload_url = '/w.mp3'")
+                      .arg(columns.join(QLatin1String(", ")), QLatin1String(table)));
+        QVariantList values;
+        if (q.exec() && q.next()) {
+            for (int c = 0; c <= 2 * columns.size(); ++c)
+                values << q.value(c);
+        }
+        return values;
+    };
+    const QVariantList saved = row("lastplay_music_list");
+    const QVariantList stored = row("local_music_list");
+    QCOMPARE(saved.size(), 1 + 2 * columns.size());
+    QCOMPARE(saved.mid(1), stored.mid(1));
+
+    QVERIFY(saveLastPlayList(m_db, {song.get()}));
+    QCOMPARE(row("lastplay_music_list"), saved);
 }
 
 void TestStore::refusedWriteKeepsStoredRows()
