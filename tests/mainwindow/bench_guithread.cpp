@@ -19,14 +19,14 @@
 //           folder), from the window shown to the page loaded and 2 s more
 //   backup  no window: a database of 100,000 songs backed up on a worker
 //           while the GUI thread writes a setting now and then (five writes,
-//           30 ms apart, once the copy is under way); the figure is the time
-//           each write took, beside the same write with no backup running
+//           30 ms apart, once the copy is under way); the figure is how much
+//           longer the slowest of them took than the same write with no
+//           backup running (its median over 20 writes, which sync the disk)
 //
 // Goal: the worst delay <= 50 ms in every scenario (the median of the runs'
-// worst delays is judged); for the backup, every write <= 5 ms. Under Xvfb when it starts, else offscreen.
-// While the GUI thread keeps a functor waiting more than 40 ms, its stack is
-// sampled every 10 ms; each run's log (stderr.log in its folder) ends with the
-// functions seen most often in those samples.
+// worst delays is judged); for the backup, a write waits <= 5 ms for it. Under Xvfb when it starts, else
+// offscreen. While the GUI thread keeps a functor waiting more than 40 ms, its stack is sampled every 10 ms;
+// each run's log (stderr.log in its folder) ends with the functions seen most often in those samples.
 
 #include "databaselocation.h"
 #include "globals.h"
@@ -422,12 +422,14 @@ int runBackupChild()
     const qint64 tookMs = took.elapsed();
     std::sort(alone.begin(), alone.end());
     std::sort(during.begin(), during.end());
-    const double worst = during.empty() ? -1 : during.back();
+    const double aloneMedian = alone[alone.size() / 2];
+    const double worst = during.empty() ? -1 : qMax(0.0, during.back() - aloneMedian);
     const bool ok = !during.empty() && readSettingValue(database, QStringLiteral("lasttab")) ==
                                            QString::number(int(during.size() - 1) % 3);
-    std::printf("result backup worst %.1f p99 %.1f samples %d took %lld ok %d note alone: worst %.1f ms, "
-                "median %.1f ms\n",
-                worst, worst, int(during.size()), tookMs, ok ? 1 : 0, alone.back(), alone[alone.size() / 2]);
+    std::printf("result backup worst %.1f p99 %.1f samples %d took %lld ok %d note slowest write during the "
+                "backup %.1f ms, alone: median %.1f ms, worst %.1f ms\n",
+                worst, worst, int(during.size()), tookMs, ok ? 1 : 0, during.empty() ? -1.0 : during.back(),
+                aloneMedian, alone.back());
     std::fflush(stdout);
     _exit(0);
 }
@@ -715,9 +717,8 @@ int main(int argc, char* argv[])
     for (const Summary& s : qAsConst(summaries)) {
         const double worst = medianOf(s.worst);
         if (s.scenario == QLatin1String("backup")) {
-            out << QStringLiteral(
-                       "backup : a GUI-thread write during the backup of %1 songs: worst %2 / %3 ms "
-                       "(goal <= %4 ms), backup took %5 ms (median): %6%7\n")
+            out << QStringLiteral("backup : a GUI-thread write's wait for the backup of %1 songs: %2 / %3 ms "
+                                  "(goal <= %4 ms), backup took %5 ms (median): %6%7\n")
                        .arg(kBackupSongs)
                        .arg(minOf(s.worst), 0, 'f', 1)
                        .arg(worst, 0, 'f', 1)
