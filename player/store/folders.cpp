@@ -118,13 +118,24 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
                               "ORDER BY f.id ASC LIMIT ?")
                    .arg(songColumnList(QStringLiteral("m."))),
                {folderId, afterLink, lastLink > 0 ? lastLink : std::numeric_limits<qint64>::max(), limit});
-    items.reserve(limit);
+    items.reserve(qMin(limit, 5000)); // a read of the rest names no bound
     while (q.next()) {
         items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
         if (pageEnd)
             *pageEnd = q.integer(0);
     }
     return items;
+}
+
+QPair<qint64, qint64> folderLinkMark(LocalDatabase* db, int folderId)
+{
+    if (!db || !db->isOpen())
+        return {-1, -1};
+    RawQuery q(db, QStringLiteral("SELECT COUNT(*), MAX(id) FROM folder_music_list WHERE folderid = ?"),
+               {folderId});
+    if (!q.next())
+        return {-1, -1};
+    return {q.integer(0), q.integer(1)};
 }
 
 QStringList readFolderMusicKeys(LocalDatabase* db, int folderId)

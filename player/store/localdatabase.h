@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -131,6 +132,9 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
                                          int limit, int firstNumber, qint64* pageEnd);
 // The newest link of a local list (0 when it has none).
 qint64 lastFolderLink(LocalDatabase* db, int folderId);
+// How many songs a local list links and its newest link ({-1, -1} when the
+// store cannot tell). A new link is numbered after every link made before.
+QPair<qint64, qint64> folderLinkMark(LocalDatabase* db, int folderId);
 // The keys of a local list's songs, in list order.
 QStringList readFolderMusicKeys(LocalDatabase* db, int folderId);
 // Whether the last play list holds the songs of the local list `folderId`,

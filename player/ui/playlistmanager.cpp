@@ -15,6 +15,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -125,7 +126,10 @@ void PlayListManager::readPlayLists()
         // The window shows after the first page; a current row beyond it
         // becomes current when its page joins.
         firstPage = kFirstPageRows;
-        lastLink = lastFolderLink(database, currentLocalListId);
+        // Every link up to the newest is read: the rows will hold what the mark says.
+        const QPair<qint64, qint64> mark = folderLinkMark(database, currentLocalListId);
+        model->setStoredListMark(mark);
+        lastLink = mark.second;
         rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
     }
     model->add(rows);
@@ -165,6 +169,32 @@ void PlayListManager::catchUpWithStore(PlayListModel* model)
         return;
     const int listId = model->storedList();
     const bool recent = isRecentPlayPeriod(listId);
+    QPair<qint64, qint64> mark{-1, -1};
+    if (!recent) {
+        // The same count and newest link as when the rows last held the list,
+        // and as many rows: they still hold it.
+        mark = folderLinkMark(database, listId);
+        const QPair<qint64, qint64> known = model->storedListMark();
+        if (mark.first >= 0 && mark == known && model->count() == mark.first)
+            return;
+        // Links are numbered on: when only songs were linked since, they are
+        // the links after the newest one then, read alone; the rows then hold
+        // as many songs as the list links.
+        if (mark.first >= 0 && known.first >= 0) {
+            const QList<PlayListItem*> since =
+                readFolderMusicPage(database, listId, known.second, 0, std::numeric_limits<int>::max(),
+                                    model->count() + 1, nullptr);
+            if (known.first + since.size() == mark.first) {
+                appendNotHeld(model, since);
+                if (model->count() == mark.first) {
+                    model->setStoredListMark(mark);
+                    return;
+                }
+            } else {
+                qDeleteAll(since);
+            }
+        }
+    }
     QList<PlayListItem*> rows;
     QStringList keys;
     if (recent) {
@@ -204,6 +234,29 @@ void PlayListManager::catchUpWithStore(PlayListModel* model)
         }
     }
     qDeleteAll(rows);
+    model->setStoredListMark(mark);
+}
+
+void PlayListManager::appendNotHeld(PlayListModel* model, const QList<PlayListItem*>& rows)
+{
+    // Some of them may have reached the list through its own loader or a hand-over.
+    QSet<QString> fresh;
+    for (const PlayListItem* row : rows)
+        fresh.insert(row->value(PlayListItem::MusicKey));
+    const QList<PlayListItem*> items = model->items();
+    for (const PlayListItem* row : items) {
+        if (fresh.isEmpty())
+            break;
+        fresh.remove(row->value(PlayListItem::MusicKey));
+    }
+    QList<PlayListItem*> joining;
+    for (PlayListItem* row : rows) {
+        if (fresh.remove(row->value(PlayListItem::MusicKey)))
+            joining << row;
+        else
+            delete row;
+    }
+    model->add(joining);
 }
 
 void PlayListManager::readLastPlayListAsCurrent()

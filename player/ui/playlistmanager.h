@@ -63,6 +63,9 @@ private:
     // Brings a model read from a local list up to date with the store: its
     // rows whose songs left the list go, songs linked since join at its end.
     void catchUpWithStore(PlayListModel* model);
+    // Adds the rows whose songs the model does not hold (in their order) and
+    // deletes the others.
+    static void appendNotHeld(PlayListModel* model, const QList<PlayListItem*>& rows);
     // A new selected model in place of the one selected until now.
     PlayListModel* replaceSelected(const QString& name);
     // Reads one page of a stored list: at most `limit` songs after `after` up

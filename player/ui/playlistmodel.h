@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,10 @@ public:
     // play period); 0 for rows of another source.
     int storedList() const { return m_storedList; }
     void setStoredList(int listId) { m_storedList = listId; }
+    // The store's mark of that list (folderLinkMark) when the rows last held
+    // what it links; {-1, -1} when unknown.
+    QPair<qint64, qint64> storedListMark() const { return m_storedListMark; }
+    void setStoredListMark(QPair<qint64, qint64> mark) { m_storedListMark = mark; }
 
     // Texts of the painted lists.
     QStringList getTitles(int first, int count) const;
@@ -126,4 +131,5 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
     int m_currentWhenRead = -1;                     // -1: none waited for
     int m_storedList = 0;
+    QPair<qint64, qint64> m_storedListMark{-1, -1};
 };

@@ -263,7 +263,14 @@ void TestPlayListManager::readsTheLastPlayListInPages()
 namespace
 {
 // What happens to the list that plays while another list is on show.
-enum class Meanwhile { Nothing, SongLinked, SongsUnlinked, SameListAgain };
+enum class Meanwhile {
+    Nothing,
+    SongLinked,
+    SongsUnlinked,
+    LinkedAndUnlinked,
+    AddedSongUnlinked,
+    SameListAgain
+};
 } // namespace
 Q_DECLARE_METATYPE(Meanwhile)
 
@@ -274,6 +281,9 @@ void TestPlayListManager::theListThatPlaysIsTheListOnShow_data()
     QTest::newRow("shown again after another list") << false << Meanwhile::Nothing;
     QTest::newRow("a song linked to it meanwhile joins") << false << Meanwhile::SongLinked;
     QTest::newRow("songs unlinked meanwhile go") << false << Meanwhile::SongsUnlinked;
+    QTest::newRow("one song linked and two unlinked meanwhile") << false << Meanwhile::LinkedAndUnlinked;
+    QTest::newRow("a song added while it played, unlinked meanwhile")
+        << false << Meanwhile::AddedSongUnlinked;
     QTest::newRow("shown again without another list between") << false << Meanwhile::SameListAgain;
     QTest::newRow("a recent play period") << true << Meanwhile::Nothing;
 }
@@ -309,6 +319,13 @@ void TestPlayListManager::theListThatPlaysIsTheListOnShow()
     QVERIFY(playing->setCurrent(3));
     m_manager->activatePlayList(playing); // what a double click does
     const QString playingUrl = playing->currentItem()->value(8);
+    QString addedKey;
+    if (meanwhile == Meanwhile::AddedSongUnlinked) { // as a hand-over or the loader adds it
+        PlayListItem* row = songRow(QStringLiteral("added-while-playing"));
+        QVERIFY(addMusicToFolder(database, row, played));
+        addedKey = row->value(15);
+        playing->add(row);
+    }
 
     if (meanwhile != Meanwhile::SameListAgain) {
         currentLocalListId = m_longList;
@@ -317,16 +334,19 @@ void TestPlayListManager::theListThatPlaysIsTheListOnShow()
         QCOMPARE(m_manager->currentPlayList(), playing);
         m_manager->finishPagedReads();
     }
-    if (meanwhile == Meanwhile::SongLinked) {
-        PlayListItem* row = songRow(QStringLiteral("linked-meanwhile"));
-        QVERIFY(addMusicToFolder(database, row, played));
-        stored << row->value(8);
-        delete row;
-    } else if (meanwhile == Meanwhile::SongsUnlinked) {
+    if (meanwhile == Meanwhile::AddedSongUnlinked)
+        QVERIFY(removeMusicFromFolder(database, addedKey, played));
+    if (meanwhile == Meanwhile::SongsUnlinked || meanwhile == Meanwhile::LinkedAndUnlinked) {
         for (int row : {5, 0}) {
             QVERIFY(removeMusicFromFolder(database, playing->item(row)->value(15), played));
             stored.removeAt(row);
         }
+    }
+    if (meanwhile == Meanwhile::SongLinked || meanwhile == Meanwhile::LinkedAndUnlinked) {
+        PlayListItem* row = songRow(QStringLiteral("linked-meanwhile"));
+        QVERIFY(addMusicToFolder(database, row, played));
+        stored << row->value(8);
+        delete row;
     }
     currentLocalListId = played;
     m_manager->readPlayLists();
