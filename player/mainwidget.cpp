@@ -804,8 +804,13 @@ void MainWidget::commomClose()
             m_mini->close();
         return;
     }
-    ensureTrayIcon();
-    if (m_tray) {
+    // Whether a tray is there is asked at each close: the panel that held it
+    // may have gone (restarted, reconfigured) since the icon was made. An
+    // icon kept meanwhile comes back into a tray that returns.
+    const bool trayThere = systemTrayAvailable();
+    if (trayThere)
+        ensureTrayIcon();
+    if (trayThere && m_tray) {
         hide();
         if (m_mini)
             m_mini->hide();

@@ -536,24 +536,33 @@ void TestMainWindow::closeWithoutTrayMinimises_data()
     // Closing with "最小化至托盘" on a desktop without a tray: the window goes
     // to the task bar (minimised), never out of reach. From the mini bar the
     // player goes back to the window first: only the window has a task-bar entry.
+    // A tray that went away after the start (its panel restarted) is no tray
+    // either: whether one is there is asked at each close.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("mode");
-    QTest::newRow("expanded") << "" << 1;
-    QTest::newRow("shrunk") << "s" << 2;
-    QTest::newRow("mini bar") << "m" << 1;
+    QTest::addColumn<bool>("trayAtStart");
+    QTest::newRow("expanded") << "" << 1 << false;
+    QTest::newRow("shrunk") << "s" << 2 << false;
+    QTest::newRow("mini bar") << "m" << 1 << false;
+    QTest::newRow("expanded, tray gone") << "" << 1 << true;
+    QTest::newRow("shrunk, tray gone") << "s" << 2 << true;
+    QTest::newRow("mini bar, tray gone") << "m" << 1 << true;
 }
 
 void TestMainWindow::closeWithoutTrayMinimises()
 {
     QFETCH(QString, steps);
     QFETCH(int, mode);
+    QFETCH(bool, trayAtStart);
     delete m_window;
     QThreadPool::globalInstance()->waitForDone(5000);
-    MainWidget::systemTrayAvailable = [] { return false; };
+    const auto available = std::make_shared<bool>(trayAtStart);
+    MainWidget::systemTrayAvailable = [available] { return *available; };
     m_window = new MainWidget(nullptr);
     m_window->showWidget();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(!m_window->trayIcon());
+    QCOMPARE(m_window->trayIcon() != nullptr, trayAtStart);
+    *available = false;
     QPointer<MiniWidget> bar;
     if (steps.contains('s'))
         m_window->clickShink();
@@ -580,6 +589,12 @@ void TestMainWindow::closeWithoutTrayMinimises()
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
     QCOMPARE(viewMode, mode);
+    // A tray that is there again takes the window again, with an icon in it.
+    *available = true;
+    m_window->commomClose();
+    QApplication::processEvents();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window->trayIcon() && m_window->trayIcon()->isVisible());
 }
 
 void TestMainWindow::trayThatAppearsLater()
