@@ -114,6 +114,7 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget* parent) : PixmapWidget(parent)
         connect(m_player, &MediaPlayer::buffering, this, &MainLeftTopWidget::buffering);
         connect(m_player, &MediaPlayer::signal_problems, this, &MainLeftTopWidget::slot_problems);
         connect(m_player, &MediaPlayer::signal_playMusic, this, &MainLeftTopWidget::slot_playMusic);
+        connect(m_player, &MediaPlayer::startAbandoned, this, &MainLeftTopWidget::endWaiting);
     }
 
     m_timeDisplay = new TimeIndicator(this);
@@ -618,6 +619,13 @@ void MainLeftTopWidget::slot_playMusic(QString)
     m_spinner->startAnimation();
     m_timeDisplay->display(0);
     m_titleScroller->updateText();
+}
+
+void MainLeftTopWidget::endWaiting()
+{
+    m_spinner->hide();
+    m_spinner->stopAnimation();
+    m_titleScroller->clearBuffering();
 }
 
 void MainLeftTopWidget::slot_getFileSize(int size)

@@ -150,6 +150,8 @@ public slots:
     void slot_downloadedFileSize(int received, int total);
     void slot_downloadFinished();
     void slot_playMusic(QString);
+    // A start that handed nothing to the core: the waiting look goes.
+    void endWaiting();
     void showPosition();
 
     // The controls.

@@ -87,21 +87,28 @@ void MediaPlayer::play(qint64 offset)
         m_core->pause();
         return;
     }
-    if (!list || list->count() == 0)
+    if (!list || list->count() == 0) {
+        emit startAbandoned();
         return;
+    }
     PlayListItem* row = list->currentItem();
-    if (!row)
+    if (!row) {
+        emit startAbandoned();
         return;
+    }
     const QString url = row->value(PlayListItem::UploadUrl);
     const int musicId = toInt(row->value(PlayListItem::MusicId));
     const int type = toInt(row->value(PlayListItem::MusicType));
 
     if (url.isEmpty()) {
         m_nextUrl.clear();
+        emit startAbandoned();
         return;
     }
     if (url == m_nextUrl) {
+        // The core plays it already, as the track that followed.
         m_nextUrl.clear();
+        emit startAbandoned();
         return;
     }
 
@@ -133,11 +140,13 @@ void MediaPlayer::play(qint64 offset)
         [this, row, url, musicId, fileSize, offset, high](const QString& address) {
             if (address.isEmpty()) {
                 emit signal_problems();
+                emit startAbandoned();
                 return;
             }
             // The list may have changed while the address was asked for.
             if (!currentList() || currentList()->indexOf(row) < 0) {
                 qCDebug(lcPlayback, "MediaPlayer: dropped a play address for a row that left the list");
+                emit startAbandoned();
                 return;
             }
             startCore(row, address, getPlayServerUrl(url, musicId), fileSize, offset,

@@ -35,6 +35,10 @@ signals:
     void buffering(int);
     void signal_playMusic(QString);
     void signal_problems();
+    // play() handed no song to the core (no row, no address, no answer from
+    // the site): nothing is about to start. A start the core takes ends in
+    // one of its states instead.
+    void startAbandoned();
 
 public slots:
     void play(qint64 offset = -1);

@@ -86,6 +86,14 @@ void TextScroller::setProgress(int percent)
     updateText();
 }
 
+void TextScroller::clearBuffering()
+{
+    if (m_core)
+        disconnect(m_core, &SoundCore::bufferingProgress, this, nullptr);
+    m_bufferText.clear();
+    updateText();
+}
+
 void TextScroller::updateSkin()
 {
     m_color.setNamedColor(m_colorName);
@@ -181,14 +189,12 @@ void TextScroller::processState(Plumo::State state)
 {
     switch (state) {
     case Plumo::Playing:
-        if (m_core)
-            disconnect(m_core, &SoundCore::bufferingProgress, this, nullptr);
-        m_bufferText.clear();
-        updateText();
+        clearBuffering();
         break;
     case Plumo::Stopped:
+        // Also the end of a start that failed: its waiting text goes with it.
         m_titleText.clear();
-        updateText();
+        clearBuffering();
         break;
     case Plumo::Buffering:
         if (m_core)

@@ -24,6 +24,8 @@ public:
     ~TextScroller() override;
 
     void setText(const QString& text);
+    // Ends the buffering or waiting text (a song plays, or its start failed).
+    void clearBuffering();
 
     // Owners may assign these and call updateText().
     QString m_titleText;

@@ -113,6 +113,8 @@ private slots:
     void buildsAtThePlacesGiven();
     void followsTheCore_data();
     void followsTheCore();
+    void failedStartEndsTheWait_data();
+    void failedStartEndsTheWait();
     void playTimeText_data();
     void playTimeText();
     void durationFromThePlayTimeText_data();
@@ -224,6 +226,7 @@ void TestPanel::init()
     m_site.setReply(kVote, actionReply("1", QStringLiteral("投票成功")));
     m_site.setReply(kListen, actionReply("1", QStringLiteral("ok")));
     m_site.setReply(kAddToFolder, actionReply("1", QStringLiteral("ok")));
+    m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 200, "text/html");
     m_panel->networkTimer()->stop();
     m_panel->networkTimer()->setInterval(MainLeftTopWidget::kNetworkNoticeDelayMs);
     networkReachable = true;
@@ -404,6 +407,50 @@ void TestPanel::followsTheCore()
         QCOMPARE(m_panel->tickCount(), 0);
     }
     render(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+}
+
+void TestPanel::failedStartEndsTheWait_data()
+{
+    // A song whose start fails leaves neither the waiting text nor the
+    // spinner behind, whichever way it fails.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("playPathStatus");
+    QTest::newRow("the site gives no play address") << "/songs/real.wav" << 0 << 500;
+    QTest::newRow("the site song is not there") << "/songs/gone.wav" << 0 << 200;
+    QTest::newRow("the site song is no sound") << "/songs/text.wav" << 0 << 200;
+    QTest::newRow("a row without an address") << "" << 0 << 200;
+    QTest::newRow("a list without rows") << "<none>" << 0 << 200;
+}
+
+void TestPanel::failedStartEndsTheWait()
+{
+    QFETCH(QString, url);
+    QFETCH(int, type);
+    QFETCH(int, playPathStatus);
+    m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", playPathStatus,
+                    "text/html");
+    m_site.setReply("/media/songs/gone.wav", "not here", 404, "text/plain");
+    m_site.setReply("/media/songs/text.wav", QByteArray(4096, 'x'), 200, "text/plain");
+    ModalAnswerer answerer; // the network notice a failure may bring
+    // The mini bar's line follows the core as the panel's does.
+    TextScroller miniLine(QStringLiteral("#000000"));
+    if (url == QLatin1String("<none>"))
+        playList({});
+    else
+        playList({songRow(51, url, type)});
+    QSignalSpy started(m_player, &MediaPlayer::signal_playMusic);
+    QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+    QCOMPARE(started.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->spinner()->isVisible(), 10000);
+    QVERIFY(!m_panel->spinner()->isAnimated());
+    QCOMPARE(m_panel->titleScroller()->m_bufferText, QString());
+    QCOMPARE(miniLine.m_bufferText, QString());
+    QVERIFY(m_core->state() != Plumo::Playing && m_core->state() != Plumo::Buffering);
+    QCOMPARE(m_panel->playButton()->picName(), QStringLiteral(":/sysButton/player_play"));
+    render(QStringLiteral("failed_start_") +
+           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    m_panel->networkTimer()->stop();
 }
 
 // ---- time and duration -----------------------------------------------------------------
