@@ -372,7 +372,12 @@ void PlayListTitleBar::refreshTitle()
     }
     PlayListManager* lists = PlayListManager::instance();
     PlayListModel* shown = lists ? lists->selectedPlayList() : nullptr;
-    titleLabel->setText(titleText(shown ? shown->count() : 0, m_titleName));
+    // A long list name ends in an ellipsis instead of being cut at the
+    // label's edge.
+    titleLabel->ensurePolished();
+    const QString text = titleText(shown ? shown->count() : 0, m_titleName);
+    titleLabel->setText(
+        titleLabel->fontMetrics().elidedText(text, Qt::ElideRight, titleLabel->contentsRect().width()));
 }
 
 void PlayListTitleBar::act_RecentTodayList()

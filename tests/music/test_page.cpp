@@ -1218,7 +1218,10 @@ void TestPage::cloudEditsSendTheExactRequests()
     QTRY_VERIFY(!m_page->isRequestRunning());
     QCOMPARE(query(m_site, "/box_update_folder.asp"),
              QByteArray("HYname=dj%2B1&folderID=12&folder_Name=House%20%26%20Co"));
-    QCOMPARE(m_page->titleBarWidget()->titleLabel->text(), QStringLiteral("共 2 首歌曲 - House & Co"));
+    // The new name, ending in an ellipsis where the label is too narrow for it.
+    const QLabel* title = m_page->titleBarWidget()->titleLabel;
+    QCOMPARE(title->text(), title->fontMetrics().elidedText(QStringLiteral("共 2 首歌曲 - House & Co"),
+                                                            Qt::ElideRight, title->contentsRect().width()));
     QCOMPARE(cloudFolderList->at(1)->folder_name, QStringLiteral("House & Co"));
 }
 

@@ -139,6 +139,8 @@ private slots:
     void titleBarMenus();
     void titleBarRefusesTheDefaultAndRecentLists();
     void titleBarRecentRanges();
+    void titleBarElidesLongNames_data();
+    void titleBarElidesLongNames();
 
     void selectorTabs();
 
@@ -849,6 +851,38 @@ void TestWidgets::titleBarRecentRanges()
     QCOMPARE(currentLocalListId, -3);
     QCOMPARE(bar.titleLabel->text(), QStringLiteral("共 0 首歌曲 - 昨天播放"));
     currentLocalListId = 1;
+}
+
+void TestWidgets::titleBarElidesLongNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("a short name is shown whole") << QStringLiteral("临时A") << true;
+    QTest::newRow("a long Chinese name")
+        << QStringLiteral("我最喜欢的夜店舞曲和车载串烧合集第二十三辑") << false;
+    QTest::newRow("a long Latin name")
+        << QStringLiteral("Progressive House Essentials Volume Twelve") << false;
+    QTest::newRow("a long name of wide letters") << QString(40, QChar(0x5BBD)) << false;
+}
+
+void TestWidgets::titleBarElidesLongNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, whole);
+    currentLeftTab = 1;
+    PlayListTitleBar bar;
+    bar.showTitle(name);
+    const QString full = PlayListTitleBar::titleText(m_manager->selectedPlayList()->count(), name);
+    const QString shown = bar.titleLabel->text();
+    const QFontMetrics metrics = bar.titleLabel->fontMetrics();
+    QVERIFY2(metrics.horizontalAdvance(shown) <= bar.titleLabel->contentsRect().width(), qPrintable(shown));
+    if (whole) {
+        QCOMPARE(shown, full);
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(full.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+    currentLeftTab = 0;
 }
 
 void TestWidgets::selectorTabs()
