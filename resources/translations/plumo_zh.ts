@@ -23,4 +23,19 @@
         <translation>删除</translation>
     </message>
 </context>
+<context>
+    <name>PlayListTitleBar</name>
+    <message>
+        <source>Choose a directory</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>选择要打开的一个或多个文件</translation>
+    </message>
+    <message>
+        <source>All Supported Bitstreams</source>
+        <translation>所有支持的格式</translation>
+    </message>
+</context>
 </TS>

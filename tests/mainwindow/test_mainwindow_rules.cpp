@@ -75,6 +75,7 @@ private slots:
     void coreLibrariesOnFirstUse();
     void debugLogLines();
     void updaterStartsInItsFolder();
+    void qtOwnTextsInChinese_data();
     void qtOwnTextsInChinese();
     void fileDialogStartFolder_data();
     void fileDialogStartFolder();
@@ -398,14 +399,30 @@ void TestMainWindowRules::updaterStartsInItsFolder()
     QCOMPARE(QString::fromLocal8Bit(seen.readAll()).trimmed(), QFileInfo(folder).canonicalFilePath());
 }
 
-// Qt's own dialogs (the add-files dialog) speak the program's language.
+// Qt's own dialogs (the add-files dialog) and the captions the program gives
+// them speak the program's language.
+void TestMainWindowRules::qtOwnTextsInChinese_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("the file dialog's own label") << QByteArray("QFileDialog") << QByteArray("Look in:");
+    QTest::newRow("the add-folder caption")
+        << QByteArray("PlayListTitleBar") << QByteArray("Choose a directory");
+    QTest::newRow("the add-files caption")
+        << QByteArray("PlayListTitleBar") << QByteArray("Select one or more files to open");
+    QTest::newRow("the add-files filter")
+        << QByteArray("PlayListTitleBar") << QByteArray("All Supported Bitstreams");
+}
+
 void TestMainWindowRules::qtOwnTextsInChinese()
 {
-    const QString english = QCoreApplication::translate("QFileDialog", "Look in:");
-    QCOMPARE(english, QStringLiteral("Look in:"));
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, text);
+    const QString english = QCoreApplication::translate(context.constData(), text.constData());
+    QCOMPARE(english, QString::fromLatin1(text));
     const QList<QTranslator*> translators = installTranslations();
     QCOMPARE(translators.size(), 2);
-    const QString chinese = QCoreApplication::translate("QFileDialog", "Look in:");
+    const QString chinese = QCoreApplication::translate(context.constData(), text.constData());
     for (QTranslator* translator : translators)
         QCoreApplication::removeTranslator(translator);
     qDeleteAll(translators);
