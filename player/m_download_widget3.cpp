@@ -1,4 +1,5 @@
 #include "m_download_widget3.h"
+#include "desktopcentre.h"
 
 #include "addfolderdialog.h"
 #include "ancestor.h"
@@ -42,7 +43,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -317,8 +317,7 @@ void M_Download_Widget3::closeEvent(QCloseEvent* event)
 
 void M_Download_Widget3::centreAndRun(QWidget* dialog)
 {
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog, this);
     if (auto* modal = qobject_cast<QDialog*>(dialog))
         modal->exec();
     else
@@ -662,9 +661,7 @@ void M_Download_Widget3::showNewsDialog()
         m_newsDialog->close();
     m_newsDialog = new News_Dialog(nullptr);
     m_newsDialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect desktop = QApplication::desktop()->geometry();
-    m_newsDialog->move((desktop.width() - m_newsDialog->width()) / 2,
-                       (desktop.height() - m_newsDialog->height()) / 2);
+    centreOnDesktop(m_newsDialog, this);
     m_newsDialog->show();
 }
 

@@ -1,4 +1,5 @@
 #include "mainleftheaderwidget.h"
+#include "desktopcentre.h"
 
 #include "aboutus_dialog.h"
 #include "ancestor.h"
@@ -15,7 +16,6 @@
 #include "settingdialog.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,8 +30,7 @@ template <typename Dialog> void runCentred(QPointer<Dialog>& slot, QWidget* pare
     if (slot)
         slot->close();
     slot = new Dialog(parent);
-    const QWidget* desktop = QApplication::desktop();
-    slot->move((desktop->width() - slot->width()) / 2, (desktop->height() - slot->height()) / 2);
+    centreOnDesktop(slot, parent);
     slot->exec();
 }
 

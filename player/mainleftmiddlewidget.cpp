@@ -1,4 +1,5 @@
 #include "mainleftmiddlewidget.h"
+#include "desktopcentre.h"
 
 #include "addfolderdialog.h"
 #include "folderitem.h"
@@ -19,7 +20,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -55,12 +55,6 @@ QPushButton* makeTab(const QString& text, const QString& objectName)
     button->setFixedWidth(83);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void centreOnDesktop(QWidget* dialog)
-{
-    const QWidget* desktop = QApplication::desktop();
-    dialog->move((desktop->width() - dialog->width()) / 2, (desktop->height() - dialog->height()) / 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "miniwidget.h"
+#include "desktopcentre.h"
 
 #include "cloudcollection.h"
 #include "cloudfoldermenu.h"
@@ -30,17 +31,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
-
-namespace
-{
-
-void centreOnDesktop(QWidget* dialog)
-{
-    const QWidget* desktop = QApplication::desktop();
-    dialog->move((desktop->width() - dialog->width()) / 2, (desktop->height() - dialog->height()) / 2);
-}
-
-} // namespace
 
 MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
 {

@@ -1,4 +1,5 @@
 #include "changeskin_dialog.h"
+#include "desktopcentre.h"
 
 #include "entity_setting.h"
 #include "filedialog.h"
@@ -323,6 +324,7 @@ void ChangeSkin_Dialog::selectedSkin(int row)
 void ChangeSkin_Dialog::addOwnPicture()
 {
     QFileDialog dialog(this, tr("Open Image"), FileDialog::startFolder(), tr("Image Files(*.jpg *.png)"));
+    centreOnDesktop(&dialog);
     m_pickingFile = true;
     const int result = dialog.exec();
     m_pickingFile = false;

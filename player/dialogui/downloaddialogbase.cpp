@@ -1,4 +1,5 @@
 #include "downloaddialogbase.h"
+#include "desktopcentre.h"
 
 #include "accountitem.h"
 #include "alert_dialog.h"

@@ -1,4 +1,5 @@
 #include "downloaddialogparts.h"
+#include "desktopcentre.h"
 
 #include "accountitem.h"
 #include "entity_folder.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -250,6 +250,7 @@ void pickFolder(const FolderBox& f, QWidget* parent)
     QFileDialog picker(parent, QStringLiteral(" 请选择文件夹"), FileDialog::startFolder());
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly, true);
+    centreOnDesktop(&picker);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return;
     const QString path = picker.selectedFiles().first();
@@ -295,12 +296,6 @@ QString categoryIcon(const QString& prefix, const QString& tuiJian, int fallback
 {
     const int n = tuiJian.toInt();
     return prefix + QString::number(n >= 1 && n <= 13 ? n : fallback);
-}
-
-void centreOnDesktop(QWidget* widget)
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    widget->move((desktop.width() - widget->width()) / 2, (desktop.height() - widget->height()) / 2);
 }
 
 void openSettings(QWidget* parent, QPointer<SettingDialog>& previous)

@@ -85,9 +85,6 @@ QLightBoxWidget* makeLoadingOverlay(QWidget* dialog);
 // The category icon "<prefix><n>" for n = 1..13, else "<prefix><fallback>".
 QString categoryIcon(const QString& prefix, const QString& tuiJian, int fallback);
 
-// Centres a widget on the desktop.
-void centreOnDesktop(QWidget* widget);
-
 // Opens the options dialog over `parent`, closing the one opened before.
 void openSettings(QWidget* parent, QPointer<SettingDialog>& previous);
 

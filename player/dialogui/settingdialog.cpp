@@ -1,4 +1,5 @@
 #include "settingdialog.h"
+#include "desktopcentre.h"
 
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -555,6 +556,7 @@ void SettingDialog::chooseFolder(QLineEdit* edit)
         new QFileDialog(this, QStringLiteral(" 请选择文件夹"), FileDialog::startFolder(edit->text()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    centreOnDesktop(dialog);
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         edit->setText(dialog->selectedFiles().first());
     delete dialog;
