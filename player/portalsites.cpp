@@ -2,6 +2,13 @@
 
 #include "siteconfig.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -54,43 +61,97 @@ int webDefaultPort(const QString& scheme)
 
 } // namespace
 
-QList<QUrl> portalSiteOrigins()
+namespace
 {
-    return {QUrl(siteHostBase(SiteHost::Image)),          QUrl(siteHostBase(SiteHost::Xml)),
-            QUrl(siteHostBase(SiteHost::Member)),         QUrl(siteHostBase(SiteHost::Affiliate)),
-            QUrl(siteHostBase(SiteHost::Collection)),     QUrl(siteHostBase(SiteHost::Song)),
-            QUrl(siteHostBase(SiteHost::Counter)),        QUrl(siteHostBase(SiteHost::Comment)),
-            QUrl(extraHostBase(ExtraHost::MemberPicture))};
-}
 
-QStringList portalOperatorHosts()
+// A site host as the check compares it.
+struct SiteOrigin {
+    QString scheme; // lower case
+    QString host;   // lower case
+    int port;       // the configured port, or the scheme's default
+};
+
+// What the checks derive from the configuration, built once per change of it.
+struct PortalHosts {
+    quint64 generation = 0;
+    QList<QUrl> origins;
+    std::vector<SiteOrigin> siteHosts;
+    QStringList operatorHosts;
+};
+
+std::shared_ptr<const PortalHosts> buildPortalHosts(quint64 generation)
 {
+    auto hosts = std::make_shared<PortalHosts>();
+    hosts->generation = generation;
+    hosts->origins = {QUrl(siteHostBase(SiteHost::Image)),          QUrl(siteHostBase(SiteHost::Xml)),
+                      QUrl(siteHostBase(SiteHost::Member)),         QUrl(siteHostBase(SiteHost::Affiliate)),
+                      QUrl(siteHostBase(SiteHost::Collection)),     QUrl(siteHostBase(SiteHost::Song)),
+                      QUrl(siteHostBase(SiteHost::Counter)),        QUrl(siteHostBase(SiteHost::Comment)),
+                      QUrl(extraHostBase(ExtraHost::MemberPicture))};
+    for (const QUrl& origin : qAsConst(hosts->origins)) {
+        const QString scheme = origin.scheme().toLower();
+        hosts->siteHosts.push_back({scheme, origin.host().toLower(), origin.port(webDefaultPort(scheme))});
+    }
+
     QString texts = siteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts));
     // Without the portal's list, the web notice's single operator text.
     if (texts.trimmed().isEmpty())
         texts = siteConfigValue(QLatin1String(SiteConfigKey::OperatorHost),
                                 QLatin1String(SiteConfigKey::DefaultOperatorHost));
-    QStringList hosts;
     for (const QString& text : texts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString host = text.trimmed().toLower();
         if (!host.isEmpty())
-            hosts << host;
+            hosts->operatorHosts << host;
     }
     return hosts;
+}
+
+std::atomic<int> g_hostReads{0};
+
+// The hosts of the configuration as it is now.
+std::shared_ptr<const PortalHosts> portalHosts()
+{
+    static QMutex mutex;
+    static std::shared_ptr<const PortalHosts> current;
+    const quint64 generation = siteConfigGeneration();
+    QMutexLocker locker(&mutex);
+    if (!current || current->generation != generation) {
+        current = buildPortalHosts(generation);
+        ++g_hostReads;
+    }
+    return current;
+}
+
+} // namespace
+
+int portalSiteHostReads()
+{
+    return g_hostReads.load();
+}
+
+QList<QUrl> portalSiteOrigins()
+{
+    return portalHosts()->origins;
+}
+
+QStringList portalOperatorHosts()
+{
+    return portalHosts()->operatorHosts;
 }
 
 bool isPortalSiteAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     const int defaultPort = webDefaultPort(scheme);
+    if (defaultPort < 0 || !url.userInfo().isEmpty())
+        return false;
     const QString host = url.host().toLower();
-    if (defaultPort < 0 || host.isEmpty() || !url.userInfo().isEmpty())
+    if (host.isEmpty())
         return false;
     const int port = url.port(defaultPort);
-    for (const QUrl& origin : portalSiteOrigins()) {
-        const QString originScheme = origin.scheme().toLower();
-        if (originScheme == scheme && origin.host().toLower() == host &&
-            origin.port(webDefaultPort(originScheme)) == port)
+    const std::shared_ptr<const PortalHosts> hosts = portalHosts();
+    for (const SiteOrigin& origin : hosts->siteHosts) {
+        if (origin.port == port && origin.scheme == scheme && origin.host == host)
             return true;
     }
     return false;

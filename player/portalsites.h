@@ -22,6 +22,10 @@
 // the host of a neighbour: help and mobile pages the XML host, member pictures
 // the image host. Without "operator/hosts" the web notice's "operator/host" is
 // taken.
+//
+// The site hosts and the operator's texts are read once per change of the site
+// configuration (siteConfigGeneration()), the environment with them: every
+// bridge request of a page is checked against them, so a check only compares.
 
 #include <QList>
 #include <QString>
@@ -68,6 +72,9 @@ enum class PortalPage {
 QList<QUrl> portalSiteOrigins();
 // The outside operator's texts, lower case.
 QStringList portalOperatorHosts();
+// How often the site hosts and the operator's texts were read from the
+// configuration so far: once for each change of it that a check met.
+int portalSiteHostReads();
 
 // True when the address is a web page on one of the nine site hosts: the same
 // scheme (http or https), the same host compared whole and without regard to

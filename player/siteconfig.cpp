@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSiteConfig, "plumo.site.config")
@@ -57,6 +58,8 @@ constexpr quint16 kHttpsPort = 443;
 
 struct SiteConfigState {
     QMutex mutex;
+    // Counts the changes; read without the lock.
+    std::atomic<quint64> generation{0};
     HostAddress hosts[kHostKinds];
     QMap<QString, QString> values;
 
@@ -282,6 +285,7 @@ void loadSiteConfig()
         const QString key = qEnvironmentVariable("PLUMO_SITE_KEY");
         if (!key.isEmpty())
             s.values.insert(QLatin1String(SiteConfigKey::CipherKey), key);
+        ++s.generation;
     }
     notifySiteConfigListeners();
 }
@@ -292,6 +296,7 @@ void setSiteHost(SiteHost kind, const QString& host, quint16 port)
     {
         QMutexLocker locker(&state().mutex);
         state().hosts[index] = HostAddress{host, port == 0 ? hostKinds[index].defaultPort : port};
+        ++state().generation;
     }
     notifySiteConfigListeners();
 }
@@ -302,6 +307,7 @@ void pointAllSiteHostsAt(const QString& host, quint16 port)
         QMutexLocker locker(&state().mutex);
         for (int i = 0; i < kHostKinds; ++i)
             state().hosts[i] = HostAddress{host, port == 0 ? hostKinds[i].defaultPort : port};
+        ++state().generation;
     }
     notifySiteConfigListeners();
 }
@@ -316,6 +322,12 @@ void setSiteConfigValue(const QString& key, const QString& value)
 {
     QMutexLocker locker(&state().mutex);
     state().values.insert(key, value);
+    ++state().generation;
+}
+
+quint64 siteConfigGeneration()
+{
+    return state().generation.load();
 }
 
 quint16 defaultSiteHostPort(SiteHost kind)

@@ -112,6 +112,10 @@ QString siteConfigFilePath();
 // under the user's configuration folder (the rule of Plumo::configDir(),
 // without making the folder).
 QString siteConfigFolder();
+// A number that changes with every change of the configuration (a load, a
+// host, a value): what is derived from the configuration is built again when
+// it differs from the number the derived data was built at. Any thread.
+quint64 siteConfigGeneration();
 // Registers a function called after every change of the configuration (once
 // each; at static initialisation or on the GUI thread).
 void addSiteConfigListener(void (*listener)());

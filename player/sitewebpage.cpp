@@ -3,7 +3,10 @@
 #include "sitepage.h"
 #include "webmedia.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNetworkRequest>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebSettings>
 #include <QWebView>
@@ -91,25 +94,75 @@ bool SiteWebPage::mayShow(const QUrl& url) const
     return isSiteHostUrl(url);
 }
 
+QUrl SiteWebPage::linkFollowedBy(QEvent* event)
+{
+    // The link under a click (its release), or the focused link on Enter or
+    // Space: the one link the page may follow while it handles the event.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
+        return mainFrame()->hitTestContent(pos).linkUrl();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return QUrl();
+        QWebFrame* frame = currentFrame();
+        if (!frame)
+            return QUrl();
+        QWebElement focused = frame->findFirstElement(QStringLiteral(":focus"));
+        while (!focused.isNull() && !focused.hasAttribute(QStringLiteral("href")))
+            focused = focused.parent();
+        if (focused.isNull())
+            return QUrl();
+        return frame->baseUrl().resolved(QUrl(focused.attribute(QStringLiteral("href")).trimmed()));
+    }
+    return QUrl();
+}
+
+bool SiteWebPage::event(QEvent* event)
+{
+    const bool input = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress;
+    if (!input)
+        return QWebPage::event(event);
+    if (m_inputDepth++ == 0)
+        m_clickedLink = linkFollowedBy(event);
+    const bool handled = QWebPage::event(event);
+    if (--m_inputDepth == 0)
+        m_clickedLink.clear();
+    return handled;
+}
+
+bool SiteWebPage::takeUserClick(NavigationType type, const QUrl& url)
+{
+    if (type != NavigationTypeLinkClicked || m_inputDepth == 0 || m_clickedLink.isEmpty() ||
+        url.adjusted(QUrl::RemoveFragment) != m_clickedLink.adjusted(QUrl::RemoveFragment))
+        return false;
+    m_clickedLink.clear(); // one link per click
+    return true;
+}
+
 bool SiteWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                           NavigationType type)
 {
-    // A followed link of a view that delegates links goes to its routing,
-    // which decides where it opens; frames inside the page go where they will.
-    const bool delegates = linkDelegationPolicy() == DelegateAllLinks;
-    const bool routed = type == NavigationTypeLinkClicked && delegates;
     const QUrl url = request.url();
-    if (frame == mainFrame() && !routed && !mayShow(url)) {
+    if (takeUserClick(type, url)) {
+        // The user followed a link: a view that delegates links routes it
+        // (which decides where it opens); otherwise the main frame still goes
+        // only where it may.
+        if (linkDelegationPolicy() == DelegateAllLinks)
+            return QWebPage::acceptNavigationRequest(frame, request, type);
+    } else if (type == NavigationTypeLinkClicked) {
+        // A link the page followed by itself (a script's click(), a second
+        // link of one click) is one more navigation of the page's own.
+        type = NavigationTypeOther;
+    }
+    if (frame == mainFrame() && !mayShow(url)) {
         qCDebug(lcWeb) << "navigation of the main frame refused:" << url.scheme() << url.host() << int(type);
         emit navigationRefused(url);
-        // A page sent by a script or a redirect goes where a link to it would
-        // (the browser, or nowhere); a form's answer, back, forward and reload
-        // go nowhere.
-        if (type == NavigationTypeOther && delegates)
-            QMetaObject::invokeMethod(
-                this, [this, url] { emit linkClicked(url); }, Qt::QueuedConnection);
         return false;
     }
+    if (type == NavigationTypeOther)
+        return true; // not to the routing: the frame loads it
     return QWebPage::acceptNavigationRequest(frame, request, type);
 }
 

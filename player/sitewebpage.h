@@ -3,13 +3,16 @@
 // The page of every web view of the player (portal, sign-in, registration,
 // comment, share, news, web notice). It holds what they share:
 //
-//  - Where the main frame may go. A link the user follows goes to the view's
-//    own link routing when the view delegates links. Anything else that moves
-//    the main frame (a form, a script setting window.location, back, forward,
-//    reload, a redirect) loads only an http(s) page of a site host, or for the
-//    partner sign-in pages any http(s) page. Other navigations are refused; one
-//    sent by a script or a redirect then goes to the view's link routing, as a
-//    link to the same address would.
+//  - Where a navigation goes. Only a link the user clicked (the link under a
+//    click, or the focused link on Enter or Space; once) goes to the
+//    view's own link routing when the view delegates links; that routing alone
+//    may hand an address to the system's browser or mail client. Anything else
+//    that moves the main frame (a form, a script setting window.location or
+//    clicking a link itself, a meta refresh, back, forward, reload, a
+//    redirect) loads only an http(s) page of a site host, or for the partner
+//    sign-in pages any http(s) page; any other such navigation is refused and
+//    logged, and goes nowhere. Frames inside the page go where they will, but
+//    a link they follow without the user's click reaches no routing either.
 //  - The bridge "api". Pages see a DuridApi made by this page for them: the
 //    page owns it, so nothing a page does to it (QtWebKit publishes every
 //    public slot, deleteLater() included) reaches an object the player keeps.
@@ -98,6 +101,7 @@ signals:
     void navigationRefused(const QUrl& url);
 
 protected:
+    bool event(QEvent* event) override;
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                  NavigationType type) override;
 
@@ -105,12 +109,18 @@ private:
     void addService(std::function<void(DuridApi*)> service);
     bool admits(const QByteArray& request) const;
     bool mayShow(const QUrl& url) const;
+    QUrl linkFollowedBy(QEvent* event);
+    bool takeUserClick(NavigationType type, const QUrl& url);
 
     Reach m_reach;
     QPointer<DuridApi> m_api;
     std::vector<std::function<void(DuridApi*)>> m_services;
     bool m_serving = true;
     bool m_publishing = false;
+    // While a click or a key press is handled: how deep such events are
+    // nested, and the link the user followed with it until it is followed.
+    int m_inputDepth = 0;
+    QUrl m_clickedLink;
 };
 
 // Gives `view` a new SiteWebPage with the settings of the player's web views:

@@ -22,11 +22,17 @@
 //           30 ms apart, once the copy is under way); the figure is how much
 //           longer the slowest of them took than the same write with no
 //           backup running (its median over 20 writes, which sync the disk)
+//   calls   the portal's site page calls api.appendMusicToList 10,000 times
+//           in one script loop, against the same loop calling an empty script
+//           function instead; each loop blocks the GUI thread while it runs
 //
-// Goal: the worst delay <= 50 ms in every scenario (the median of the runs'
-// worst delays is judged); for the backup, a write waits <= 5 ms for it. Under Xvfb when it starts, else
-// offscreen. While the GUI thread keeps a functor waiting more than 40 ms, its stack is sampled every 10 ms;
-// each run's log (stderr.log in its folder) ends with the functions seen most often in those samples.
+// Goal: the worst delay <= 50 ms in every scenario but calls (the median of the
+// runs' worst delays is judged); for the backup, a write waits <= 5 ms for it;
+// for calls, the loop of bridge calls takes no more than twice the empty loop
+// (medians of the runs). Under Xvfb when it starts, else offscreen.
+// While the GUI thread keeps a functor waiting more than 40 ms, its stack is
+// sampled every 10 ms; each run's log (stderr.log in its folder) ends with the
+// functions seen most often in those samples.
 
 #include "databaselocation.h"
 #include "globals.h"
@@ -87,6 +93,8 @@ const int kProbeIntervalMs = 5;
 const double kGoalMs = 50;
 const double kBackupWriteGoalMs = 5;
 const int kBackupSongs = 100000;
+const int kLoopCalls = 10000;
+const double kCallsGoalFactor = 2;
 
 // ---- stacks of the GUI thread during stalls -----------------------------------------
 
@@ -434,6 +442,47 @@ int runBackupChild()
     _exit(0);
 }
 
+// The same loop once calling api.appendMusicToList, once an empty function
+// of the page's own: the time each blocks the GUI thread (ms, median of three).
+Outcome callLoops(MainWidget* window, double* apiMs, double* emptyMs)
+{
+    const QString loop =
+        QStringLiteral("(function () {"
+                       "  function nothing(text) {}"
+                       "  var call = %1;"
+                       "  for (var i = 0; i < %2; ++i) {"
+                       "    var id = %3 + i;"
+                       "    call(JSON.stringify({a: String(id), b: encodeURIComponent('Loop song ' + i),"
+                       "      c: encodeURIComponent('/loop/' + id + '.mp3'), d: '04%3A00', e: '8.1%20MB',"
+                       "      f: 'DJ', g: '0', h: '1', i: '0', j: '0'}));"
+                       "  }"
+                       "  return i;"
+                       "})()");
+    QList<double> api, empty;
+    for (int round = 0; round < 3; ++round) {
+        for (bool bridge : {false, true}) {
+            const QString script =
+                loop.arg(bridge ? QStringLiteral("api.appendMusicToList") : QStringLiteral("nothing"))
+                    .arg(kLoopCalls)
+                    .arg(800000 + round * kLoopCalls);
+            QElapsedTimer t;
+            t.start();
+            const int calls = PlayerTest::runInPortal(window, script).toInt();
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (calls != kLoopCalls)
+                return {false, QStringLiteral("the loop made %1 calls").arg(calls)};
+            (bridge ? api : empty) << ms;
+            idle(200);
+        }
+    }
+    *apiMs = medianOf(api);
+    *emptyMs = medianOf(empty);
+    return {true, QStringLiteral("%1 calls: api loop %2 ms, empty loop %3 ms")
+                      .arg(kLoopCalls)
+                      .arg(*apiMs, 0, 'f', 1)
+                      .arg(*emptyMs, 0, 'f', 1)};
+}
+
 int runChild(const QString& scenario, const QString& root, int songs)
 {
     if (scenario == QLatin1String("backup"))
@@ -458,6 +507,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
     QElapsedTimer took;
     took.start();
     Outcome outcome;
+    double apiMs = -1;
+    double emptyMs = -1;
     if (scenario == QLatin1String("portal")) {
         probe.m_sampling = true;
         outcome.ok = waitFor([&] { return PlayerTest::portalPageReady(window); }, 120000);
@@ -483,6 +534,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
             outcome = playStarts(root, mark);
         else if (scenario == QLatin1String("flood"))
             outcome = flood(window, songs);
+        else if (scenario == QLatin1String("calls"))
+            outcome = callLoops(window, &apiMs, &emptyMs);
         else
             outcome = {false, QStringLiteral("unknown scenario")};
     }
@@ -498,6 +551,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
         outcome.note += PlumoCore::qtAudioDeviceAvailable()
                             ? QStringLiteral(", on the audio device")
                             : QStringLiteral(", on the null sink (no device)");
+    if (scenario == QLatin1String("calls"))
+        std::printf("loops api %.1f empty %.1f\n", apiMs, emptyMs);
     std::printf("result %s worst %.1f p99 %.1f samples %d took %lld ok %d note %s\n", qPrintable(scenario),
                 worst, p99, int(delays.size()), tookMs, outcome.ok ? 1 : 0, qPrintable(outcome.note));
     std::fflush(stdout);
@@ -557,6 +612,8 @@ struct RunResult {
     qint64 tookMs = -1;
     bool ok = false;
     QString note;
+    double apiMs = -1;   // calls: the loop of bridge calls
+    double emptyMs = -1; // calls: the same loop calling an empty function
 };
 
 RunResult runOnce(const QString& scenario, const QString& root, int run, const QString& display,
@@ -611,6 +668,13 @@ RunResult runOnce(const QString& scenario, const QString& root, int run, const Q
     }
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
+        if (line.startsWith("loops ")) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() >= 5) {
+                r.apiMs = f.at(2).toDouble();
+                r.emptyMs = f.at(4).toDouble();
+            }
+        }
         if (!line.startsWith("result "))
             continue;
         const QList<QByteArray> f = line.split(' ');
@@ -654,8 +718,8 @@ int main(int argc, char* argv[])
             scenarios << args.at(i);
     }
     if (scenarios.isEmpty())
-        scenarios = QStringList{QStringLiteral("folder"), QStringLiteral("play"), QStringLiteral("flood"),
-                                QStringLiteral("portal"), QStringLiteral("backup")};
+        scenarios = QStringList{QStringLiteral("folder"), QStringLiteral("play"),   QStringLiteral("flood"),
+                                QStringLiteral("portal"), QStringLiteral("backup"), QStringLiteral("calls")};
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -686,6 +750,7 @@ int main(int argc, char* argv[])
         QString scenario;
         QList<double> worst, p99;
         QList<qint64> took;
+        QList<double> apiMs, emptyMs;
         bool allOk = true;
     };
     QList<Summary> summaries;
@@ -709,12 +774,18 @@ int main(int argc, char* argv[])
                 s.p99 << r.p99;
                 s.took << r.tookMs;
             }
+            if (r.apiMs >= 0 && r.emptyMs >= 0) {
+                s.apiMs << r.apiMs;
+                s.emptyMs << r.emptyMs;
+            }
             s.allOk = s.allOk && r.ok;
         }
         summaries << s;
     }
     out << "GUI thread delay (ms; min / median of the runs), goal: worst <= " << kGoalMs << " ms\n";
     for (const Summary& s : qAsConst(summaries)) {
+        if (s.scenario == QLatin1String("calls"))
+            continue; // judged by its own goal below
         const double worst = medianOf(s.worst);
         if (s.scenario == QLatin1String("backup")) {
             out << QStringLiteral("backup : a GUI-thread write's wait for the backup of %1 songs: %2 / %3 ms "
@@ -738,6 +809,22 @@ int main(int argc, char* argv[])
                    .arg(medianOf(s.took))
                    .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
                    .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+    }
+    for (const Summary& s : qAsConst(summaries)) {
+        if (s.scenario != QLatin1String("calls"))
+            continue;
+        const double api = medianOf(s.apiMs);
+        const double empty = medianOf(s.emptyMs);
+        out << QStringLiteral(
+                   "calls: %1 api.appendMusicToList in one loop %2 ms, the same loop calling an empty "
+                   "function %3 ms (medians); goal: no more than %4 x the empty loop (%5 ms): %6\n")
+                   .arg(kLoopCalls)
+                   .arg(api, 0, 'f', 1)
+                   .arg(empty, 0, 'f', 1)
+                   .arg(kCallsGoalFactor)
+                   .arg(kCallsGoalFactor * empty, 0, 'f', 1)
+                   .arg(QLatin1String(
+                       verdict(!s.apiMs.isEmpty() && s.allOk && api <= kCallsGoalFactor * empty)));
     }
     out << "load average at the end " << QString::fromLatin1(loadAverage()) << "\n";
     return 0;

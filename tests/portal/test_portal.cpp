@@ -34,6 +34,7 @@
 #include <QWebView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TestPortal : public QObject
@@ -47,6 +48,8 @@ private slots:
 
     void routesLinksByWholeHost_data();
     void routesLinksByWholeHost();
+    void siteHostsFollowTheConfiguration_data();
+    void siteHostsFollowTheConfiguration();
     void linksFollowedInTheView_data();
     void linksFollowedInTheView();
     void pagesHandSongsAndStationsOn_data();
@@ -85,6 +88,7 @@ private slots:
     void showsTheSampleHomePage();
 
 private:
+    void configureSite();
     bool waitForLoad(MainRightMiddleWidget& portal);
     bool load(MainRightMiddleWidget& portal, const QUrl& url);
     bool setPage(MainRightMiddleWidget& portal, const QString& body, const QUrl& base);
@@ -104,11 +108,7 @@ void TestPortal::initTestCase()
     initPlumoResources();
     QVERIFY(m_site.isListening());
     SampleSite::serve(m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
-    pointAllSiteHostsAt(m_site.host(), m_site.port());
-    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts),
-                       QStringLiteral("wifi.operator.invalid,10.9.8.7"));
-    setSiteConfigValue(QLatin1String(SiteConfigKey::HelpHost), QStringLiteral("help.plumo.invalid"));
-    setSiteConfigValue(QLatin1String(SiteConfigKey::MobileHost), QStringLiteral("m.plumo.invalid:8080"));
+    configureSite();
     SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
     m_root = QDir::currentPath();
@@ -116,6 +116,15 @@ void TestPortal::initTestCase()
     popupNotifier = new PopupWidget;
     currentUser = new Entity_User;
     currentSetting = new Entity_Setting;
+}
+
+void TestPortal::configureSite()
+{
+    pointAllSiteHostsAt(m_site.host(), m_site.port());
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts),
+                       QStringLiteral("wifi.operator.invalid,10.9.8.7"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::HelpHost), QStringLiteral("help.plumo.invalid"));
+    setSiteConfigValue(QLatin1String(SiteConfigKey::MobileHost), QStringLiteral("m.plumo.invalid:8080"));
 }
 
 void TestPortal::cleanupTestCase()
@@ -256,6 +265,67 @@ void TestPortal::routesLinksByWholeHost()
     QFETCH(QString, link);
     QFETCH(int, route);
     QCOMPARE(int(routePortalLink(QUrl(link))), route);
+}
+
+using ConfigChange = std::function<void()>;
+Q_DECLARE_METATYPE(ConfigChange)
+
+void TestPortal::siteHostsFollowTheConfiguration_data()
+{
+    QTest::addColumn<ConfigChange>("change");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("route"); // after the change; before it the browser
+    const int inView = int(PortalLinkRoute::InView);
+    QTest::newRow("one host set") << ConfigChange([] {
+        setSiteHost(SiteHost::Comment, QStringLiteral("comments.example"), 8080);
+    }) << "http://comments.example:8080/c.asp"
+                                  << inView;
+    QTest::newRow("every host moved")
+        << ConfigChange([] { pointAllSiteHostsAt(QStringLiteral("moved.example"), 81); })
+        << "http://moved.example:81/txt/index.htm" << inView;
+    QTest::newRow("member-picture host set") << ConfigChange([] {
+        setSiteConfigValue(QLatin1String(SiteConfigKey::MemberPictureHost),
+                           QStringLiteral("pictures.example"));
+    }) << "http://pictures.example/face.jpg" << inView;
+    QTest::newRow("operator texts set") << ConfigChange([] {
+        setSiteConfigValue(QLatin1String(SiteConfigKey::OperatorHosts),
+                           QStringLiteral("new.operator.invalid"));
+    }) << "http://new.operator.invalid/ad.htm"
+                                        << int(PortalLinkRoute::Dropped);
+    QTest::newRow("configuration loaded again") << ConfigChange([] {
+        qputenv("PLUMO_SITE_HOST", "reloaded.example:82");
+        loadSiteConfig();
+        qunsetenv("PLUMO_SITE_HOST");
+    }) << "http://reloaded.example:82/index.asp" << inView;
+}
+
+void TestPortal::siteHostsFollowTheConfiguration()
+{
+    QFETCH(ConfigChange, change);
+    QFETCH(QString, link);
+    QFETCH(int, route);
+    struct Restore {
+        TestPortal* test;
+        ~Restore()
+        {
+            setSiteConfigValue(QLatin1String(SiteConfigKey::MemberPictureHost), QString());
+            test->configureSite();
+        }
+    } restore{this};
+    const QUrl url(link);
+    const QUrl sitePage = m_site.url(QStringLiteral("/txt/index.htm"));
+    QCOMPARE(int(routePortalLink(url)), int(PortalLinkRoute::Browser));
+    // Checks only compare: the hosts are read once per change of the configuration.
+    const int reads = portalSiteHostReads();
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(isPortalSiteAddress(sitePage) && !isPortalSiteAddress(url));
+    QCOMPARE(portalSiteHostReads(), reads);
+
+    change();
+    QCOMPARE(int(routePortalLink(url)), route);
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(int(routePortalLink(url)), route);
+    QCOMPARE(portalSiteHostReads(), reads + 1);
 }
 
 void TestPortal::linksFollowedInTheView_data()

@@ -2,7 +2,8 @@
 // sign-in and registration, the web notice) against what a page can do to it:
 // end the bridge "api" through its public deleteLater() slot, make requests
 // from a page of another host or another port of a site host, and move the
-// main frame by itself (a script, a form). The site and the other server are
+// main frame by itself (a script, a form, a redirect), open the system's browser
+// or mail client without the user's click. The site and the other server are
 // stand-ins on 127.0.0.1 ("localhost" names the other server as another host).
 #include "comment_dialog.h"
 #include "entity_setting.h"
@@ -18,7 +19,9 @@
 #include "share_dialog.h"
 #include "signindialog.h"
 #include "siteconfig.h"
+#include "sitepage.h"
 #include "siterequest.h"
+#include "sitewebpage.h"
 #include "standinsite.h"
 #include "urlcatcher.h"
 #include "widget.h"
@@ -27,6 +30,7 @@
 #include <QDesktopServices>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebSettings>
@@ -43,6 +47,40 @@ enum class View { Portal, Comment, Share, News, SignIn, Register, Notice };
 const QByteArray kPage = "<html><head><title>page</title></head><body>"
                          "<form id='post' method='post' action='TARGET'><input name='q' value='1'></form>"
                          "<p>page</p></body></html>";
+
+// A site page with an advert of another host in a frame. Both have a link
+// out, a mail link and a link that, once clicked, follows links by itself and
+// moves the top page again and again. OTHER is the other server's port, SITE
+// the site's address.
+const char* const kFloodScript =
+    "<script>function flood() { for (var i = 0; i < 20; ++i) {"
+    " document.getElementById('mail').click(); document.getElementById('out').click();"
+    " top.location = 'mailto:me@example.invalid?attach=/etc/passwd&n=' + i;"
+    " top.location = 'http://localhost:OTHER/page.htm?n=' + i; } }</script>";
+const QByteArray kAdvertHost =
+    QByteArray("<html><body style='margin:0'>") + kFloodScript +
+    "<a id='out' href='http://localhost:OTHER/page.htm' style='display:block;height:30px'>out</a>"
+    "<a id='flood' href='http://localhost:OTHER/page.htm' onclick='flood()' "
+    "style='display:block;height:30px'>flood</a>"
+    "<a id='mail' href='mailto:me@example.invalid?attach=/etc/passwd'>mail</a>"
+    "<iframe id='ad' src='http://localhost:OTHER/ad.htm' scrolling='no' "
+    "style='position:absolute;left:0;top:70px;width:200px;height:80px;border:0'></iframe>"
+    "</body></html>";
+const QByteArray kAdvert =
+    QByteArray("<html><body style='margin:0'>") + kFloodScript +
+    "<a id='out' href='http://localhost:OTHER/page.htm' target='_top' "
+    "style='display:block;height:30px'>out</a>"
+    "<a id='flood' href='http://localhost:OTHER/page.htm' target='_top' onclick='flood()' "
+    "style='display:block;height:30px'>flood</a>"
+    "<a id='mail' href='mailto:me@example.invalid?attach=/etc/passwd' target='_top'>mail</a>"
+    "</body></html>";
+const QByteArray kRefresh =
+    "<html><head><meta http-equiv='refresh' content='0;url=http://localhost:OTHER/page.htm'>"
+    "</head><body>refresh</body></html>";
+
+// Where the page's links are in the view, and what each case does.
+enum class Origin { SitePage, AdvertFrame };
+enum class Act { Click, Key, Script, ClickedByScript, Redirect, Refresh, Repeated, ClickThatRepeats };
 
 // Every request of the bridge, with a text that would do something if served.
 const char* const kSong = R"({"a":"1001","b":"x","c":"%2F1001.mp3"})";
@@ -143,6 +181,8 @@ private slots:
     void mainFrameStaysOnTheSite_data();
     void mainFrameStaysOnTheSite();
     void partnerPagesMayLeaveTheSite();
+    void onlyTheUsersClickLeavesTheProgram_data();
+    void onlyTheUsersClickLeavesTheProgram();
     void mediaIsOff_data();
     void mediaIsOff();
 
@@ -194,6 +234,13 @@ void TestWebViews::init()
         m_site.setReply(path, page, 200, "text/html; charset=utf-8");
     for (const char* path : {"/page.htm", "/posted"})
         m_other.setReply(path, page, 200, "text/html; charset=utf-8");
+    const QByteArray otherPort = QByteArray::number(m_other.port());
+    m_site.setReply("/advert-host.htm", QByteArray(kAdvertHost).replace("OTHER", otherPort), 200,
+                    "text/html; charset=utf-8");
+    m_site.setReply("/refresh.htm", QByteArray(kRefresh).replace("OTHER", otherPort), 200,
+                    "text/html; charset=utf-8");
+    m_other.setReply("/ad.htm", QByteArray(kAdvert).replace("OTHER", otherPort), 200,
+                     "text/html; charset=utf-8");
     StandInSite::Route toOtherPort;
     toOtherPort.status = 302;
     toOtherPort.headers = {{"Location", m_other.url("/page.htm").toEncoded()}};
@@ -417,10 +464,15 @@ void TestWebViews::otherPagesNeverLoad()
     QFETCH(QString, target);
     make(View(view));
     QVERIFY(waitLoaded());
-    // The site sends the view elsewhere: the page opens in the browser instead.
+    // The site sends the view elsewhere: the view stays, and nothing opens.
+    auto* page = qobject_cast<SiteWebPage*>(m_view->page());
+    QVERIFY(page);
+    QSignalSpy refused(page, &SiteWebPage::navigationRefused);
     m_view->load(m_site.url(away));
-    QTRY_COMPARE(m_catcher.opened, QList<QUrl>{QUrl(target)});
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toUrl(), QUrl(target));
     QTest::qWait(200);
+    QVERIFY(m_catcher.opened.isEmpty());
     QVERIFY(m_view->url().port() != int(m_other.port()));
     QCOMPARE(m_other.requestCount(), 0);
 }
@@ -429,21 +481,20 @@ void TestWebViews::mainFrameStaysOnTheSite_data()
 {
     QTest::addColumn<int>("view");
     QTest::addColumn<QString>("script");
-    QTest::addColumn<bool>("toBrowser"); // goes where a link to the address would
     const QString otherHost = QStringLiteral("'http://localhost:OTHER/page.htm'");
     const QString otherPort = QStringLiteral("'http://127.0.0.1:OTHER/page.htm'");
     for (const NamedView& row : kSiteOnlyViews) {
         const QByteArray name(row.name);
         QTest::newRow(name + ", a form posting to another port")
-            << int(row.view) << QStringLiteral("document.getElementById('post').submit()") << false;
+            << int(row.view) << QStringLiteral("document.getElementById('post').submit()");
         QTest::newRow(name + ", window.location to another host")
-            << int(row.view) << QStringLiteral("window.location = ") + otherHost << true;
+            << int(row.view) << QStringLiteral("window.location = ") + otherHost;
         QTest::newRow(name + ", window.location to another port")
-            << int(row.view) << QStringLiteral("window.location.href = ") + otherPort << true;
+            << int(row.view) << QStringLiteral("window.location.href = ") + otherPort;
         QTest::newRow(name + ", a local file")
-            << int(row.view) << QStringLiteral("window.location = 'file:///etc/hostname'") << false;
+            << int(row.view) << QStringLiteral("window.location = 'file:///etc/hostname'");
         QTest::newRow(name + ", a data page")
-            << int(row.view) << QStringLiteral("window.location = 'data:text/html,<p>x</p>'") << false;
+            << int(row.view) << QStringLiteral("window.location = 'data:text/html,<p>x</p>'");
     }
 }
 
@@ -451,7 +502,6 @@ void TestWebViews::mainFrameStaysOnTheSite()
 {
     QFETCH(int, view);
     QFETCH(QString, script);
-    QFETCH(bool, toBrowser);
     script.replace(QStringLiteral("OTHER"), QString::number(m_other.port()));
     make(View(view));
     QVERIFY(waitLoaded());
@@ -461,7 +511,7 @@ void TestWebViews::mainFrameStaysOnTheSite()
     QTest::qWait(300);
     QCOMPARE(m_view->url(), before);
     QCOMPARE(m_other.requestCount(), 0);
-    QCOMPARE(m_catcher.opened.size(), toBrowser ? 1 : 0);
+    QVERIFY(m_catcher.opened.isEmpty());
     if (View(view) == View::Notice)
         return; // a link closes the notice
     // A page of the site still loads the same ways.
@@ -486,6 +536,115 @@ void TestWebViews::partnerPagesMayLeaveTheSite()
     run(QStringLiteral("window.location = 'file:///etc/hostname'"));
     QTest::qWait(300);
     QCOMPARE(m_view->url(), before);
+}
+
+void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<bool>("opens"); // the link out, once, to the system's browser
+    struct Case {
+        const char* name;
+        Origin origin;
+        Act act;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"site page, link click", Origin::SitePage, Act::Click, true},
+        {"site page, Enter on the focused link", Origin::SitePage, Act::Key, true},
+        {"site page, script navigation", Origin::SitePage, Act::Script, false},
+        {"site page, script clicks the mail link", Origin::SitePage, Act::ClickedByScript, false},
+        {"site page, redirect", Origin::SitePage, Act::Redirect, false},
+        {"site page, meta refresh", Origin::SitePage, Act::Refresh, false},
+        {"site page, repeated", Origin::SitePage, Act::Repeated, false},
+        {"site page, a click that repeats", Origin::SitePage, Act::ClickThatRepeats, true},
+        {"foreign frame, link click", Origin::AdvertFrame, Act::Click, true},
+        {"foreign frame, Enter on the focused link", Origin::AdvertFrame, Act::Key, true},
+        {"foreign frame, script navigation", Origin::AdvertFrame, Act::Script, false},
+        {"foreign frame, script clicks the mail link", Origin::AdvertFrame, Act::ClickedByScript, false},
+        {"foreign frame, redirect", Origin::AdvertFrame, Act::Redirect, false},
+        {"foreign frame, meta refresh", Origin::AdvertFrame, Act::Refresh, false},
+        {"foreign frame, repeated", Origin::AdvertFrame, Act::Repeated, false},
+        {"foreign frame, a click that repeats", Origin::AdvertFrame, Act::ClickThatRepeats, true},
+    };
+    for (const NamedView& row : kSiteOnlyViews) {
+        for (const Case& c : cases)
+            QTest::newRow(QByteArray(row.name) + ", " + c.name)
+                << int(row.view) << int(c.origin) << int(c.act) << c.opens;
+    }
+}
+
+void TestWebViews::onlyTheUsersClickLeavesTheProgram()
+{
+    QFETCH(int, view);
+    QFETCH(int, origin);
+    QFETCH(int, act);
+    QFETCH(bool, opens);
+    make(View(view));
+    QVERIFY(waitLoaded());
+    m_owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+    QVERIFY(load(m_site.url(QStringLiteral("/advert-host.htm"))));
+    QWebFrame* frame = m_view->page()->mainFrame();
+    QPoint offset;
+    if (Origin(origin) == Origin::AdvertFrame) {
+        QTRY_COMPARE(frame->childFrames().size(), 1);
+        frame = frame->childFrames().at(0);
+        QTRY_VERIFY(!frame->findFirstElement(QStringLiteral("#flood")).isNull());
+        offset = frame->geometry().topLeft();
+    }
+    auto* page = qobject_cast<SiteWebPage*>(m_view->page());
+    QVERIFY(page);
+    QSignalSpy refused(page, &SiteWebPage::navigationRefused);
+    const QString other = QString::number(m_other.port());
+    const QUrl out(QStringLiteral("http://localhost:%1/page.htm").arg(other));
+    auto click = [&](const char* id) {
+        const QWebElement link = frame->findFirstElement(QLatin1String(id));
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, offset + link.geometry().center());
+    };
+    switch (Act(act)) {
+    case Act::Click:
+        click("#out");
+        break;
+    case Act::ClickThatRepeats:
+        click("#flood");
+        break;
+    case Act::Key:
+        QApplication::setActiveWindow(m_owner.get());
+        m_view->setFocus();
+        frame->evaluateJavaScript(QStringLiteral("document.getElementById('out').focus()"));
+        QTest::keyClick(m_view, Qt::Key_Return);
+        break;
+    case Act::Script:
+        frame->evaluateJavaScript(QStringLiteral("top.location = '%1'").arg(out.toString()));
+        break;
+    case Act::ClickedByScript:
+        frame->evaluateJavaScript(QStringLiteral("document.getElementById('mail').click()"));
+        break;
+    case Act::Redirect:
+        frame->evaluateJavaScript(
+            QStringLiteral("top.location = '%1'").arg(m_site.url(QStringLiteral("/away-host")).toString()));
+        break;
+    case Act::Refresh:
+        frame->evaluateJavaScript(
+            QStringLiteral("top.location = '%1'").arg(m_site.url(QStringLiteral("/refresh.htm")).toString()));
+        break;
+    case Act::Repeated:
+        frame->evaluateJavaScript(QStringLiteral("flood()"));
+        break;
+    }
+    if (opens) {
+        QTRY_VERIFY(!m_catcher.opened.isEmpty());
+    } else {
+        // The page's own navigation out of the site is refused, not handed on.
+        QTRY_VERIFY(refused.count() >= 1);
+    }
+    QTest::qWait(200);
+    QCOMPARE(m_catcher.opened, opens ? QList<QUrl>{out} : QList<QUrl>());
+    if (View(view) != View::Notice) // a link closes the notice
+        QVERIFY(isSiteHostUrl(m_view->url()));
+    QCOMPARE(m_other.requestCount("/page.htm"), 0);
 }
 
 // ---- media -----------------------------------------------------------------------------------
