@@ -1,5 +1,6 @@
 #include "sitewebpage.h"
 
+#include "siteconfig.h"
 #include "sitepage.h"
 #include "webmedia.h"
 
@@ -26,6 +27,12 @@ bool isWebScheme(const QUrl& url)
 
 SiteWebPage::SiteWebPage(Reach reach, QObject* parent) : QWebPage(parent), m_reach(reach)
 {
+    // Whether the main frame shows a site page is decided again for each
+    // document and address it shows (and each change of the configuration).
+    const auto forget = [this] { m_siteVerdictValid = false; };
+    connect(mainFrame(), &QWebFrame::urlChanged, this, forget);
+    connect(mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this, forget);
+    connect(mainFrame(), &QWebFrame::loadFinished, this, forget);
     settings()->setAttribute(QWebSettings::MediaEnabled, false);
     startWebMedia();
 }
@@ -81,7 +88,13 @@ bool SiteWebPage::admits(const QByteArray& request) const
 {
     if (!m_serving)
         return false;
-    if (isOnSitePage())
+    const quint64 generation = siteConfigGeneration();
+    if (!m_siteVerdictValid || m_siteVerdictGeneration != generation) {
+        m_siteVerdict = isOnSitePage();
+        m_siteVerdictGeneration = generation;
+        m_siteVerdictValid = true;
+    }
+    if (m_siteVerdict)
         return true;
     qCDebug(lcWeb) << "api." + request << "from a page outside the site ignored";
     return false;

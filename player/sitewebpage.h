@@ -121,6 +121,11 @@ private:
     // nested, and the link the user followed with it until it is followed.
     int m_inputDepth = 0;
     QUrl m_clickedLink;
+    // isOnSitePage() for the bridge's requests, kept for the document shown
+    // and the configuration's generation it was decided at.
+    mutable bool m_siteVerdictValid = false;
+    mutable bool m_siteVerdict = false;
+    mutable quint64 m_siteVerdictGeneration = 0;
 };
 
 // Gives `view` a new SiteWebPage with the settings of the player's web views:

@@ -50,6 +50,7 @@ private slots:
     void routesLinksByWholeHost();
     void siteHostsFollowTheConfiguration_data();
     void siteHostsFollowTheConfiguration();
+    void bridgeFollowsTheConfiguration();
     void linksFollowedInTheView_data();
     void linksFollowedInTheView();
     void pagesHandSongsAndStationsOn_data();
@@ -109,7 +110,6 @@ void TestPortal::initTestCase()
     QVERIFY(m_site.isListening());
     SampleSite::serve(m_site, QStringLiteral(PLUMO_SAMPLE_SITE_DIR));
     configureSite();
-    SiteCipher::setSystemKey(SampleSite::kCipherKey);
     setSiteReplyTimeoutMs(3000);
     m_root = QDir::currentPath();
     qunsetenv("PUBLIC");
@@ -125,6 +125,7 @@ void TestPortal::configureSite()
                        QStringLiteral("wifi.operator.invalid,10.9.8.7"));
     setSiteConfigValue(QLatin1String(SiteConfigKey::HelpHost), QStringLiteral("help.plumo.invalid"));
     setSiteConfigValue(QLatin1String(SiteConfigKey::MobileHost), QStringLiteral("m.plumo.invalid:8080"));
+    SiteCipher::setSystemKey(SampleSite::kCipherKey);
 }
 
 void TestPortal::cleanupTestCase()
@@ -326,6 +327,26 @@ void TestPortal::siteHostsFollowTheConfiguration()
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(int(routePortalLink(url)), route);
     QCOMPARE(portalSiteHostReads(), reads + 1);
+}
+
+void TestPortal::bridgeFollowsTheConfiguration()
+{
+    struct Restore {
+        TestPortal* test;
+        ~Restore() { test->configureSite(); }
+    } restore{this};
+    QSignalSpy handed(m_portal.get(), &MainRightMiddleWidget::transferAppenMusic);
+    const QString call = QStringLiteral("api.appendMusicToList('{\"a\":\"1\"}')");
+    run(*m_portal, call);
+    QCOMPARE(handed.count(), 1);
+    // The page's host is no site host any more: its requests do nothing.
+    pointAllSiteHostsAt(QStringLiteral("moved.example"), 81);
+    run(*m_portal, call);
+    QCOMPARE(handed.count(), 1);
+    // And it is again.
+    configureSite();
+    run(*m_portal, call);
+    QCOMPARE(handed.count(), 2);
 }
 
 void TestPortal::linksFollowedInTheView_data()
