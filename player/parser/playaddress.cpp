@@ -68,10 +68,11 @@ bool serverBase(int keyType, int musicId, QString* base)
     return findServer(keyType, musicId, base) && !base->isEmpty();
 }
 
+// A main list that serves no song (empty, or none of its addresses read back)
+// is replaced by the built-in lists first; loadDefaultServerTables decides.
 void ensureMainTables()
 {
-    if (serverTableSize(ServerKey64Play) == 0 || serverTableSize(ServerKeyHqPlay) == 0)
-        loadDefaultServerTables();
+    loadDefaultServerTables();
 }
 
 } // namespace

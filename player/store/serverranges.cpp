@@ -23,12 +23,16 @@ using namespace storeutil;
 namespace
 {
 
-// Empty when the address cannot be enciphered.
+// The address enciphered under the system key, or, without a key, as it
+// stands. Empty when it cannot be enciphered into a text that reads back as
+// the address (a text that is no UTF-8, say).
 QString storedAddress(const QString& address)
 {
     if (!SiteCipher::hasSystemKey())
         return address;
-    return SiteCipher::withSystemKey().encryptToText(address);
+    SiteCipher cipher = SiteCipher::withSystemKey();
+    const QString text = cipher.encryptToText(address);
+    return !text.isEmpty() && cipher.decryptText(text) == address ? text : QString();
 }
 
 // Empty when it is enciphered and does not decipher.

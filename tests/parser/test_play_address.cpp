@@ -89,6 +89,8 @@ private slots:
     void downloadAddress_data();
     void downloadAddress();
     void downloadAddressOnAWorkerThread();
+    void mainListServingNoSongTakesTheBuiltInTables_data();
+    void mainListServingNoSongTakesTheBuiltInTables();
     void directAddresses_data();
     void directAddresses();
     void descramblers_data();
@@ -232,6 +234,55 @@ void TestPlayAddress::downloadAddressOnAWorkerThread()
         QtConcurrent::run([name] { return getActualDownloadUrl(kSongPath, 1, 7, name); });
     QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000);
     QCOMPARE(future.result(), QStringLiteral("http://shqdl/music/dj+mix.mp3a-"));
+}
+
+void TestPlayAddress::mainListServingNoSongTakesTheBuiltInTables_data()
+{
+    QTest::addColumn<int>("emptied");      // the main list left without a usable range
+    QTest::addColumn<bool>("addressless"); // a range without an address rather than none
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<bool>("high");
+    QTest::newRow("320k download list empty") << int(ServerKeyHqDownload) << false << true << true;
+    QTest::newRow("320k download list without an address")
+        << int(ServerKeyHqDownload) << true << true << true;
+    QTest::newRow("64k play list without an address") << int(ServerKey64Play) << true << false << false;
+    QTest::newRow("320k play list without an address") << int(ServerKeyHqPlay) << true << false << true;
+}
+
+// A main list that serves no song (empty, or its addresses did not decipher)
+// is replaced by the built-in lists before the address is made.
+void TestPlayAddress::mainListServingNoSongTakesTheBuiltInTables()
+{
+    QFETCH(int, emptied);
+    QFETCH(bool, addressless);
+    QFETCH(bool, download);
+    QFETCH(bool, high);
+    ServerTables tables{};
+    tables[ServerKey64Play] = oneRange(0, 999, QStringLiteral("http://s64a/"));
+    tables[ServerKeyHqPlay] = oneRange(0, 999, QStringLiteral("http://shq/"));
+    tables[ServerKey64Temp] = oneRange(0, 999, QStringLiteral("http://t64/"));
+    tables[ServerKeyHqTemp] = oneRange(0, 999, QStringLiteral("http://thq/"));
+    tables[ServerKeyHqDownload] = oneRange(0, 999, QStringLiteral("http://shqdl/"));
+    delete tables[emptied]->takeFirst();
+    if (addressless) {
+        auto* range = new Entity_Server;
+        range->minId = 0;
+        range->maxId = 999;
+        tables[emptied]->append(range);
+    }
+    replaceServerTables(tables);
+
+    StandInSite site;
+    pointAllSiteHostsAt(site.host(), site.port());
+    serve(site, kPath64, answer("", "1"), ServeBody);
+    serve(site, kPathHq, answer("", "1"), ServeBody);
+    const QString name = currentUser->HYname;
+    const QString address = download ? getActualDownloadUrl(kSongPath, high ? 1 : 0, 7, name)
+                                     : getActualPlayUrl(kSongPath, 7, high, name);
+    QVERIFY(serverTablesAreBuiltIn());
+    const QString base = findServerUrl(emptied, 7);
+    QVERIFY(base.startsWith(QLatin1String("http")));
+    QVERIFY2(address.startsWith(base), qPrintable(address));
 }
 
 void TestPlayAddress::directAddresses_data()

@@ -397,6 +397,9 @@ void TestServerTables::insertRefusesWhatIsNoAddress_data()
                                           << "";
     QTest::newRow("not an address") << kSiteKey << "bm90IGNpcGhlcg==";
     QTest::newRow("not http") << kSiteKey << "ftp://srv/";
+    // Its lone surrogate has no UTF-8 form: it would read back as another address.
+    QTest::newRow("cannot be enciphered")
+        << kSiteKey << QStringLiteral("http://srv/") + QChar(0xD800) + QStringLiteral("/");
 }
 
 void TestServerTables::insertRefusesWhatIsNoAddress()
@@ -410,6 +413,9 @@ void TestServerTables::insertRefusesWhatIsNoAddress()
     range.minId = 1;
     range.maxId = 9;
     range.baseUrl = address;
+    // Refused aloud.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^server range 1 - 9 .*not stored$")));
     QVERIFY(!insertServerRange(database, &range, ServerKey64Play));
     QCOMPARE(storedRowCount(), 0);
     range.baseUrl = QStringLiteral("HTTPS://srv/");
