@@ -1,5 +1,6 @@
 #include "plumo.h"
 
+#include "configfolder.h"
 #include "plumoconfig.h"
 
 #include <QAtomicInteger>
@@ -9,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #ifndef PLUMO_CORE_VERSION
 #define PLUMO_CORE_VERSION "3.3.0"
@@ -37,15 +37,9 @@ const char* const KEY_CACHE_FOLDER = "General/folder_root_music_cache";
 
 QString configDir()
 {
-    QString dir = qEnvironmentVariable("PLUMO_CONFIG_DIR");
-    if (dir.isEmpty()) {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.config");
-        dir = base + QStringLiteral("/plumo");
-    }
+    const QString dir = plumoConfigFolder();
     QDir().mkpath(dir);
-    return QDir::cleanPath(dir);
+    return dir;
 }
 
 QString configFile()

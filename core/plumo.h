@@ -23,8 +23,9 @@ enum State {
 };
 Q_ENUM_NS(State)
 
-// Folder of the configuration file. $PLUMO_CONFIG_DIR when set, otherwise
-// "plumo" under the user's configuration folder. Created when missing.
+// Folder of the configuration file, plumoConfigFolder() (configfolder.h):
+// $PLUMO_CONFIG_DIR when set, otherwise "plumo" under the user's configuration
+// folder. Created when missing.
 QString configDir();
 // The INI file of the player's options; PlumoConfig (plumoconfig.h) opens it.
 QString configFile();

@@ -1,5 +1,7 @@
 #include "siteconfig.h"
 
+#include "configfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -244,14 +245,7 @@ QString siteConfigFilePath()
 
 QString siteConfigFolder()
 {
-    QString dir = qEnvironmentVariable("PLUMO_CONFIG_DIR");
-    if (dir.isEmpty()) {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.config");
-        dir = base + QStringLiteral("/plumo");
-    }
-    return QDir::cleanPath(dir);
+    return plumoConfigFolder();
 }
 
 void addSiteConfigListener(void (*listener)())

@@ -108,9 +108,8 @@ QString siteHostBaseOf(const QString& text);
 quint16 defaultSiteHostPort(SiteHost kind);
 // Path of the configuration file that loadSiteConfig() reads.
 QString siteConfigFilePath();
-// The configuration folder: $PLUMO_CONFIG_DIR when set, otherwise "plumo"
-// under the user's configuration folder (the rule of Plumo::configDir(),
-// without making the folder).
+// The configuration folder, plumoConfigFolder() (configfolder.h), the folder
+// of Plumo::configDir() too; not made here.
 QString siteConfigFolder();
 // A number that changes with every change of the configuration (a load, a
 // host, a value): what is derived from the configuration is built again when

@@ -1,3 +1,4 @@
+#include "configfolder.h"
 #include "globals.h"
 #include "plumo.h"
 #include "siteconfig.h"
@@ -301,6 +302,7 @@ void TestSiteConfig::configFolderIsTheCoresFolder()
     if (!configDirSet)
         qunsetenv("PLUMO_CONFIG_DIR");
     QCOMPARE(siteConfigFolder(), Plumo::configDir());
+    QCOMPARE(plumoConfigFolder(), Plumo::configDir());
     qunsetenv("PLUMO_SITE_CONFIG");
     QCOMPARE(siteConfigFilePath(), Plumo::configDir() + QStringLiteral("/plumo-site.ini"));
     qputenv("PLUMO_CONFIG_DIR", saved);
