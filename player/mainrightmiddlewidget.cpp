@@ -19,6 +19,7 @@
 #include "signindialog.h"
 #include "sitecipher.h"
 #include "sitewebpage.h"
+#include "utilities.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,13 +50,6 @@ void showToast(const QString& text)
 bool signedIn()
 {
     return currentUser && !currentUser->HYname.isEmpty();
-}
-
-// The stored name and password are kept as the site sent them; percent escapes
-// in them are undone before a page gets them.
-QString decodedSetting(const QString& value)
-{
-    return QUrl::fromPercentEncoding(value.toUtf8());
 }
 
 // Writes the password column in the enciphered form that readSettings deciphers.
@@ -420,12 +414,14 @@ void MainRightMiddleWidget::slot_addGuangZhuAuthor(QString radioList)
 }
 
 // ---- Member data asked for by the page ------------------------------------------------
+// The stored name and password are kept as the site sent them; percent escapes
+// in them are undone before a page gets them.
 
 QString MainRightMiddleWidget::slot_loadUser(QString)
 {
     if (!currentSetting)
         return QString();
-    const QString name = decodedSetting(currentSetting->currentuser_name);
+    const QString name = percentDecoded(currentSetting->currentuser_name);
     if (name.isEmpty())
         runSigninGate();
     return name;
@@ -435,7 +431,7 @@ QString MainRightMiddleWidget::slot_loadUserHYpwd(QString)
 {
     if (!currentSetting)
         return QString();
-    return decodedSetting(currentSetting->password);
+    return percentDecoded(currentSetting->password);
 }
 
 QString MainRightMiddleWidget::slot_loadUserPCID(QString)

@@ -1,12 +1,12 @@
 #include "pagejson.h"
 
 #include "entity_music.h"
+#include "utilities.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLocale>
-#include <QUrl>
 
 #include <cmath>
 
@@ -55,11 +55,6 @@ QString pageJsonText(const QJsonObject& object, const char* key)
     }
 }
 
-QString pagePercentDecoded(const QString& value)
-{
-    return QUrl::fromPercentEncoding(value.toUtf8());
-}
-
 int pageNumber(const QString& text)
 {
     bool ok = false;
@@ -71,13 +66,13 @@ Entity_Music pageSong(const QJsonObject& object)
 {
     Entity_Music song;
     song.musicid = pageNumber(pageJsonText(object, "a"));
-    song.name = pagePercentDecoded(pageJsonText(object, "b"));
-    song.upload_url = pagePercentDecoded(pageJsonText(object, "c"));
-    song.playtime = pagePercentDecoded(pageJsonText(object, "d"));
-    song.filesize = pagePercentDecoded(pageJsonText(object, "e"));
-    song.uploadhy = pagePercentDecoded(pageJsonText(object, "f"));
+    song.name = percentDecoded(pageJsonText(object, "b"));
+    song.upload_url = percentDecoded(pageJsonText(object, "c"));
+    song.playtime = percentDecoded(pageJsonText(object, "d"));
+    song.filesize = percentDecoded(pageJsonText(object, "e"));
+    song.uploadhy = percentDecoded(pageJsonText(object, "f"));
     song.TuiJian = pageJsonText(object, "g");
-    song.HYhomeID = pagePercentDecoded(pageJsonText(object, "h"));
+    song.HYhomeID = percentDecoded(pageJsonText(object, "h"));
     song.ding = pageJsonText(object, "i");
     song.cai = pageJsonText(object, "j");
     song.musickey = QString::number(song.musicid);
@@ -122,9 +117,9 @@ PageMember pageSignInMember(const QJsonObject& object)
 {
     PageMember member;
     readMemberValues(object, &member);
-    member.name = pagePercentDecoded(pageJsonText(object, "a0"));
+    member.name = percentDecoded(pageJsonText(object, "a0"));
     member.hasName = !member.name.isEmpty();
-    member.password = pagePercentDecoded(pageJsonText(object, "a"));
+    member.password = percentDecoded(pageJsonText(object, "a"));
     return member;
 }
 
@@ -154,8 +149,8 @@ PageStation pageStationRecord(const QJsonObject& object)
 {
     PageStation station;
     station.id = pageStationNumber(pageJsonText(object, "a"));
-    station.name = pagePercentDecoded(pageJsonText(object, "b"));
-    station.imageUrl = pagePercentDecoded(pageJsonText(object, "c"));
+    station.name = percentDecoded(pageJsonText(object, "b"));
+    station.imageUrl = percentDecoded(pageJsonText(object, "c"));
     station.collectCount = pageNumber(pageJsonText(object, "d"));
     return station;
 }

@@ -27,8 +27,6 @@ bool readPageObjects(const QString& text, QList<QJsonObject>* objects);
 // shortest form ("1.5"); a flag as "true" or "false"; "" when the key is
 // missing or holds null, an array or an object.
 QString pageJsonText(const QJsonObject& object, const char* key);
-// %XX escapes decoded and the bytes read as UTF-8; other characters stay.
-QString pagePercentDecoded(const QString& value);
 // A decimal number in the int range (blanks around it allowed), else 0.
 int pageNumber(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "portalsites.h"
 
+#include "siteaddress.h"
 #include "siteconfig.h"
 
 #include <QMutex>
@@ -228,11 +229,7 @@ QUrl portalPageUrl(PortalPage page)
 
 QUrl portalAuthorPageUrl(const QString& homeId, const QString& uploader)
 {
-    const QString query =
-        QStringLiteral("?HYhomeID=") + QString::fromLatin1(QUrl::toPercentEncoding(homeId)) +
-        QStringLiteral("&UPLOADHY=") + QString::fromLatin1(QUrl::toPercentEncoding(uploader));
-    return QUrl(siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/zhouZhe/index.asp") + query,
-                QUrl::StrictMode);
+    return QUrl(SiteAddress::authorPage(homeId, uploader), QUrl::StrictMode);
 }
 
 QUrl portalRadioPageUrl(const QString& id)

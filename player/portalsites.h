@@ -90,8 +90,7 @@ PortalLinkRoute routePortalLink(const QUrl& url);
 
 // The address of a fixed page.
 QUrl portalPageUrl(PortalPage page);
-// XML host "/txt/zhouZhe/index.asp?HYhomeID=<homeId>&UPLOADHY=<uploader>", both
-// values percent-encoded (UTF-8).
+// The uploader's page, SiteAddress::authorPage as an address.
 QUrl portalAuthorPageUrl(const QString& homeId, const QString& uploader);
 // XML host "/txt/dianTai/<id>.htm"; an empty address unless the id is digits.
 QUrl portalRadioPageUrl(const QString& id);

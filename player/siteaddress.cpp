@@ -1,6 +1,7 @@
 #include "siteaddress.h"
 
 #include "globals.h"
+#include "siteconfig.h"
 #include "utilities.h"
 
 #include <QUrl>
@@ -17,6 +18,12 @@ public:
     // A value the member typed (a name, a password, a folder name).
     Query& text(const char* key, const QString& value) { return raw(key, escapeQueryValue(value)); }
     Query& number(const char* key, int value) { return raw(key, QString::number(value)); }
+    // A value a page shows (a song name, an uploader): every reserved character
+    // percent-encoded from UTF-8.
+    Query& page(const char* key, const QString& value)
+    {
+        return raw(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
     // A value that needs no escaping: ids, lists of ids, enciphered texts.
     Query& raw(const char* key, const QString& value)
     {
@@ -77,9 +84,7 @@ QString voteCounters(int musicId)
 
 QString share(int musicId, const QString& songName)
 {
-    return Query(urlShare)
-        .number("id", musicId)
-        .raw("DJname", QString::fromLatin1(QUrl::toPercentEncoding(songName)));
+    return Query(urlShare).number("id", musicId).page("DJname", songName);
 }
 
 QString cloudFolders(const QString& name)
@@ -159,6 +164,13 @@ QString listen(int musicId)
 {
     // The site's listen counter is asked with an empty first item.
     return urlUpdateListen + QStringLiteral("?&id=") + QString::number(musicId);
+}
+
+QString authorPage(const QString& homeId, const QString& uploader)
+{
+    return Query(siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/zhouZhe/index.asp"))
+        .page("HYhomeID", homeId)
+        .page("UPLOADHY", uploader);
 }
 
 QString radioSongs(int stationId)

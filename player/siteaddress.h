@@ -67,6 +67,10 @@ QString vote(int musicId, int voteType);
 QString listen(int musicId);
 
 // ---- XML host
+// The portal's page of one uploader's songs:
+// "<XML host>/txt/zhouZhe/index.asp?HYhomeID=..&UPLOADHY=..", both values with
+// every reserved character percent-encoded (page values, as in share).
+QString authorPage(const QString& homeId, const QString& uploader);
 // "<urlRadioListPrefix><station>.xml".
 QString radioSongs(int stationId);
 // The play-path service: "<urlPlayPathHq>?ip=<mac>&playDownload=<0|1>&hyName=.."

@@ -7,6 +7,7 @@
 #include "siteaddress.h"
 #include "sitepage.h"
 #include "sitewebpage.h"
+#include "utilities.h"
 
 #include <QUrl>
 

@@ -7,6 +7,7 @@
 #include "pushbutton.h"
 #include "sitepage.h"
 #include "sitewebpage.h"
+#include "utilities.h"
 #include "windowtranslucency.h"
 
 #include <QDesktopServices>

@@ -25,11 +25,6 @@ bool isTrustedSitePage(QWebFrame* frame)
     return isSiteHostUrl(framePageUrl(frame));
 }
 
-QString percentDecoded(const QString& text)
-{
-    return QUrl::fromPercentEncoding(text.toUtf8());
-}
-
 bool isIgnoredLink(const QUrl& url)
 {
     const QString text = url.toString();

@@ -1,8 +1,9 @@
 #pragma once
 
 // Rules shared by the web views that show the site's pages (portal, sign-in,
-// registration, comment, share, news, notice): which pages are the site's own,
-// how the texts handed to pages are decoded, and where the dialogs' links go.
+// registration, comment, share, news, notice): which pages are the site's own
+// and where the dialogs' links go. The texts handed to pages are decoded with
+// percentDecoded (utilities.h).
 
 #include <QString>
 #include <QUrl>
@@ -20,10 +21,6 @@ QUrl framePageUrl(QWebFrame* frame);
 // True when the page in `frame` is on a site host: only such pages have their
 // requests through "api" honoured.
 bool isTrustedSitePage(QWebFrame* frame);
-
-// `text` with its percent escapes decoded as UTF-8; text without escapes comes
-// back unchanged.
-QString percentDecoded(const QString& text);
 
 // True when a link to `url` is to be ignored: its text contains one of the
 // outside operator's hosts of the configuration ("operator/hosts", see

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
 
 QString escapeQueryValue(const QString& value)
 {
@@ -17,6 +18,11 @@ QString escapeQueryValue(const QString& value)
     for (const auto& pair : replacements)
         escaped.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseSensitive);
     return escaped;
+}
+
+QString percentDecoded(const QString& text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
 QString formatFileSize(double bytes)

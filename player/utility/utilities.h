@@ -8,6 +8,10 @@
 // Escapes "+", "=", "&", "$", "/", "?", "@" and "#" (in this order) for a query
 // value; everything else, "%" included, stays.
 QString escapeQueryValue(const QString& value);
+// `text` with its %XX escapes decoded and the bytes read as UTF-8; other
+// characters (text without escapes) stay. The site's texts handed to and from
+// pages (song fields, the stored member name and password) are read with it.
+QString percentDecoded(const QString& text);
 // "1.5 KB", "512.0 B", "0 B" for zero or less (B, KB, MB, GB, TB), system locale.
 QString formatFileSize(double bytes);
 // "mm:ss" (minutes not wrapped into hours); empty for 0 and for negative values.

@@ -104,6 +104,10 @@ void TestSiteAddress::addresses_data()
                                     << QByteArray("ip=00-1A-2B-3C-4D-5E&playDownload=0");
     QTest::newRow("play path, 320k download") << SiteAddress::playPath(true, true, kName) << urlPlayPathHq
                                               << "ip=00-1A-2B-3C-4D-5E&playDownload=1&hyName=" + n;
+    QTest::newRow("an uploader's page")
+        << SiteAddress::authorPage(QStringLiteral("1&UPLOADHY=x"), QStringLiteral("a#b&c=d 小"))
+        << siteHostBase(SiteHost::Xml) + QStringLiteral("/txt/zhouZhe/index.asp")
+        << QByteArray("HYhomeID=1%26UPLOADHY%3Dx&UPLOADHY=a%23b%26c%3Dd%20%E5%B0%8F");
     // affiliate, comment and feedback hosts
     QTest::newRow("computer id") << SiteAddress::storePcId(QStringLiteral("a+b/c=")) << urlUpdatePcId
                                  << QByteArray("pcid=a%2Bb%2Fc%3D");

@@ -11,6 +11,8 @@ class TestUtilities : public QObject
 private slots:
     void escapeQueryValue_data();
     void escapeQueryValue();
+    void percentDecoded_data();
+    void percentDecoded();
     void formatFileSize_data();
     void formatFileSize();
     void formatPlayTime_data();
@@ -46,6 +48,29 @@ void TestUtilities::escapeQueryValue()
     QFETCH(QString, value);
     QFETCH(QString, escaped);
     QCOMPARE(::escapeQueryValue(value), escaped);
+}
+
+void TestUtilities::percentDecoded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("escapes as UTF-8") << "DJ%20%E5%B0%8F%E6%9E%97"
+                                      << "DJ 小林";
+    QTest::newRow("escaped reserved characters") << "a%2Bb%3Dc%26d"
+                                                 << "a+b=c&d";
+    QTest::newRow("no escapes") << "DJ 小林+x"
+                                << "DJ 小林+x";
+    QTest::newRow("a lone percent sign") << "100%"
+                                         << "100%";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestUtilities::percentDecoded()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    QCOMPARE(::percentDecoded(text), decoded);
 }
 
 void TestUtilities::formatFileSize_data()
