@@ -105,8 +105,8 @@ private slots:
 
     void resumeTextFormat_data();
     void resumeTextFormat();
-    void resumeSumsBeyond64Bits_data();
-    void resumeSumsBeyond64Bits();
+    void progressIsWhatADownloadResumesFrom_data();
+    void progressIsWhatADownloadResumesFrom();
     void rangeLayoutCases_data();
     void rangeLayoutCases();
     void resumeFileMode_data();
@@ -207,36 +207,68 @@ void TestHttpTask::resumeTextFormat()
     QCOMPARE(parsedOk, ok);
 }
 
-void TestHttpTask::resumeSumsBeyond64Bits_data()
+void TestHttpTask::progressIsWhatADownloadResumesFrom_data()
 {
+    // The download list's progress and a resumed download read one file with
+    // one reader; where the downloader refuses a malformed field, the list
+    // counts it as 0.
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("progressRead");     // the download list's progress
+    QTest::addColumn<qint64>("total");          // its total when read
     QTest::addColumn<qint64>("received");       // its received count when read
+    QTest::addColumn<bool>("resumable");        // the downloader takes the ranges
     QTest::addColumn<qint64>("downloaderDone"); // the downloader's bytes done
     const qint64 most = std::numeric_limits<qint64>::max();
-    QTest::newRow("two ranges") << QByteArray(";0,0,4,3;1,5,10,7") << true << qint64(5) << qint64(5);
+    QTest::newRow("two ranges") << QByteArray(";0,0,4,3;1,5,10,7") << true << qint64(10) << qint64(5) << true
+                                << qint64(5);
+    QTest::newRow("finished, then a line break")
+        << QByteArray(";0,0,4,5;1,5,10,10\n") << true << qint64(10) << qint64(10) << true << qint64(10);
+    QTest::newRow("blanks before, a second word after")
+        << QByteArray("  ;0,0,1,1 ;0,0,9,9") << true << qint64(1) << qint64(1) << true << qint64(1);
+    QTest::newRow("a part without four fields is skipped")
+        << QByteArray(";0,0,4,2;1,2;1,5,10,6") << true << qint64(10) << qint64(3) << true << qint64(3);
+    QTest::newRow("empty") << QByteArray() << false << qint64(0) << qint64(0) << false << qint64(0);
+    QTest::newRow("no range of four fields")
+        << QByteArray("1,2,3") << true << qint64(0) << qint64(0) << false << qint64(0);
+    QTest::newRow("a field that is not a number")
+        << QByteArray(";0,0,x,5") << true << qint64(0) << qint64(5) << false << qint64(0);
+    QTest::newRow("a negative position")
+        << QByteArray(";0,0,5,-1") << true << qint64(5) << qint64(0) << false << qint64(0);
     QTest::newRow("a first offset far below zero")
-        << QByteArray(";0,-9223372036854775808,1,1") << false << qint64(0) << qint64(0);
+        << QByteArray(";0,-9223372036854775808,1,1") << true << qint64(1) << qint64(1) << false << qint64(0);
+    QTest::newRow("longer than any resume file")
+        << QByteArray(";0,0,4,3") + QByteArray(int(kMaxResumeFileBytes), ' ') << false << qint64(0)
+        << qint64(0) << false << qint64(0);
     QTest::newRow("two positions whose sum does not fit")
-        << QByteArray(";0,0,1,9223372036854775807;1,0,2,9223372036854775807") << false << qint64(0) << most;
+        << QByteArray(";0,0,1,9223372036854775807;1,0,2,9223372036854775807") << false << qint64(0)
+        << qint64(0) << true << most;
 }
 
-void TestHttpTask::resumeSumsBeyond64Bits()
+void TestHttpTask::progressIsWhatADownloadResumesFrom()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, progressRead);
+    QFETCH(qint64, total);
     QFETCH(qint64, received);
+    QFETCH(bool, resumable);
     QFETCH(qint64, downloaderDone);
     const QString path = resumeFilePath(folder() + QStringLiteral("/sums.tmp"));
     QVERIFY(writeFile(path, file));
-    qint64 total = 0;
-    qint64 got = 0;
-    QCOMPARE(readResumeProgress(path, &total, &got), progressRead);
-    if (progressRead)
-        QCOMPARE(got, received);
+    qint64 shownTotal = -1;
+    qint64 got = -1;
+    QCOMPARE(readResumeProgress(path, &shownTotal, &got), progressRead);
     QList<RangeEntry> entries;
-    readResumeFile(path, &entries);
+    QCOMPARE(readResumeFile(path, &entries) && !entries.isEmpty(), resumable);
     QCOMPARE(resumeBytesDone(entries), downloaderDone);
+    if (progressRead) {
+        QCOMPARE(shownTotal, total);
+        QCOMPARE(got, received);
+    }
+    // What a resumed download starts from is what the list shows.
+    if (progressRead && resumable) {
+        QCOMPARE(shownTotal, entries.last().end);
+        QCOMPARE(got, resumeBytesDone(entries));
+    }
 }
 
 void TestHttpTask::rangeLayoutCases_data()

@@ -4,9 +4,45 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
-#include <QTextStream>
 
 #include <limits>
+
+namespace
+{
+
+// The sum of position - start over the ranges; false when it does not fit 64
+// bits (ranges read from a file are not negative, but their sum may not fit).
+bool sumBytesDone(const QList<RangeEntry>& entries, qint64* done)
+{
+    *done = 0;
+    for (const RangeEntry& e : entries) {
+        if (__builtin_add_overflow(*done, e.position - e.start, done))
+            return false;
+    }
+    return true;
+}
+
+// The file's first word (up to the first blank or line break), the text both
+// readers parse. False when the file is missing, unreadable or longer than
+// kMaxResumeFileBytes.
+bool readResumeWord(const QString& path, QString* word)
+{
+    word->clear();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() > kMaxResumeFileBytes)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(kMaxResumeFileBytes + 1);
+    file.close();
+    if (bytes.size() > kMaxResumeFileBytes)
+        return false;
+    *word = QString::fromLatin1(bytes).simplified().section(QLatin1Char(' '), 0, 0);
+    return true;
+}
+
+} // namespace
 
 QString resumeFilePath(const QString& temporaryPath)
 {
@@ -61,18 +97,9 @@ QList<RangeEntry> parseResumeText(const QString& text, bool* ok)
 bool readResumeFile(const QString& path, QList<RangeEntry>* entries)
 {
     entries->clear();
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.size() > kMaxResumeFileBytes)
+    QString word;
+    if (!readResumeWord(path, &word))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(kMaxResumeFileBytes + 1);
-    file.close();
-    if (bytes.size() > kMaxResumeFileBytes)
-        return false;
-    // One word: up to the first blank.
-    const QString word = QString::fromLatin1(bytes).simplified().section(QLatin1Char(' '), 0, 0);
     bool ok = true;
     *entries = parseResumeText(word, &ok);
     if (!ok)
@@ -148,46 +175,21 @@ bool resumeMatchesLayout(const QList<RangeEntry>& entries, qint64 total)
 qint64 resumeBytesDone(const QList<RangeEntry>& entries)
 {
     qint64 done = 0;
-    for (const RangeEntry& e : entries) {
-        // Ranges read from a file are not negative, but their sum may not fit.
-        if (__builtin_add_overflow(done, e.position - e.start, &done))
-            return std::numeric_limits<qint64>::max();
-    }
-    return done;
+    return sumBytesDone(entries, &done) ? done : std::numeric_limits<qint64>::max();
 }
 
-// Progress of an unfinished download from its resume file: entries
-// "index,first,last,received" separated by ";". The total is the last offset
-// of the last well-formed entry, the received count the sum of
-// (received - first) over the well-formed entries.
 bool readResumeProgress(const QString& path, qint64* total, qint64* received)
 {
-    if (!QFileInfo::exists(path))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QTextStream in(&file);
+    // The downloaders' word and parser; where a resumed download refuses a
+    // malformed field, the list counts it as 0 and shows what it can.
     QString word;
-    in >> word;
-    file.close();
-    if (word.isEmpty())
+    if (!readResumeWord(path, &word) || word.isEmpty())
         return false;
-    *total = 0;
-    *received = 0;
-    const QStringList parts = word.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    for (const QString& part : parts) {
-        if (part.isEmpty())
-            continue;
-        const QStringList fields = part.split(QLatin1Char(','), Qt::KeepEmptyParts);
-        if (fields.size() != 4)
-            continue;
-        *total = fields.at(2).toLongLong();
-        // Numbers that do not fit the sum are no progress of ours.
-        qint64 rangeDone = 0;
-        if (__builtin_sub_overflow(fields.at(3).toLongLong(), fields.at(1).toLongLong(), &rangeDone) ||
-            __builtin_add_overflow(*received, rangeDone, received))
-            return false;
-    }
+    const QList<RangeEntry> entries = parseResumeText(word);
+    qint64 done = 0;
+    if (!sumBytesDone(entries, &done))
+        return false;
+    *total = entries.isEmpty() ? 0 : entries.last().end;
+    *received = done;
     return true;
 }

@@ -47,10 +47,12 @@ QList<RangeEntry> parseResumeText(const QString& text, bool* ok = nullptr);
 // reads as true with no entries.
 bool readResumeFile(const QString& path, QList<RangeEntry>* entries);
 // The progress the download list shows for an unfinished download (store),
-// read from the file's first word: the entries "index,first,last,received"
-// with four fields; the total is the last offset of the last such entry, the
-// received count the sum of (received - first) over them. False when the file
-// is missing, unreadable or empty, or when that sum does not fit 64 bits.
+// from the same first word and parser as readResumeFile: the total is the end
+// of the last range, the received count resumeBytesDone; a field that is not a
+// number (or is negative) counts as 0, and a word without a range of four
+// fields gives 0 and 0. False when the file is missing, unreadable, longer
+// than kMaxResumeFileBytes or its word is empty, or when the sum does not fit
+// 64 bits.
 bool readResumeProgress(const QString& path, qint64* total, qint64* received);
 // Replaces the file's content with resumeText(entries), through a temporary
 // file renamed into place, so a crash leaves either the old or the new text.
