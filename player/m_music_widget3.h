@@ -55,7 +55,8 @@ public:
     // Removes one song from the shown local list and from the store.
     bool removeLocalSong(PlayListItem* item);
 
-    // Helpers nothing in the program calls.
+    // Helpers the program itself never calls (formatTime has a test): "mm:ss",
+    // from an hour on "hh:mm"; a centred pixmap; the playing list's current row.
     static QString formatTime(int seconds);
     void drawCenteredPixmap(QWidget* widget, QPainter* painter, int x, int y, QPixmap pixmap);
     PlayListItem* currentPlayingItem() const;
@@ -96,6 +97,7 @@ public:
     QString shownCloudFolderName() const { return cloudFolderName; }
     // True while a request of this page is on its way: a page of cloud songs,
     // the folders it waits for, the default list, or an edit it asked for.
+    // Nothing in the program asks; the tests wait on it.
     bool isRequestRunning() const;
     // Songs handed over by pages are stored in batches (HandOverQueue): true
     // while one waits or is stored.

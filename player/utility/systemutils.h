@@ -19,6 +19,7 @@ public:
     // false when a signal could not be sent.
     static bool killProcesses(const QString& name);
     // Waits `ms` milliseconds while processing the calling thread's events.
+    // Part of the set; nothing in the program calls it (only its test does).
     static void sleep(unsigned int ms);
 
     // Hands the pages the heap holds free back to the system, on the global

@@ -23,7 +23,10 @@ bool elideText(const QString& text, int width, QString& out);
 QString lastSplitPart(const QString& text, const QString& separator);
 // ":/skin/-1_big", the default title band picture of the message boxes.
 QString defaultBigSkinPath();
-// The key "skin" of "./user.ini", or ":/skin/10_big".
+
+// Part of the utility set, but nothing in the program calls the three below
+// (only their tests do): the player's options are in PlumoConfig's INI file.
+// The key "skin" of "./user.ini" in the working folder, or ":/skin/10_big".
 QString userSkinPath();
 // Reads / writes the key `key` of the group "config" of an INI file.
 bool readIniConfig(const QString& path, const QString& key, QString& out);
