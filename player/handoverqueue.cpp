@@ -6,10 +6,15 @@
 #include "localdatabase.h"
 #include "pagejson.h"
 #include "playlistitem.h"
+#include "storelog.h"
 
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace
 {
@@ -32,34 +37,12 @@ bool sameBatch(const HandOverCall& a, const HandOverCall& b)
 
 PlayListItem* handOverRow(const Entity_Music& song)
 {
-    auto* item = new PlayListItem;
-    item->insert(PlayListItem::Name, song.name);
-    item->insert(PlayListItem::TuiJian, song.TuiJian);
-    item->insert(PlayListItem::RowNumber, QStringLiteral("0"));
-    item->insert(PlayListItem::MusicId, QString::number(song.musicid));
-    item->insert(PlayListItem::PlayTime, song.playtime);
-    item->insert(PlayListItem::FileSize, song.filesize);
-    item->insert(PlayListItem::UploadHy, song.uploadhy);
-    item->insert(PlayListItem::DownDjbi, QString());
-    item->insert(PlayListItem::UploadUrl, song.upload_url);
-    item->insert(PlayListItem::TagPath, song.upload_url);
-    item->insert(PlayListItem::Status, QString());
-    item->insert(PlayListItem::LocalUrl, QString());
-    item->insert(PlayListItem::LocalFolder, QString());
-    item->insert(PlayListItem::Format, QString());
-    item->insert(PlayListItem::Album, QString());
-    item->insert(PlayListItem::MusicKey, song.musickey);
-    item->insert(PlayListItem::Ding, song.ding);
-    item->insert(PlayListItem::Cai, song.cai);
-    item->insert(PlayListItem::MusicType, QStringLiteral("0"));
-    item->insert(PlayListItem::HYhomeID, song.HYhomeID);
-    item->insert(PlayListItem::SortKey, QString());
-    item->insert(PlayListItem::FileLength, QStringLiteral("0"));
-    return item;
+    // The one conversion; a handed-over song's tag path is its address.
+    return PlayListItem::fromMusic(song, true);
 }
 
 QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem*>& rows, int listId,
-                                     bool* allStored)
+                                     bool* allStored, QList<qint64>* links)
 {
     *allStored = true;
     QList<PlayListItem*> stored;
@@ -68,8 +51,11 @@ QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem
     addMusicListToFolder(db, rows, listId);
     // The store's answer tells only of the last song: each song is looked up.
     for (PlayListItem* row : rows) {
-        if (isUrlInFolder(db, listId, row->url())) {
+        const qint64 link = folderLinkOfUrl(db, listId, row->url());
+        if (link > 0) {
             stored << row;
+            if (links)
+                *links << link;
         } else {
             *allStored = false;
             delete row;
@@ -156,7 +142,7 @@ HandOverResult storeHandOverBatch(LocalDatabase* db, const HandOverBatch& batch)
     }
 
     bool allStored = true;
-    result.rows = storeRowsInList(db, rows, result.listId, &allStored);
+    result.rows = storeRowsInList(db, rows, result.listId, &allStored, &result.links);
     if (!allStored)
         result.failed = true;
     return result;
@@ -166,7 +152,14 @@ HandOverQueue::HandOverQueue(QObject* parent) : QObject(parent) {}
 
 HandOverQueue::~HandOverQueue()
 {
-    m_store.cancel();
+    // Nothing taken is lost, though no page shows it any more: the batch on
+    // its worker is waited for, and the calls still queued are stored here.
+    if (m_storing) {
+        m_store.waitForFinished();
+        qDeleteAll(m_store.result().rows);
+    }
+    while (!m_calls.isEmpty())
+        qDeleteAll(storeHandOverBatch(database, nextBatch(&m_calls)).rows);
 }
 
 HandOverBatch HandOverQueue::nextBatch(QList<HandOverCall>* calls)
@@ -190,22 +183,58 @@ HandOverBatch HandOverQueue::nextBatch(QList<HandOverCall>* calls)
     return batch;
 }
 
-void HandOverQueue::take(const HandOverCall& call)
+bool HandOverQueue::take(const HandOverCall& call)
 {
+    if (m_closed) {
+        qCWarning(lcStore) << "a song handed over during the exit is not stored";
+        return false;
+    }
     m_calls.append(call);
     if (m_storing || m_scheduled)
-        return;
+        return true;
     // The calls a script makes in one run join one batch.
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_scheduled = false;
         storeNext();
     });
+    return true;
 }
 
 bool HandOverQueue::isBusy() const
 {
     return m_storing || m_scheduled || !m_calls.isEmpty();
+}
+
+void HandOverQueue::close()
+{
+    m_closed = true;
+}
+
+bool HandOverQueue::drain(int waitMs)
+{
+    close();
+    if (m_storing) {
+        const QDeadlineTimer deadline(qMax(0, waitMs));
+        while (!m_store.isFinished() && !deadline.hasExpired())
+            QThread::msleep(1);
+        if (m_store.isFinished()) {
+            // Its watcher's news is not waited for: the batch is handed on now.
+            batchDone(m_store.result());
+        } else {
+            qCWarning(lcStore) << "a batch of handed-over songs is still being stored at the exit";
+        }
+    }
+    const bool inTime = !m_storing;
+    m_scheduled = false;
+    while (!m_calls.isEmpty()) {
+        HandOverResult result = storeHandOverBatch(database, nextBatch(&m_calls));
+        ++m_batches;
+        emit batchStored(result);
+    }
+    if (inTime)
+        emit idle();
+    return inTime;
 }
 
 void HandOverQueue::storeNext()
@@ -219,13 +248,24 @@ void HandOverQueue::storeNext()
     m_storing = true;
     const HandOverBatch batch = nextBatch(&m_calls);
     LocalDatabase* db = database;
-    m_store.run(
-        this, [db, batch] { return storeHandOverBatch(db, batch); },
-        [this](HandOverResult result) {
-            m_storing = false;
-            ++m_batches;
-            emit batchStored(result);
+    m_store = QtConcurrent::run([db, batch] { return storeHandOverBatch(db, batch); });
+    auto* watcher = new QFutureWatcher<HandOverResult>(this);
+    const QFuture<HandOverResult> stored = m_store;
+    connect(watcher, &QFutureWatcher<HandOverResult>::finished, this, [this, watcher, stored] {
+        watcher->deleteLater();
+        // A drain at the exit may have handed this batch on already.
+        if (!m_storing || m_store != stored)
+            return;
+        batchDone(stored.result());
+        if (!m_closed)
             storeNext();
-        },
-        [](HandOverResult& result) { qDeleteAll(result.rows); });
+    });
+    watcher->setFuture(m_store);
+}
+
+void HandOverQueue::batchDone(HandOverResult result)
+{
+    m_storing = false;
+    ++m_batches;
+    emit batchStored(result);
 }

@@ -13,9 +13,12 @@
 // batch's rows with one add to the list on show and tells the user once. One
 // batch is stored at a time, in the order of the calls, so a flood of calls
 // costs the GUI thread what a batch costs, once per batch.
+//
+// At the exit the queue is closed (a later call is refused) and drained: the
+// batch on its worker is waited for, the calls still queued are stored on the
+// GUI thread, and every batch is handed on before the exit saves and backs up.
 
-#include "sitecall.h"
-
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,21 +53,24 @@ struct HandOverResult {
     int listId = 0;            // the list the songs went to; 0 when the named list could not be made
     bool listCreated = false;  // the named list was made for this batch
     QList<PlayListItem*> rows; // the new rows stored, in order; the receiver owns them
+    QList<qint64> links;       // the list's link of each row (where the store holds it)
     bool failed = false;       // a text did not read, the list could not be made or a row was not stored
     QString message;           // a song was there already: what to tell ("" when none was)
     int first = 0;             // to play: the first music id of the last call that named one
     int calls = 0;             // calls in the batch
 };
 
-// The play-list row of a handed-over song.
+// The play-list row of a handed-over song: PlayListItem::fromMusic with the
+// tag path (key 9) set to the song's address.
 PlayListItem* handOverRow(const Entity_Music& song);
 // The list name of the with-folder form, cut from the raw text.
 QString handOverListName(const QString& text);
 
 // Stores `rows` in the local list `listId` (one transaction) and returns those
-// the list holds now; the others are deleted and *allStored becomes false.
+// the list holds now, and in `links` (when given) the link of each; the
+// others are deleted and *allStored becomes false.
 QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem*>& rows, int listId,
-                                     bool* allStored);
+                                     bool* allStored, QList<qint64>* links = nullptr);
 
 // Stores one batch in the list it names; runs on any thread (the store gives
 // each thread a connection of its own).
@@ -84,9 +90,20 @@ public:
     ~HandOverQueue() override;
 
     // Takes a call; its batch is stored after the page's script has returned.
-    void take(const HandOverCall& call);
+    // A closed queue refuses the call (false).
+    bool take(const HandOverCall& call);
     // True while a call waits or a batch is being stored.
     bool isBusy() const;
+
+    // The exit: from now on no call is taken.
+    void close();
+    bool isClosed() const { return m_closed; }
+    // Closes the queue and stores every call it holds: the batch on its
+    // worker is waited for (at most `waitMs`), the calls still queued are
+    // stored on the calling thread, and each batch is handed on (batchStored)
+    // before this returns. False when the worker's batch did not come back in
+    // time: the worker still stores it, and its rows are not handed on.
+    bool drain(int waitMs);
     // Batches stored since the queue was made.
     int batchesStored() const { return m_batches; }
 
@@ -101,10 +118,12 @@ signals:
 
 private:
     void storeNext();
+    void batchDone(HandOverResult result);
 
     QList<HandOverCall> m_calls;
-    PoolCall m_store;
+    QFuture<HandOverResult> m_store; // the batch on its worker
     bool m_scheduled = false;
     bool m_storing = false;
+    bool m_closed = false;
     int m_batches = 0;
 };

@@ -887,6 +887,16 @@ void M_Music_Widget3::showNamedList(const HandOverResult& result)
 
 void M_Music_Widget3::showHandedOverSongs(HandOverResult result)
 {
+    if (handOverQueue->isClosed()) {
+        // The exit: the rows join the list on show, which is saved next;
+        // nothing else is shown, and nothing starts playing.
+        PlayListModel* shown = playListManager->selectedPlayList();
+        if (shown && !result.namedList && currentLeftTab == 0 && result.listId == currentLocalListId)
+            shown->addStored(result.rows, result.links);
+        else
+            qDeleteAll(result.rows);
+        return;
+    }
     if (result.namedList && result.listId > 0) {
         // The named list is shown from the store, which holds the new songs.
         showNamedList(result);
@@ -894,7 +904,8 @@ void M_Music_Widget3::showHandedOverSongs(HandOverResult result)
     } else if (PlayListModel* shown = playListManager->selectedPlayList();
                shown && !result.rows.isEmpty() && currentLeftTab == 0 &&
                result.listId == currentLocalListId) {
-        shown->add(result.rows);
+        // A re-read of the list since the batch was stored holds its rows already.
+        shown->addStored(result.rows, result.links);
     } else {
         // Stored in a list that is not on show any more: it shows them when opened.
         qDeleteAll(result.rows);
@@ -906,6 +917,8 @@ void M_Music_Widget3::showHandedOverSongs(HandOverResult result)
     PlayListModel* shown = playListManager->selectedPlayList();
     if (!result.play || result.first == 0 || !shown || result.listId != currentLocalListId)
         return;
+    // The song may be in a page of the list still to come.
+    shown->completeRead();
     for (PlayListItem* item : shown->items()) {
         bool ok = false;
         const int id = item->value(PlayListItem::MusicId).toInt(&ok);

@@ -863,9 +863,14 @@ void MainWidget::stopBackgroundWork()
 {
     QElapsedTimer clock;
     clock.start();
+    // Songs a page hands over from now on are refused; those taken are stored below.
+    MainLeftMiddleWidget* panel = m_left ? m_left->middleWidget() : nullptr;
+    HandOverQueue* handOver = panel && panel->musicPage() ? panel->musicPage()->handOverSongs() : nullptr;
+    if (handOver)
+        handOver->close();
     // Downloads stop and write their resume files; their threads are joined.
-    if (m_left && m_left->middleWidget() && m_left->middleWidget()->downloadPage())
-        m_left->middleWidget()->downloadPage()->stopTasksAndWait(kExitWaitMs);
+    if (panel && panel->downloadPage())
+        panel->downloadPage()->stopTasksAndWait(kExitWaitMs);
     // File loaders store what they read and end; lists still read in pages
     // are read whole.
     if (PlayListManager* lists = PlayListManager::instance()) {
@@ -877,6 +882,9 @@ void MainWidget::stopBackgroundWork()
             QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
         }
     }
+    // Every song handed over is stored and joins its list before the lists are saved.
+    if (handOver)
+        handOver->drain(int(qMax<qint64>(0, kExitWaitMs - clock.elapsed())));
     // Answers still outstanding are dropped; the jobs themselves get a bounded wait.
     m_chain.cancel();
     m_pcIdCall.cancel();
@@ -907,9 +915,11 @@ void MainWidget::saveLastPosition()
     }
     PlayListManager* lists = PlayListManager::instance();
     if (PlayListModel* current = lists ? lists->currentPlayList() : nullptr) {
-        saveLastPlayList(database, current->items());
+        const QList<PlayListItem*> rows = current->items();
+        saveLastPlayList(database, rows);
+        // The current row as the stored list has it, which is how the start reads it.
         updateSettingText(database, QStringLiteral("lasttab_musicid"),
-                          QString::number(current->currentIndex()));
+                          QString::number(lastPlayListRow(rows, current->currentIndex())));
     }
 }
 

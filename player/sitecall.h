@@ -5,8 +5,9 @@
 // the site, or for the pool, in a nested event loop.
 //
 // `SiteCall` is the name a site request goes by; `PoolCall` is the same helper
-// for pool work that asks no site (storing the songs pages hand over, checking
-// the cache folder), so that a reader sees at once which is which.
+// for pool work that asks no site (checking the cache folder), so that a reader
+// sees at once which is which. The hand-over queue keeps the future of its
+// batch itself, because the exit waits for it.
 //
 //     class Panel : public QWidget {
 //         SiteCall m_vote;                  // one per request kind

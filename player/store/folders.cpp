@@ -192,13 +192,19 @@ qint64 lastFolderLink(LocalDatabase* db, int folderId)
 
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url)
 {
+    return folderLinkOfUrl(db, folderId, url) > 0;
+}
+
+qint64 folderLinkOfUrl(LocalDatabase* db, int folderId, const QString& url)
+{
     if (!db || !db->isOpen())
-        return false;
-    return rowExists(
-        db,
-        QStringLiteral("SELECT 1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
-                       "WHERE +f.folderid = ? AND m.upload_url = ? LIMIT 1"),
-        {folderId, textValue(url)});
+        return 0;
+    return selectValue(
+               db,
+               QStringLiteral("SELECT f.id FROM folder_music_list f JOIN local_music_list m ON m.musickey = "
+                              "f.musickey WHERE +f.folderid = ? AND m.upload_url = ? ORDER BY f.id LIMIT 1"),
+               {folderId, textValue(url)})
+        .toLongLong();
 }
 
 namespace

@@ -93,6 +93,18 @@ bool insertSongs(LocalDatabase* db, const std::vector<Writable>& songs, size_t f
 
 } // namespace
 
+int lastPlayListRow(const QList<PlayListItem*>& items, int row)
+{
+    if (row < 0)
+        return row; // no current row
+    int stored = 0;
+    for (int i = 0; i < row && i < items.size(); ++i) {
+        if (items.at(i) && writerNumbers(items.at(i)).ok)
+            ++stored;
+    }
+    return stored;
+}
+
 bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
 {
     if (!db || !db->isOpen())

@@ -141,6 +141,9 @@ QStringList readFolderMusicKeys(LocalDatabase* db, int folderId);
 // all of them and in the same order (false for an empty list).
 bool isLastPlayListOfFolder(LocalDatabase* db, int folderId);
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
+// The link that holds the song at `url` in the list (the first, when there
+// are more), 0 when the list does not hold it.
+qint64 folderLinkOfUrl(LocalDatabase* db, int folderId, const QString& url);
 bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId);
 // Stores and links a prepared batch of songs in one transaction, holding the
 // song lock only while it writes: a loader reads its tags first and hands the
@@ -168,6 +171,9 @@ bool clearRecentPlays(LocalDatabase* db);
 
 // ---- Last play list ------------------------------------------------------
 bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items);
+// Where row `row` of `items` is stored by saveLastPlayList (the rows it
+// leaves out are not counted): the current row is saved in these terms.
+int lastPlayListRow(const QList<PlayListItem*>& items, int row);
 // The whole last play list at once; the program reads it in pages
 // (readLastPlayListPage).
 QList<PlayListItem*> readLastPlayList(LocalDatabase* db);

@@ -92,6 +92,9 @@ protected:
     virtual void currentRowSet() {}
     virtual void rowsRemoved(bool single) { Q_UNUSED(single) }
     virtual void cleared() {}
+    // Before the rows are put in a new order: the rows still on their way (a
+    // list read in pages) join first, so that the new order takes in all.
+    virtual void completeRows() {}
 
     QString m_name;
     int m_currentIndex = 0;
@@ -220,6 +223,7 @@ public:
     {
         if (from == to || from == -1)
             return;
+        completeRows();
         const QList<int> rows = selectedRows();
         const int shift = to - from;
         QList<Item*> order = m_items;
@@ -242,6 +246,7 @@ public:
     }
     void randomizeList() override
     {
+        completeRows();
         QList<Item*> order = m_items;
         const int n = order.size();
         for (int i = 0; i < n; ++i) {
@@ -253,6 +258,7 @@ public:
     }
     void reverseList() override
     {
+        completeRows();
         QList<Item*> order = m_items;
         std::reverse(order.begin(), order.end());
         reorder(order);
@@ -374,13 +380,28 @@ protected:
     // each row, then listChanged() and countChanged() follow once.
     template <typename Added> void append(QList<Item*> items, bool firstBecomesCurrent, Added added)
     {
+        insert(m_items.size(), std::move(items), firstBecomesCurrent, added);
+    }
+    // The same at row `at` (the rows from there on move down).
+    template <typename Added> void insert(int at, QList<Item*> items, bool firstBecomesCurrent, Added added)
+    {
         items.removeAll(nullptr);
         if (items.isEmpty())
             return;
+        at = qBound(0, at, m_items.size());
         if (m_items.isEmpty() && firstBecomesCurrent)
             m_currentItem = items.first();
-        beginInsertRows(QModelIndex(), m_items.size(), m_items.size() + items.size() - 1);
-        m_items.append(items);
+        beginInsertRows(QModelIndex(), at, at + items.size() - 1);
+        if (at == m_items.size()) {
+            m_items.append(items);
+        } else {
+            QList<Item*> rows = m_items.mid(0, at);
+            rows.append(items);
+            rows.append(m_items.mid(at));
+            m_items = rows;
+        }
+        if (at < m_pageEnd)
+            m_pageEnd += items.size();
         endInsertRows();
         recomputeCurrentIndex();
         for (Item* it : qAsConst(items))
@@ -416,6 +437,10 @@ protected:
     }
 
     QList<Item*> m_items;
+    // A list read in pages: the rows read so far lead the list and the next
+    // page joins after them (rows added meanwhile stay below); kept up as
+    // rows are taken out.
+    int m_pageEnd = 0;
     Item* m_currentItem = nullptr;
     Item* m_stopItem = nullptr;
     QList<Item*> m_queue;
@@ -445,6 +470,8 @@ private:
     {
         beginRemoveRows(QModelIndex(), row, row);
         Item* it = m_items.takeAt(row);
+        if (row < m_pageEnd)
+            --m_pageEnd;
         endRemoveRows();
         m_queue.removeAll(it);
         if (m_stopItem == it)
@@ -502,6 +529,7 @@ private:
         beginResetModel();
         const QList<Item*> rows = m_items;
         m_items.clear();
+        m_pageEnd = 0;
         m_queue.clear();
         m_currentIndex = 0;
         m_currentItem = nullptr;

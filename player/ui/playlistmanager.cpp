@@ -126,11 +126,15 @@ void PlayListManager::readPlayLists()
         // The window shows after the first page; a current row beyond it
         // becomes current when its page joins.
         firstPage = kFirstPageRows;
-        // Every link up to the newest is read: the rows will hold what the mark says.
+        // Every link up to the newest is read: the rows will hold what the mark
+        // says. A song linked from now on reaches the list through whoever
+        // linked it (a page's hand-over, a file loader), never through this read.
         const QPair<qint64, qint64> mark = folderLinkMark(database, currentLocalListId);
         model->setStoredListMark(mark);
         lastLink = mark.second;
-        rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
+        if (lastLink != 0) // an empty list, or one the store cannot tell of (-1: read whole)
+            rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
+        model->setStoredUpTo(qMax<qint64>(0, lastLink));
     }
     model->add(rows);
     selectPlayList(model);
@@ -296,7 +300,7 @@ void PlayListManager::readRestInPages(PlayListModel* model, PageReader read, qin
                                       int nextRow)
 {
     auto dropped = std::make_shared<std::atomic<bool>>(false);
-    model->setPagedRead(dropped);
+    model->setPagedRead(dropped, [this] { finishPagedReads(); });
     QPointer<PlayListModel> target(model);
     m_pagedReads.erase(std::remove_if(m_pagedReads.begin(), m_pagedReads.end(),
                                       [](const QFuture<void>& running) { return running.isFinished(); }),

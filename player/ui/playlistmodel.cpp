@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -132,11 +133,44 @@ void PlayListModel::add(QList<PlayListItem*> items)
     append(items, true, [this](PlayListItem* item) { emit itemAdded(item); });
 }
 
-void PlayListModel::setPagedRead(std::shared_ptr<std::atomic<bool>> dropped)
+void PlayListModel::setPagedRead(std::shared_ptr<std::atomic<bool>> dropped, std::function<void()> complete)
 {
     if (m_pagedRead)
         *m_pagedRead = true;
     m_pagedRead = std::move(dropped);
+    m_completeRead = m_pagedRead ? std::move(complete) : std::function<void()>();
+    m_pageEnd = m_items.size();
+}
+
+void PlayListModel::completeRows()
+{
+    if (m_pagedRead && m_completeRead) {
+        const std::function<void()> complete = m_completeRead;
+        complete();
+    }
+}
+
+void PlayListModel::addStored(QList<PlayListItem*> rows, const QList<qint64>& links)
+{
+    // A list holds a song once: one the list caught up with since its read
+    // (shown again while it plays) is there already too.
+    QSet<QString> held;
+    held.reserve(m_items.size());
+    for (const PlayListItem* row : qAsConst(m_items))
+        held.insert(row->value(PlayListItem::MusicKey));
+    QList<PlayListItem*> fresh;
+    qint64 newest = m_storedUpTo;
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 link = links.value(i);
+        if (link > m_storedUpTo && !held.contains(rows.at(i)->value(PlayListItem::MusicKey))) {
+            fresh << rows.at(i);
+            newest = qMax(newest, link);
+        } else {
+            delete rows.at(i);
+        }
+    }
+    m_storedUpTo = newest;
+    add(fresh);
 }
 
 bool PlayListModel::isPagedReadRunning() const
@@ -149,11 +183,14 @@ void PlayListModel::addPage(QList<PlayListItem*> rows, bool last, int firstRow)
     PlayListItem* waited = nullptr;
     if (m_currentWhenRead >= firstRow && m_currentWhenRead - firstRow < rows.size())
         waited = rows.at(m_currentWhenRead - firstRow);
-    add(rows);
+    const int at = m_pageEnd;
+    insert(at, rows, true, [this](PlayListItem* item) { emit itemAdded(item); });
+    m_pageEnd = at + rows.size();
     if (waited)
         setCurrent(waited); // which ends the wait
     if (last) {
         m_pagedRead.reset();
+        m_completeRead = nullptr;
         preparePlayState();
         settleCurrentWhenRead();
     }
@@ -196,7 +233,9 @@ void PlayListModel::clear()
     if (m_pagedRead) {
         *m_pagedRead = true;
         m_pagedRead.reset();
+        m_completeRead = nullptr;
     }
+    m_storedUpTo = 0;
     m_loader->finish();
     PaintedRows<PlayListItem>::clear();
 }
@@ -319,6 +358,7 @@ bool PlayListModel::lessByModificationTime(PlayListItem* a, PlayListItem* b)
 
 void PlayListModel::sort(int mode)
 {
+    completeRows();
     QList<PlayListItem*> order = m_items;
     sortRows(order, mode);
     reorder(order);
@@ -326,6 +366,7 @@ void PlayListModel::sort(int mode)
 
 void PlayListModel::sortSelection(int mode)
 {
+    completeRows();
     QList<PlayListItem*> selected = selectedItems();
     const QList<int> rows = selectedRows();
     sortRows(selected, mode);

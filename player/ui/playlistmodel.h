@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class PlayListFormat;
@@ -45,12 +46,27 @@ public:
 
     // A list read in pages (a long list is shown from its first page while
     // the rest is read on another thread): `dropped` is set once the list is
-    // cleared or goes, and the reader drops what it still reads.
-    void setPagedRead(std::shared_ptr<std::atomic<bool>> dropped);
+    // cleared or goes, and the reader drops what it still reads; `complete`
+    // brings in every page still to come (the GUI thread waits for the read).
+    void setPagedRead(std::shared_ptr<std::atomic<bool>> dropped, std::function<void()> complete = {});
     bool isPagedReadRunning() const;
-    // One page joins the list at its end (`firstRow`: the stored row number
-    // of its first row); after the last one the play order is prepared again.
+    // One page joins the list after the pages before it, above the rows added
+    // since the read began, so that the list keeps the store's order
+    // (`firstRow`: the stored row number of its first row); after the last
+    // one the play order is prepared again.
     void addPage(QList<PlayListItem*> rows, bool last, int firstRow);
+    // Every page still to come joins now.
+    void completeRead() { completeRows(); }
+
+    // A local list read from the store: the newest link of the list that the
+    // read took in (a song linked at or before it is in the list, or comes
+    // in a page).
+    void setStoredUpTo(qint64 link) { m_storedUpTo = link; }
+    qint64 storedUpTo() const { return m_storedUpTo; }
+    // Rows the store has just linked to this list, `links` their links: a row
+    // the list's read took in already (or a song the list holds) is deleted,
+    // the others join at the end.
+    void addStored(QList<PlayListItem*> rows, const QList<qint64>& links);
     // The stored row that becomes current once its page joins (a start that
     // resumes deep in a long list); a row made current before that wins.
     void setCurrentWhenRead(int storedRow);
@@ -115,6 +131,7 @@ private slots:
 private:
     void rowsRemoved(bool single) override;
     void cleared() override;
+    void completeRows() override;
     void currentRowSet() override;
     void settleCurrentWhenRead();
     static void sortRows(QList<PlayListItem*>& rows, int mode);
@@ -129,7 +146,9 @@ private:
     FileLoader* m_loader = nullptr;
     bool m_shuffle = false;
     std::shared_ptr<std::atomic<bool>> m_pagedRead; // null when no read runs
-    int m_currentWhenRead = -1;                     // -1: none waited for
+    std::function<void()> m_completeRead;
+    qint64 m_storedUpTo = 0;
+    int m_currentWhenRead = -1; // -1: none waited for
     int m_storedList = 0;
     QPair<qint64, qint64> m_storedListMark{-1, -1};
 };

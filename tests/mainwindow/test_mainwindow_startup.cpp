@@ -12,6 +12,7 @@
 #include "httptask.h"
 #include "localdatabase.h"
 #include "m_download_widget3.h"
+#include "m_music_widget3.h"
 #include "mainwidget.h"
 #include "mainwindowtestsupport.h"
 #include "playlistitem.h"
@@ -69,39 +70,57 @@ QProcessEnvironment environmentFor(const Machine& m, const StandInSite& site)
     return env;
 }
 
-// A value of the setting row, read with a connection of the test's own.
-QString settingIn(const QString& databaseFile, const QString& column)
+// The first column of the rows `sql` selects (`value` bound to its one
+// place, when given), read with a connection of the test's own.
+QStringList valuesIn(const QString& databaseFile, const QString& sql, const QVariant& value = QVariant())
 {
-    QString value;
+    QStringList values;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
         db.setDatabaseName(databaseFile);
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT %1 FROM setting").arg(column)) && q.next())
-                value = q.value(0).toString();
+            q.prepare(sql);
+            if (value.isValid())
+                q.addBindValue(value);
+            if (q.exec()) {
+                while (q.next())
+                    values << q.value(0).toString();
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return value;
+    return values;
+}
+
+// A value of the setting row.
+QString settingIn(const QString& databaseFile, const QString& column)
+{
+    return valuesIn(databaseFile, QStringLiteral("SELECT %1 FROM setting").arg(column)).value(0);
 }
 
 int countIn(const QString& databaseFile, const QString& table)
 {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(databaseFile);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) && q.next())
-                n = q.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return n;
+    const QStringList n = valuesIn(databaseFile, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    return n.isEmpty() ? -1 : n.first().toInt();
+}
+
+// The names of the songs of the local list `listName`, in list order.
+QStringList songsOfListIn(const QString& databaseFile, const QString& listName)
+{
+    return valuesIn(databaseFile,
+                    QStringLiteral("SELECT m.name FROM folder_music_list f JOIN local_music_list m ON "
+                                   "m.musickey = f.musickey JOIN folder d ON d.id = f.folderid "
+                                   "WHERE d.folder_name = ? ORDER BY f.id"),
+                    listName);
+}
+
+QString handedOverSong(int id, const QString& name)
+{
+    return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"/mp3/%1.mp3\",\"d\":\"03%3A10\"}")
+        .arg(id)
+        .arg(name);
 }
 
 } // namespace
@@ -117,6 +136,9 @@ private slots:
     void exitWhileDownloading();
     void exitThenRestoreInProcess();
     void exitWhileALongListIsReadKeepsItsRow();
+    void exitStoresWhatPagesHandedOver_data();
+    void exitStoresWhatPagesHandedOver();
+    void exitSavesTheCurrentRowWhereTheStoreHoldsIt();
 
 private:
     StandInSite m_site;
@@ -390,6 +412,93 @@ void TestMainWindowStartup::exitWhileALongListIsReadKeepsItsRow()
     QCOMPARE(current->currentIndex(), lastRow);
     QCOMPARE(current->currentItem()->value(PlayListItem::Name), QStringLiteral("long 1100"));
     delete window;
+}
+
+void TestMainWindowStartup::exitStoresWhatPagesHandedOver_data()
+{
+    QTest::addColumn<bool>("play");
+    QTest::addColumn<bool>("withFolder");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("firstId");
+    QTest::newRow("appended to the list on show") << false << false << "默认列表" << 880;
+    QTest::newRow("added to play") << true << false << "默认列表" << 890;
+    QTest::newRow("added to play in a list it names") << true << true << "Late" << 900;
+}
+
+// Songs a page hands over just before the exit are stored by the exit, before
+// it saves and backs up; a song handed over once the exit has begun is refused.
+void TestMainWindowStartup::exitStoresWhatPagesHandedOver()
+{
+    QFETCH(bool, play);
+    QFETCH(bool, withFolder);
+    QFETCH(QString, list);
+    QFETCH(int, firstId);
+    setUpPlayer(m_site);
+    auto* window = new MainWidget(nullptr);
+    auto* page = window->findChild<M_Music_Widget3*>();
+    QVERIFY(page);
+    const QString databaseFile = database->connection.databaseName();
+    const QStringList before = songsOfListIn(databaseFile, list);
+    const QString prefix = withFolder ? QStringLiteral("{\"f\":\"Late\"},") : QString();
+    // Two calls of one script and one of the next: the second batch is still
+    // queued when the exit begins.
+    for (int i = 0; i < 3; ++i) {
+        const QString json = prefix + handedOverSong(firstId + i, QStringLiteral("Late %1").arg(i));
+        if (play)
+            page->addMustToPlay(json, withFolder);
+        else
+            page->appendMustToList(json, withFolder);
+        if (i == 0)
+            QCoreApplication::processEvents(); // its batch goes to a worker
+    }
+    QVERIFY(page->isHandOverRunning());
+
+    window->clickExitApp();
+    QVERIFY(!page->isHandOverRunning());
+    page->appendMustToList(handedOverSong(firstId + 9, QStringLiteral("Too late")), false);
+    QVERIFY(!page->isHandOverRunning());
+    settleQuitRequest();
+    delete window;
+
+    QCOMPARE(songsOfListIn(databaseFile, list),
+             before +
+                 QStringList({QStringLiteral("Late 0"), QStringLiteral("Late 1"), QStringLiteral("Late 2")}));
+    QVERIFY(!songsOfListIn(databaseFile, QStringLiteral("默认列表")).contains(QStringLiteral("Too late")));
+    // The backup is copied after them.
+    QCOMPARE(songsOfListIn(QFileInfo(databaseFile).dir().filePath(QStringLiteral("my.db.bk")), list),
+             songsOfListIn(databaseFile, list));
+}
+
+// The current row is saved as the row of the stored last play list, which
+// leaves out a row without a music id; the start reads it in those terms.
+void TestMainWindowStartup::exitSavesTheCurrentRowWhereTheStoreHoldsIt()
+{
+    setUpPlayer(m_site);
+    auto* window = new MainWidget(nullptr);
+    PlayListModel* current = PlayListManager::instance()->currentPlayList();
+    QVERIFY(current);
+    auto* unsaved = new PlayListItem;
+    unsaved->insert(PlayListItem::Name, QStringLiteral("no music id"));
+    unsaved->insert(PlayListItem::UploadUrl, QStringLiteral("/music/no-id.mp3"));
+    unsaved->insert(PlayListItem::MusicType, QStringLiteral("1"));
+    auto* playing = new PlayListItem;
+    playing->insert(PlayListItem::Name, QStringLiteral("playing"));
+    playing->insert(PlayListItem::UploadUrl, QStringLiteral("/mp3/424242.mp3"));
+    playing->insert(PlayListItem::MusicId, QStringLiteral("424242"));
+    playing->insert(PlayListItem::MusicKey, QStringLiteral("424242"));
+    playing->insert(PlayListItem::MusicType, QStringLiteral("0"));
+    current->add(QList<PlayListItem*>{unsaved, playing});
+    QVERIFY(current->setCurrent(current->count() - 1));
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+
+    readSettings(database);
+    const QList<PlayListItem*> last = readLastPlayList(database);
+    const int row = currentSetting->lasttab_musicid;
+    QVERIFY2(row >= 0 && row < last.size(), qPrintable(QString::number(row)));
+    QCOMPARE(last.at(row)->value(PlayListItem::Name), QStringLiteral("playing"));
+    qDeleteAll(last);
 }
 
 namespace

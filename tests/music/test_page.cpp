@@ -183,6 +183,7 @@ private slots:
     void songJsonIsRead();
     void folderNameIsCutFromTheText_data();
     void folderNameIsCutFromTheText();
+    void aHandedOverRowIsTheOneConversionOfASong();
     void handOver_data();
     void handOver();
     void handOverWithAFailingStore();
@@ -190,6 +191,8 @@ private slots:
     void aFloodOfHandOversIsStoredInBatches();
     void handOverIntoANewNamedListThatCannotBeMade();
     void handedOverSongsSurviveARestart();
+    void theListOnShowIsWhatTheStoreHolds_data();
+    void theListOnShowIsWhatTheStoreHolds();
 
     void createAndRenameLocalLists();
     void localListCommandsRefuseTheDefaultAndRecentLists();
@@ -466,6 +469,38 @@ void TestPage::songJsonIsRead()
     QCOMPARE(item->value(21), QStringLiteral("0"));
 }
 
+void TestPage::aHandedOverRowIsTheOneConversionOfASong()
+{
+    // Every field of the record reaches the row as the one conversion puts
+    // it there; the hand-over adds the tag path, the song's address.
+    Entity_Music song;
+    song.id = 4;
+    song.musicid = 77;
+    song.name = QStringLiteral("夜曲");
+    song.upload_url = QStringLiteral("/mp3/77.mp3");
+    song.local_url = QStringLiteral("/home/u/77.mp3");
+    song.local_folder = QStringLiteral("/home/u/77.tmp");
+    song.playtime = QStringLiteral("03:10");
+    song.filesize = QStringLiteral("7M");
+    song.uploadhy = QStringLiteral("小");
+    song.downdjbi = QStringLiteral("10");
+    song.TuiJian = QStringLiteral("1");
+    song.HYhomeID = QStringLiteral("12");
+    song.ding = QStringLiteral("4");
+    song.cai = QStringLiteral("2");
+    song.musictype = 1;
+    song.status = QStringLiteral("saved");
+    song.filelength = 4096;
+    song.musickey = QStringLiteral("77");
+    song.format = QStringLiteral("mp3");
+    std::unique_ptr<PlayListItem> handed(M_Music_Widget3::itemFromHandOver(song));
+    std::unique_ptr<PlayListItem> converted(PlayListItem::fromMusic(song, true));
+    for (int key = PlayListItem::Name; key <= PlayListItem::FileLength; ++key)
+        QVERIFY2(handed->value(key) == converted->value(key), qPrintable(QString::number(key)));
+    QCOMPARE(handed->value(PlayListItem::DownDjbi), QStringLiteral("10"));
+    QCOMPARE(handed->value(PlayListItem::TagPath), song.upload_url);
+}
+
 void TestPage::folderNameIsCutFromTheText_data()
 {
     QTest::addColumn<QString>("text");
@@ -712,6 +747,100 @@ void TestPage::handedOverSongsSurviveARestart()
     PlayListManager::instance()->readPlayLists();
     QCOMPARE(rowNames(shown()), QStringList({"Stay"}));
     QCOMPARE(shown()->item(0)->url(), QStringLiteral("/mp3/91.mp3"));
+}
+
+void TestPage::theListOnShowIsWhatTheStoreHolds_data()
+{
+    // `steps`, in order: "store" a batch of one handed-over song, "show" the
+    // list (read again from the store; a long one in pages), "hand" the
+    // batch's answer to the page, or reorder the list on show.
+    QTest::addColumn<int>("songs");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("a batch answered after its list was read again") << 3 << "show store show hand"
+                                                                    << "store";
+    QTest::newRow("a batch stored while a long list is read in pages") << 1200 << "show store hand"
+                                                                       << "store";
+    QTest::newRow("a batch stored before a long list is read again in pages") << 1200 << "store show hand"
+                                                                              << "store";
+    QTest::newRow("reversed while pages arrive") << 1200 << "show reverse"
+                                                 << "reversed";
+    QTest::newRow("sorted while pages arrive") << 1200 << "show sort"
+                                               << "sorted";
+    QTest::newRow("a row dragged below the first page while pages arrive") << 1200 << "show drag"
+                                                                           << "dragged";
+    QTest::newRow("shuffled while pages arrive") << 1200 << "show shuffle"
+                                                 << "shuffled";
+}
+
+void TestPage::theListOnShowIsWhatTheStoreHolds()
+{
+    QFETCH(int, songs);
+    QFETCH(QString, steps);
+    QFETCH(QString, order);
+    resetStore();
+    QList<PlayListItem*> rows;
+    // Stored out of the names' order, so that a sort moves every part of the list.
+    for (int i = 0; i < songs; ++i)
+        rows << localRow(QStringLiteral("Song %1").arg(i * 7 % songs, 4, 10, QLatin1Char('0')));
+    QVERIFY(addMusicListToFolder(database, rows, 1));
+    qDeleteAll(rows);
+
+    HandOverResult result;
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("show")) {
+            showLocal(1);
+            QCOMPARE(shown()->isPagedReadRunning(), songs > 500);
+        } else if (step == QLatin1String("store")) {
+            HandOverBatch batch;
+            batch.listId = 1;
+            batch.texts << songJson(7001, QStringLiteral("Handed"));
+            result = storeHandOverBatch(database, batch);
+            QCOMPARE(result.rows.size(), 1);
+        } else if (step == QLatin1String("hand")) {
+            emit m_page->handOverSongs()->batchStored(result);
+        } else if (step == QLatin1String("reverse")) {
+            shown()->reverseList();
+        } else if (step == QLatin1String("sort")) {
+            shown()->sort(1);
+        } else if (step == QLatin1String("drag")) {
+            shown()->clearSelection();
+            shown()->setSelected(499, true);
+            shown()->moveItems(499, 600);
+        } else if (step == QLatin1String("shuffle")) {
+            shown()->randomizeList();
+        }
+    }
+    PlayListManager::instance()->finishPagedReads();
+
+    const QStringList stored = storedNames(1);
+    const QStringList onShow = rowNames(shown());
+    QCOMPARE(onShow.size(), stored.size());
+    if (order == QLatin1String("store")) {
+        QCOMPARE(onShow, stored);
+    } else if (order == QLatin1String("reversed")) {
+        QStringList expected = stored;
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(onShow, expected);
+    } else if (order == QLatin1String("sorted")) {
+        // The direction alternates from one sort to the next.
+        QStringList expected = stored;
+        std::sort(expected.begin(), expected.end());
+        if (onShow.first() != expected.first())
+            std::reverse(expected.begin(), expected.end());
+        QCOMPARE(onShow, expected);
+    } else if (order == QLatin1String("dragged")) {
+        QStringList expected = stored;
+        expected.move(499, 600);
+        QCOMPARE(onShow, expected);
+    } else {
+        QStringList sorted = onShow;
+        std::sort(sorted.begin(), sorted.end());
+        QStringList expected = stored;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(sorted, expected);
+        QVERIFY(onShow.mid(500) != stored.mid(500));
+    }
 }
 
 void TestPage::createAndRenameLocalLists()
