@@ -757,8 +757,8 @@ void TestPage::theListOnShowIsWhatTheStoreHolds_data()
     QTest::addColumn<int>("songs");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("order");
-    QTest::newRow("a batch answered after its list was read again") << 3 << "show store show hand"
-                                                                    << "store";
+    QTest::newRow("a batch answered after its list was shown again") << 3 << "show store show hand"
+                                                                     << "store";
     QTest::newRow("a batch stored while a long list is read in pages") << 1200 << "show store hand"
                                                                        << "store";
     QTest::newRow("a batch stored before a long list is read again in pages") << 1200 << "store show hand"
@@ -779,21 +779,29 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
     QFETCH(QString, steps);
     QFETCH(QString, order);
     resetStore();
+    // A long list is not the list that plays, so that showing it reads it
+    // again; the short one is (showing it again catches up with the store).
+    int list = 1;
+    if (songs > 500) {
+        list = makeFolder(QStringLiteral("Long"));
+        folders()->add(folderEntry(QString::number(list), QStringLiteral("Long")));
+        QVERIFY(PlayListManager::instance()->currentPlayList()->storedList() != list);
+    }
     QList<PlayListItem*> rows;
     // Stored out of the names' order, so that a sort moves every part of the list.
     for (int i = 0; i < songs; ++i)
         rows << localRow(QStringLiteral("Song %1").arg(i * 7 % songs, 4, 10, QLatin1Char('0')));
-    QVERIFY(addMusicListToFolder(database, rows, 1));
+    QVERIFY(addMusicListToFolder(database, rows, list));
     qDeleteAll(rows);
 
     HandOverResult result;
     for (const QString& step : steps.split(QLatin1Char(' '))) {
         if (step == QLatin1String("show")) {
-            showLocal(1);
+            showLocal(list);
             QCOMPARE(shown()->isPagedReadRunning(), songs > 500);
         } else if (step == QLatin1String("store")) {
             HandOverBatch batch;
-            batch.listId = 1;
+            batch.listId = list;
             batch.texts << songJson(7001, QStringLiteral("Handed"));
             result = storeHandOverBatch(database, batch);
             QCOMPARE(result.rows.size(), 1);
@@ -813,7 +821,7 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
     }
     PlayListManager::instance()->finishPagedReads();
 
-    const QStringList stored = storedNames(1);
+    const QStringList stored = storedNames(list);
     const QStringList onShow = rowNames(shown());
     QCOMPARE(onShow.size(), stored.size());
     if (order == QLatin1String("store")) {
