@@ -148,8 +148,7 @@ MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
     connect(m_core, &SoundCore::elapsedChanged, this, &MiniWidget::setTime);
 
     m_scroller->m_colorName = QStringLiteral("#000000");
-    m_scroller->m_titleText = m_core->mname();
-    m_scroller->updateText();
+    m_scroller->showCoreTitle();
 
     setState(m_core->state());
 

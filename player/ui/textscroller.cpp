@@ -94,6 +94,17 @@ void TextScroller::clearBuffering()
     updateText();
 }
 
+void TextScroller::showCoreTitle()
+{
+    m_titleText.clear();
+    if (m_core) {
+        const Plumo::State state = m_core->state();
+        if (state == Plumo::Playing || state == Plumo::Paused || state == Plumo::Buffering)
+            m_titleText = m_core->mname();
+    }
+    updateText();
+}
+
 void TextScroller::updateSkin()
 {
     m_color.setNamedColor(m_colorName);

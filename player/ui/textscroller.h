@@ -26,6 +26,9 @@ public:
     void setText(const QString& text);
     // Ends the buffering or waiting text (a song plays, or its start failed).
     void clearBuffering();
+    // Shows the title of the song the core holds: none when it is stopped
+    // (after a stop or a start that failed), whatever name it last knew.
+    void showCoreTitle();
 
     // Owners may assign these and call updateText().
     QString m_titleText;

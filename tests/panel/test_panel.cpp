@@ -17,6 +17,7 @@
 #include "mainlefttopwidget.h"
 #include "mainvisual.h"
 #include "mediaplayer.h"
+#include "miniwidget.h"
 #include "paneltestsupport.h"
 #include "playbacktestsupport.h"
 #include "playlistitem.h"
@@ -115,6 +116,8 @@ private slots:
     void followsTheCore();
     void failedStartEndsTheWait_data();
     void failedStartEndsTheWait();
+    void miniBarNamesOnlyWhatPlays_data();
+    void miniBarNamesOnlyWhatPlays();
     void playTimeText_data();
     void playTimeText();
     void durationFromThePlayTimeText_data();
@@ -159,7 +162,7 @@ private slots:
 private:
     PlayListModel* playList(const QList<PlayListItem*>& rows);
     void signIn(const QString& name, const QString& vip);
-    void render(const QString& name);
+    void render(const QString& name, QWidget* widget = nullptr);
 
     StandInSite m_site;
     MediaPlayer* m_player = nullptr;
@@ -252,13 +255,13 @@ void TestPanel::signIn(const QString& name, const QString& vip)
     currentUser->HYVIP = vip;
 }
 
-void TestPanel::render(const QString& name)
+void TestPanel::render(const QString& name, QWidget* widget)
 {
     const QString dir = qEnvironmentVariable("PLUMO_PANEL_RENDER_DIR");
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QVERIFY(m_panel->grab().save(QStringLiteral("%1/panel_%2.png").arg(dir, name)));
+    QVERIFY((widget ? widget : m_panel)->grab().save(QStringLiteral("%1/panel_%2.png").arg(dir, name)));
 }
 
 // ---- construction --------------------------------------------------------------------
@@ -450,6 +453,59 @@ void TestPanel::failedStartEndsTheWait()
     QCOMPARE(m_panel->playButton()->picName(), QStringLiteral(":/sysButton/player_play"));
     render(QStringLiteral("failed_start_") +
            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    m_panel->networkTimer()->stop();
+}
+
+enum class MiniAfter { Playing, Paused, Stopped, FailedStart };
+Q_DECLARE_METATYPE(MiniAfter)
+
+void TestPanel::miniBarNamesOnlyWhatPlays_data()
+{
+    // A mini bar opened after the step names the song the panel names, or
+    // none: the core still knows the last name after a stop.
+    QTest::addColumn<MiniAfter>("after");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("playing") << MiniAfter::Playing << QStringLiteral("song 61");
+    QTest::newRow("paused") << MiniAfter::Paused << QStringLiteral("song 61");
+    QTest::newRow("stopped") << MiniAfter::Stopped << QString();
+    QTest::newRow("the next song fails to start") << MiniAfter::FailedStart << QString();
+}
+
+void TestPanel::miniBarNamesOnlyWhatPlays()
+{
+    QFETCH(MiniAfter, after);
+    QFETCH(QString, title);
+    m_site.setReply(kPlayPath, "<newPlayPath></newPlayPath><backValue>1</backValue>", 500, "text/html");
+    ModalAnswerer answerer; // the network notice a failure may bring
+    playList({songRow(61, m_localSong, 1), songRow(62, QStringLiteral("/songs/real.wav"), 0)});
+    QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QCOMPARE(m_core->mname(), QStringLiteral("song 61"));
+    switch (after) {
+    case MiniAfter::Playing:
+        break;
+    case MiniAfter::Paused:
+        QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_core->state(), Plumo::Paused);
+        break;
+    case MiniAfter::Stopped:
+        m_player->stop();
+        break;
+    case MiniAfter::FailedStart: {
+        QSignalSpy abandoned(m_player, &MediaPlayer::startAbandoned);
+        m_player->next();
+        QTRY_COMPARE_WITH_TIMEOUT(abandoned.count(), 1, 10000);
+        QCOMPARE(m_core->state(), Plumo::Stopped);
+        break;
+    }
+    }
+    QCOMPARE(m_panel->titleScroller()->m_titleText, title);
+    MiniWidget mini(nullptr);
+    QCOMPARE(mini.titleScroller()->m_titleText, title);
+    QCOMPARE(mini.titleScroller()->m_bufferText, QString());
+    render(QStringLiteral("mini_") +
+               QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
+           &mini);
     m_panel->networkTimer()->stop();
 }
 
