@@ -8,6 +8,7 @@
 #include "downloadlog.h"
 #include "downloadmanager.h"
 #include "downloadmodel.h"
+#include "downloadrules.h"
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_setting.h"
@@ -344,7 +345,8 @@ void M_Download_Widget3::bntDownloadedBlock_Click()
     m_toolBar->hide();
     if (m_playListManager) {
         m_playListManager->readDownloadedPlayLists();
-        m_finishedList->setModel(m_playListManager->selectedPlayList(), nullptr);
+        m_finishedModel = m_playListManager->selectedPlayList();
+        m_finishedList->setModel(m_finishedModel, nullptr);
     }
     m_finishedList->show();
     m_finishedSlider->show();
@@ -357,11 +359,26 @@ void M_Download_Widget3::refreshLists()
     if (m_finishedList->isVisible() && m_playListManager) {
         m_finishedList->paintSuspended = true;
         m_playListManager->readDownloadedPlayLists();
-        m_finishedList->setModel(m_playListManager->selectedPlayList(), nullptr);
+        m_finishedModel = m_playListManager->selectedPlayList();
+        m_finishedList->setModel(m_finishedModel, nullptr);
         m_finishedList->paintSuspended = false;
         m_finishedList->update();
     }
     refreshCounters();
+}
+
+void M_Download_Widget3::showFinished(const QString& musicKey)
+{
+    // The finished list read last, while it is still the list on show, gets
+    // the new row at its end, numbered after the others.
+    if (!m_finishedModel || m_finishedList->model() != m_finishedModel)
+        return;
+    PlayListItem* row = readDownloadedItem(database, musicKey);
+    if (!row)
+        return;
+    row->insert(PlayListItem::RowNumber, QString::number(m_finishedModel->count() + 1));
+    m_finishedModel->add(row);
+    m_finishedList->updateList();
 }
 
 void M_Download_Widget3::refreshCounters()
@@ -516,7 +533,7 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         centreAndRun(m_signinDialog);
         return;
     }
-    Entity_Music* music = list->entityAt(list->indexOf(selected.first()));
+    Entity_Music* music = DownloadRules::offeredSong(selected.first());
     if (!music)
         return;
     if (m_downloadDialog)
@@ -883,7 +900,8 @@ void M_Download_Widget3::finishDownload(HttpTask* task, PlayListItem* item)
     QFile::remove(resumeFilePath(temporary));
     const QString source = item->value(PlayListItem::UploadUrl);
     item->insert(PlayListItem::LocalUrl, finalPath);
-    insertDownloadedItem(database, item);
+    if (insertDownloadedItem(database, item))
+        showFinished(item->value(PlayListItem::MusicKey));
     deleteDownloadLog(database, source);
     retireTask(task);
     item->insert(PlayListItem::UploadUrl, finalPath);

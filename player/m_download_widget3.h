@@ -168,6 +168,8 @@ private:
     // Forgets the selected finished songs, all but the one playing, and with
     // `deleteFiles` also deletes their files.
     void removeSelectedFinished(bool deleteFiles);
+    // A download just recorded as finished joins the finished list on show.
+    void showFinished(const QString& musicKey);
 
     DownloadManager* m_downloadManager = nullptr;
     PlayListManager* m_playListManager = nullptr;
@@ -177,6 +179,8 @@ private:
     DownloadListWidget* m_queueView = nullptr;
     PlayListSlider* m_queueSlider = nullptr;
     ListWidget* m_finishedList = nullptr;
+    // The finished downloads as last read for the finished tab.
+    QPointer<PlayListModel> m_finishedModel;
     PlayListSlider* m_finishedSlider = nullptr;
     QPushButton* m_downloadingTab = nullptr;
     QPushButton* m_finishedTab = nullptr;

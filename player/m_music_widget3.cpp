@@ -7,6 +7,7 @@
 #include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
+#include "downloadrules.h"
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_result.h"
@@ -1646,7 +1647,7 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
     if (!passSigninGate())
         return;
     PlayListModel* shown = playListManager->selectedPlayList();
-    Entity_Music* music = shown ? shown->entityAt(row) : nullptr;
+    Entity_Music* music = shown ? DownloadRules::offeredSong(shown->item(row)) : nullptr;
     if (!music)
         return;
     retire(downloadDialog);

@@ -4,6 +4,7 @@
 #include "cloudfoldermenu.h"
 #include "desktopcentre.h"
 #include "download_dialog.h"
+#include "downloadrules.h"
 #include "entity_music.h"
 #include "entity_radio.h"
 #include "entity_result.h"
@@ -48,6 +49,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+
+#include <memory>
 
 const char* const M_Radio_Widget3::kRadioListName = "radio";
 
@@ -652,6 +655,9 @@ void M_Radio_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
 void M_Radio_Widget3::slot_Download_Clicked(int)
 {
     if (!passGate(Action::Download))
+        return;
+    const std::unique_ptr<Entity_Music> offered(DownloadRules::offeredSong(currentSong()));
+    if (!offered)
         return;
     retire(m_downloadDialog);
     m_downloadDialog = new DownloadDialog(this);

@@ -7,6 +7,7 @@
 #include "desktopcentre.h"
 #include "dingcai_dialog.h"
 #include "download_dialog.h"
+#include "downloadrules.h"
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -897,7 +898,7 @@ void MainLeftTopWidget::openDownloadDialog()
 {
     PlayListManager* manager = PlayListManager::instance();
     PlayListModel* list = manager ? manager->currentPlayList() : nullptr;
-    Entity_Music* music = list ? list->entityAt(list->currentIndex()) : nullptr;
+    Entity_Music* music = list ? DownloadRules::offeredSong(list->item(list->currentIndex())) : nullptr;
     if (!music)
         return;
     retire(m_downloadDialog, false);

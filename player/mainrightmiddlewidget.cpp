@@ -5,6 +5,7 @@
 #include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
+#include "downloadrules.h"
 #include "duridapi.h"
 #include "entity_music.h"
 #include "entity_result.h"
@@ -480,7 +481,12 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString musicList)
     if (songs.isEmpty())
         return;
     // The last song of the text is the one offered.
-    openDownloadDialog(new Entity_Music(pageSong(songs.last())));
+    const Entity_Music offered = pageSong(songs.last());
+    if (!DownloadRules::isSiteSong(offered)) {
+        showToast(QString::fromUtf8(kSingleDownloadFailed));
+        return;
+    }
+    openDownloadDialog(new Entity_Music(offered));
 }
 
 // ---- The site's sign-in and member updates ----------------------------------------------

@@ -5,6 +5,7 @@
 #include "cloudfoldermenu.h"
 #include "dock.h"
 #include "download_dialog.h"
+#include "downloadrules.h"
 #include "entity_music.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -469,7 +470,7 @@ void MiniWidget::mini_Download_Click()
         return;
     }
     PlayListModel* list = PlayListManager::instance()->currentPlayList();
-    Entity_Music* music = list ? list->entityAt(list->currentIndex()) : nullptr;
+    Entity_Music* music = list ? DownloadRules::offeredSong(list->item(list->currentIndex())) : nullptr;
     if (!music)
         return;
     if (m_downloadDialog)

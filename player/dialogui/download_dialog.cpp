@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace DownloadDialogParts;
 
 namespace
@@ -140,36 +142,19 @@ void DownloadDialog::clearInfo()
 
 void DownloadDialog::setMusicItem(const PlayListItem* item)
 {
-    if (!item)
-        return;
-    auto toInt = [](const QString& text) { return text.toInt(nullptr, 10); };
-    auto* music = new Entity_Music;
-    music->id = toInt(item->value(PlayListItem::RowNumber));
-    music->musicid = toInt(item->value(PlayListItem::MusicId));
-    music->name = item->value(PlayListItem::Name);
-    music->TuiJian = item->value(PlayListItem::TuiJian);
-    music->playtime = item->value(PlayListItem::PlayTime);
-    music->filesize = item->value(PlayListItem::FileSize);
-    music->uploadhy = item->value(PlayListItem::UploadHy);
-    music->downdjbi = item->value(PlayListItem::DownDjbi);
-    music->upload_url = item->value(PlayListItem::UploadUrl);
-    music->status = item->value(PlayListItem::Status);
-    music->local_url = item->value(PlayListItem::LocalUrl);
-    music->local_folder = item->value(PlayListItem::LocalFolder);
-    music->format = item->value(PlayListItem::Format);
-    music->musickey = item->value(PlayListItem::MusicKey);
-    music->ding = item->value(PlayListItem::Ding);
-    music->cai = item->value(PlayListItem::Cai);
-    music->musictype = toInt(item->value(PlayListItem::MusicType));
-    music->HYhomeID = item->value(PlayListItem::HYhomeID);
-    music->filelength = toInt(item->value(PlayListItem::FileLength));
-    setMusic(music);
+    setMusic(DownloadRules::offeredSong(item));
 }
 
 void DownloadDialog::setMusic(Entity_Music* music)
 {
     if (!music)
         return;
+    if (!DownloadRules::isSiteSong(*music)) {
+        // No site download for a file of this computer: nothing is asked.
+        if (music != m_music)
+            delete music;
+        return;
+    }
     m_overlay->show();
     if (music != m_music)
         delete m_music;
@@ -189,6 +174,9 @@ void DownloadDialog::handleDownloaded()
         return;
     bool highChosen = false;
     for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
+        // Only an offer of the song asked about.
+        if (!m_music || info->ID != m_music->musicid)
+            continue;
         m_songLabel->setText(info->DJNAME);
         if (info->quality == 0) {
             m_highButton->show();
@@ -264,12 +252,17 @@ void DownloadDialog::bntDownload_Click()
             return;
         }
         requestGrant(QString::number(m_music->musicid), [music = *m_music](const Entity_RealDownload& reply) {
+            // The file granted for the song asked about; none: nothing is queued.
+            const auto file =
+                std::find_if(reply.downloadUrls.cbegin(), reply.downloadUrls.cend(),
+                             [&music](const Entity_DownloadUrl* url) { return url->ID == music.musicid; });
+            if (file == reply.downloadUrls.cend())
+                return false;
             Entity_Music granted = music;
-            const Entity_DownloadUrl* first = reply.downloadUrls.first();
-            granted.upload_url = first->downloadURL;
-            granted.name = first->DJNAME;
-            granted.filesize = first->FILESIZE;
-            granted.id = first->ID;
+            granted.upload_url = (*file)->downloadURL;
+            granted.name = (*file)->DJNAME;
+            granted.filesize = (*file)->FILESIZE;
+            granted.id = (*file)->ID;
             DownloadRules::prepareRecord(&granted, QStringLiteral("320k"));
             return DownloadRules::queueRecord(&granted);
         });

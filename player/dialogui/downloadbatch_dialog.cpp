@@ -133,21 +133,10 @@ void DownloadBatchDialog::setMusicList(const QString& source)
         PlayListModel* model = lists ? lists->selectedPlayList() : nullptr;
         if (model) {
             for (PlayListItem* item : model->selectedItems()) {
-                const int id = DownloadRules::positiveId(item->value(PlayListItem::MusicId));
-                if (id == 0)
-                    continue; // a local file has no song number of the site
-                auto* music = new Entity_Music;
-                music->musicid = id;
-                music->name = item->value(PlayListItem::Name);
-                music->TuiJian = item->value(PlayListItem::TuiJian);
-                music->playtime = item->value(PlayListItem::PlayTime);
-                music->filesize = item->value(PlayListItem::FileSize);
-                music->uploadhy = item->value(PlayListItem::UploadHy);
-                music->downdjbi = item->value(PlayListItem::DownDjbi);
-                music->upload_url = item->value(PlayListItem::UploadUrl);
-                music->ding = item->value(PlayListItem::Ding);
-                music->cai = item->value(PlayListItem::Cai);
-                music->HYhomeID = item->value(PlayListItem::HYhomeID);
+                // A local file has no song number of the site.
+                Entity_Music* music = DownloadRules::offeredSong(item);
+                if (!music)
+                    continue;
                 music->id = m_songs.size() + 1;
                 music->musictype = 0;
                 m_songs.append(music);
@@ -232,9 +221,13 @@ void DownloadBatchDialog::handleDownloaded()
         if (info->quality == 0)
             withHighOffer.insert(info->ID);
     }
+    // Only offers of the songs asked about.
+    QSet<int> asked;
+    for (const Entity_Music* music : qAsConst(m_songs))
+        asked.insert(music->musicid);
     QSet<int> shown;
     for (const Entity_DownloadInfo* info : qAsConst(*m_info)) {
-        if (info->ID <= 0 || shown.contains(info->ID))
+        if (info->ID <= 0 || !asked.contains(info->ID) || shown.contains(info->ID))
             continue;
         if (info->quality != 0 && withHighOffer.contains(info->ID))
             continue;

@@ -9,14 +9,13 @@
 #include "globals.h"
 #include "localdatabase.h"
 #include "parser_download_real.h"
+#include "playlistitem.h"
 #include "siteaddress.h"
 #include "storagefolders.h"
 #include "utilities.h"
 
 #include <QUrl>
 #include <QVariantList>
-
-#include <limits>
 
 namespace DownloadRules
 {
@@ -62,6 +61,22 @@ bool vipRefused(const QString& tuiJian, const QString& memberVip)
     return isVipCategory(tuiJian) && memberVip == QLatin1String("0");
 }
 
+bool isSiteSong(const Entity_Music& music)
+{
+    if (music.musicid <= 0)
+        return false;
+    return music.musictype == 0 || music.format == QLatin1String("64k") ||
+           music.format == QLatin1String("320k");
+}
+
+Entity_Music* offeredSong(const PlayListItem* item)
+{
+    if (!item)
+        return nullptr;
+    Entity_Music music = item->toMusic();
+    return isSiteSong(music) ? new Entity_Music(std::move(music)) : nullptr;
+}
+
 QString queueKey(int musicId, const QString& quality)
 {
     return QStringLiteral("%0_%1").arg(musicId).arg(quality);
@@ -74,6 +89,9 @@ bool applyDownloadFolder(const QString& folderText)
     QString folder = folderText;
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
+    // Not a folder the downloads could go to: nothing changes.
+    if (!downloadFolderUsable(folder))
+        return false;
     currentSetting->download_folder = folder;
     initStorageFolders();
     return true;
@@ -181,13 +199,6 @@ void applyReplyToMember(const Entity_RealDownload* reply)
     currentUser->DJbi = reply->DJbi;
     currentUser->JinBi = reply->JinBi;
     currentUser->HYVIP = reply->HYVIP;
-}
-
-int positiveId(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    return ok && value > 0 && value <= std::numeric_limits<int>::max() ? int(value) : 0;
 }
 
 } // namespace DownloadRules

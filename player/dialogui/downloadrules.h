@@ -11,6 +11,7 @@
 
 class Entity_Music;
 class Entity_RealDownload;
+class PlayListItem;
 
 namespace DownloadRules
 {
@@ -35,11 +36,20 @@ bool isGoldCategory(const QString& tuiJian);
 // A song needs VIP and the member is exactly "0" (not VIP).
 bool vipRefused(const QString& tuiJian, const QString& memberVip);
 
+// Whether the site's download can be offered for a song: a song of the site
+// (a positive song number, played from the site or downloaded from it in
+// "64k" or "320k"), not a file of this computer.
+bool isSiteSong(const Entity_Music& music);
+// The record a download dialog is opened with for a list row: a new record
+// (the caller owns it) for a song of the site, null for anything else.
+Entity_Music* offeredSong(const PlayListItem* item);
+
 // "<musicid>_<quality>".
 QString queueKey(int musicId, const QString& quality);
 
 // Step 1: the folder box's text becomes download_folder (without a last "/")
-// and the storage folders are rebuilt. False for an empty text.
+// and the storage folders are rebuilt. False, changing nothing, for an empty
+// text or a folder the downloads cannot go to (downloadFolderUsable()).
 bool applyDownloadFolder(const QString& folderText);
 
 // Step 2: the key is in the queue or among the finished downloads.
@@ -79,8 +89,5 @@ Grant judgeReply(const Entity_RealDownload* reply);
 // Step 7.3: the member's balances and VIP flag from the reply, unless its
 // backInfo contains "登录出错" or the request failed.
 void applyReplyToMember(const Entity_RealDownload* reply);
-
-// A song number from a page's JSON or a reply: a positive decimal integer, or 0.
-int positiveId(const QString& text);
 
 } // namespace DownloadRules

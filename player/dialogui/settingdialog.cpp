@@ -42,6 +42,8 @@ const int kDialogHeight = 400;
 const int kTabHeight = 27;
 const int kFrameMargin = 6;
 
+const char* const kUnusableDownloadFolderText = "下载目录无法使用，请选择一个可以写入的文件夹。";
+
 // A value of a desktop entry: backslashes doubled, line breaks and tabs
 // written as escapes, a leading blank as "\s".
 QString desktopValue(const QString& text)
@@ -518,6 +520,13 @@ bool SettingDialog::setAutoStart(bool on)
 void SettingDialog::updateConfig()
 {
     const Entity_Setting row = rowValues(*currentSetting, formValues());
+    // A download folder that cannot be used is refused, not stored: the
+    // downloads would go elsewhere without a word. Empty asks for the default.
+    const QString downloadFolder = mirroredDownloadFolder(row.download_folder);
+    if (!downloadFolder.isEmpty() && !downloadFolderUsable(downloadFolder)) {
+        popupNotifier->showToast(QString::fromUtf8(kUnusableDownloadFolderText));
+        return;
+    }
     // Nothing changes unless the row was written: the mirror, the autostart
     // entry and the folders keep what the row says.
     if (!saveOptionSettings(database, &row)) {
@@ -529,7 +538,7 @@ void SettingDialog::updateConfig()
                                           : QStringLiteral("设置已保存，但开机自动启动未能设置。"));
 
     Entity_Setting* s = currentSetting;
-    s->download_folder = mirroredDownloadFolder(row.download_folder);
+    s->download_folder = downloadFolder;
     s->cache_folder = row.cache_folder;
     s->login_start = row.login_start;
     s->close_exit = row.close_exit;

@@ -44,12 +44,13 @@ const int kDownloadKeys[] = {
 // `keyCount` columns after the id follow kDownloadKeys; `finish` reads the
 // rest of a row into its item.
 template <typename Finish>
-QList<PlayListItem*> readDownloadItems(LocalDatabase* db, const QString& sql, int keyCount, Finish finish)
+QList<PlayListItem*> readDownloadItems(LocalDatabase* db, const QString& sql, int keyCount, Finish finish,
+                                       const QVariantList& values = QVariantList())
 {
     QList<PlayListItem*> items;
     if (!db || !db->isOpen())
         return items;
-    StoreQuery q(db, sql);
+    StoreQuery q(db, sql, values);
     if (!q.exec())
         return items;
     while (q.next()) {
@@ -87,14 +88,27 @@ QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db)
         });
 }
 
+namespace
+{
+const char* const kDownloadedSelect =
+    "SELECT id, musicid, name, playtime, local_url, TuiJian, uploadhy, filesize, "
+    "downdjbi, ding, cai, HYhomeID, musictype, musickey, format "
+    "FROM musicdowned ";
+} // namespace
+
 QList<PlayListItem*> readDownloadedItems(LocalDatabase* db)
 {
-    return readDownloadItems(
+    return readDownloadItems(db, QString::fromLatin1(kDownloadedSelect) + QStringLiteral("ORDER BY id ASC"),
+                             14, [](const StoreQuery&, PlayListItem*) {});
+}
+
+PlayListItem* readDownloadedItem(LocalDatabase* db, const QString& musickey)
+{
+    QList<PlayListItem*> items = readDownloadItems(
         db,
-        QStringLiteral("SELECT id, musicid, name, playtime, local_url, TuiJian, uploadhy, filesize, "
-                       "downdjbi, ding, cai, HYhomeID, musictype, musickey, format "
-                       "FROM musicdowned ORDER BY id ASC"),
-        14, [](const StoreQuery&, PlayListItem*) {});
+        QString::fromLatin1(kDownloadedSelect) + QStringLiteral("WHERE musickey = ? ORDER BY id ASC LIMIT 1"),
+        14, [](const StoreQuery&, PlayListItem*) {}, {textValue(musickey)});
+    return items.isEmpty() ? nullptr : items.takeFirst();
 }
 
 bool insertDownloadLog(LocalDatabase* db, const Entity_Music* music)
@@ -177,6 +191,25 @@ int findDownloadedIdByPath(LocalDatabase* db, const QString& localPath)
                        QStringLiteral("SELECT id FROM musicdowned WHERE local_url = ? ORDER BY id LIMIT 1"),
                        {textValue(localPath)})
         .toInt();
+}
+
+QStringList findDownloadedFiles(LocalDatabase* db, int musicId, const QString& quality)
+{
+    QStringList paths;
+    if (!db || !db->isOpen() || musicId <= 0)
+        return paths;
+    StoreQuery q(db,
+                 QStringLiteral("SELECT local_url FROM musicdowned WHERE musicid = ? AND format = ? "
+                                "ORDER BY id DESC"),
+                 {QVariant(qint64(musicId)), textValue(quality)});
+    if (!q.exec())
+        return paths;
+    while (q.next()) {
+        const QString path = q.text(0);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
 }
 
 int countDownloadedMusic(LocalDatabase* db)

@@ -190,6 +190,9 @@ qint64 lastLastPlayId(LocalDatabase* db);
 // ---- Download tables -----------------------------------------------------
 QList<PlayListItem*> readDownloadLogItems(LocalDatabase* db);
 QList<PlayListItem*> readDownloadedItems(LocalDatabase* db);
+// The row of the finished download `musickey` as readDownloadedItems() reads
+// it (numbered 1); null when there is none. The caller owns it.
+PlayListItem* readDownloadedItem(LocalDatabase* db, const QString& musickey);
 bool insertDownloadLog(LocalDatabase* db, const Entity_Music* music);
 bool insertDownloadedItem(LocalDatabase* db, const PlayListItem* item);
 bool insertDownloadLogItem(LocalDatabase* db, const PlayListItem* item);
@@ -198,6 +201,9 @@ bool updateDownloadLogStatus(LocalDatabase* db, const QString& url, const QStrin
 bool deleteDownloadLog(LocalDatabase* db, const QString& urlOrAll);
 bool deleteDownloadedMusic(LocalDatabase* db, const QString& localPath);
 int findDownloadedIdByPath(LocalDatabase* db, const QString& localPath);
+// The stored paths of the finished downloads of site song `musicId` in
+// `quality` ("64k" or "320k"), newest first; nothing for an id below 1.
+QStringList findDownloadedFiles(LocalDatabase* db, int musicId, const QString& quality);
 int countDownloadedMusic(LocalDatabase* db);
 bool isMusicInDownloads(LocalDatabase* db, const QString& musickey);
 

@@ -25,6 +25,16 @@ int toInt(const QString& text)
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
+// The file of the newest finished download of site song `musicId` in
+// `quality` that is still on disk; empty when there is none.
+QString recordedDownload(int musicId, const QString& quality)
+{
+    for (const QString& path : findDownloadedFiles(database, musicId, quality)) {
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
 } // namespace
 
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent)
@@ -117,18 +127,17 @@ void MediaPlayer::play(qint64 offset)
                   url.contains(QLatin1String("/320k/")) ? QStringLiteral("320k") : QStringLiteral("64k"));
         return;
     }
-    const QString fileName = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     const QFileInfo local(url);
     const qint64 fileSize = local.isFile() ? local.size() : 0;
-    const QString path320 = QStringLiteral("%0/%1").arg(music320kDir, fileName);
-    const QString path64 = QStringLiteral("%0/%1").arg(music64kDir, fileName);
-    if (!fileName.isEmpty() && QFileInfo(path320).isFile()) {
-        startCore(row, path320, QString(), fileSize, offset, QStringLiteral("320k"));
-        return;
-    }
-    if (!fileName.isEmpty() && QFileInfo(path64).isFile()) {
-        startCore(row, path64, QString(), fileSize, offset, QStringLiteral("64k"));
-        return;
+    // A finished download of the song plays in its place, "320k" before
+    // "64k": the file its download record names, never a file that merely
+    // carries the song's name in a quality folder.
+    for (const QString& quality : {QStringLiteral("320k"), QStringLiteral("64k")}) {
+        const QString path = recordedDownload(musicId, quality);
+        if (!path.isEmpty()) {
+            startCore(row, path, QString(), fileSize, offset, quality);
+            return;
+        }
     }
 
     // The play address comes from the site: the answer arrives later, when the

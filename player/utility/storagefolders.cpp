@@ -104,6 +104,24 @@ bool plumoFolderAcceptable(const QString& folder)
     return info.ownerId() == ::geteuid();
 }
 
+bool downloadFolderUsable(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir() && info.isWritable();
+    // Only the last level is made when the folders are set up.
+    const QFileInfo parent(info.absolutePath());
+    if (!parent.isDir() || !parent.isWritable())
+        return false;
+    QDir dir;
+    if (!dir.mkdir(folder))
+        return false; // a name the disk does not take
+    dir.rmdir(folder);
+    return true;
+}
+
 QStringList storageRootCandidates()
 {
     QStringList roots;

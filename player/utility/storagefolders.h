@@ -39,6 +39,10 @@ bool plumoFolderAcceptable(const QString& folder);
 // earlier one); a root whose free space is unknown counts 0. The first candidate
 // when none reports free space; empty for no candidates.
 QString pickBestStorageRoot(const QStringList& roots, const std::function<qint64(const QString&)>& freeBytes);
+// Whether `folder` can serve as the download folder: a folder this user can
+// write to, or a name the disk takes inside such a folder (tried by making the
+// folder and removing it again). False for an empty text.
+bool downloadFolderUsable(const QString& folder);
 // Total free bytes of the volume holding `path` (0 when unknown).
 qint64 storageFreeBytes(const QString& path);
 

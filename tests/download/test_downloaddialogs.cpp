@@ -95,8 +95,6 @@ private slots:
     void categories();
     void safeFileNames_data();
     void safeFileNames();
-    void positiveIds_data();
-    void positiveIds();
     void requestAddress();
     void replies_data();
     void replies();
@@ -104,6 +102,8 @@ private slots:
     void folderText_data();
     void folderText();
 
+    void siteSongsOnly_data();
+    void siteSongsOnly();
     void offers_data();
     void offers();
     void lowQualityQueued();
@@ -209,26 +209,6 @@ void TestDownloadDialogs::safeFileNames()
     QVERIFY(!safe.contains(QLatin1Char('/')));
 }
 
-void TestDownloadDialogs::positiveIds_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("id");
-    QTest::newRow("number") << "1001" << 1001;
-    QTest::newRow("blanks around") << " 12 " << 12;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("negative") << "-5" << 0;
-    QTest::newRow("not a number") << "12a" << 0;
-    QTest::newRow("too large") << "99999999999" << 0;
-    QTest::newRow("injection") << "1,2" << 0;
-}
-
-void TestDownloadDialogs::positiveIds()
-{
-    QFETCH(QString, text);
-    QFETCH(int, id);
-    QCOMPARE(DownloadRules::positiveId(text), id);
-}
-
 void TestDownloadDialogs::requestAddress()
 {
     const QString url = DownloadRules::realDownloadUrl(QStringLiteral("3,2,1"), QStringLiteral("dj+a@b"),
@@ -315,6 +295,10 @@ void TestDownloadDialogs::folderText_data()
     QTest::newRow("a last slash is dropped") << base + "/" << true << base;
     QTest::newRow("as given") << base << true << base;
     QTest::newRow("empty") << "" << false << QString();
+    QTest::newRow("a name the disk does not take")
+        << base + "/" + QString(270, QLatin1Char('x')) << false << QString();
+    QTest::newRow("a file in the way")
+        << QDir::currentPath() + QStringLiteral("/a-file/songs") << false << QString();
 }
 
 void TestDownloadDialogs::folderText()
@@ -323,6 +307,9 @@ void TestDownloadDialogs::folderText()
     QFETCH(bool, ok);
     QFETCH(QString, stored);
     const QString before = m_env.setting.download_folder;
+    QFile file(QDir::currentPath() + QStringLiteral("/a-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     QCOMPARE(DownloadRules::applyDownloadFolder(text), ok);
     QCOMPARE(m_env.setting.download_folder, ok ? stored : before);
     if (ok)
@@ -340,6 +327,63 @@ DownloadDialog* TestDownloadDialogs::openSingle(Entity_Music* music)
     if (!QTest::qWaitFor([dialog] { return !dialog->isInfoRunning(); }, 5000))
         return nullptr;
     return dialog;
+}
+
+void TestDownloadDialogs::siteSongsOnly_data()
+{
+    QTest::addColumn<QString>("musicId");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("a site song") << "7" << 0 << "" << true;
+    QTest::newRow("a finished 64k download") << "7" << 1 << "64k" << true;
+    QTest::newRow("a finished 320k download") << "7" << 1 << "320k" << true;
+    QTest::newRow("a local file") << "20261218015500000" << 1 << "" << false;
+    QTest::newRow("a local file with a short key") << "7" << 1 << "" << false;
+    QTest::newRow("a site row without a song number") << "0" << 0 << "" << false;
+}
+
+void TestDownloadDialogs::siteSongsOnly()
+{
+    QFETCH(QString, musicId);
+    QFETCH(int, type);
+    QFETCH(QString, format);
+    QFETCH(bool, offered);
+    PlayListItem item;
+    item.insert(PlayListItem::RowNumber, QStringLiteral("3"));
+    item.insert(PlayListItem::Name, QStringLiteral("song"));
+    item.insert(PlayListItem::MusicId, musicId);
+    item.insert(PlayListItem::MusicType, QString::number(type));
+    item.insert(PlayListItem::Format, format);
+    item.insert(PlayListItem::UploadUrl, QStringLiteral("music/song.mp3"));
+    item.insert(PlayListItem::DownDjbi, QStringLiteral("10"));
+    item.insert(PlayListItem::MusicKey, QStringLiteral("7_64k"));
+    item.insert(PlayListItem::FileLength, QStringLiteral("2048"));
+    const std::unique_ptr<Entity_Music> record(DownloadRules::offeredSong(&item));
+    QCOMPARE(bool(record), offered);
+
+    m_env.site.setReply("/download_loadSingle.asp", offer({}, {plant(7, "x", "2.4", "0", "0")}));
+    m_env.site.clearRequests();
+    DownloadDialog dialog;
+    dialog.setMusicItem(&item);
+    QCOMPARE(dialog.music() != nullptr, offered);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isInfoRunning(), 5000);
+    QCOMPARE(m_env.site.requestCount("/download_loadSingle.asp"), offered ? 1 : 0);
+    if (!offered)
+        return;
+    // The row's record, as the one conversion makes it.
+    const Entity_Music expected = item.toMusic();
+    for (const Entity_Music* got : {record.get(), dialog.music()}) {
+        QCOMPARE(got->id, expected.id);
+        QCOMPARE(got->musicid, expected.musicid);
+        QCOMPARE(got->name, expected.name);
+        QCOMPARE(got->upload_url, expected.upload_url);
+        QCOMPARE(got->downdjbi, expected.downdjbi);
+        QCOMPARE(got->format, expected.format);
+        QCOMPARE(got->musickey, expected.musickey);
+        QCOMPARE(got->musictype, expected.musictype);
+        QCOMPARE(got->filelength, expected.filelength);
+    }
 }
 
 void TestDownloadDialogs::offers_data()
@@ -360,6 +404,10 @@ void TestDownloadDialogs::offers_data()
                                   << "扣除 2 DJ 币" << true;
     QTest::newRow("the request fails") << QByteArray() << false << false << ""
                                        << "" << false;
+    QTest::newRow("an offer of another song is not taken")
+        << offer({plant(99, "Club Tonight", "12.5", "1", "3")}, {plant(99, "Club Tonight", "2.4", "1", "1")})
+        << false << false << ""
+        << "" << false;
 }
 
 void TestDownloadDialogs::offers()
@@ -553,6 +601,9 @@ void TestDownloadDialogs::highQualityReplies_data()
                                    << "";
     QTest::newRow("refused") << grant("0", "DJ币余额不足", {}) << 200 << ""
                              << "DJ币余额不足";
+    QTest::newRow("a file granted for another song is not queued")
+        << grant("1", "ok", {99}) << 200 << "添加音乐下载失败."
+        << "";
 }
 
 void TestDownloadDialogs::highQualityReplies()
@@ -684,7 +735,8 @@ void TestDownloadDialogs::batchTotalsAndOrder()
 void TestDownloadDialogs::batchOneRowPerSong()
 {
     m_env.site.setReply("/download_loadMore.asp",
-                        offer({plant(301, "A", "9", "1", "2"), plant(302, "B", "8", "1", "3")},
+                        offer({plant(301, "A", "9", "1", "2"), plant(302, "B", "8", "1", "3"),
+                               plant(399, "not asked", "7", "1", "5")},
                               {plant(301, "A", "3", "1", "1"), plant(303, "C", "2", "1", "1")}));
     m_env.signIn();
     DownloadBatchDialog dialog;

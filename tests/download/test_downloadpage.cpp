@@ -75,6 +75,7 @@ private slots:
     void queueWalkWithLimit();
     void downloadLandsInPlace_data();
     void downloadLandsInPlace();
+    void finishedDownloadJoinsTheListOnShow();
     void downloadToAnotherDisk();
     void renameFailureKeepsFiles();
     void errorThenRestart();
@@ -496,6 +497,32 @@ void TestDownloadPage::downloadLandsInPlace()
         delete song;
     }
     QVERIFY(inDefaultList);
+    QDir(folder).removeRecursively();
+}
+
+void TestDownloadPage::finishedDownloadJoinsTheListOnShow()
+{
+    // The finished tab is open, and empty, while a download ends.
+    m_page->bntDownloadedBlock_Click();
+    ListWidget* list = m_page->finishedList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->model()->count(), 0);
+    PlayListItem* item = queueSong(12, 20000);
+    QVERIFY(item);
+    const QString folder = QFileInfo(item->value(PlayListItem::LocalUrl)).absolutePath();
+    QDir(folder).removeRecursively();
+    m_page->updateTaskInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->queue()->count(), 0, 10000);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
+    QCOMPARE(list->model()->count(), 1);
+    // The row as the finished table reads it back after a switch of tabs.
+    const QList<PlayListItem*> stored = readDownloadedItems(&m_env.db);
+    QCOMPARE(stored.size(), 1);
+    for (int key :
+         {PlayListItem::RowNumber, PlayListItem::MusicId, PlayListItem::Name, PlayListItem::UploadUrl,
+          PlayListItem::TagPath, PlayListItem::MusicType, PlayListItem::MusicKey, PlayListItem::Format})
+        QCOMPARE(list->model()->item(0)->value(key), stored.first()->value(key));
+    qDeleteAll(stored);
     QDir(folder).removeRecursively();
 }
 

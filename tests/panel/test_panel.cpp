@@ -151,6 +151,8 @@ private slots:
     void collectWithoutFolders();
     void collectAnswerAfterTheSongChanged();
     void commentShareAndDownloadOpenTheirDialogs();
+    void downloadOfferedOnlyForASiteSong_data();
+    void downloadOfferedOnlyForASiteSong();
     void listenReportAtThe480thTick();
     void votePanelFollowsThePointer();
     void networkNotice_data();
@@ -1142,6 +1144,32 @@ void TestPanel::commentShareAndDownloadOpenTheirDialogs()
     QTest::mouseClick(m_panel->commentButton(), Qt::LeftButton);
     QTRY_VERIFY(!first);
     QVERIFY(m_panel->lastCommentDialog());
+}
+
+void TestPanel::downloadOfferedOnlyForASiteSong_data()
+{
+    // The whole rule is tabled with the download dialogs; here the button.
+    QTest::addColumn<bool>("siteSong");
+    QTest::newRow("a site song") << true;
+    QTest::newRow("a local file") << false;
+}
+
+void TestPanel::downloadOfferedOnlyForASiteSong()
+{
+    QFETCH(bool, siteSong);
+    PlayListItem* row =
+        siteSong ? songRow(3456, QStringLiteral("/songs/real.wav"), 0) : songRow(0, m_localSong, 1);
+    if (!siteSong)
+        row->insert(PlayListItem::MusicId, QStringLiteral("20261218015500000")); // a local file's key
+    playList({row});
+    signIn(QStringLiteral("dj"), QStringLiteral("0"));
+    ModalAnswerer answerer;
+    QTest::mouseClick(m_panel->downloadButton(), Qt::LeftButton);
+    QCOMPARE(answerer.classes(), siteSong ? QStringList{QStringLiteral("DownloadDialog")} : QStringList());
+    if (siteSong)
+        QTRY_VERIFY(m_site.requestCount("/download_loadSingle.asp") > 0);
+    else
+        QCOMPARE(m_site.requestCount("/download_loadSingle.asp"), 0);
 }
 
 void TestPanel::listenReportAtThe480thTick()

@@ -66,8 +66,8 @@ private slots:
     void cleanupTestCase();
 
     void localFilePlaysAndMovesOnAtItsEnd();
-    void finishedDownloadPlaysFromItsQualityFolder_data();
-    void finishedDownloadPlaysFromItsQualityFolder();
+    void finishedDownloadPlaysInPlaceOfTheSiteSong_data();
+    void finishedDownloadPlaysInPlaceOfTheSiteSong();
     void siteSongAsksThePlayPathService();
     void noAddressGivesSignalProblems();
     void fileThatFailsIsSkipped();
@@ -121,6 +121,11 @@ void TestMediaPlayer::init()
     m_player->stop();
     QTRY_COMPARE(m_core->state(), Plumo::Stopped);
     m_site.clearRequests();
+    // No finished download left by an earlier case.
+    const QList<PlayListItem*> finished = readDownloadedItems(database);
+    for (PlayListItem* row : finished)
+        QVERIFY(deleteDownloadedMusic(database, row->value(PlayListItem::UploadUrl)));
+    qDeleteAll(finished);
 }
 
 void TestMediaPlayer::cleanupTestCase()
@@ -158,40 +163,74 @@ void TestMediaPlayer::localFilePlaysAndMovesOnAtItsEnd()
     QCOMPARE(m_site.requestCount(kPlayPath), 0);
 }
 
-void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder_data()
+void TestMediaPlayer::finishedDownloadPlaysInPlaceOfTheSiteSong_data()
 {
-    QTest::addColumn<bool>("in320k");
-    QTest::addColumn<bool>("in64k");
-    QTest::addColumn<QString>("quality");
-    QTest::newRow("a copy in both folders plays the 320k one") << true << true << "320k";
-    QTest::newRow("a copy in the 64k folder only") << false << true << "64k";
+    // Paths are relative to the music folder; "site" stands for the address
+    // the play-path service gives.
+    QTest::addColumn<QStringList>("records"); // the song's finished downloads, "<quality>/<name>"
+    QTest::addColumn<QStringList>("songs");   // playable files written
+    QTest::addColumn<QStringList>("texts");   // text files written
+    QTest::addColumn<QString>("plays");
+    QTest::newRow("downloads in both qualities: the 320k one plays")
+        << QStringList{"64k/dl.wav", "320k/dl.wav"} << QStringList{"64k/dl.wav", "320k/dl.wav"}
+        << QStringList() << "320k/dl.wav";
+    QTest::newRow("a 64k download only")
+        << QStringList{"64k/dl.wav"} << QStringList{"64k/dl.wav"} << QStringList() << "64k/dl.wav";
+    QTest::newRow("a text file of the song's name is no download")
+        << QStringList() << QStringList() << QStringList{"320k/dl.wav"} << "site";
+    QTest::newRow("an unrelated song of the song's name is no download")
+        << QStringList() << QStringList{"320k/dl.wav", "64k/dl.wav"} << QStringList() << "site";
+    QTest::newRow("the download stored under a free name plays")
+        << QStringList{"320k/dl (1).wav"} << QStringList{"320k/dl.wav", "320k/dl (1).wav"} << QStringList()
+        << "320k/dl (1).wav";
+    QTest::newRow("a download deleted from disk: the site plays")
+        << QStringList{"320k/dl.wav"} << QStringList() << QStringList() << "site";
 }
 
-void TestMediaPlayer::finishedDownloadPlaysFromItsQualityFolder()
+void TestMediaPlayer::finishedDownloadPlaysInPlaceOfTheSiteSong()
 {
-    QFETCH(bool, in320k);
-    QFETCH(bool, in64k);
-    QFETCH(QString, quality);
-    const QString name =
-        QStringLiteral("dl-%1.wav")
-            .arg(QTest::currentDataTag() ? qHash(QString::fromLatin1(QTest::currentDataTag())) : 0);
-    if (in320k)
-        QVERIFY(PlaybackTest::writeWave(music320kDir + QLatin1Char('/') + name, 5000));
-    if (in64k)
-        QVERIFY(PlaybackTest::writeWave(music64kDir + QLatin1Char('/') + name, 5000));
-    // A folder that only looks like the song does not count.
-    if (!in320k)
-        QVERIFY(QDir().mkpath(music320kDir + QLatin1Char('/') + name));
-    playList({siteRow(QStringLiteral("/songs/") + name, 9)});
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, songs);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, plays);
+    const QString music = m_folder + QStringLiteral("/music/");
+    const int id = 7;
+    // What an earlier row left.
+    QVERIFY(QDir(music).removeRecursively());
+    QVERIFY(QDir().mkpath(music64kDir) && QDir().mkpath(music320kDir));
+    for (const QString& song : songs)
+        QVERIFY(PlaybackTest::writeWave(music + song, 5000));
+    for (const QString& text : texts) {
+        QFile file(music + text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a song\n");
+    }
+    for (const QString& record : records) {
+        Entity_Music done;
+        done.musicid = id;
+        done.name = QStringLiteral("site 7");
+        done.format = record.section(QLatin1Char('/'), 0, 0);
+        done.musickey = QStringLiteral("%1_%2").arg(id).arg(done.format);
+        done.upload_url = QStringLiteral("/music/%1/7.wav").arg(done.format);
+        done.local_url = music + record;
+        done.musictype = 1;
+        QVERIFY(insertDownloadedMusic(database, &done));
+    }
+    m_site.setFile("/media/songs/dl.wav", m_folder + QStringLiteral("/served.wav"));
+    playList({siteRow(QStringLiteral("/songs/dl.wav"), id)});
 
     m_player->play();
-    const QString expected =
-        (quality == QLatin1String("320k") ? music320kDir : music64kDir) + QLatin1Char('/') + name;
-    QTRY_COMPARE(m_core->url(), expected);
-    QCOMPARE(currentSetting->current_music_type, quality);
-    QCOMPARE(Plumo::playingType(), quality);
-    QCOMPARE(m_site.requestCount(kPlayPath), 0);
-    QVERIFY(recentPlayHolds(QStringLiteral("/songs/") + name));
+    if (plays == QLatin1String("site")) {
+        QTRY_COMPARE(m_site.requestCount(kPlayPath), 1);
+        QTRY_COMPARE(m_core->url(), m_site.baseUrl() + QStringLiteral("/media/songs/dl.wav"));
+    } else {
+        const QString quality = plays.section(QLatin1Char('/'), 0, 0);
+        QTRY_COMPARE(m_core->url(), music + plays);
+        QCOMPARE(currentSetting->current_music_type, quality);
+        QCOMPARE(Plumo::playingType(), quality);
+        QCOMPARE(m_site.requestCount(kPlayPath), 0);
+    }
+    QVERIFY(recentPlayHolds(QStringLiteral("/songs/dl.wav")));
 }
 
 void TestMediaPlayer::siteSongAsksThePlayPathService()

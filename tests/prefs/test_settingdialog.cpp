@@ -118,6 +118,8 @@ private slots:
     void downloadFolderMirror_data();
     void downloadFolderMirror();
     void aSaveThatIsNotWrittenChangesNothing();
+    void anUnusableDownloadFolderIsRefused_data();
+    void anUnusableDownloadFolderIsRefused();
     void closeKeepsTheOldValues_data();
     void closeKeepsTheOldValues();
     void autostartEntryWrittenAndRemoved();
@@ -438,6 +440,45 @@ void TestSettingDialog::aSaveThatIsNotWrittenChangesNothing()
     QCOMPARE(musicDir, musicBefore);
     QVERIFY(!QFile::exists(SettingDialog::autostartFilePath()));
     QVERIFY(!QDir(QDir::currentPath() + QStringLiteral("/elsewhere")).exists());
+}
+
+void TestSettingDialog::anUnusableDownloadFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("folder"); // below the test's folder
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a new folder") << "/fresh" << true;
+    QTest::newRow("a name the disk does not take") << "/" + QString(270, QLatin1Char('x')) << false;
+    QTest::newRow("a file in the way") << "/a-file/songs" << false;
+    QTest::newRow("a file, not a folder") << "/a-file" << false;
+}
+
+void TestSettingDialog::anUnusableDownloadFolderIsRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, saved);
+    QFile file(QDir::currentPath() + QStringLiteral("/a-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString typed = QDir::currentPath() + folder;
+    const QStringList rowBefore = rowOptions();
+    const QString folderBefore = currentSetting->download_folder;
+    const QString musicBefore = musicDir;
+    m_dialog->downloadFolderEdit()->setText(typed);
+    m_dialog->threadCountEdit()->setText(QStringLiteral("5"));
+    QTest::mouseClick(m_dialog->saveButton(), Qt::LeftButton);
+    if (saved) {
+        QCOMPARE(PrefsTest::toastText(), QStringLiteral("设置成功保存."));
+        QCOMPARE(readSettingValue(database, QStringLiteral("download_folder")), typed);
+        QCOMPARE(currentSetting->download_folder, typed);
+        QCOMPARE(musicDir, typed + QStringLiteral("/music"));
+        QDir(typed).removeRecursively();
+        return;
+    }
+    QCOMPARE(PrefsTest::toastText(), QStringLiteral("下载目录无法使用，请选择一个可以写入的文件夹。"));
+    QCOMPARE(rowOptions(), rowBefore);
+    QCOMPARE(currentSetting->download_folder, folderBefore);
+    QCOMPARE(currentSetting->download_thread_count, 2);
+    QCOMPARE(musicDir, musicBefore);
 }
 
 void TestSettingDialog::closeKeepsTheOldValues_data()
