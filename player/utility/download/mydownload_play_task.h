@@ -15,6 +15,10 @@
 // thread; stopDownload() asks the range to stop (it reports at its next chunk,
 // or within a moment when nothing arrives), the task then saves the resume file
 // and its thread ends. Both files stay in place when the download ends.
+//
+// Nothing in the program creates this task: a site song plays through the
+// core's fetcher (core/fetcher.h), which fills the song cache. The task is
+// kept, with its tests, as the download-while-playing service it was asked to be.
 
 #include "rangefetch.h"
 #include "resumefile.h"
