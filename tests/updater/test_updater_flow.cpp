@@ -119,6 +119,17 @@ QString detailOf(int level)
     return QStringLiteral("第%1版：修复\n问题").arg(level);
 }
 
+// Level 9 whose first statement counts until the statement budget stops it,
+// so the level's step runs long enough to be watched; the second logs the level.
+QString slowLevelDocument(const QString& archiveUrl)
+{
+    return QStringLiteral(
+               "<update><DatabaseURL>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+               "SELECT count(*) FROM c; insert into log (level, installed) select 9, version from "
+               "setting;</DatabaseURL><ProgramURL>%1</ProgramURL><UpdateDetail>%2</UpdateDetail></update>")
+        .arg(archiveUrl, detailOf(9));
+}
+
 // A zip archive of a level: bin/plumo-core holding the level's content and a
 // larger, little-compressible file so the size labels show something.
 QString makeLevelArchive(int level)
@@ -595,12 +606,7 @@ void TestUpdaterFlow::statementsRunOffTheGuiThread()
     m_primary->setReply("/update/update-new.xml", versionDocument(9));
     serveLevel(9);
     const QString archiveUrl = m_primary->url(QStringLiteral("/pkg/update_9.zip")).toString();
-    const QString document =
-        QStringLiteral(
-            "<update><DatabaseURL>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-            "SELECT count(*) FROM c; insert into log (level, installed) select 9, version from "
-            "setting;</DatabaseURL><ProgramURL>%1</ProgramURL><UpdateDetail>%2</UpdateDetail></update>")
-            .arg(archiveUrl, detailOf(9));
+    const QString document = slowLevelDocument(archiveUrl);
     m_primary->setReply("/update/update_9.xml", document.toUtf8());
 
     UpdateProgress::Options o = options();
@@ -925,12 +931,7 @@ void TestUpdaterFlow::applyingLevelAtExitAndUnderRetry()
     const QByteArray archivePath = "/pkg/update_9.zip";
     const QString archiveUrl = m_primary->url(QString::fromLatin1(archivePath)).toString();
     // A slow first statement keeps the level's step running for a while.
-    const QString document =
-        QStringLiteral(
-            "<update><DatabaseURL>WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-            "SELECT count(*) FROM c; insert into log (level, installed) select 9, version from "
-            "setting;</DatabaseURL><ProgramURL>%1</ProgramURL><UpdateDetail>%2</UpdateDetail></update>")
-            .arg(archiveUrl, detailOf(9));
+    const QString document = slowLevelDocument(archiveUrl);
     m_primary->setReply("/update/update_9.xml", document.toUtf8());
     m_backup->setReply("/update/update_9.xml", document.toUtf8());
     m_primary->setReply(archivePath, "<html>error</html>", 500, "text/html");
