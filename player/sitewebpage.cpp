@@ -40,6 +40,9 @@ SiteWebPage::SiteWebPage(Reach reach, QObject* parent) : QWebPage(parent), m_rea
 SiteWebPage::~SiteWebPage()
 {
     m_serving = false;
+    // The base page still tears down its frames after this, and a frame then
+    // reports its load as finished: nothing of this page may hear it.
+    disconnect(mainFrame(), nullptr, this, nullptr);
 }
 
 bool SiteWebPage::isOnSitePage() const
