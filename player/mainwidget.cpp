@@ -750,7 +750,9 @@ void MainWidget::clickClose()
             clickMini();
         return;
     }
-    if (isVisible()) {
+    // A minimised window is not on screen: the click brings it back (as after
+    // a close that found no tray, when the tray has come back since).
+    if (isVisible() && !isMinimized()) {
         hide();
         QCoreApplication::processEvents();
         return;
@@ -764,6 +766,9 @@ void MainWidget::revealWindow()
         clickShink();
     else
         clickExpend();
+    // Shown again as it was left minimised, the window would come back as an
+    // icon of the task bar.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -456,6 +456,8 @@ void TestMainWindow::trayClickAndMenu_data()
     QTest::newRow("closed, show: back") << "h" << 's' << 1 << true << false;
     QTest::newRow("shown, show: stays") << "" << 's' << 1 << true << false;
     QTest::newRow("minimised, show: back") << "n" << 's' << 1 << true << false;
+    QTest::newRow("minimised, click: back") << "n" << 'c' << 1 << true << false;
+    QTest::newRow("minimised, closed, click: back") << "nh" << 'c' << 1 << true << false;
     QTest::newRow("mini bar closed, click: a new bar") << "mh" << 'c' << 3 << false << true;
     QTest::newRow("mini bar shown, click: hidden") << "m" << 'c' << 3 << false << false;
     QTest::newRow("mini bar closed, show: the window") << "mh" << 's' << 1 << true << false;
