@@ -9,6 +9,8 @@
 #include "siterequest.h"
 
 #include <QBuffer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -48,6 +50,24 @@ QString readServerUrl(SiteCipher& cipher, const QString& text)
         return cipher.decryptText(text);
     const QString address = text.trimmed();
     return isServerAddress(address) ? address : QString();
+}
+
+// The version of the stored list as the run knows it (`key_set_ver` of the
+// setting record, read at start). Only the server list's readers touch it
+// after the start, on pool threads: this lock keeps two of them apart.
+QMutex knownVersionMutex;
+
+QString knownVersion()
+{
+    QMutexLocker lock(&knownVersionMutex);
+    return currentSetting ? currentSetting->key_set_ver : QString();
+}
+
+void setKnownVersion(const QString& version)
+{
+    QMutexLocker lock(&knownVersionMutex);
+    if (currentSetting)
+        currentSetting->key_set_ver = version;
 }
 
 } // namespace
@@ -153,7 +173,7 @@ parser_server::Document parser_server::parse(const QByteArray& body)
 
 bool parser_server::needsRebuild(const QString& version)
 {
-    const QString storedVersion = currentSetting ? currentSetting->key_set_ver : QString();
+    const QString storedVersion = knownVersion();
     // After the built-in tables were used, `key_set` is empty, and lists that
     // serve no song (rows that no longer decipher) prove nothing about the
     // stored version: rebuild then too.
@@ -176,6 +196,8 @@ bool parser_server::store(const Document& document)
     }
     if (!database->commit()) // a failed commit rolls back
         return false;
+    // A later check in this run compares with what is stored now.
+    setKnownVersion(document.version);
     loadServerTables(database);
     return true;
 }

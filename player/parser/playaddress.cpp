@@ -69,7 +69,8 @@ bool serverBase(int keyType, int musicId, QString* base)
 }
 
 // A main list that serves no song (empty, or none of its addresses read back)
-// is replaced by the built-in lists first; loadDefaultServerTables decides.
+// takes the built-in rows first, the others keep theirs;
+// loadDefaultServerTables decides.
 void ensureMainTables()
 {
     loadDefaultServerTables();

@@ -14,8 +14,11 @@ namespace
 
 // Guards the five list pointers and the lists' contents.
 QMutex serverTablesMutex;
-// True while the lists came from the built-in rows (guarded by the mutex).
+// True while a main list came from the built-in rows (guarded by the mutex).
 bool builtInInUse = false;
+
+// The main lists, the ones the built-in rows can stand in for.
+constexpr int kMainKeyTypes[] = {ServerKey64Play, ServerKeyHqPlay, ServerKeyHqDownload};
 
 QList<Entity_Server*>*& listPointer(int keyType)
 {
@@ -188,26 +191,32 @@ void replaceServerTables(const ServerTables& tables)
 bool loadDefaultServerTables()
 {
     QList<QList<Entity_Server*>*> previous;
+    QList<int> filled;
     {
         QMutexLocker lock(&serverTablesMutex);
-        if (mainListsUsableLocked())
+        // Only a main list that serves no song takes the built-in rows; a list
+        // with a usable range keeps serving from it.
+        for (int keyType : kMainKeyTypes) {
+            QList<Entity_Server*>*& list = listPointer(keyType);
+            if (hasUsableRange(list))
+                continue;
+            // Built completely before the swap, so a look-up never meets a
+            // half-filled list.
+            QList<Entity_Server*>* builtIn = newBuiltInList(keyType);
+            previous << list;
+            list = builtIn;
+            filled << keyType;
+        }
+        if (filled.isEmpty())
             return false;
-        // Built completely before the swap, so a look-up never meets a
-        // half-filled list.
-        QList<Entity_Server*>* play64 = newBuiltInList(ServerKey64Play);
-        QList<Entity_Server*>* hqPlay = newBuiltInList(ServerKeyHqPlay);
-        QList<Entity_Server*>* hqDownload = newBuiltInList(ServerKeyHqDownload);
-        previous << serverListHqDownload << serverListHqPlay << serverList64Play;
-        serverListHqDownload = hqDownload;
-        serverListHqPlay = hqPlay;
-        serverList64Play = play64;
         builtInInUse = true;
     }
     deleteLists(previous);
-    // The built-in rows are not stored: the table stays empty until the next
-    // rebuild from the site's list. The store is called outside the lock.
+    // The built-in rows are not stored: the lists they fill have no rows in
+    // the table until the next rebuild from the site's list; the rows of the
+    // lists that still serve stay. The store is called outside the lock.
     if (database)
-        deleteServerRange(database, QString());
+        deleteServerRangesOf(database, filled);
     return true;
 }
 

@@ -38,13 +38,14 @@ void loadServerTables(LocalDatabase* db);
 // no look-up reads them.
 void replaceServerTables(const ServerTables& tables);
 
-// Fills the three main lists from the built-in rows when one of them ("64k"
-// play, "320k" play, "320k" download) holds no range with an http(s) address,
-// and empties `key_set`. True when it filled them.
+// Fills each main list ("64k" play, "320k" play, "320k" download) that holds
+// no range with an http(s) address from the built-in rows; the others keep
+// their ranges. The stored rows of the lists it filled are deleted, the
+// others stay. True when it filled a list.
 bool loadDefaultServerTables();
 
-// True while the lists in use came from the built-in rows (nothing stored in
-// `key_set` since).
+// True while a main list in use came from the built-in rows (nothing stored
+// in `key_set` since).
 bool serverTablesAreBuiltIn();
 
 // Whether each of the three main lists holds a range with an http(s) address.

@@ -244,6 +244,8 @@ void loadServerTables(LocalDatabase* db);
 // http(s) address or cannot be enciphered.
 bool insertServerRange(LocalDatabase* db, const Entity_Server* range, int key_type);
 bool deleteServerRange(LocalDatabase* db, const QString& baseUrl);
+// Deletes the rows of the given key types.
+bool deleteServerRangesOf(LocalDatabase* db, const QList<int>& keyTypes);
 
 // ---- Remembered accounts -------------------------------------------------
 QList<Entity_Account*>* readUserList(LocalDatabase* db);

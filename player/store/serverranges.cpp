@@ -111,3 +111,20 @@ bool deleteServerRange(LocalDatabase* db, const QString& baseUrl)
     return execWrite(db, QStringLiteral("DELETE FROM key_set WHERE key_name = ?"),
                      {textValue(storedAddress(baseUrl))});
 }
+
+bool deleteServerRangesOf(LocalDatabase* db, const QList<int>& keyTypes)
+{
+    if (!db || !db->isOpen())
+        return false;
+    if (keyTypes.isEmpty())
+        return true;
+    QStringList marks;
+    QVariantList values;
+    for (int keyType : keyTypes) {
+        marks << QStringLiteral("?");
+        values << keyType;
+    }
+    return execWrite(
+        db, QStringLiteral("DELETE FROM key_set WHERE key_type IN (%1)").arg(marks.join(QLatin1Char(','))),
+        values);
+}

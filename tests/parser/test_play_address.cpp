@@ -250,7 +250,8 @@ void TestPlayAddress::mainListServingNoSongTakesTheBuiltInTables_data()
 }
 
 // A main list that serves no song (empty, or its addresses did not decipher)
-// is replaced by the built-in lists before the address is made.
+// takes the built-in rows before the address is made; the other main lists
+// keep serving from their own ranges.
 void TestPlayAddress::mainListServingNoSongTakesTheBuiltInTables()
 {
     QFETCH(int, emptied);
@@ -283,6 +284,17 @@ void TestPlayAddress::mainListServingNoSongTakesTheBuiltInTables()
     const QString base = findServerUrl(emptied, 7);
     QVERIFY(base.startsWith(QLatin1String("http")));
     QVERIFY2(address.startsWith(base), qPrintable(address));
+    const QString own[] = {QStringLiteral("http://s64a/"), QStringLiteral("http://shq/"), QString(),
+                           QString(), QStringLiteral("http://shqdl/")};
+    for (int keyType : {ServerKey64Play, ServerKeyHqPlay, ServerKeyHqDownload}) {
+        if (keyType != emptied)
+            QCOMPARE(findServerUrl(keyType, 7), own[keyType]);
+    }
+    // And the next address of another kind comes from its own list.
+    const int other = emptied == ServerKeyHqDownload ? int(ServerKey64Play) : int(ServerKeyHqDownload);
+    const QString next = other == ServerKeyHqDownload ? getActualDownloadUrl(kSongPath, 1, 7, name)
+                                                      : getActualPlayUrl(kSongPath, 7, false, name);
+    QVERIFY2(next.startsWith(own[other]), qPrintable(next));
 }
 
 void TestPlayAddress::directAddresses_data()

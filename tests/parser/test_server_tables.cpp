@@ -136,6 +136,24 @@ QString expectedTables(const QString& host = QStringLiteral("srv"))
         .arg(host);
 }
 
+// expectedTables() with only the lists of the given key types.
+QString expectedTablesOf(const QList<int>& keyTypes)
+{
+    QStringList lists = expectedTables().split(QStringLiteral(" | "));
+    for (int keyType = 0; keyType < lists.size(); ++keyType) {
+        if (!keyTypes.contains(keyType))
+            lists[keyType].clear();
+    }
+    return lists.join(QStringLiteral(" | "));
+}
+
+const QList<int> kMainKeyTypes = {ServerKey64Play, ServerKeyHqPlay, ServerKeyHqDownload};
+
+int builtInSize(int keyType)
+{
+    return keyType == ServerKey64Play ? 17 : 23;
+}
+
 // serverList() as a site holding `key` sends it ("" for one that enciphers nothing).
 QByteArray serverListUnderKey(const QString& key, const QString& version,
                               const QString& host = QStringLiteral("srv"))
@@ -196,8 +214,10 @@ private slots:
     void lookup();
     void builtInTables_data();
     void builtInTables();
-    void builtInTablesFillAMainListThatServesNoSong_data();
-    void builtInTablesFillAMainListThatServesNoSong();
+    void builtInTablesFillOnlyAMainListThatServesNoSong_data();
+    void builtInTablesFillOnlyAMainListThatServesNoSong();
+    void unreadableStoredRangesAndNoServerList_data();
+    void unreadableStoredRangesAndNoServerList();
 
     void storedRangesReadBack_data();
     void storedRangesReadBack();
@@ -208,6 +228,8 @@ private slots:
     void newVersionRebuildsAllFiveLists_data();
     void newVersionRebuildsAllFiveLists();
     void sameVersionTouchesNothing();
+    void aLaterCheckInTheRunKnowsTheStoredVersion_data();
+    void aLaterCheckInTheRunKnowsTheStoredVersion();
     void builtInTablesInUseRebuildDespiteSameVersion();
     void repliesThatKeepTheTables_data();
     void repliesThatKeepTheTables();
@@ -289,7 +311,7 @@ void TestServerTables::builtInTables()
     QCOMPARE(serverTableSize(ServerKeyHqTemp), 0);
 }
 
-void TestServerTables::builtInTablesFillAMainListThatServesNoSong_data()
+void TestServerTables::builtInTablesFillOnlyAMainListThatServesNoSong_data()
 {
     QTest::addColumn<QString>("play64");
     QTest::addColumn<QString>("hqPlay");
@@ -307,12 +329,19 @@ void TestServerTables::builtInTablesFillAMainListThatServesNoSong_data()
     QTest::newRow("64k play without an address") << "-"
                                                  << "http://xhq/"
                                                  << "http://xdl/";
+    QTest::newRow("64k and 320k download empty") << ""
+                                                 << "http://xhq/"
+                                                 << "";
+    QTest::newRow("all three empty") << ""
+                                     << ""
+                                     << "";
 }
 
-void TestServerTables::builtInTablesFillAMainListThatServesNoSong()
+void TestServerTables::builtInTablesFillOnlyAMainListThatServesNoSong()
 {
-    // Stored rows exist; one main list serves no song: the three main lists
-    // are refilled, the direct lists stay, and the stored rows are emptied.
+    // Stored rows exist; a main list serves no song: that list alone is
+    // refilled from the built-in rows, the other main lists and the direct
+    // lists stay, and only that list's stored rows are deleted.
     QFETCH(QString, play64);
     QFETCH(QString, hqPlay);
     QFETCH(QString, hqDownload);
@@ -333,14 +362,78 @@ void TestServerTables::builtInTablesFillAMainListThatServesNoSong()
     QVERIFY(loadDefaultServerTables());
     QVERIFY(serverTablesAreBuiltIn());
     QVERIFY(mainServerTablesUsable());
-    QCOMPARE(serverTableSize(ServerKey64Play), 17);
-    QCOMPARE(serverTableSize(ServerKeyHqPlay), 23);
-    QCOMPARE(serverTableSize(ServerKeyHqDownload), 23);
+    const QString given[] = {play64, hqPlay, QString(), QString(), hqDownload};
+    // The direct lists' rows stay: no built-in rows stand in for them.
+    QList<int> kept{ServerKey64Temp, ServerKeyHqTemp};
+    for (int keyType : kMainKeyTypes) {
+        const bool serves = given[keyType].startsWith(QLatin1String("http"));
+        if (serves) {
+            kept << keyType;
+            QCOMPARE(serverTableSize(keyType), 1);
+            QCOMPARE(findServerUrl(keyType, 5), given[keyType]);
+        } else {
+            QCOMPARE(serverTableSize(keyType), builtInSize(keyType));
+            QCOMPARE(findServerUrl(keyType, 5), builtInServerRows(keyType).first().baseUrl);
+        }
+    }
     QCOMPARE(findTemp64Server(1), QStringLiteral("http://t64/"));
     QCOMPARE(findTempHqServer(1), QStringLiteral("http://thq/"));
 
     QVERIFY(!loadDefaultServerTables());
-    QCOMPARE(describeStoredTables(), QStringLiteral(" |  |  |  | "));
+    QCOMPARE(describeStoredTables(), expectedTablesOf(kept));
+}
+
+void TestServerTables::unreadableStoredRangesAndNoServerList_data()
+{
+    // The main lists whose stored ranges no longer read back (stored under
+    // another key, say), while the site's server list cannot be had.
+    QTest::addColumn<QList<int>>("unreadable");
+    QTest::newRow("64k play") << QList<int>{ServerKey64Play};
+    QTest::newRow("320k play") << QList<int>{ServerKeyHqPlay};
+    QTest::newRow("320k download") << QList<int>{ServerKeyHqDownload};
+    QTest::newRow("64k play and 320k download") << QList<int>{ServerKey64Play, ServerKeyHqDownload};
+    QTest::newRow("all three") << kMainKeyTypes;
+}
+
+void TestServerTables::unreadableStoredRangesAndNoServerList()
+{
+    QFETCH(QList<int>, unreadable);
+    StandInSite site;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    serve(site, kServerListPath, serverList(QStringLiteral("v1")), ServeBody);
+    currentSetting->key_set_ver = QStringLiteral("v0");
+    parser_server().get(url);
+    QCOMPARE(describeStoredTables(), expectedTables());
+    for (int keyType : unreadable) {
+        QSqlQuery q(database->connection);
+        q.prepare(QStringLiteral("UPDATE key_set SET key_name = 'bm90IGNpcGhlcg==' WHERE key_type = ?"));
+        q.addBindValue(keyType);
+        QVERIFY(q.exec());
+    }
+    site.setReply(kServerListPath, "<html><body>404 Not Found</body></html>", 404);
+
+    // Two starts: the lists with readable ranges serve from them at both, the
+    // others from the built-in rows.
+    QList<int> readable;
+    for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType) {
+        if (!unreadable.contains(keyType))
+            readable << keyType;
+    }
+    for (int start = 1; start <= 2; ++start) {
+        startAndFetch(url);
+        QVERIFY(serverTablesAreBuiltIn());
+        const QStringList lists = describeTables().split(QStringLiteral(" | "));
+        const QStringList expected = expectedTables().split(QStringLiteral(" | "));
+        for (int keyType = 0; keyType < ServerKeyTypeCount; ++keyType) {
+            if (unreadable.contains(keyType))
+                QCOMPARE(serverTableSize(keyType), builtInSize(keyType));
+            else
+                QCOMPARE(lists[keyType], expected[keyType]);
+        }
+        // The stored rows of the lists that read back stay.
+        QCOMPARE(describeStoredTables(), expectedTablesOf(readable));
+    }
+    QCOMPARE(site.requestCount(kServerListPath), 3);
 }
 
 void TestServerTables::storedRangesReadBack_data()
@@ -468,7 +561,10 @@ void TestServerTables::keyMismatchRebuildsOnTheNextStart()
         QCOMPARE(describeStoredTables(), expectedTables());
     } else {
         QVERIFY(serverTablesAreBuiltIn());
-        QCOMPARE(storedRowCount(), 0);
+        // The main lists' rows are gone; the direct lists' rows, which no
+        // built-in rows replace, stay for a key that reads them.
+        QCOMPARE(storedRowCount(), 2);
+        QCOMPARE(describeStoredTables(), QStringLiteral(" |  |  |  | "));
     }
 }
 
@@ -521,6 +617,39 @@ void TestServerTables::sameVersionTouchesNothing()
     QCOMPARE(describeTables(), expectedTables());
     QCOMPARE(describeStoredTables(), expectedTables());
     QCOMPARE(site.requestCount(kServerListPath), 2);
+}
+
+void TestServerTables::aLaterCheckInTheRunKnowsTheStoredVersion_data()
+{
+    QTest::addColumn<QString>("secondVersion");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("the same version again: nothing is rebuilt") << "v8" << false;
+    QTest::newRow("a newer version: rebuilt") << "v9" << true;
+}
+
+void TestServerTables::aLaterCheckInTheRunKnowsTheStoredVersion()
+{
+    QFETCH(QString, secondVersion);
+    QFETCH(bool, rebuilt);
+    StandInSite site;
+    const QString url = site.url(QString::fromLatin1(kServerListPath)).toString();
+    serve(site, kServerListPath, serverList(QStringLiteral("v8")), ServeBody);
+    currentSetting->key_set_ver = QStringLiteral("old");
+    // As at start-up: on a pool thread.
+    QFuture<void> first = QtConcurrent::run([url] { parser_server().get(url); });
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 5000);
+    QCOMPARE(describeTables(), expectedTables());
+    QCOMPARE(currentSetting->key_set_ver, QStringLiteral("v8"));
+
+    // A second check in the same run, the site's list with other ranges.
+    serve(site, kServerListPath, serverList(secondVersion, QStringLiteral("other")), ServeBody);
+    QFuture<void> second = QtConcurrent::run([url] { parser_server().get(url); });
+    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 5000);
+    const QString expected = expectedTables(rebuilt ? QStringLiteral("other") : QStringLiteral("srv"));
+    QCOMPARE(describeTables(), expected);
+    QCOMPARE(describeStoredTables(), expected);
+    QCOMPARE(currentSetting->key_set_ver, secondVersion);
+    QCOMPARE(readSettingValue(database, QStringLiteral("key_set_ver")), secondVersion);
 }
 
 void TestServerTables::builtInTablesInUseRebuildDespiteSameVersion()
