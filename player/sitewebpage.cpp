@@ -23,6 +23,22 @@ bool isWebScheme(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Whether a key press on the focused element is one on a link: the element is
+// itself a link (an "a" or "area" with an address) that takes no typing. A
+// text box, a text area, an editable part or a button inside a link is not
+// that link: what is typed there follows nothing.
+bool isFocusedLink(const QWebElement& element)
+{
+    if (element.isNull() || !element.hasAttribute(QStringLiteral("href")))
+        return false;
+    const QString tag = element.tagName();
+    if (tag.compare(QLatin1String("a"), Qt::CaseInsensitive) != 0 &&
+        tag.compare(QLatin1String("area"), Qt::CaseInsensitive) != 0)
+        return false;
+    QWebElement self = element;
+    return !self.evaluateJavaScript(QStringLiteral("this.isContentEditable")).toBool();
+}
+
 } // namespace
 
 SiteWebPage::SiteWebPage(Reach reach, QObject* parent) : QWebPage(parent), m_reach(reach)
@@ -113,7 +129,8 @@ bool SiteWebPage::mayShow(const QUrl& url) const
 QUrl SiteWebPage::linkFollowedBy(QEvent* event)
 {
     // The link under a click (its release), or the focused link on Enter or
-    // Space: the one link the page may follow while it handles the event.
+    // Space (the link itself, not a box or button inside one): the one link
+    // the page may follow while it handles the event.
     if (event->type() == QEvent::MouseButtonRelease) {
         const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
         return mainFrame()->hitTestContent(pos).linkUrl();
@@ -125,10 +142,8 @@ QUrl SiteWebPage::linkFollowedBy(QEvent* event)
         QWebFrame* frame = currentFrame();
         if (!frame)
             return QUrl();
-        QWebElement focused = frame->findFirstElement(QStringLiteral(":focus"));
-        while (!focused.isNull() && !focused.hasAttribute(QStringLiteral("href")))
-            focused = focused.parent();
-        if (focused.isNull())
+        const QWebElement focused = frame->findFirstElement(QStringLiteral(":focus"));
+        if (!isFocusedLink(focused))
             return QUrl();
         return frame->baseUrl().resolved(QUrl(focused.attribute(QStringLiteral("href")).trimmed()));
     }

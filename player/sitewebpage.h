@@ -4,7 +4,8 @@
 // comment, share, news, web notice). It holds what they share:
 //
 //  - Where a navigation goes. Only a link the user clicked (the link under a
-//    click, or the focused link on Enter or Space; once) goes to the
+//    click, or the focused link itself, an "a" or "area" that takes no typing,
+//    on Enter or Space; once) goes to the
 //    view's own link routing when the view delegates links; that routing alone
 //    may hand an address to the system's browser or mail client. Anything else
 //    that moves the main frame (a form, a script setting window.location or

@@ -57,6 +57,27 @@ const char* const kFloodScript =
     " document.getElementById('mail').click(); document.getElementById('out').click();"
     " top.location = 'mailto:me@example.invalid?attach=/etc/passwd&n=' + i;"
     " top.location = 'http://localhost:OTHER/page.htm?n=' + i; } }</script>";
+// Boxes, an editable link, a button inside a link and an image-map link;
+// whatever a key typed into a box does, the page clicks the link around it.
+// TOP is the link target of the frame's links ("_top" in the advert, "_self"
+// on the page that holds it).
+const char* const kTypingParts =
+    "<script>function typed(e, id) {"
+    " if (e.keyCode == 32 || e.keyCode == 13) document.getElementById(id).click(); }</script>"
+    "<a id='boxlink' href='http://localhost:OTHER/page.htm' target='TOP'>"
+    "<input id='box' onkeydown=\"typed(event, 'boxlink')\"></a>"
+    "<a id='textlink' href='mailto:me@example.invalid?attach=/etc/passwd' target='TOP'>"
+    "<textarea id='text' onkeydown=\"typed(event, 'textlink')\"></textarea></a>"
+    "<a id='editlink' href='http://localhost:OTHER/page.htm' target='TOP'>"
+    "<div id='edit' contenteditable='true' onkeydown=\"typed(event, 'editlink')\">edit</div></a>"
+    "<a id='editable' href='http://localhost:OTHER/page.htm' target='TOP' contenteditable='true' "
+    "onkeydown=\"typed(event, 'editable')\">editable link</a>"
+    "<a id='buttonlink' href='http://localhost:OTHER/page.htm' target='TOP'><button "
+    "id='button'>b</button></a>"
+    "<map name='spots'><area id='spot' shape='rect' coords='0,0,40,20' "
+    "href='http://localhost:OTHER/page.htm' target='TOP'></map>"
+    "<img usemap='#spots' alt='spot' style='display:block;width:40px;height:20px'>";
+
 const QByteArray kAdvertHost =
     QByteArray("<html><body style='margin:0'>") + kFloodScript +
     "<a id='out' href='http://localhost:OTHER/page.htm' style='display:block;height:30px'>out</a>"
@@ -65,22 +86,39 @@ const QByteArray kAdvertHost =
     "<a id='mail' href='mailto:me@example.invalid?attach=/etc/passwd'>mail</a>"
     "<iframe id='ad' src='http://localhost:OTHER/ad.htm' scrolling='no' "
     "style='position:absolute;left:0;top:70px;width:200px;height:80px;border:0'></iframe>"
-    "</body></html>";
+    "<div style='margin-top:80px'>" +
+    QByteArray(kTypingParts).replace("TOP", "_self") + "</div></body></html>";
 const QByteArray kAdvert =
     QByteArray("<html><body style='margin:0'>") + kFloodScript +
     "<a id='out' href='http://localhost:OTHER/page.htm' target='_top' "
     "style='display:block;height:30px'>out</a>"
     "<a id='flood' href='http://localhost:OTHER/page.htm' target='_top' onclick='flood()' "
     "style='display:block;height:30px'>flood</a>"
-    "<a id='mail' href='mailto:me@example.invalid?attach=/etc/passwd' target='_top'>mail</a>"
-    "</body></html>";
+    "<a id='mail' href='mailto:me@example.invalid?attach=/etc/passwd' target='_top'>mail</a>" +
+    QByteArray(kTypingParts).replace("TOP", "_top") + "</body></html>";
 const QByteArray kRefresh =
     "<html><head><meta http-equiv='refresh' content='0;url=http://localhost:OTHER/page.htm'>"
     "</head><body>refresh</body></html>";
 
 // Where the page's links are in the view, and what each case does.
 enum class Origin { SitePage, AdvertFrame };
-enum class Act { Click, Key, Script, ClickedByScript, Redirect, Refresh, Repeated, ClickThatRepeats };
+enum class Act {
+    Click,
+    Key,
+    Script,
+    ClickedByScript,
+    Redirect,
+    Refresh,
+    Repeated,
+    ClickThatRepeats,
+    SpaceInTextBox,
+    EnterInTextBox,
+    SpaceInTextArea,
+    EnterInEditablePart,
+    SpaceInEditableLink,
+    EnterOnButtonInLink,
+    EnterOnArea,
+};
 
 // Every request of the bridge, with a text that would do something if served.
 const char* const kSong = R"({"a":"1001","b":"x","c":"%2F1001.mp3"})";
@@ -559,6 +597,14 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
         {"site page, meta refresh", Origin::SitePage, Act::Refresh, false},
         {"site page, repeated", Origin::SitePage, Act::Repeated, false},
         {"site page, a click that repeats", Origin::SitePage, Act::ClickThatRepeats, true},
+        // A key typed into a box inside a link is no click on that link.
+        {"site page, Space in a text box inside a link", Origin::SitePage, Act::SpaceInTextBox, false},
+        {"site page, Enter in a text box inside a link", Origin::SitePage, Act::EnterInTextBox, false},
+        {"site page, Space in a text area inside a mail link", Origin::SitePage, Act::SpaceInTextArea, false},
+        {"site page, Enter in an editable part of a link", Origin::SitePage, Act::EnterInEditablePart, false},
+        {"site page, Space in an editable link", Origin::SitePage, Act::SpaceInEditableLink, false},
+        {"site page, Enter on a button inside a link", Origin::SitePage, Act::EnterOnButtonInLink, false},
+        {"site page, Enter on the focused image-map link", Origin::SitePage, Act::EnterOnArea, true},
         {"foreign frame, link click", Origin::AdvertFrame, Act::Click, true},
         {"foreign frame, Enter on the focused link", Origin::AdvertFrame, Act::Key, true},
         {"foreign frame, script navigation", Origin::AdvertFrame, Act::Script, false},
@@ -567,6 +613,11 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
         {"foreign frame, meta refresh", Origin::AdvertFrame, Act::Refresh, false},
         {"foreign frame, repeated", Origin::AdvertFrame, Act::Repeated, false},
         {"foreign frame, a click that repeats", Origin::AdvertFrame, Act::ClickThatRepeats, true},
+        {"foreign frame, Space in a text box inside a link", Origin::AdvertFrame, Act::SpaceInTextBox, false},
+        {"foreign frame, Enter in a text box inside a link", Origin::AdvertFrame, Act::EnterInTextBox, false},
+        {"foreign frame, Space in a text area inside a mail link", Origin::AdvertFrame, Act::SpaceInTextArea,
+         false},
+        {"foreign frame, Enter on the focused image-map link", Origin::AdvertFrame, Act::EnterOnArea, true},
     };
     for (const NamedView& row : kSiteOnlyViews) {
         for (const Case& c : cases)
@@ -603,6 +654,18 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram()
         const QWebElement link = frame->findFirstElement(QLatin1String(id));
         QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, offset + link.geometry().center());
     };
+    // A key pressed on the element `id` of the frame, focused as a user would.
+    auto press = [&](const char* id, Qt::Key key) {
+        QApplication::setActiveWindow(m_owner.get());
+        m_view->setFocus();
+        frame->evaluateJavaScript(
+            QStringLiteral("document.getElementById('%1').focus()").arg(QLatin1String(id)));
+        if (frame->findFirstElement(QStringLiteral(":focus")).attribute(QStringLiteral("id")) !=
+            QLatin1String(id))
+            return false;
+        QTest::keyClick(m_view, key);
+        return true;
+    };
     switch (Act(act)) {
     case Act::Click:
         click("#out");
@@ -611,10 +674,28 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram()
         click("#flood");
         break;
     case Act::Key:
-        QApplication::setActiveWindow(m_owner.get());
-        m_view->setFocus();
-        frame->evaluateJavaScript(QStringLiteral("document.getElementById('out').focus()"));
-        QTest::keyClick(m_view, Qt::Key_Return);
+        QVERIFY(press("out", Qt::Key_Return));
+        break;
+    case Act::SpaceInTextBox:
+        QVERIFY(press("box", Qt::Key_Space));
+        break;
+    case Act::EnterInTextBox:
+        QVERIFY(press("box", Qt::Key_Return));
+        break;
+    case Act::SpaceInTextArea:
+        QVERIFY(press("text", Qt::Key_Space));
+        break;
+    case Act::EnterInEditablePart:
+        QVERIFY(press("edit", Qt::Key_Return));
+        break;
+    case Act::SpaceInEditableLink:
+        QVERIFY(press("editable", Qt::Key_Space));
+        break;
+    case Act::EnterOnButtonInLink:
+        QVERIFY(press("button", Qt::Key_Return));
+        break;
+    case Act::EnterOnArea:
+        QVERIFY(press("spot", Qt::Key_Return));
         break;
     case Act::Script:
         frame->evaluateJavaScript(QStringLiteral("top.location = '%1'").arg(out.toString()));
