@@ -93,7 +93,14 @@ void CloudCollection::loadFolders(QObject* requester)
         m_foldersRequesters.append(requester);
     if (m_foldersCall.busy() && !m_foldersMember.isEmpty() && m_foldersMember == member)
         return; // the request on its way answers this one too
+    readFolders(member);
+}
+
+void CloudCollection::readFolders(const QString& member)
+{
     m_foldersMember = member;
+    // The site made every edit answered so far before it reads this request.
+    m_editsSinceRead.clear();
     const QString url = SiteAddress::cloudFolders(member);
     m_foldersCall.run(
         this,
@@ -109,12 +116,20 @@ void CloudCollection::loadFolders(QObject* requester)
             const QList<QPointer<QObject>> requesters = m_foldersRequesters;
             m_foldersRequesters.clear();
             m_foldersMember.clear();
+            const QList<CloudAnswer> editsSinceRead = std::exchange(m_editsSinceRead, {});
             if (member.isEmpty() || member != memberName())
                 return; // asked for a member who is gone
             if (answer.ok || !m_folders) {
                 auto* fresh = new QList<Entity_Folder*>;
                 if (answer.ok)
                     fresh->swap(*answer.folders);
+                // The site may have read the list before it made an edit
+                // answered meanwhile: each such edit is made again on the
+                // list read, so no answered edit is undone. Making one twice
+                // changes nothing (a folder is made or dropped by its id,
+                // a name set).
+                for (const CloudAnswer& edit : editsSinceRead)
+                    applyEdit(fresh, edit);
                 replaceFolders(fresh);
             }
             for (const QPointer<QObject>& requester : requesters) {
@@ -171,6 +186,12 @@ void CloudCollection::run(const CloudAnswer& sent, const QString& url)
             answer.replied = reply.has_value();
             answer.reply = reply.value_or(Entity_Result());
             applyToFolders(answer);
+            // Without a reply (a time-out, a broken connection, a reply cut
+            // off or unreadable) the site may have made the change all the
+            // same: the folders are read again, and the read replaces one
+            // on its way, which may have been read before the change.
+            if (!answer.replied && changesFolders(answer.kind) && !member.isEmpty())
+                readFolders(member);
             emit answered(answer);
         },
         [arrived](std::optional<Entity_Result>&) { arrived(); });
@@ -188,42 +209,65 @@ CloudAnswer CloudCollection::request(CloudAnswer::Kind kind, QObject* requester,
     return sent;
 }
 
-void CloudCollection::applyToFolders(const CloudAnswer& answer)
+bool CloudCollection::changesFolders(CloudAnswer::Kind kind)
 {
-    const bool makesFolder =
-        answer.kind == CloudAnswer::Create || answer.kind == CloudAnswer::CollectSongList;
-    if (!answer.succeeded() || !(m_folders || makesFolder))
-        return;
+    return kind == CloudAnswer::Create || kind == CloudAnswer::Rename || kind == CloudAnswer::Delete ||
+           kind == CloudAnswer::CollectSongList;
+}
+
+bool CloudCollection::applyEdit(QList<Entity_Folder*>* folders, const CloudAnswer& answer)
+{
     if (answer.kind == CloudAnswer::Create || answer.kind == CloudAnswer::CollectSongList) {
         const int id = answer.createdFolderId();
         if (id <= 0)
-            return; // the site said yes but named no folder
-        if (!m_folders)
-            g_cloudFolders = m_folders = new QList<Entity_Folder*>;
-        if (std::any_of(m_folders->cbegin(), m_folders->cend(),
+            return false; // the site said yes but named no folder
+        if (std::any_of(folders->cbegin(), folders->cend(),
                         [id](const Entity_Folder* folder) { return folder->id == id; }))
-            return; // the member has it already
+            return false; // the member has it already
         auto* folder = new Entity_Folder;
         folder->id = id;
         folder->folder_name = answer.kind == CloudAnswer::Create ? answer.folderName : answer.reply.ZJNAME;
-        m_folders->append(folder);
-    } else if (answer.kind == CloudAnswer::Rename) {
-        for (Entity_Folder* folder : qAsConst(*m_folders)) {
-            if (folder->id == answer.folderId)
-                folder->folder_name = answer.folderName;
-        }
-    } else if (answer.kind == CloudAnswer::Delete) {
-        auto gone =
-            std::find_if(m_folders->begin(), m_folders->end(),
-                         [&answer](const Entity_Folder* folder) { return folder->id == answer.folderId; });
-        if (gone == m_folders->end())
-            return;
-        delete *gone;
-        m_folders->erase(gone);
-    } else {
-        return; // songs: the folders stay as they are
+        folders->append(folder);
+        return true;
     }
-    emit foldersChanged();
+    if (answer.kind == CloudAnswer::Rename) {
+        bool renamed = false;
+        for (Entity_Folder* folder : qAsConst(*folders)) {
+            if (folder->id == answer.folderId && folder->folder_name != answer.folderName) {
+                folder->folder_name = answer.folderName;
+                renamed = true;
+            }
+        }
+        return renamed;
+    }
+    if (answer.kind == CloudAnswer::Delete) {
+        auto gone = std::find_if(folders->begin(), folders->end(), [&answer](const Entity_Folder* folder) {
+            return folder->id == answer.folderId;
+        });
+        if (gone == folders->end())
+            return false;
+        delete *gone;
+        folders->erase(gone);
+        return true;
+    }
+    return false; // songs: the folders stay as they are
+}
+
+void CloudCollection::applyToFolders(const CloudAnswer& answer)
+{
+    if (!answer.succeeded() || !changesFolders(answer.kind))
+        return;
+    // A folder list on its way may have been read before the site made this edit.
+    if (!m_foldersMember.isEmpty())
+        m_editsSinceRead.append(answer);
+    const bool makesFolder =
+        answer.kind == CloudAnswer::Create || answer.kind == CloudAnswer::CollectSongList;
+    if (!m_folders && !(makesFolder && answer.createdFolderId() > 0))
+        return;
+    if (!m_folders)
+        g_cloudFolders = m_folders = new QList<Entity_Folder*>;
+    if (applyEdit(m_folders, answer))
+        emit foldersChanged();
 }
 
 void CloudCollection::addSongs(QObject* requester, int folderId, const QString& musicIds)
@@ -280,6 +324,7 @@ void CloudCollection::cancelAll()
     m_foldersCall.cancel();
     m_foldersRequesters.clear();
     m_foldersMember.clear();
+    m_editsSinceRead.clear();
     m_edits.cancel();
 }
 

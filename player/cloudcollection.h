@@ -20,6 +20,12 @@
 // Rules it keeps (GUI thread only):
 //  - the folder list is a read: a request for the same member while one runs
 //    joins it, and a newer one drops the older answer;
+//  - a folder list that comes back never undoes an edit of the folders
+//    answered while it was on its way (the site may have read the list
+//    first): such edits are made again on the list read;
+//  - an edit of the folders that brought no reply (a time-out, a broken
+//    connection), which the site may have made all the same, has the folders
+//    read again;
 //  - every edit is answered to its own requester and applied to the folders,
 //    however many edits of its kind follow it (SiteCall::Answers::Each);
 //  - a request carries the member signed in when it started; an answer that
@@ -130,12 +136,21 @@ private:
     static CloudAnswer request(CloudAnswer::Kind kind, QObject* requester, int folderId,
                                const QString& musicIds = QString(), const QString& folderName = QString());
     void run(const CloudAnswer& sent, const QString& url);
+    // Sends a folder-list request for `member`; one on its way is dropped, and
+    // its requesters get this one's answer.
+    void readFolders(const QString& member);
+    // True for the kinds of edit that change the folder list itself.
+    static bool changesFolders(CloudAnswer::Kind kind);
+    // Makes the successful edit `answer` on `folders`; true when they changed.
+    static bool applyEdit(QList<Entity_Folder*>* folders, const CloudAnswer& answer);
     void applyToFolders(const CloudAnswer& answer);
 
     QList<Entity_Folder*>* m_folders = nullptr;
     SiteCall m_foldersCall;
     QString m_foldersMember; // whom the folder request on its way is for
     QList<QPointer<QObject>> m_foldersRequesters;
+    // The edits of the folders answered since the folder request on its way was sent.
+    QList<CloudAnswer> m_editsSinceRead;
     SiteCall m_edits{SiteCall::Answers::Each};
     // The edits sent and not come back yet (answered or dropped), by serial.
     QList<std::pair<quint64, CloudAnswer>> m_editsOnTheirWay;

@@ -32,10 +32,14 @@
 #include "pushbutton.h"
 #include "radiolistwidget.h"
 #include "radiomodel.h"
+#include "siterequest.h"
 #include "standinsite.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QMenu>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -48,6 +52,7 @@ namespace
 const QByteArray kFolders = "/box_load_folder.asp";
 const QByteArray kAddToFolder = "/box_add_dj.asp";
 const QByteArray kCreateFolder = "/box_add_folder.asp";
+const QByteArray kRenameFolder = "/box_update_folder.asp";
 const QByteArray kDeleteFolder = "/box_del_folder.asp";
 const QByteArray kRemoveSongs = "/box_del_dj.asp";
 const QByteArray kFolderSongs = "/box_load_DJ.asp";
@@ -178,6 +183,8 @@ private slots:
     void collectMenusAreOneMenu();
     void editsAreEachAnswered_data();
     void editsAreEachAnswered();
+    void foldersFollowTheSite_data();
+    void foldersFollowTheSite();
 
 private:
     void serveFolders(int firstMemberDelayMs);
@@ -678,6 +685,207 @@ void TestCloudCollection::editsAreEachAnswered()
         QCOMPARE(toastText(), toast);
     if (cloudSongs >= 0)
         QCOMPARE(page->loadedCloudSongs()->size(), cloudSongs);
+}
+
+// ---- the folders follow the site -------------------------------------------------------------
+
+namespace
+{
+
+// The member's folders as the site keeps them: every edit is made when its
+// request arrives, whatever becomes of the reply.
+struct SiteFolders {
+    QMutex mutex;
+    QList<QPair<int, QString>> folders;
+    int nextId = 40;
+
+    QStringList names()
+    {
+        QMutexLocker lock(&mutex);
+        QStringList list;
+        for (const auto& folder : qAsConst(folders))
+            list << folder.second;
+        list.sort();
+        return list;
+    }
+};
+
+} // namespace
+
+void TestCloudCollection::foldersFollowTheSite_data()
+{
+    QTest::addColumn<QString>("read");  // who reads the folders while the edit is on its way ("": nobody)
+    QTest::addColumn<QString>("edit");  // create, rename, delete, collect
+    QTest::addColumn<QString>("fault"); // "": the edit is answered; "time-out", "broken": it is not
+
+    // A folder list read before the edit, answered after it.
+    QTest::newRow("sign-in reads, a song list collected on the portal answered first") << "sign-in"
+                                                                                       << "collect"
+                                                                                       << "";
+    QTest::newRow("the cloud tab reads, a folder deleted answered first") << "music page"
+                                                                          << "delete"
+                                                                          << "";
+    QTest::newRow("the cloud tab reads, a folder created answered first") << "music page"
+                                                                          << "create"
+                                                                          << "";
+    QTest::newRow("sign-in reads, a folder renamed answered first") << "sign-in"
+                                                                    << "rename"
+                                                                    << "";
+    // An edit the site made whose reply never came.
+    QTest::newRow("a folder created, timed out") << ""
+                                                 << "create"
+                                                 << "time-out";
+    QTest::newRow("a folder deleted, timed out") << ""
+                                                 << "delete"
+                                                 << "time-out";
+    QTest::newRow("a folder renamed, connection broken") << ""
+                                                         << "rename"
+                                                         << "broken";
+    QTest::newRow("a song list collected, connection broken") << ""
+                                                              << "collect"
+                                                              << "broken";
+    QTest::newRow("a folder deleted while the cloud tab reads, timed out") << "music page"
+                                                                           << "delete"
+                                                                           << "time-out";
+}
+
+void TestCloudCollection::foldersFollowTheSite()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, edit);
+    QFETCH(QString, fault);
+    ModalAnswerer answerer; // a menu or dialog a caller might open closes at once
+    const auto restoreTimeout = qScopeGuard([] { setSiteReplyTimeoutMs(0); });
+
+    auto site = std::make_shared<SiteFolders>();
+    site->folders = {{11, kFirst + QStringLiteral(" 我的最爱")}, {12, kFirst + QStringLiteral(" Party")}};
+    // The folder list is read at once and answered when `release` says so.
+    auto holdReads = std::make_shared<QAtomicInt>(0);
+    auto release = std::make_shared<QAtomicInt>(0);
+    m_site.setHandler(kFolders, [site, holdReads, release](const StandInSite::Request&) {
+        QMutexLocker lock(&site->mutex);
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><CATALOG>");
+        for (const auto& folder : qAsConst(site->folders))
+            xml += QStringLiteral("<PLANT><ZJID>%1</ZJID><ZJNAME>%2</ZJNAME></PLANT>")
+                       .arg(folder.first)
+                       .arg(folder.second);
+        StandInSite::Route route;
+        route.body = (xml + QStringLiteral("</CATALOG>")).toUtf8();
+        if (holdReads->loadAcquire())
+            route.answerWhen = [release] { return release->loadAcquire() != 0; };
+        return route;
+    });
+    // Every edit is made on arrival; its reply comes, or times out, or is cut.
+    auto editFault = std::make_shared<QString>(fault);
+    auto serveEdit = [this, editFault](const QByteArray& path,
+                                       std::function<QByteArray(const StandInSite::Request&)> make) {
+        m_site.setHandler(path, [editFault, make](const StandInSite::Request& request) {
+            StandInSite::Route route;
+            route.body = make(request);
+            if (*editFault == QLatin1String("time-out"))
+                route.fault = StandInSite::Fault::NeverAnswer;
+            else if (*editFault == QLatin1String("broken")) {
+                route.fault = StandInSite::Fault::CloseMidBody;
+                route.closeAfterBytes = 10;
+            }
+            return route;
+        });
+    };
+    serveEdit(kCreateFolder, [site](const StandInSite::Request& request) {
+        QMutexLocker lock(&site->mutex);
+        const int id = site->nextId++;
+        site->folders.append({id, queryValue(request, QStringLiteral("folder_Name"))});
+        return madeFolderReply(id, QString(), QStringLiteral("made"));
+    });
+    serveEdit(kCollectSongList, [site](const StandInSite::Request& request) {
+        QMutexLocker lock(&site->mutex);
+        const int id = site->nextId++;
+        const QString name = QStringLiteral("歌单 ") + queryValue(request, QStringLiteral("folderID"));
+        site->folders.append({id, name});
+        return madeFolderReply(id, name, QStringLiteral("歌单已收藏"));
+    });
+    serveEdit(kRenameFolder, [site](const StandInSite::Request& request) {
+        QMutexLocker lock(&site->mutex);
+        const int id = queryValue(request, QStringLiteral("folderID")).toInt();
+        for (auto& folder : site->folders) {
+            if (folder.first == id)
+                folder.second = queryValue(request, QStringLiteral("folder_Name"));
+        }
+        return actionReply("1", QStringLiteral("renamed"));
+    });
+    serveEdit(kDeleteFolder, [site](const StandInSite::Request& request) {
+        QMutexLocker lock(&site->mutex);
+        const int id = queryValue(request, QStringLiteral("folderID")).toInt();
+        site->folders.erase(std::remove_if(site->folders.begin(), site->folders.end(),
+                                           [id](const auto& folder) { return folder.first == id; }),
+                            site->folders.end());
+        return actionReply("1", QStringLiteral("deleted"));
+    });
+    m_site.setReply(kFolderSongs, folderSongs());
+
+    CloudCollection* cloud = CloudCollection::instance();
+    M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    MainRightMiddleWidget* portal = m_window->rightWidget()->middleWidget();
+    signInQuietly(kFirst);
+    if (read != QLatin1String("sign-in")) {
+        QObject requester;
+        cloud->loadFolders(&requester);
+        QTRY_VERIFY(CloudCollection::hasFolders());
+    }
+    QTRY_VERIFY(!cloud->isBusy());
+    m_site.clearRequests();
+
+    // The folders are read again, and the site reads them before the edit.
+    if (!read.isEmpty()) {
+        holdReads->storeRelease(1);
+        if (read == QLatin1String("sign-in"))
+            m_window->slot_logIned(kFirst);
+        else
+            m_window->leftWidget()->middleWidget()->collectButton()->click();
+        QVERIFY(m_site.waitForRequests(1, 10000, kFolders));
+        QVERIFY(cloud->isLoadingFolders());
+    }
+    holdReads->storeRelease(0);
+
+    // The edit, answered before the read; or not answered at all.
+    bool answered = false;
+    bool succeeded = false;
+    QObject listener;
+    connect(cloud, &CloudCollection::answered, &listener,
+            [&answered, &succeeded, release](const CloudAnswer& answer) {
+                answered = true;
+                succeeded = answer.succeeded();
+                release->storeRelease(1);
+            });
+    if (!fault.isEmpty())
+        setSiteReplyTimeoutMs(1000);
+    const QByteArray editPath = edit == QLatin1String("create")   ? kCreateFolder
+                                : edit == QLatin1String("rename") ? kRenameFolder
+                                : edit == QLatin1String("delete") ? kDeleteFolder
+                                                                  : kCollectSongList;
+    if (edit == QLatin1String("create"))
+        page->act_Collect_Create(QString(), QStringLiteral("new A"), QStringLiteral("add"));
+    else if (edit == QLatin1String("rename"))
+        page->act_Collect_Create(QStringLiteral("12"), QStringLiteral("renamed"), QStringLiteral("update"));
+    else if (edit == QLatin1String("delete"))
+        cloud->deleteFolder(page, 12);
+    else
+        portal->slot_CollectMusicZJ(QStringLiteral("{\"a\": \"31\"}"));
+    QVERIFY(m_site.waitForRequests(1, 10000, editPath));
+    setSiteReplyTimeoutMs(0); // what follows has the usual time
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QCOMPARE(succeeded, fault.isEmpty());
+
+    // Whatever came back and in whatever order, the folders are the site's.
+    QTRY_VERIFY_WITH_TIMEOUT(!cloud->isBusy(), 20000);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    QStringList held = folderNames();
+    held.sort();
+    QCOMPARE(held, site->names());
+    if (!fault.isEmpty())
+        QVERIFY(m_site.requestCount(kFolders) >= (read.isEmpty() ? 1 : 2)); // read again after the failure
+    render(m_window, QStringLiteral("folders_follow_the_site_") + edit + fault);
 }
 
 QTEST_MAIN(TestCloudCollection)

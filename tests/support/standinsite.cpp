@@ -236,9 +236,23 @@ private:
         if (route.fault == StandInSite::Fault::NeverAnswer)
             return;
         QPointer<QTcpSocket> guard(s);
-        auto answer = [this, guard, req, route] {
+        auto respondNow = [this, guard, req, route] {
             if (guard)
                 respond(guard, req, route);
+        };
+        auto answer = [this, guard, respondNow, when = route.answerWhen] {
+            if (!when || when()) {
+                respondNow();
+                return;
+            }
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [poll, guard, when, respondNow] {
+                if (guard && !when())
+                    return;
+                poll->deleteLater();
+                respondNow();
+            });
+            poll->start(20);
         };
         if (route.delayMs > 0)
             QTimer::singleShot(route.delayMs, this, answer);

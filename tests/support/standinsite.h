@@ -63,7 +63,11 @@ public:
         // body). A client then stands mid-way for as long as a test needs,
         // however busy the machine.
         qint64 trickleHoldAfterBytes = -1;
-        int delayMs = 0;            // wait before answering
+        int delayMs = 0; // wait before answering
+        // When set, the answer waits (after `delayMs`) until this answers true
+        // (asked on the server's thread every 20 ms), so that a test can hold
+        // a reply until a point of its own rather than for a moment.
+        std::function<bool()> answerWhen;
         bool withoutLength = false; // no Content-Length: the body ends when the connection closes
         // When set, the answer is made for each request: the handler runs on the
         // server's thread and returns the route to answer with (its own handler is
