@@ -714,12 +714,21 @@ void M_Music_Widget3::handleLogout()
     dropSentCollect();
     waitingForFolders = false;
     loadingBox->hide();
-    if (currentLeftTab == 1)
-        showLoginView();
     dropCloudSongs();
     cloudPageCount = 1;
     cloudPage = 1;
     cloudRecordCount = 0;
+    // Nothing of the member stays behind the sign-in panel either, for the
+    // next member to see while the collection loads: no songs, no folder name.
+    cloudFolderName.clear();
+    titleBar->folderName.clear();
+    if (currentLeftTab == 1) {
+        songList->paintSuspended = true;
+        playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
+        songList->paintSuspended = false;
+        setTitle(cloudFolderName);
+        showLoginView();
+    }
 }
 
 bool M_Music_Widget3::passSigninGate()

@@ -505,6 +505,10 @@ void MainRightMiddleWidget::slot_loginUser(QString json)
             qCDebug(lcPortal) << "sign-in without a member name skipped";
             continue;
         }
+        // Another member: nothing of the member before (registration date,
+        // the last reply) stays in the record.
+        if (currentUser->HYname != member.name)
+            *currentUser = Entity_User();
         currentUser->HYname = member.name;
         currentUser->HYpwd = member.password;
         takeMemberDetails(member);

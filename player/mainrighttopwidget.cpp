@@ -318,8 +318,16 @@ void MainRightTopWidget::showLoggedIn(QString name)
     getCollectFolderData();
 }
 
+QString MainRightTopWidget::shownMember() const
+{
+    return m_nameButton->isHidden() ? QString() : m_nameButton->text();
+}
+
 void MainRightTopWidget::showLoggedOut()
 {
+    // The pop-ups that show the member's account go with the member.
+    dismiss(m_userinfoDialog);
+    dismiss(m_vipDialog);
     m_avatar->setImage(QStringLiteral(":/sysButton/user"), 40, 40);
     m_nameButton->hide();
     m_vipButton->hide();

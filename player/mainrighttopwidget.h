@@ -87,6 +87,8 @@ public:
     ChangeSkin_Dialog* skinChooser() const;
     News_Dialog* newsDialog() const;
     bool isAutoLoginRunning() const { return m_autoLogonCall.busy(); }
+    // The member the bar shows signed in (empty: nobody).
+    QString shownMember() const;
     bool isFolderReloadRunning() const;
     // Where the last menu opened, in global coordinates.
     QPoint lastMenuPosition() const { return m_lastMenuPosition; }

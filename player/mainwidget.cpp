@@ -973,6 +973,12 @@ void MainWidget::changeEvent(QEvent* event)
 void MainWidget::slot_logIned(QString userName)
 {
     qDebug() << "MainWidget::logIn";
+    // Another member signed in without a sign-out (a site page signs members
+    // in): the windows first let go of everything of the member before, as at
+    // a sign-out, and then show the new one.
+    const QString shown = m_right->topWidget()->shownMember();
+    if (!shown.isEmpty() && shown != userName)
+        forgetShownMember();
     m_right->topWidget()->showLoggedIn(userName);
     m_left->middleWidget()->musicPage()->handleLogined();
 }
@@ -980,11 +986,16 @@ void MainWidget::slot_logIned(QString userName)
 void MainWidget::slot_logOut(QString userName)
 {
     Q_UNUSED(userName)
+    forgetShownMember();
+    m_right->middleWidget()->openLogoutPage();
+}
+
+void MainWidget::forgetShownMember()
+{
     // The member's folders go, and every cloud answer still on its way.
     CloudCollection::instance()->forgetMember();
     m_right->topWidget()->showLoggedOut();
     m_left->middleWidget()->musicPage()->handleLogout();
-    m_right->middleWidget()->openLogoutPage();
 }
 
 void MainWidget::slot_ChangeUser()

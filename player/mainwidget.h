@@ -199,6 +199,9 @@ private:
     void applyStoredEqualizer();
     void stopBackgroundWork();
     void saveLastPosition();
+    // What a sign-out does to the windows: the member shown, the cloud folders
+    // and songs and every cloud answer on its way go.
+    void forgetShownMember();
 
     Communite* m_relay = nullptr;
     QPointer<QSystemTrayIcon> m_tray;

@@ -28,6 +28,7 @@
 #include "modalanswerer.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
+#include "playlisttitlebar.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "radiolistwidget.h"
@@ -37,6 +38,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMutex>
 #include <QScopeGuard>
@@ -185,6 +187,8 @@ private slots:
     void editsAreEachAnswered();
     void foldersFollowTheSite_data();
     void foldersFollowTheSite();
+    void memberChangeLeavesNothingBehind_data();
+    void memberChangeLeavesNothingBehind();
 
 private:
     void serveFolders(int firstMemberDelayMs);
@@ -886,6 +890,137 @@ void TestCloudCollection::foldersFollowTheSite()
     if (!fault.isEmpty())
         QVERIFY(m_site.requestCount(kFolders) >= (read.isEmpty() ? 1 : 2)); // read again after the failure
     render(m_window, QStringLiteral("folders_follow_the_site_") + edit + fault);
+}
+
+// ---- another member without a sign-out ------------------------------------------------------
+
+namespace
+{
+
+// Three songs of a cloud folder whose names carry the member's name.
+QByteArray memberSongs(const QString& member)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><plants>");
+    for (int id = 501; id <= 503; ++id) {
+        xml += QStringLiteral("<PLANT><ID>%1</ID><DJNAME>%2 Song %1</DJNAME><PLAYURL>/mp3/%1.mp3</PLAYURL>"
+                              "<TIME>03:20</TIME><FILESIZE>8.1M</FILESIZE><UPLOADHY>dj</UPLOADHY>"
+                              "<HYhomeID>h</HYhomeID></PLANT>")
+                   .arg(id)
+                   .arg(member);
+    }
+    return (xml +
+            QStringLiteral("<pages><pagecount>1</pagecount><recordcount>3</recordcount></pages></plants>"))
+        .toUtf8();
+}
+
+// The names of the rows the music page shows.
+QStringList shownSongs()
+{
+    QStringList names;
+    if (PlayListModel* shown = PlayListManager::instance()->selectedPlayList()) {
+        for (int row = 0; row < shown->count(); ++row)
+            names << shown->item(row)->value(PlayListItem::Name);
+    }
+    return names;
+}
+
+bool mentions(const QStringList& texts, const QString& name)
+{
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [&name](const QString& text) { return text.contains(name); });
+}
+
+} // namespace
+
+void TestCloudCollection::memberChangeLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("how");  // how the next member comes
+    QTest::addColumn<QString>("next"); // who comes
+    QTest::newRow("a site page signs another member in") << "site page" << kSecond;
+    QTest::newRow("the sign-in dialog signs another member in") << "dialog" << kSecond;
+    // The same member again keeps what is on show.
+    QTest::newRow("a site page signs the same member in again") << "site page" << kFirst;
+}
+
+void TestCloudCollection::memberChangeLeavesNothingBehind()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, next);
+    ModalAnswerer answerer;
+    // The next member's folders and songs wait until the test has looked.
+    auto release = std::make_shared<QAtomicInt>(0);
+    auto held = [release](const StandInSite::Request& request, StandInSite::Route route) {
+        if (memberOf(request) == kSecond)
+            route.answerWhen = [release] { return release->loadAcquire() != 0; };
+        return route;
+    };
+    m_site.setHandler(kFolders, [held](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = folderList(memberOf(request));
+        return held(request, route);
+    });
+    m_site.setHandler(kFolderSongs, [held](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = memberSongs(memberOf(request));
+        return held(request, route);
+    });
+
+    // The first member, a VIP, signed in, with a folder's songs on the cloud tab.
+    signInQuietly(kFirst);
+    currentUser->HYVIP = QStringLiteral("1");
+    m_window->slot_logIned(kFirst);
+    M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    MainRightTopWidget* bar = m_window->rightWidget()->topWidget();
+    m_window->leftWidget()->middleWidget()->collectButton()->click();
+    QTRY_VERIFY(CloudCollection::hasFolders());
+    QTRY_VERIFY(!page->isRequestRunning());
+    page->GetCollectFolderMusicData(11);
+    QTRY_VERIFY(!page->isRequestRunning());
+    QTRY_COMPARE(shownSongs().size(), 3);
+    QVERIFY(mentions(shownSongs(), kFirst));
+    QVERIFY(page->titleBarWidget()->titleLabel->text().contains(kFirst));
+    QVERIFY(bar->vipButton()->isVisible());
+    m_window->rightWidget()->topWidget()->bntUserName_Click();
+    QVERIFY(bar->userinfoDialog());
+
+    // The next member comes without a sign-out: not a VIP.
+    if (how == QLatin1String("site page")) {
+        m_window->rightWidget()->middleWidget()->slot_loginUser(
+            QStringLiteral("{\"a0\":\"%1\",\"a\":\"pw\",\"b\":\"0\"}")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(next))));
+    } else {
+        signInQuietly(next);
+        bar->Logined(next);
+    }
+    QCOMPARE(currentUser->HYname, next);
+    QCOMPARE(bar->nameButton()->text(), next);
+
+    if (next == kFirst) {
+        // Nothing changes on the music page.
+        QCOMPARE(shownSongs().size(), 3);
+        QVERIFY(mentions(shownSongs(), kFirst));
+        QVERIFY(page->titleBarWidget()->titleLabel->text().contains(kFirst));
+        QTRY_VERIFY(CloudCollection::hasFolders());
+        return;
+    }
+
+    // Before the next member's folders and songs come, nothing of the first is left.
+    QVERIFY(!mentions(shownSongs(), kFirst));
+    QVERIFY(!page->titleBarWidget()->titleLabel->text().contains(kFirst));
+    QVERIFY(!page->loadedCloudSongs());
+    QVERIFY(!mentions(folderNames(), kFirst));
+    QVERIFY(!bar->vipButton()->isVisible());
+    QVERIFY(!bar->userinfoDialog());
+    render(m_window, QStringLiteral("member_change_") + how);
+
+    // Then the next member's.
+    release->storeRelease(1);
+    QTRY_COMPARE(folderNames(), QStringList({kSecond + QStringLiteral(" 我的最爱"), kSecond + " Party"}));
+    QTRY_VERIFY(!page->isRequestRunning());
+    QTRY_COMPARE(shownSongs().size(), 3);
+    QVERIFY(mentions(shownSongs(), kSecond));
+    QVERIFY(!mentions(shownSongs(), kFirst));
+    QVERIFY(!page->titleBarWidget()->titleLabel->text().contains(kFirst));
 }
 
 QTEST_MAIN(TestCloudCollection)

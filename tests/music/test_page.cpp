@@ -1298,7 +1298,8 @@ void TestPage::cloudAnswersFromBeforeASignOutAreDropped()
     m_page->handleLogout();
     QVERIFY(!m_page->loginPanelWidget()->isHidden());
     QTRY_VERIFY(!m_page->isRequestRunning());
-    QCOMPARE(shown()->count(), 2);
+    // Neither the member's songs stay behind the sign-in panel nor the late page's 9 come.
+    QCOMPARE(shown()->count(), 0);
     QVERIFY(!m_page->loadedCloudSongs());
     m_site->removeRoute("*", "/box_load_DJ.asp");
 }
