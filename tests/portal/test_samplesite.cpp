@@ -1,6 +1,7 @@
 // The sample site as the player's readers see it through the stand-in: every
 // document and answer reads, the media-server list deciphers with the sample
-// key, and a song's play address serves an MP3 file.
+// key, a song's play address serves an MP3 file, and each member's cloud
+// collection is kept while the site runs.
 #include "entity_downloadinfo.h"
 #include "entity_folder.h"
 #include "entity_music.h"
@@ -23,6 +24,7 @@
 #include "playaddress.h"
 #include "samplesite.h"
 #include "servertables.h"
+#include "siteaddress.h"
 #include "sitecipher.h"
 #include "siteconfig.h"
 #include "siterequest.h"
@@ -64,6 +66,9 @@ private slots:
     void downloadOffersFollowTheRequest();
     void operationsAnswer_data();
     void operationsAnswer();
+    void collectionIsKeptWhileItRuns();
+    void editsThatCannotBeMadeAreRefused_data();
+    void editsThatCannotBeMadeAreRefused();
 
 private:
     StandInSite m_site;
@@ -205,7 +210,8 @@ void TestSampleSite::operationsAnswer_data()
     QTest::addColumn<QString>("info");
     QTest::newRow("collect a song list")
         << urlCollectSongList + "?HYname=a&folderID=31" << QStringLiteral("歌单已收藏");
-    QTest::newRow("add a song to a folder") << urlAddFolderMusic + "?HYname=a" << QStringLiteral("收藏成功");
+    QTest::newRow("add a song to a folder")
+        << urlAddFolderMusic + "?HYname=a&folderID=31&music_ID=1005" << QStringLiteral("收藏成功");
     QTest::newRow("collect a station") << urlCollectRadio + "?id=7" << QStringLiteral("电台已收藏");
     QTest::newRow("computer id") << urlUpdatePcId + "?pcid=x" << QStringLiteral("已记录");
 }
@@ -218,6 +224,137 @@ void TestSampleSite::operationsAnswer()
     QVERIFY(result);
     QCOMPARE(result->backValue, QStringLiteral("1"));
     QCOMPARE(result->backInfo, info);
+}
+
+// ---- the members' cloud collections ----------------------------------------------------------
+
+namespace
+{
+
+// An edit of `member`'s collection as the player reads its answer.
+Entity_Result cloudEdit(const QString& url)
+{
+    std::unique_ptr<Entity_Result> result(onPool([url] { return parser_collect_action().get(url); }));
+    return result ? *result : Entity_Result();
+}
+
+// The member's folders as "id name".
+QStringList cloudFolders(const QString& member)
+{
+    const QString url = SiteAddress::cloudFolders(member);
+    std::unique_ptr<QList<Entity_Folder*>> list(onPool([url] { return parser_collect_folder().get(url); }));
+    QStringList folders;
+    for (const Entity_Folder* folder : qAsConst(*list))
+        folders << QStringLiteral("%1 %2").arg(folder->id).arg(folder->folder_name);
+    qDeleteAll(*list);
+    return folders;
+}
+
+// The ids of a folder's songs (-1: the latest collected songs of all folders).
+QList<int> cloudSongs(const QString& member, int folderId)
+{
+    const QString url = SiteAddress::cloudFolderSongs(member, folderId, 1);
+    std::unique_ptr<QList<Entity_Music*>> list(onPool([url] { return parser_collect_music().get(url); }));
+    QList<int> ids;
+    for (const Entity_Music* music : qAsConst(*list))
+        ids << music->musicid;
+    qDeleteAll(*list);
+    return ids;
+}
+
+} // namespace
+
+void TestSampleSite::collectionIsKeptWhileItRuns()
+{
+    const QString member = SampleSite::member().name;
+    QCOMPARE(cloudFolders(member), QStringList({"31 我的最爱", "32 Party"}));
+
+    // Two folders made: each gets an id of its own.
+    const Entity_Result night = cloudEdit(SiteAddress::createFolder(member, QStringLiteral("夜店 mix")));
+    const Entity_Result way = cloudEdit(SiteAddress::createFolder(member, QStringLiteral("通勤")));
+    QCOMPARE(night.backValue, QStringLiteral("1"));
+    QCOMPARE(way.backValue, QStringLiteral("1"));
+    const int nightId = night.ZJID.toInt();
+    const int wayId = way.ZJID.toInt();
+    QVERIFY(nightId > 32);
+    QVERIFY(wayId > 32);
+    QVERIFY(nightId != wayId);
+    QCOMPARE(night.ZJNAME, QStringLiteral("夜店 mix"));
+
+    // Renamed, deleted, songs added, moved and removed, a song list collected, a folder cleared.
+    const QString yes = QStringLiteral("1");
+    QCOMPARE(cloudEdit(SiteAddress::renameFolder(member, nightId, QStringLiteral("夜店精选"))).backValue,
+             yes);
+    QCOMPARE(cloudEdit(SiteAddress::deleteFolder(member, 32)).backValue, yes);
+    QCOMPARE(cloudEdit(SiteAddress::addToFolder(member, wayId, QStringLiteral("1005"))).backValue, yes);
+    QCOMPARE(cloudEdit(SiteAddress::moveToFolder(member, wayId, QStringLiteral("1001"))).backValue, yes);
+    const Entity_Result collected = cloudEdit(SiteAddress::collectSongList(member, QStringLiteral("32")));
+    QCOMPARE(collected.backValue, yes);
+    const int collectedId = collected.ZJID.toInt();
+    QVERIFY(collectedId > 32 && collectedId != nightId && collectedId != wayId);
+    QCOMPARE(collected.ZJNAME, QStringLiteral("Party"));
+    QCOMPARE(cloudEdit(SiteAddress::removeFromCollection(member, QStringLiteral("1004"))).backValue, yes);
+    QCOMPARE(cloudEdit(SiteAddress::clearFolder(member, 31)).backValue, yes);
+
+    // Read back: the folders and their songs as they were left.
+    QCOMPARE(
+        cloudFolders(member),
+        QStringList({QStringLiteral("31 我的最爱"), QStringLiteral("%1 夜店精选").arg(nightId),
+                     QStringLiteral("%1 通勤").arg(wayId), QStringLiteral("%1 Party").arg(collectedId)}));
+    QCOMPARE(cloudSongs(member, 31), QList<int>());
+    QCOMPARE(cloudSongs(member, nightId), QList<int>());
+    QCOMPARE(cloudSongs(member, wayId), QList<int>({1005, 1001}));
+    QCOMPARE(cloudSongs(member, collectedId), QList<int>({1002, 1006}));
+    QCOMPARE(cloudSongs(member, 32), QList<int>()); // deleted
+    // The latest collected first, each song once.
+    QCOMPARE(cloudSongs(member, -1), QList<int>({1006, 1002, 1001, 1005}));
+
+    // Another member has a collection of their own.
+    QCOMPARE(cloudFolders(QStringLiteral("别人")), QStringList({"31 我的最爱", "32 Party"}));
+    QCOMPARE(cloudSongs(QStringLiteral("别人"), -1).size(), 5);
+}
+
+void TestSampleSite::editsThatCannotBeMadeAreRefused_data()
+{
+    // Each row is a member of its own, who starts with the sample folders.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("backInfo");
+    QTest::newRow("rename a folder the member lacks") << "rename" << QStringLiteral("收藏夹不存在");
+    QTest::newRow("delete a folder the member lacks") << "delete" << QStringLiteral("收藏夹不存在");
+    QTest::newRow("add to a folder the member lacks") << "add" << QStringLiteral("收藏夹不存在");
+    QTest::newRow("add a song the site lacks") << "add song" << QStringLiteral("歌曲不存在");
+    QTest::newRow("a folder without a name") << "create" << QStringLiteral("请输入收藏夹名称");
+    QTest::newRow("collect a song list the site lacks") << "collect" << QStringLiteral("歌单不存在");
+    QTest::newRow("collect a song list twice") << "collect twice" << QStringLiteral("歌单已经收藏过");
+    QTest::newRow("nobody signed in") << "nobody" << QStringLiteral("请先登录");
+}
+
+void TestSampleSite::editsThatCannotBeMadeAreRefused()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, backInfo);
+    const QString member = QString::fromUtf8(QTest::currentDataTag());
+    QStringList folders{QStringLiteral("31 我的最爱"), QStringLiteral("32 Party")};
+    if (edit == QLatin1String("collect twice")) {
+        const Entity_Result first = cloudEdit(SiteAddress::collectSongList(member, QStringLiteral("31")));
+        QCOMPARE(first.backValue, QStringLiteral("1"));
+        folders << QStringLiteral("%1 我的最爱").arg(first.ZJID);
+    }
+    const QString url =
+        edit == QLatin1String("rename")     ? SiteAddress::renameFolder(member, 99, QStringLiteral("x"))
+        : edit == QLatin1String("delete")   ? SiteAddress::deleteFolder(member, 99)
+        : edit == QLatin1String("add")      ? SiteAddress::addToFolder(member, 99, QStringLiteral("1001"))
+        : edit == QLatin1String("add song") ? SiteAddress::addToFolder(member, 31, QStringLiteral("9999"))
+        : edit == QLatin1String("create")   ? SiteAddress::createFolder(member, QStringLiteral(" "))
+        : edit == QLatin1String("collect")  ? SiteAddress::collectSongList(member, QStringLiteral("99"))
+        : edit == QLatin1String("collect twice") ? SiteAddress::collectSongList(member, QStringLiteral("31"))
+                                                 : SiteAddress::createFolder(QString(), QStringLiteral("x"));
+    const Entity_Result answer = cloudEdit(url);
+    QCOMPARE(answer.backValue, QStringLiteral("0"));
+    QCOMPARE(answer.backInfo, backInfo);
+    // Nothing changed.
+    QCOMPARE(cloudFolders(member), folders);
+    QCOMPARE(cloudSongs(member, 31), QList<int>({1001, 1003}));
 }
 
 QTEST_MAIN(TestSampleSite)

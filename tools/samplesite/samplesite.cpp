@@ -1,5 +1,7 @@
 #include "samplesite.h"
 
+#include "samplecloud.h"
+
 #include "sitecipher.h"
 #include "standinsite.h"
 
@@ -13,6 +15,8 @@
 #include <QSaveFile>
 #include <QUrlQuery>
 #include <QXmlStreamWriter>
+
+#include <memory>
 
 namespace SampleSite
 {
@@ -233,17 +237,6 @@ QByteArray stationListXml()
     return xmlHeader() + xml.toUtf8();
 }
 
-QByteArray folderListXml()
-{
-    QString xml = QStringLiteral("<CATALOG>\n");
-    for (const Folder& folder : folders()) {
-        xml += QStringLiteral("<PLANT>") + element("ZJID", QString::number(folder.id)) +
-               element("ZJNAME", folder.name) + QStringLiteral("</PLANT>\n");
-    }
-    xml += QStringLiteral("</CATALOG>\n");
-    return xmlHeader() + xml.toUtf8();
-}
-
 QByteArray memberXml(const QString& baseUrl)
 {
     const Member& m = member();
@@ -289,21 +282,6 @@ QList<QPair<QString, QByteArray>> staticDocuments()
     files << qMakePair(QStringLiteral("music_loadVote.asp"), voteXml());
     files << qMakePair(QStringLiteral("music_upVote.asp"), operationAnswer("1", QStringLiteral("投票成功")));
     files << qMakePair(QStringLiteral("music_updateTing.asp"), operationAnswer("1", QString()));
-    files << qMakePair(QStringLiteral("box_load_folder.asp"), folderListXml());
-    files << qMakePair(
-        QStringLiteral("box_add_folder.asp"),
-        operationAnswer("1", QStringLiteral("创建成功"), QStringLiteral("33"), QStringLiteral("新收藏夹")));
-    files << qMakePair(QStringLiteral("box_update_folder.asp"),
-                       operationAnswer("1", QStringLiteral("修改成功")));
-    files << qMakePair(QStringLiteral("box_del_folder.asp"),
-                       operationAnswer("1", QStringLiteral("删除成功")));
-    files << qMakePair(QStringLiteral("box_clear_folder.asp"),
-                       operationAnswer("1", QStringLiteral("清空成功")));
-    files << qMakePair(QStringLiteral("box_add_dj.asp"), operationAnswer("1", QStringLiteral("收藏成功")));
-    files << qMakePair(QStringLiteral("box_move_dj.asp"), operationAnswer("1", QStringLiteral("移动成功")));
-    files << qMakePair(QStringLiteral("box_del_dj.asp"), operationAnswer("1", QStringLiteral("删除成功")));
-    files << qMakePair(QStringLiteral("box_sc_gedan.asp"),
-                       operationAnswer("1", QStringLiteral("歌单已收藏")));
     files << qMakePair(QStringLiteral("SC_dianTan.asp"), operationAnswer("1", QStringLiteral("电台已收藏")));
     return files;
 }
@@ -392,15 +370,6 @@ QByteArray downloadGrant(const QString& baseUrl, const QList<int>& ids)
     return xmlHeader() + xml.toUtf8();
 }
 
-QByteArray folderSongs(int folderId)
-{
-    for (const Folder& folder : folders()) {
-        if (folder.id == folderId)
-            return songListXml(folder.songIds, true);
-    }
-    return songListXml(folders().first().songIds, true);
-}
-
 void serve(StandInSite& site, const QString& dir)
 {
     site.setFolder("/", dir);
@@ -417,10 +386,27 @@ void serve(StandInSite& site, const QString& dir)
     site.setHandler("/download.asp", [base](const StandInSite::Request& request) {
         return xmlRoute(downloadGrant(base, idsOfQuery(request.rawQuery, "id")));
     });
-    site.setHandler("/box_load_DJ.asp", [](const StandInSite::Request& request) {
-        const QUrlQuery query(QString::fromUtf8(request.rawQuery));
-        return xmlRoute(folderSongs(query.queryItemValue(QStringLiteral("folderID")).toInt()));
-    });
+    // The members' cloud collections, kept for as long as the server runs.
+    auto cloud = std::make_shared<SampleCloud>();
+    using Answer = QByteArray (SampleCloud::*)(const QByteArray&);
+    const QList<QPair<QByteArray, Answer>> collection = {
+        {"/box_load_folder.asp", &SampleCloud::folders},
+        {"/box_load_DJ.asp", &SampleCloud::songs},
+        {"/box_add_folder.asp", &SampleCloud::createFolder},
+        {"/box_update_folder.asp", &SampleCloud::renameFolder},
+        {"/box_del_folder.asp", &SampleCloud::deleteFolder},
+        {"/box_clear_folder.asp", &SampleCloud::clearFolder},
+        {"/box_add_dj.asp", &SampleCloud::addSongs},
+        {"/box_move_dj.asp", &SampleCloud::moveSongs},
+        {"/box_del_dj.asp", &SampleCloud::removeSongs},
+        {"/box_sc_gedan.asp", &SampleCloud::collectSongList},
+    };
+    for (const auto& path : collection) {
+        const Answer answer = path.second;
+        site.setHandler(path.first, [cloud, answer](const StandInSite::Request& request) {
+            return xmlRoute((cloud.get()->*answer)(request.rawQuery));
+        });
+    }
     // Folder addresses of the help pages.
     site.setFile("/help2014/", dir + QStringLiteral("/help2014/index.htm"));
     site.setFile("/help2014", dir + QStringLiteral("/help2014/index.htm"));

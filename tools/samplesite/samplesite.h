@@ -18,7 +18,9 @@
 //
 // Every host kind of the player points at the one server. The answers that
 // depend on the server's address (the media-server list, the download grant) or
-// on the request (download offers, folder songs) are made per request.
+// on the request (download offers) are made per request; the members' cloud
+// collections are kept by the server for as long as it runs (samplecloud.h),
+// starting from the sample folders.
 
 #include <QByteArray>
 #include <QList>
@@ -57,6 +59,7 @@ struct Station {
     QList<int> songIds;
 };
 
+// A song list of the site's pages, and the folders every member starts with.
 struct Folder {
     int id;
     QString name;
@@ -94,8 +97,6 @@ QByteArray downloadOffer(const QList<int>& ids);
 // The download grant of the songs of `ids` in "320k", with their addresses on
 // `baseUrl`.
 QByteArray downloadGrant(const QString& baseUrl, const QList<int>& ids);
-// The songs of a cloud folder (the first folder when the id is unknown).
-QByteArray folderSongs(int folderId);
 
 // The XML of a list of songs ("plants" of "PLANT" records), with paging counts
 // when `paging` is set.
