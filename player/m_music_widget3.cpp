@@ -33,6 +33,7 @@
 #include "signindialog.h"
 #include "siteaddress.h"
 #include "siterequest.h"
+#include "sitesong.h"
 #include "skin.h"
 
 #include "mainleftmiddlewidget.h"
@@ -1180,6 +1181,12 @@ void M_Music_Widget3::showCollectMenu(int musicId, int x, int y)
 {
     const bool move = moveCollect;
     moveCollect = false;
+    // Only a song of the site can be collected (SiteSong::musicId is 0 for
+    // anything else).
+    if (musicId <= 0) {
+        toast(QString::fromUtf8(SiteSong::kNotASiteSongText));
+        return;
+    }
     if (!passSigninGate())
         return;
     QMenu* menu = buildCollectMenu(musicId, move);
@@ -1195,7 +1202,7 @@ void M_Music_Widget3::slot_MoveCollect_Clicked(int row, int x, int y)
         return;
     collectRow = row;
     moveCollect = true;
-    showCollectMenu(item->value(PlayListItem::MusicId).toInt(), x, y);
+    showCollectMenu(SiteSong::musicId(item), x, y);
 }
 
 void M_Music_Widget3::slot_Collect_Clicked(int row, int x, int y)
@@ -1205,7 +1212,7 @@ void M_Music_Widget3::slot_Collect_Clicked(int row, int x, int y)
     if (!item)
         return;
     moveCollect = false;
-    showCollectMenu(item->value(PlayListItem::MusicId).toInt(), x, y);
+    showCollectMenu(SiteSong::musicId(item), x, y);
 }
 
 void M_Music_Widget3::addCollectMusic(QString musicList)
@@ -1218,6 +1225,12 @@ void M_Music_Widget3::addCollectMusic(QString musicList)
     for (const QJsonObject& element : qAsConst(elements)) {
         *pendingCollectMusic = songFromJson(element);
         pendingCollectMusic->musickey.clear();
+    }
+    // A page's song without a song number is nothing the site could collect.
+    if (!SiteSong::isSiteSong(*pendingCollectMusic)) {
+        delete pendingCollectMusic;
+        pendingCollectMusic = nullptr;
+        return;
     }
     const QRect desktop = QApplication::desktop()->geometry();
     showCollectMenu(pendingCollectMusic->musicid, desktop.width() / 2, desktop.height() / 2 - 200);
@@ -1233,7 +1246,7 @@ QList<Entity_Music*> M_Music_Widget3::recordsOfMusicId(int musicId) const
     }
     if (PlayListModel* shown = playListManager->selectedPlayList()) {
         for (int row = 0; row < shown->count(); ++row) {
-            if (shown->item(row)->value(PlayListItem::MusicId).toInt() == musicId) {
+            if (SiteSong::musicId(shown->item(row)) == musicId) {
                 records << shown->entityAt(row);
                 break;
             }

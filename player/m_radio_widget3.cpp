@@ -34,6 +34,7 @@
 #include "share_dialog.h"
 #include "signindialog.h"
 #include "siteaddress.h"
+#include "sitesong.h"
 #include "skin.h"
 #include "soundcore.h"
 #include "utilities.h"
@@ -192,6 +193,8 @@ MainWidget* M_Radio_Widget3::mainWindow() const
 
 M_Radio_Widget3::Gate M_Radio_Widget3::gate(Action action, const ActionState& s)
 {
+    // The site's actions on the song that plays take a song of the site.
+    const Gate onSong = s.localSong ? Gate::LocalSongToast : Gate::Proceed;
     switch (action) {
     case Action::Dislike:
         if (!s.hasSongList)
@@ -202,14 +205,17 @@ M_Radio_Widget3::Gate M_Radio_Widget3::gate(Action action, const ActionState& s)
     case Action::Share:
         if (!s.radioPlaying)
             return Gate::NotPlayingToast;
-        return s.hasSong ? Gate::Proceed : Gate::Nothing;
+        return s.hasSong ? onSong : Gate::Nothing;
     case Action::CollectSong:
     case Action::Download:
+        // A file of this computer in the list that plays is no one's to sign in for.
+        if (s.radioPlaying && s.hasSong && s.localSong)
+            return Gate::LocalSongToast;
         if (!s.signedIn)
             return Gate::SignIn;
         if (!s.radioPlaying)
             return Gate::NotPlayingToast;
-        return s.hasSong ? Gate::Proceed : Gate::Nothing;
+        return s.hasSong ? onSong : Gate::Nothing;
     case Action::AddToFolder:
     case Action::FavouriteStation:
     case Action::FavouriteFromPage:
@@ -218,7 +224,7 @@ M_Radio_Widget3::Gate M_Radio_Widget3::gate(Action action, const ActionState& s)
     case Action::StationPicture:
         return Gate::Proceed;
     case Action::UploaderPicture:
-        return s.radioPlaying && s.hasSong ? Gate::Proceed : Gate::Nothing;
+        return s.radioPlaying && s.hasSong ? onSong : Gate::Nothing;
     }
     return Gate::Nothing;
 }
@@ -249,7 +255,9 @@ M_Radio_Widget3::ActionState M_Radio_Widget3::actionState() const
     s.signedIn = currentUser && !currentUser->HYname.isEmpty();
     PlayListModel* list = currentPlayList();
     s.radioPlaying = list && list->name() == QLatin1String(kRadioListName);
-    s.hasSong = list && list->currentItem();
+    PlayListItem* song = list ? list->currentItem() : nullptr;
+    s.hasSong = song;
+    s.localSong = SiteSong::offer(song) == SiteSong::Offer::NotOffered;
     s.hasSongList = m_songs && !m_songs->isEmpty();
     return s;
 }
@@ -534,6 +542,8 @@ bool M_Radio_Widget3::passGate(Action action)
     }
     if (g == Gate::NotPlayingToast)
         toast(kNotPlaying);
+    else if (g == Gate::LocalSongToast)
+        toast(QString::fromUtf8(SiteSong::kNotASiteSongText));
     return g == Gate::Proceed;
 }
 
@@ -566,8 +576,8 @@ void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
     PlayListItem* song = list->currentItem();
     // The songs that play belong to the station whose list arrived last.
     const int stationId = m_songListStationId;
-    const int musicId = song->value(PlayListItem::MusicId).toInt();
-    if (database && stationId > 0)
+    const int musicId = SiteSong::musicId(song);
+    if (database && stationId > 0 && musicId > 0)
         insertRadioSkip(database, stationId, musicId);
     if (m_player)
         m_player->stop();
@@ -582,8 +592,7 @@ void M_Radio_Widget3::slot_Share_Clicked(int)
     if (!passGate(Action::Share))
         return;
     PlayListItem* song = currentSong();
-    m_shareDialog =
-        new Share_Dialog(song->value(PlayListItem::MusicId).toInt(), song->value(PlayListItem::Name), this);
+    m_shareDialog = new Share_Dialog(SiteSong::musicId(song), song->value(PlayListItem::Name), this);
     centreOnDesktop(m_shareDialog);
     m_shareDialog->exec();
 }
@@ -592,7 +601,7 @@ void M_Radio_Widget3::slot_Collect_Clicked(int)
 {
     if (!passGate(Action::CollectSong))
         return;
-    const int musicId = currentSong()->value(PlayListItem::MusicId).toInt();
+    const int musicId = SiteSong::musicId(currentSong());
 
     if (CloudCollection::hasFolders()) {
         QMenu* menu =
@@ -743,7 +752,7 @@ void M_Radio_Widget3::slot_RadioImage_Click(int row)
 
 void M_Radio_Widget3::slot_AuthorImage_Click(int)
 {
-    if (gate(Action::UploaderPicture, actionState()) != Gate::Proceed)
+    if (!passGate(Action::UploaderPicture))
         return;
     PlayListItem* song = currentSong();
     if (MainWidget* window = mainWindow())

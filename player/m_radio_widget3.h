@@ -74,12 +74,14 @@ public:
         StationPicture,
         UploaderPicture
     };
-    enum class Gate { Proceed, SignIn, NotPlayingToast, Nothing };
+    // LocalSongToast: the song is not the site's (SiteSong::kNotASiteSongText).
+    enum class Gate { Proceed, SignIn, NotPlayingToast, Nothing, LocalSongToast };
     struct ActionState {
         bool signedIn = false;
         bool radioPlaying = false; // the current play list is "radio"
         bool hasSong = false;      // the current play list has a current song
         bool hasSongList = false;  // the page holds a non-empty song list
+        bool localSong = false;    // that song is not the site's (SiteSong::offer)
     };
     static Gate gate(Action action, const ActionState& state);
     // The menu text of a cloud folder for a song: "<folder id>_<music id>".

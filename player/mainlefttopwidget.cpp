@@ -28,6 +28,7 @@
 #include "signindialog.h"
 #include "siteaddress.h"
 #include "siteconfig.h"
+#include "sitesong.h"
 #include "sliderjump.h"
 #include "soundcore.h"
 #include "textscroller.h"
@@ -461,8 +462,16 @@ PlayListItem* MainLeftTopWidget::currentItem() const
 
 int MainLeftTopWidget::currentMusicId() const
 {
-    PlayListItem* item = currentItem();
-    return item ? toInt(item->value(PlayListItem::MusicId)) : 0;
+    return SiteSong::musicId(currentItem());
+}
+
+bool MainLeftTopWidget::refusesCurrentSong() const
+{
+    if (SiteSong::offer(currentItem()) != SiteSong::Offer::NotOffered)
+        return false;
+    if (popupNotifier)
+        popupNotifier->showToast(QString::fromUtf8(SiteSong::kNotASiteSongText));
+    return true;
 }
 
 bool MainLeftTopWidget::isSignedIn() const
@@ -943,10 +952,9 @@ void MainLeftTopWidget::bntCai_Click()
 
 void MainLeftTopWidget::vote(int voteType)
 {
-    PlayListItem* item = currentItem();
-    if (!item)
+    if (!currentItem() || refusesCurrentSong())
         return;
-    m_songId = toInt(item->value(PlayListItem::MusicId));
+    m_songId = currentMusicId();
     m_voteType = voteType;
     if (canVote(m_songId))
         sendVote();
@@ -1005,10 +1013,11 @@ void MainLeftTopWidget::handleUpdateData()
 
 void MainLeftTopWidget::reportListen()
 {
-    PlayListItem* item = currentItem();
-    if (!item)
+    // A file of this computer is nobody's listen on the site.
+    const int musicId = currentMusicId();
+    if (musicId <= 0)
         return;
-    const QString address = SiteAddress::listen(toInt(item->value(PlayListItem::MusicId)));
+    const QString address = SiteAddress::listen(musicId);
     m_listenCall.run(
         this, [address] { return fetchResult(address); },
         [this](Result result) {
@@ -1024,14 +1033,15 @@ void MainLeftTopWidget::handleAddRenQiMusic()
 
 void MainLeftTopWidget::bntCollect_Click()
 {
+    if (refusesCurrentSong())
+        return;
     if (!isSignedIn()) {
         showSigninPrompt();
         return;
     }
-    PlayListItem* item = currentItem();
-    if (!item)
+    if (!currentItem())
         return;
-    m_collectMusicId = toInt(item->value(PlayListItem::MusicId));
+    m_collectMusicId = currentMusicId();
     if (CloudCollection::hasFolders())
         showCollectMenu();
     else
@@ -1111,10 +1121,11 @@ void MainLeftTopWidget::handleAddCollectMusic()
 void MainLeftTopWidget::bntComment_Click()
 {
     retire(m_commentDialog, false);
-    PlayListItem* item = currentItem();
-    if (!item)
+    // The site's comment page of a song it does not know is its member centre,
+    // which asks for a sign-in: a local file opens nothing.
+    if (!currentItem() || refusesCurrentSong())
         return;
-    m_songId = toInt(item->value(PlayListItem::MusicId));
+    m_songId = currentMusicId();
     openCommentDialog(m_songId);
 }
 
@@ -1122,14 +1133,16 @@ void MainLeftTopWidget::bntShare_Click()
 {
     retire(m_shareDialog, false);
     PlayListItem* item = currentItem();
-    if (!item)
+    if (!item || refusesCurrentSong())
         return;
-    m_songId = toInt(item->value(PlayListItem::MusicId));
+    m_songId = currentMusicId();
     openShareDialog(m_songId, item->value(PlayListItem::Name));
 }
 
 void MainLeftTopWidget::bntDownload_Click()
 {
+    if (refusesCurrentSong())
+        return;
     if (!isSignedIn()) {
         showSigninPrompt();
         return;

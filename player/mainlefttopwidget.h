@@ -114,6 +114,8 @@ public:
     qint64 tickCount() const { return m_tickCount; }
     // True while a listen report waits for the site's answer.
     bool isReportingListen() const { return m_listenCall.busy(); }
+    // True while a vote waits for the site's answer.
+    bool isVoting() const { return m_voteCall.busy(); }
     bool isCollecting() const;
     bool listenReported() const { return m_listenReported; }
     qint64 fileSize() const { return m_fileSize; }
@@ -193,7 +195,11 @@ private:
     void connectCore();
 
     PlayListItem* currentItem() const;
+    // The site's song number of the current song; 0 when it is not the site's.
     int currentMusicId() const;
+    // True, after telling the user, when the current song is not the site's:
+    // a site action then sends nothing.
+    bool refusesCurrentSong() const;
     bool isSignedIn() const;
     bool isLocalPlayback() const;
     void seekTo(qint64 position);

@@ -5,7 +5,6 @@
 #include "desktopcentre.h"
 #include "download_dialog.h"
 #include "downloadbatch_dialog.h"
-#include "downloadrules.h"
 #include "duridapi.h"
 #include "entity_music.h"
 #include "entity_result.h"
@@ -19,6 +18,7 @@
 #include "portalsites.h"
 #include "signindialog.h"
 #include "sitecipher.h"
+#include "sitesong.h"
 #include "sitewebpage.h"
 #include "utilities.h"
 
@@ -482,7 +482,7 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString musicList)
         return;
     // The last song of the text is the one offered.
     const Entity_Music offered = pageSong(songs.last());
-    if (!DownloadRules::isSiteSong(offered)) {
+    if (!SiteSong::isSiteSong(offered)) {
         showToast(QString::fromUtf8(kSingleDownloadFailed));
         return;
     }

@@ -19,6 +19,7 @@
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "signindialog.h"
+#include "sitesong.h"
 #include "skin.h"
 #include "soundcore.h"
 #include "textscroller.h"
@@ -409,18 +410,33 @@ void MiniWidget::signInPrompt()
     m_signinDialog->exec();
 }
 
+PlayListItem* MiniWidget::currentSong() const
+{
+    PlayListModel* list = PlayListManager::instance()->currentPlayList();
+    return list ? list->currentItem() : nullptr;
+}
+
+bool MiniWidget::refusesCurrentSong() const
+{
+    if (SiteSong::offer(currentSong()) != SiteSong::Offer::NotOffered)
+        return false;
+    popupNotifier->showToast(QString::fromUtf8(SiteSong::kNotASiteSongText));
+    return true;
+}
+
 void MiniWidget::mini_Collect_Click()
 {
+    if (refusesCurrentSong())
+        return;
     if (currentUser->HYname.isEmpty()) {
         signInPrompt();
         return;
     }
-    PlayListModel* list = PlayListManager::instance()->currentPlayList();
-    PlayListItem* item = list ? list->currentItem() : nullptr;
+    PlayListItem* item = currentSong();
     if (!item)
         return;
     if (CloudCollection::hasFolders()) {
-        auto* menu = newCloudFolderMenu(this, item->value(PlayListItem::MusicId).toInt(),
+        auto* menu = newCloudFolderMenu(this, SiteSong::musicId(item),
                                         [this](const QString& choice) { slot_AddCollect(choice); });
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));
@@ -465,6 +481,8 @@ void MiniWidget::handleAddCollectMusic() {}
 
 void MiniWidget::mini_Download_Click()
 {
+    if (refusesCurrentSong())
+        return;
     if (currentUser->HYname.isEmpty()) {
         signInPrompt();
         return;

@@ -11,6 +11,7 @@ class DownloadDialog;
 struct CloudAnswer;
 class MainWidget;
 class MediaPlayer;
+class PlayListItem;
 class PushButton;
 class QLabel;
 class QMenu;
@@ -93,6 +94,10 @@ protected:
 private:
     MainWidget* mainWindow() const;
     void signInPrompt();
+    // The current song of the current play list, or null.
+    PlayListItem* currentSong() const;
+    // True, after telling the user, when the current song is not the site's.
+    bool refusesCurrentSong() const;
     void cloudFoldersAnswered(QObject* requester);
     void cloudAnswered(const CloudAnswer& answer);
 

@@ -14,6 +14,7 @@
 #include "pushbutton.h"
 #include "qlightboxwidget.h"
 #include "siteaddress.h"
+#include "sitesong.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void DownloadDialog::setMusic(Entity_Music* music)
 {
     if (!music)
         return;
-    if (!DownloadRules::isSiteSong(*music)) {
+    if (!SiteSong::isSiteSong(*music)) {
         // No site download for a file of this computer: nothing is asked.
         if (music != m_music)
             delete music;

@@ -11,6 +11,7 @@
 #include "parser_download_real.h"
 #include "playlistitem.h"
 #include "siteaddress.h"
+#include "sitesong.h"
 #include "storagefolders.h"
 #include "utilities.h"
 
@@ -61,20 +62,12 @@ bool vipRefused(const QString& tuiJian, const QString& memberVip)
     return isVipCategory(tuiJian) && memberVip == QLatin1String("0");
 }
 
-bool isSiteSong(const Entity_Music& music)
-{
-    if (music.musicid <= 0)
-        return false;
-    return music.musictype == 0 || music.format == QLatin1String("64k") ||
-           music.format == QLatin1String("320k");
-}
-
 Entity_Music* offeredSong(const PlayListItem* item)
 {
     if (!item)
         return nullptr;
     Entity_Music music = item->toMusic();
-    return isSiteSong(music) ? new Entity_Music(std::move(music)) : nullptr;
+    return SiteSong::isSiteSong(music) ? new Entity_Music(std::move(music)) : nullptr;
 }
 
 QString queueKey(int musicId, const QString& quality)

@@ -36,12 +36,9 @@ bool isGoldCategory(const QString& tuiJian);
 // A song needs VIP and the member is exactly "0" (not VIP).
 bool vipRefused(const QString& tuiJian, const QString& memberVip);
 
-// Whether the site's download can be offered for a song: a song of the site
-// (a positive song number, played from the site or downloaded from it in
-// "64k" or "320k"), not a file of this computer.
-bool isSiteSong(const Entity_Music& music);
 // The record a download dialog is opened with for a list row: a new record
-// (the caller owns it) for a song of the site, null for anything else.
+// (the caller owns it) for a song of the site (SiteSong::isSiteSong), null for
+// anything else.
 Entity_Music* offeredSong(const PlayListItem* item);
 
 // "<musicid>_<quality>".

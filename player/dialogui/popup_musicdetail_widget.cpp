@@ -3,6 +3,8 @@
 #include "globals.h"
 #include "imageview.h"
 #include "playlistitem.h"
+#include "popupwidget.h"
+#include "sitesong.h"
 #include "windowtranslucency.h"
 
 #include <QApplication>
@@ -87,6 +89,7 @@ QPoint Popup_MusicDetail_Widget::placement(const QPoint& globalPos, int width, c
 void Popup_MusicDetail_Widget::showSong(PlayListItem* item, QPoint globalPos)
 {
     m_songUrl = item ? item->url() : QString();
+    m_siteSong = SiteSong::offer(item) == SiteSong::Offer::Offered;
     hide();
     if (!item) {
         m_showTimer->stop();
@@ -154,6 +157,12 @@ QString Popup_MusicDetail_Widget::coverPath() const
 void Popup_MusicDetail_Widget::bntUserImage_Click()
 {
     hide();
+    // A file of this computer has no uploader on the site.
+    if (!m_siteSong) {
+        if (popupNotifier)
+            popupNotifier->showToast(QString::fromUtf8(SiteSong::kNotASiteSongText));
+        return;
+    }
     emit signal_ClickAuthor(m_uploader->property("homeID").toString(), m_uploader->text());
 }
 

@@ -54,6 +54,7 @@ protected:
 private:
     QTimer* m_showTimer = nullptr;
     QString m_songUrl;
+    bool m_siteSong = false; // the song shown is the site's: its uploader has a page
     ImageView* m_cover = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_uploader = nullptr;

@@ -10,6 +10,7 @@
 #include "playlistmodel.h"
 #include "radioitem.h"
 #include "radiomodel.h"
+#include "sitesong.h"
 #include "soundcore.h"
 
 #include <QFile>
@@ -243,7 +244,7 @@ void RadioListWidget::processState(Plumo::State state)
     if (state == Plumo::Playing) {
         m_playing = true;
         if (PlayListItem* item = list->currentItem())
-            m_playingMusicId = item->value(PlayListItem::MusicId).toInt(nullptr, 10);
+            m_playingMusicId = SiteSong::musicId(item);
     } else if (state == Plumo::Paused || state == Plumo::Stopped) {
         m_playing = false;
     }

@@ -18,6 +18,7 @@
 #include "localdatabase.h"
 #include "m_music_widget3.h"
 #include "mainleftmiddlewidget.h"
+#include "modalanswerer.h"
 #include "musictestsupport.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -28,6 +29,7 @@
 #include "signindialog.h"
 #include "siteconfig.h"
 #include "siterequest.h"
+#include "sitesong.h"
 #include "standinsite.h"
 
 #include <QDir>
@@ -221,6 +223,8 @@ private slots:
     void cloudFolderDeleteAndClear();
     void cloudEditsWithoutAnswer();
     void collectMenu();
+    void collectOnlyASiteSong_data();
+    void collectOnlyASiteSong();
     void dropOnTheHint();
 
     void renderViews();
@@ -1511,6 +1515,72 @@ void TestPage::collectMenu()
     std::unique_ptr<QMenu> full(m_page->buildCollectMenu(5, false));
     QCOMPARE(full->actions().size(), 4);
     QCOMPARE(full->actions().at(3)->text(), QStringLiteral("House"));
+}
+
+void TestPage::collectOnlyASiteSong_data()
+{
+    // The collect icon of a row and a page's song handed over to collect: a
+    // song of the site is offered the member's folders and sent; anything else
+    // sends nothing, and a row says why.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QByteArray>("query"); // of the add request; empty: none
+    QTest::addColumn<QString>("told");
+    const QString notOffered = QString::fromUtf8(SiteSong::kNotASiteSongText);
+    QTest::newRow("row icon, a site song")
+        << "row"
+        << "site" << QStringList{QStringLiteral("QMenu")}
+        << QByteArray("HYname=member&folderID=12&music_ID=555") << QStringLiteral("收藏成功");
+    QTest::newRow("row icon, a local file") << "row"
+                                            << "local" << QStringList() << QByteArray() << notOffered;
+    QTest::newRow("row icon, a site row without a song number")
+        << "row"
+        << "no number" << QStringList() << QByteArray() << notOffered;
+    QTest::newRow("a page's song") << "page"
+                                   << "site" << QStringList{QStringLiteral("QMenu")}
+                                   << QByteArray("HYname=member&folderID=12&music_ID=556")
+                                   << QStringLiteral("收藏成功");
+    QTest::newRow("a page's song without a song number")
+        << "page"
+        << "no number" << QStringList() << QByteArray() << QStringLiteral("(no toast)");
+}
+
+void TestPage::collectOnlyASiteSong()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, song);
+    QFETCH(QStringList, opened);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, told);
+    signIn(QStringLiteral("member"));
+    setCloudFolders({{12, QStringLiteral("House")}});
+    m_site->setReply("/box_add_dj.asp", actionXml("1", QStringLiteral("收藏成功")));
+    popupNotifier->showToast(QStringLiteral("(no toast)"));
+    ModalAnswerer answerer([](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QLatin1String("House"))
+                    entry->trigger();
+            }
+        }
+        return true;
+    });
+    // Each song of the site is a new one to the collection shown.
+    const int id = song != QLatin1String("site") ? 0 : from == QLatin1String("row") ? 555 : 556;
+    if (from == QLatin1String("row")) {
+        resetStore();
+        QVERIFY(storeSongs(1, {song == QLatin1String("local") ? localRow(QStringLiteral("mine"))
+                                                              : onlineRow(id, QStringLiteral("Row Song"))}));
+        showLocal(1);
+        m_page->slot_Collect_Clicked(0, 205, 10);
+    } else {
+        m_page->addCollectMusic(songJson(id, QStringLiteral("From%20Page")));
+    }
+    QTRY_COMPARE(answerer.classes(), opened);
+    QTRY_VERIFY(!m_page->isRequestRunning());
+    QCOMPARE(query.isEmpty() ? QByteArray("<none>") : query, ::query(m_site, "/box_add_dj.asp"));
+    QCOMPARE(toastText(), told);
 }
 
 void TestPage::dropOnTheHint()

@@ -21,6 +21,7 @@
 #include "popup_musicdetail_widget.h"
 #include "pushbutton.h"
 #include "siteconfig.h"
+#include "sitesong.h"
 #include "standinsite.h"
 
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using namespace musictest;
 
@@ -124,6 +127,8 @@ private slots:
     void cardPlacement_data();
     void cardPlacement();
     void cardFillsAndReportsTheUploader();
+    void cardOpensOnlyASiteSongsUploader_data();
+    void cardOpensOnlyASiteSongsUploader();
     void cardTakesTheSongBeforeAnyOtherEvent();
 
     void nameDialogRefusals_data();
@@ -600,6 +605,39 @@ void TestWidgets::cardFillsAndReportsTheUploader()
     QVERIFY(!card.isPending());
     delete song;
     delete local;
+}
+
+void TestWidgets::cardOpensOnlyASiteSongsUploader_data()
+{
+    // The uploader's page is the site's: a click on the picture of a song of
+    // the site reports it; for anything else it says why nothing opens.
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("told");
+    const QString notOffered = QString::fromUtf8(SiteSong::kNotASiteSongText);
+    QTest::newRow("a site song") << "site" << true << QStringLiteral("(no toast)");
+    QTest::newRow("a local file") << "local" << false << notOffered;
+    QTest::newRow("a site row without a song number") << "no number" << false << notOffered;
+}
+
+void TestWidgets::cardOpensOnlyASiteSongsUploader()
+{
+    QFETCH(QString, song);
+    QFETCH(bool, reported);
+    QFETCH(QString, told);
+    std::unique_ptr<PlayListItem> row(
+        song == QLatin1String("local")
+            ? localRow(QStringLiteral("mine"))
+            : onlineRow(song == QLatin1String("site") ? 42 : 0, QStringLiteral("x")));
+    popupNotifier->showToast(QStringLiteral("(no toast)"));
+    Popup_MusicDetail_Widget card;
+    QSignalSpy author(&card, &Popup_MusicDetail_Widget::signal_ClickAuthor);
+    card.showSong(row.get(), QPoint(10, 10));
+    QTRY_VERIFY(card.isVisible());
+    QTest::mouseClick(card.cover(), Qt::LeftButton);
+    QVERIFY(!card.isVisible());
+    QCOMPARE(author.count(), reported ? 1 : 0);
+    QCOMPARE(toastText(), told);
 }
 
 void TestWidgets::cardTakesTheSongBeforeAnyOtherEvent()

@@ -8,6 +8,7 @@
 #include "cloudcollection.h"
 #include "comment_dialog.h"
 #include "download_dialog.h"
+#include "entity_folder.h"
 #include "entity_result.h"
 #include "entity_setting.h"
 #include "entity_user.h"
@@ -31,6 +32,7 @@
 #include "share_dialog.h"
 #include "signindialog.h"
 #include "siteconfig.h"
+#include "sitesong.h"
 #include "sliderjump.h"
 #include "soundcore.h"
 #include "standinsite.h"
@@ -46,6 +48,8 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <memory>
+
 namespace
 {
 
@@ -54,6 +58,9 @@ const QByteArray kVote = "/music_upVote.asp";
 const QByteArray kListen = "/music_updateTing.asp";
 const QByteArray kFolders = "/box_load_folder.asp";
 const QByteArray kAddToFolder = "/box_add_dj.asp";
+const QByteArray kComment = "/index.asp";
+const QByteArray kShare = "/fenXiang.asp";
+const QByteArray kDownloadOffer = "/download_loadSingle.asp";
 
 QByteArray actionReply(const QString& backValue, const QString& backInfo)
 {
@@ -153,6 +160,8 @@ private slots:
     void commentShareAndDownloadOpenTheirDialogs();
     void downloadOfferedOnlyForASiteSong_data();
     void downloadOfferedOnlyForASiteSong();
+    void siteActionsOnlyForASiteSong_data();
+    void siteActionsOnlyForASiteSong();
     void listenReportAtThe480thTick();
     void votePanelFollowsThePointer();
     void networkNotice_data();
@@ -1170,6 +1179,162 @@ void TestPanel::downloadOfferedOnlyForASiteSong()
         QTRY_VERIFY(m_site.requestCount("/download_loadSingle.asp") > 0);
     else
         QCOMPARE(m_site.requestCount("/download_loadSingle.asp"), 0);
+}
+
+void TestPanel::siteActionsOnlyForASiteSong_data()
+{
+    // Each site action of the panel and of the mini bar on the song that
+    // plays, for a song of the site and for files of this computer (with the
+    // 17-digit key of a stored file, and with a key short enough to pass for a
+    // song number). A site song opens what the action opens and the site gets
+    // its request; a local file gets the same clear message everywhere and
+    // the site hears nothing.
+    QTest::addColumn<QString>("twin");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("query"); // of the request to `path`; empty: none at all
+    QTest::addColumn<QString>("told");
+    const QString notOffered = QString::fromUtf8(SiteSong::kNotASiteSongText);
+    struct Action {
+        const char* twin;
+        const char* name;
+        QStringList opened;
+        QByteArray path;
+        QByteArray query;
+        QString told;
+    };
+    const Action actions[] = {
+        {"panel",
+         "collect",
+         {QStringLiteral("QMenu")},
+         kAddToFolder,
+         "HYname=dj&folderID=12&music_ID=3456",
+         QStringLiteral("音乐已收藏.")},
+        {"panel", "comment", {QStringLiteral("Comment_Dialog")}, kComment, "id=3456", QString()},
+        {"panel", "share", {QStringLiteral("Share_Dialog")}, kShare, "id=3456&DJname=song%203456", QString()},
+        {"panel", "vote up", {}, kVote, "id=3456&voteType=1", QStringLiteral("投票成功")},
+        {"panel", "vote down", {}, kVote, "id=3456&voteType=0", QStringLiteral("投票成功")},
+        {"panel", "listen", {}, kListen, "&id=3456", QString()},
+        {"panel", "download", {QStringLiteral("DownloadDialog")}, kDownloadOffer, "id=3456", QString()},
+        {"mini bar",
+         "collect",
+         {QStringLiteral("QMenu")},
+         kAddToFolder,
+         "HYname=dj&folderID=12&music_ID=3456",
+         QStringLiteral("音乐已收藏.")},
+        {"mini bar", "download", {QStringLiteral("DownloadDialog")}, kDownloadOffer, "id=3456", QString()},
+    };
+    for (const Action& a : actions) {
+        const QString name = QStringLiteral("%1 %2, ").arg(QLatin1String(a.twin), QLatin1String(a.name));
+        QTest::newRow(qPrintable(name + QStringLiteral("a site song")))
+            << a.twin << a.name << "site" << true << a.opened << a.path << a.query << a.told;
+        // A listen is reported silently; every other action says why nothing happens.
+        const QString told = QLatin1String(a.name) == QLatin1String("listen") ? QString() : notOffered;
+        QTest::newRow(qPrintable(name + QStringLiteral("a local file")))
+            << a.twin << a.name << "local" << true << QStringList() << a.path << QByteArray() << told;
+        QTest::newRow(qPrintable(name + QStringLiteral("a local file with a short key")))
+            << a.twin << a.name << "short key" << true << QStringList() << a.path << QByteArray() << told;
+    }
+    // Nothing to sign in for: a local file is not the site's whoever is signed in.
+    QTest::newRow("panel collect, a local file, nobody signed in")
+        << "panel"
+        << "collect"
+        << "local" << false << QStringList() << kAddToFolder << QByteArray() << notOffered;
+    QTest::newRow("mini bar collect, a local file, nobody signed in")
+        << "mini bar"
+        << "collect"
+        << "local" << false << QStringList() << kAddToFolder << QByteArray() << notOffered;
+    QTest::newRow("panel collect, a site song, nobody signed in")
+        << "panel"
+        << "collect"
+        << "site" << false << QStringList{QStringLiteral("SigninDialog")} << kAddToFolder << QByteArray()
+        << QString();
+}
+
+void TestPanel::siteActionsOnlyForASiteSong()
+{
+    QFETCH(QString, twin);
+    QFETCH(QString, action);
+    QFETCH(QString, song);
+    QFETCH(bool, signedIn);
+    QFETCH(QStringList, opened);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, told);
+
+    PlayListItem* row = song == QLatin1String("site") ? songRow(3456, QStringLiteral("/songs/real.wav"), 0)
+                                                      : songRow(0, m_localSong, 1);
+    if (song == QLatin1String("local"))
+        row->insert(PlayListItem::MusicId, QStringLiteral("20261218015500000")); // a stored file's key
+    else if (song == QLatin1String("short key"))
+        row->insert(PlayListItem::MusicId, QStringLiteral("3456"));
+    playList({row});
+    if (signedIn)
+        signIn(QStringLiteral("dj"), QStringLiteral("1"));
+    auto* folders = new QList<Entity_Folder*>;
+    for (const auto& f :
+         {qMakePair(11, QStringLiteral("我的最爱")), qMakePair(12, QStringLiteral("Party"))}) {
+        auto* folder = new Entity_Folder;
+        folder->id = f.first;
+        folder->folder_name = f.second;
+        folders->append(folder);
+    }
+    CloudCollection::instance()->replaceFolders(folders);
+    storeVoteRow(3456, storeToday(), QStringLiteral("0"));
+    storeVoteRow(0, storeToday(), QStringLiteral("0"));
+
+    ModalAnswerer answerer([](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QLatin1String("Party"))
+                    entry->trigger();
+            }
+        }
+        return true;
+    });
+    std::unique_ptr<MiniWidget> mini;
+    if (twin == QLatin1String("mini bar")) {
+        mini = std::make_unique<MiniWidget>(nullptr);
+        QTest::mouseClick(action == QLatin1String("collect") ? mini->collectButton() : mini->downloadButton(),
+                          Qt::LeftButton);
+    } else if (action == QLatin1String("collect")) {
+        QTest::mouseClick(m_panel->collectButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("comment")) {
+        QTest::mouseClick(m_panel->commentButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("share")) {
+        QTest::mouseClick(m_panel->shareButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("vote up")) {
+        QTest::mouseClick(m_panel->dingButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("vote down")) {
+        QTest::mouseClick(m_panel->caiButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("download")) {
+        QTest::mouseClick(m_panel->downloadButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("listen")) {
+        m_panel->setState(Plumo::Buffering);
+        for (int i = 1; i <= MainLeftTopWidget::kListenReportTicks; ++i)
+            m_panel->setTime(i * 100);
+    }
+
+    QTRY_COMPARE(answerer.classes(), opened);
+    if (!query.isEmpty()) {
+        QVERIFY(m_site.waitForRequests(1, 5000, path));
+        QCOMPARE(m_site.requests(path).first().rawQuery, query);
+    }
+    if (!told.isEmpty())
+        QTRY_COMPARE(toastText(), told);
+    else
+        QCOMPARE(toastText(), QString());
+    if (!query.isEmpty())
+        return;
+    // Nothing was started (every request of the panel and of the collection
+    // is done) and nothing reached the site.
+    QTRY_VERIFY(!m_panel->isReportingListen() && !m_panel->isVoting() &&
+                !CloudCollection::instance()->isBusy());
+    for (const QByteArray& p : {kAddToFolder, kFolders, kComment, kShare, kVote, kListen, kDownloadOffer})
+        QVERIFY2(m_site.requestCount(p) == 0, p.constData());
 }
 
 void TestPanel::listenReportAtThe480thTick()

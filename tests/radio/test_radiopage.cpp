@@ -14,6 +14,7 @@
 #include "m_radio_widget3.h"
 #include "mainrightmiddlewidget.h"
 #include "mediaplayer.h"
+#include "modalanswerer.h"
 #include "parser_server.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
@@ -29,6 +30,7 @@
 #include "radiotestsupport.h"
 #include "samplesite.h"
 #include "sitecipher.h"
+#include "sitesong.h"
 #include "soundcore.h"
 #include "standinsite.h"
 
@@ -150,6 +152,8 @@ private slots:
     void collectSongIntoCloudFolder();
     void dialogsOfTheActions_data();
     void dialogsOfTheActions();
+    void siteActionsOnlyForASiteSong_data();
+    void siteActionsOnlyForASiteSong();
     void deleteStation();
     void stationPictureOpensAuthorOrStationPage_data();
     void stationPictureOpensAuthorOrStationPage();
@@ -546,39 +550,54 @@ void TestRadioPage::gates_data()
     QTest::addColumn<bool>("radio");
     QTest::addColumn<bool>("song");
     QTest::addColumn<bool>("songList");
+    QTest::addColumn<bool>("localSong");
     QTest::addColumn<int>("gate");
     QTest::newRow("dislike without a song list")
-        << int(A::Dislike) << true << false << true << false << int(G::Nothing);
+        << int(A::Dislike) << true << false << true << false << false << int(G::Nothing);
     QTest::newRow("dislike, local list")
-        << int(A::Dislike) << false << false << true << true << int(G::NotPlayingToast);
-    QTest::newRow("dislike, no song") << int(A::Dislike) << false << true << false << true << int(G::Nothing);
-    QTest::newRow("dislike") << int(A::Dislike) << false << true << true << true << int(G::Proceed);
+        << int(A::Dislike) << false << false << true << true << false << int(G::NotPlayingToast);
+    QTest::newRow("dislike, no song")
+        << int(A::Dislike) << false << true << false << true << false << int(G::Nothing);
+    QTest::newRow("dislike") << int(A::Dislike) << false << true << true << true << false << int(G::Proceed);
     QTest::newRow("share, local list")
-        << int(A::Share) << true << false << true << false << int(G::NotPlayingToast);
+        << int(A::Share) << true << false << true << false << false << int(G::NotPlayingToast);
     QTest::newRow("share without a member")
-        << int(A::Share) << false << true << true << false << int(G::Proceed);
+        << int(A::Share) << false << true << true << false << false << int(G::Proceed);
     QTest::newRow("collect without a member, whatever plays")
-        << int(A::CollectSong) << false << false << false << false << int(G::SignIn);
+        << int(A::CollectSong) << false << false << false << false << false << int(G::SignIn);
     QTest::newRow("collect, local list")
-        << int(A::CollectSong) << true << false << true << true << int(G::NotPlayingToast);
+        << int(A::CollectSong) << true << false << true << true << false << int(G::NotPlayingToast);
     QTest::newRow("download without a member")
-        << int(A::Download) << false << true << true << true << int(G::SignIn);
+        << int(A::Download) << false << true << true << true << false << int(G::SignIn);
     QTest::newRow("download, no song")
-        << int(A::Download) << true << true << false << true << int(G::Nothing);
+        << int(A::Download) << true << true << false << true << false << int(G::Nothing);
     QTest::newRow("add to folder, local list")
-        << int(A::AddToFolder) << true << false << false << false << int(G::Proceed);
+        << int(A::AddToFolder) << true << false << false << false << false << int(G::Proceed);
     QTest::newRow("favourite without a member")
-        << int(A::FavouriteStation) << false << true << true << true << int(G::SignIn);
+        << int(A::FavouriteStation) << false << true << true << true << false << int(G::SignIn);
     QTest::newRow("favourite from a page")
-        << int(A::FavouriteFromPage) << true << false << false << false << int(G::Proceed);
+        << int(A::FavouriteFromPage) << true << false << false << false << false << int(G::Proceed);
     QTest::newRow("delete, nothing else needed")
-        << int(A::DeleteStation) << false << false << false << false << int(G::Proceed);
-    QTest::newRow("station picture") << int(A::StationPicture) << false << false << false << false
+        << int(A::DeleteStation) << false << false << false << false << false << int(G::Proceed);
+    QTest::newRow("station picture") << int(A::StationPicture) << false << false << false << false << false
                                      << int(G::Proceed);
     QTest::newRow("uploader picture, local list")
-        << int(A::UploaderPicture) << true << false << true << true << int(G::Nothing);
+        << int(A::UploaderPicture) << true << false << true << true << false << int(G::Nothing);
     QTest::newRow("uploader picture")
-        << int(A::UploaderPicture) << false << true << true << false << int(G::Proceed);
+        << int(A::UploaderPicture) << false << true << true << false << false << int(G::Proceed);
+    // The song that plays is a file of this computer (a list named "radio" may hold one).
+    QTest::newRow("share, a local file")
+        << int(A::Share) << false << true << true << true << true << int(G::LocalSongToast);
+    QTest::newRow("collect, a local file")
+        << int(A::CollectSong) << true << true << true << true << true << int(G::LocalSongToast);
+    QTest::newRow("collect, a local file, nobody signed in")
+        << int(A::CollectSong) << false << true << true << true << true << int(G::LocalSongToast);
+    QTest::newRow("download, a local file")
+        << int(A::Download) << true << true << true << true << true << int(G::LocalSongToast);
+    QTest::newRow("uploader picture, a local file")
+        << int(A::UploaderPicture) << false << true << true << true << true << int(G::LocalSongToast);
+    QTest::newRow("dislike, a local file")
+        << int(A::Dislike) << false << true << true << true << true << int(G::Proceed);
 }
 
 void TestRadioPage::gates()
@@ -588,12 +607,14 @@ void TestRadioPage::gates()
     QFETCH(bool, radio);
     QFETCH(bool, song);
     QFETCH(bool, songList);
+    QFETCH(bool, localSong);
     QFETCH(int, gate);
     M_Radio_Widget3::ActionState state;
     state.signedIn = signedIn;
     state.radioPlaying = radio;
     state.hasSong = song;
     state.hasSongList = songList;
+    state.localSong = localSong;
     QCOMPARE(int(M_Radio_Widget3::gate(M_Radio_Widget3::Action(action), state)), gate);
 }
 
@@ -767,6 +788,83 @@ void TestRadioPage::dialogsOfTheActions()
     auto seen = rejectNextModal();
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, list->hitBase(0) + 55));
     QCOMPARE(*seen, dialog);
+}
+
+void TestRadioPage::siteActionsOnlyForASiteSong_data()
+{
+    // The expanded row's share, collect and download on the song that plays,
+    // a song of the site or a file of this computer in the list "radio".
+    QTest::addColumn<int>("x"); // in the expanded row's button line
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("requested");
+    QTest::addColumn<QString>("told");
+    const QString notOffered = QString::fromUtf8(SiteSong::kNotASiteSongText);
+    QTest::newRow("share, a site song") << 120 << false << QStringList{QStringLiteral("Share_Dialog")}
+                                        << QByteArray("/fenXiang.asp") << true << kNoToast;
+    QTest::newRow("share, a local file")
+        << 120 << true << QStringList() << QByteArray("/fenXiang.asp") << false << notOffered;
+    QTest::newRow("collect, a site song") << 145 << false << QStringList{QStringLiteral("QMenu")}
+                                          << kAddToFolder << true << QStringLiteral("音乐已收藏.");
+    QTest::newRow("collect, a local file")
+        << 145 << true << QStringList() << kAddToFolder << false << notOffered;
+    QTest::newRow("download, a site song") << 170 << false << QStringList{QStringLiteral("DownloadDialog")}
+                                           << QByteArray("/download_loadSingle.asp") << true << kNoToast;
+    QTest::newRow("download, a local file")
+        << 170 << true << QStringList() << QByteArray("/download_loadSingle.asp") << false << notOffered;
+}
+
+void TestRadioPage::siteActionsOnlyForASiteSong()
+{
+    QFETCH(int, x);
+    QFETCH(bool, local);
+    QFETCH(QStringList, opened);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, requested);
+    QFETCH(QString, told);
+    storeStations({8});
+    makePage();
+    playRadioSongs(0);
+    currentUser->HYname = QStringLiteral("member");
+    auto* folders = new QList<Entity_Folder*>;
+    auto* party = new Entity_Folder;
+    party->id = 32;
+    party->folder_name = QStringLiteral("Party");
+    folders->append(party);
+    CloudCollection::instance()->replaceFolders(folders);
+    PlayListItem* song = current()->currentItem();
+    const QString musicId = song->value(PlayListItem::MusicId);
+    if (local) {
+        // A stored file's key and type.
+        song->insert(PlayListItem::MusicId, QStringLiteral("20261218015500000"));
+        song->insert(PlayListItem::MusicType, QStringLiteral("1"));
+    }
+    m_site.clearRequests();
+    ModalAnswerer answerer([](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QLatin1String("Party"))
+                    entry->trigger();
+            }
+        }
+        return true;
+    });
+    RadioListWidget* list = m_page->listView();
+    list->grab();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, list->hitBase(0) + 55));
+    QTRY_COMPARE(answerer.classes(), opened);
+    if (requested) {
+        QVERIFY(m_site.waitForRequests(1, 5000, path));
+        const QUrlQuery query(QString::fromLatin1(m_site.requests(path).first().rawQuery));
+        const QString key = path == kAddToFolder ? QStringLiteral("music_ID") : QStringLiteral("id");
+        QCOMPARE(query.queryItemValue(key), musicId);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(popupNotifier->text(), told, 5000);
+    if (requested)
+        return;
+    QTRY_VERIFY(!m_page->isRequestRunning());
+    QCOMPARE(m_site.requestCount(path), 0);
 }
 
 void TestRadioPage::deleteStation()
