@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
@@ -833,6 +834,9 @@ void TestRadioPage::siteActionsOnlyForASiteSong()
     party->folder_name = QStringLiteral("Party");
     folders->append(party);
     CloudCollection::instance()->replaceFolders(folders);
+    // The folder is the test's own: the site takes the add whatever it holds.
+    m_site.setReply(kAddToFolder, SampleSite::operationAnswer("1", QStringLiteral("收藏成功")));
+    const auto restore = qScopeGuard([this] { m_site.removeRoute("*", kAddToFolder); });
     PlayListItem* song = current()->currentItem();
     const QString musicId = song->value(PlayListItem::MusicId);
     if (local) {
