@@ -515,6 +515,17 @@ void M_Music_Widget3::showLocalList(QString listName)
     setTitle(listName);
 }
 
+void M_Music_Widget3::showCloudRows(QList<Entity_Music*>* songs)
+{
+    songList->paintSuspended = true;
+    playListManager->readPlayLists(songs);
+    // The rows are the songs of that folder: they go should the folder be
+    // deleted or emptied while they play.
+    if (PlayListModel* shown = playListManager->selectedPlayList())
+        shown->setCloudFolder(cloudFolderId);
+    songList->paintSuspended = false;
+}
+
 void M_Music_Widget3::showCollectView()
 {
     if (memberName().isEmpty()) {
@@ -523,9 +534,7 @@ void M_Music_Widget3::showCollectView()
     }
     showListView();
     if (cloudSongs) {
-        songList->paintSuspended = true;
-        playListManager->readPlayLists(cloudSongs);
-        songList->paintSuspended = false;
+        showCloudRows(cloudSongs);
         setTitle(cloudFolderName);
         songList->cloudFolderId = -1;
     } else {
@@ -996,9 +1005,7 @@ void M_Music_Widget3::handleGetCollectFolderData(bool ok)
         requestCollectFolderMusic();
         return;
     }
-    songList->paintSuspended = true;
-    playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
-    songList->paintSuspended = false;
+    showCloudRows(nullptr);
     setTitle(cloudFolderName);
 }
 
@@ -1079,9 +1086,7 @@ void M_Music_Widget3::handleGetCollectFolderMusicData(SongPageAnswer answer, con
         freeSongs(answer.songs);
         toast(QStringLiteral("收藏音乐加载失败，请稍后再试."));
         if (page == 1 && onShow) {
-            songList->paintSuspended = true;
-            playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
-            songList->paintSuspended = false;
+            showCloudRows(nullptr);
             setTitle(cloudFolderName);
         }
         return;
@@ -1114,9 +1119,7 @@ void M_Music_Widget3::handleGetCollectFolderMusicData(SongPageAnswer answer, con
         return; // another tab is on show: the songs wait in cloudSongs
     showListView();
     if (cloudPage == 2 || cloudPageCount == 1) {
-        songList->paintSuspended = true;
-        playListManager->readPlayLists(cloudPageSongs);
-        songList->paintSuspended = false;
+        showCloudRows(cloudPageSongs);
     } else if (PlayListModel* shown = playListManager->selectedPlayList()) {
         if (shown->count() > 0 && isMoreRow(shown->item(shown->count() - 1)))
             shown->removeAt(shown->count() - 1);
@@ -1340,9 +1343,7 @@ void M_Music_Widget3::handleAddCollectMusic(const CloudAnswer& answer)
             const bool moreRowShown =
                 shown && shown->count() > 0 && isMoreRow(shown->item(shown->count() - 1));
             if (moreRowShown) {
-                songList->paintSuspended = true;
-                playListManager->readPlayLists(cloudSongs);
-                songList->paintSuspended = false;
+                showCloudRows(cloudSongs);
             } else if (shown) {
                 shown->add(PlayListManager::itemsFromEntities(added));
             }
@@ -1498,8 +1499,10 @@ void M_Music_Widget3::act_Collect_Delete()
     CloudCollection::instance()->deleteFolder(this, id);
 }
 
-void M_Music_Widget3::handleDeleteCollectFolder(const CloudAnswer&)
+void M_Music_Widget3::handleDeleteCollectFolder(const CloudAnswer& answer)
 {
+    // Nothing of the folder plays any more.
+    playListManager->emptyCloudFolder(answer.folderId);
     // The collection took the folder out of cloudFolderList.
     GetCollectFolderMusicData(CloudCollection::hasFolders() ? cloudFolderList->first()->id : -1);
 }
@@ -1516,6 +1519,7 @@ void M_Music_Widget3::act_Collect_Clear()
 
 void M_Music_Widget3::handleClearCollectFolder(const CloudAnswer& answer)
 {
+    playListManager->emptyCloudFolder(answer.folderId);
     if (answer.folderId != cloudFolderId)
         return;
     if (cloudSongs) {
@@ -1523,9 +1527,7 @@ void M_Music_Widget3::handleClearCollectFolder(const CloudAnswer& answer)
         cloudSongs->clear();
     }
     if (currentLeftTab == 1) {
-        songList->paintSuspended = true;
-        playListManager->readPlayLists(static_cast<QList<Entity_Music*>*>(nullptr));
-        songList->paintSuspended = false;
+        showCloudRows(nullptr);
         setTitle(cloudFolderName);
     }
 }
@@ -1653,13 +1655,10 @@ void M_Music_Widget3::slot_Act_ClearLocalList()
     PlayListModel* shown = playListManager->selectedPlayList();
     if (!shown || shown->selectedItems().isEmpty() || currentLeftTab != 0)
         return;
-    const bool cleared = isRecentList(currentLocalListId) ? clearRecentPlays(database)
-                                                          : clearFolder(database, currentLocalListId);
-    if (!cleared) {
+    if (!MainLeftMiddleWidget::clearLocalList(currentLocalListId)) {
         toast(QStringLiteral("音乐移除失败."));
         return;
     }
-    shown->clear();
     songList->updateList();
     toast(QStringLiteral("音乐成功从列表中移除."));
 }

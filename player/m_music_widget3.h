@@ -221,6 +221,8 @@ private:
     void handleGetCollectFolderData(bool ok);
     void requestCollectFolderMusic();
     void handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member, int folder, int page);
+    // Shows the songs (none: null) of the cloud folder on show as the list on show.
+    void showCloudRows(QList<Entity_Music*>* songs);
     // Cloud edits go through the member's CloudCollection; its answers for the
     // page come back here, and a success reaches the handler of its kind.
     void cloudAnswered(const CloudAnswer& answer);

@@ -291,11 +291,30 @@ void MainLeftMiddleWidget::action_ClearList_Clicked()
     if (messageBox->exec() != QDialog::Accepted)
         return;
     // The list asked about, even if another list became current while the
-    // question was open; the song view is emptied only when it still shows it.
-    clearFolder(database, listId);
-    PlayListModel* model = PlayListManager::instance()->selectedPlayList();
-    if (model && currentLocalListId == listId)
-        model->clear();
+    // question was open.
+    if (!clearLocalList(listId))
+        popupNotifier->showToast(QStringLiteral("清空列表失败."));
+}
+
+bool MainLeftMiddleWidget::clearLocalList(int listId)
+{
+    const bool recent = listId <= -1 && listId >= -6;
+    if (!(recent ? clearRecentPlays(database) : clearFolder(database, listId)))
+        return false;
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->emptyStoredList(listId);
+    return true;
+}
+
+bool MainLeftMiddleWidget::deleteLocalList(const QString& id, FoldersModel* folders)
+{
+    if (!deleteFolder(database, id.toInt()))
+        return false;
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->emptyStoredList(id.toInt());
+    if (folders)
+        folders->removeEntry(id);
+    return true;
 }
 
 void MainLeftMiddleWidget::action_DeleteList_Clicked()
@@ -315,13 +334,12 @@ void MainLeftMiddleWidget::action_DeleteList_Clicked()
     // The list asked about is deleted, even if the current entry moved while
     // the question was open, and only its entry leaves the sidebar, whatever
     // else is selected there.
-    if (!deleteFolder(database, id.toInt())) {
+    if (!deleteLocalList(id, m_folderManager->currentPlayList())) {
         popupNotifier->showToast(QStringLiteral("删除列表失败."));
         return;
     }
-    if (FoldersModel* model = m_folderManager->currentPlayList())
-        model->removeEntry(id);
-    // The page shows the list the sidebar marks now, with its name and rows.
+    // The page shows the list the sidebar marks now, with its name and rows;
+    // when the list deleted played, that list plays from now on.
     bnt_GridItemList_Clicked();
 }
 

@@ -7,6 +7,7 @@
 class AddfolderDialog;
 class FolderListView;
 class FolderManager;
+class FoldersModel;
 class M_Download_Widget3;
 class M_Music_Widget3;
 class M_Radio_Widget3;
@@ -49,6 +50,15 @@ public:
     static bool isProtectedList(const QString& id);
     // The file dialog that adds files (or a folder) to the selected play list.
     static void popupAddSongs(bool folder);
+    // What "删除列表" does, from this panel's menu or the song list's title
+    // bar: the local list `id` leaves the store and its entry leaves the
+    // sidebar `folders`; the lists read from it lose their rows (when it
+    // plays, nothing of it plays any more). False when the store refuses it.
+    static bool deleteLocalList(const QString& id, FoldersModel* folders);
+    // What "清空列表" does: every song leaves the local list `listId` (a
+    // recently played period: the recent plays), and the lists read from it
+    // lose their rows. False when the store refuses it.
+    static bool clearLocalList(int listId);
 
 signals:
     void signal_logIn(QString);

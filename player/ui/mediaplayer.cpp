@@ -49,6 +49,8 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent)
     connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
     connect(m_core, &SoundCore::stateChanged, this, &MediaPlayer::processState);
     connect(m_core, &SoundCore::metaDataChanged, this, &MediaPlayer::updateMetaData);
+    // A song whose list lost its songs is no row of the list that plays.
+    connect(m_manager, &PlayListManager::playingListEmptied, this, &MediaPlayer::stop);
 }
 
 MediaPlayer::~MediaPlayer()

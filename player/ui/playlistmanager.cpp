@@ -84,9 +84,58 @@ void PlayListManager::sort(int mode)
 
 PlayListModel* PlayListManager::replaceSelected(const QString& name)
 {
+    // The emptied list that played goes with the list on show, unless songs
+    // came into it since (its own loader, a hand-over): the new list plays,
+    // and so on while the lists shown are empty.
+    PlayListModel* playing = currentPlayList();
+    if (m_currentEmptied && playing && playing == selectedPlayList() && playing->count() == 0 &&
+        !playing->isLoaderRunning())
+        m_current = nullptr;
+    else
+        m_currentEmptied = false;
     if (!m_models.isEmpty())
         removePlayList(selectedPlayList());
     return appendModel(name);
+}
+
+void PlayListManager::emptyStoredList(int listId)
+{
+    if (listId == 0)
+        return;
+    const bool recent = isRecentPlayPeriod(listId);
+    emptyModels([listId, recent](const PlayListModel* model) {
+        return recent ? isRecentPlayPeriod(model->storedList()) : model->storedList() == listId;
+    });
+}
+
+void PlayListManager::emptyCloudFolder(int folderId)
+{
+    if (folderId == 0)
+        return;
+    emptyModels([folderId](const PlayListModel* model) { return model->cloudFolder() == folderId; });
+}
+
+void PlayListManager::emptyModels(const std::function<bool(const PlayListModel*)>& lost)
+{
+    PlayListModel* playing = currentPlayList();
+    bool playingLost = false;
+    for (PlayListModel* model : playLists()) {
+        if (!lost(model))
+            continue;
+        model->clear();
+        playingLost = playingLost || model == playing;
+    }
+    if (!playingLost)
+        return;
+    // The list on show is the play queue from now on; the one that played
+    // goes once nothing shows it.
+    PlayListModel* shown = selectedPlayList();
+    if (shown && shown != playing) {
+        m_current = shown;
+        removePlayList(playing);
+    }
+    m_currentEmptied = true;
+    emit playingListEmptied();
 }
 
 void PlayListManager::readPlayLists()

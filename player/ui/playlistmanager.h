@@ -25,6 +25,9 @@ public:
 signals:
     void currentPlayListChanged(PlayListModel* current, PlayListModel* previous);
     void selectedPlayListChanged(PlayListModel* selected, PlayListModel* previous);
+    // The list that plays lost its songs (emptyStoredList, emptyCloudFolder):
+    // the song playing is no row of a list any more and stops.
+    void playingListEmptied();
 
 public slots:
     // Act on the play mode, not on their argument.
@@ -52,6 +55,17 @@ public:
     // current list whole).
     void finishPagedReads();
 
+    // The songs of stored list `listId` left the store (the list was deleted
+    // or emptied; a recent play period: the recent plays were cleared, every
+    // period with them): the lists read from it lose their rows. When one of
+    // them is the list that plays, nothing of it plays any more: the song
+    // playing stops (playingListEmptied), and the list on show plays from
+    // now on, the next list read for show when the page shows another.
+    void emptyStoredList(int listId);
+    // The same for the lists read from the member's cloud folder `folderId`
+    // (deleted or emptied on the site).
+    void emptyCloudFolder(int folderId);
+
 private slots:
     void writePlayLists();
 
@@ -68,6 +82,8 @@ private:
     static void appendNotHeld(PlayListModel* model, const QList<PlayListItem*>& rows);
     // A new selected model in place of the one selected until now.
     PlayListModel* replaceSelected(const QString& name);
+    // Empties the models `lost` names (see emptyStoredList).
+    void emptyModels(const std::function<bool(const PlayListModel*)>& lost);
     // Reads one page of a stored list: at most `limit` songs after `after` up
     // to `last`, the first of them row `firstRow` of the list; `*pageEnd` gets
     // where the page ends. Called on another thread.
@@ -78,4 +94,7 @@ private:
     void readRestInPages(PlayListModel* model, PageReader read, qint64 after, qint64 last, int nextRow);
 
     QList<QFuture<void>> m_pagedReads;
+    // The list that plays was emptied: the next list read for show plays in
+    // its place while the list that plays is the one on show and empty.
+    bool m_currentEmptied = false;
 };

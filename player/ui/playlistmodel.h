@@ -79,6 +79,10 @@ public:
     // play period); 0 for rows of another source.
     int storedList() const { return m_storedList; }
     void setStoredList(int listId) { m_storedList = listId; }
+    // The member's cloud folder the rows were read from (its id, -1 the
+    // newest songs); 0 for rows of another source.
+    int cloudFolder() const { return m_cloudFolder; }
+    void setCloudFolder(int folderId) { m_cloudFolder = folderId; }
     // The store's mark of that list (folderLinkMark) when the rows last held
     // what it links; {-1, -1} when unknown.
     QPair<qint64, qint64> storedListMark() const { return m_storedListMark; }
@@ -150,5 +154,6 @@ private:
     qint64 m_storedUpTo = 0;
     int m_currentWhenRead = -1; // -1: none waited for
     int m_storedList = 0;
+    int m_cloudFolder = 0;
     QPair<qint64, qint64> m_storedListMark{-1, -1};
 };

@@ -305,12 +305,8 @@ void PlayListTitleBar::action_ClearList_Clicked()
 {
     if (!askQuestion(QStringLiteral("你真的要清空该歌曲列表?")))
         return;
-    if (!clearFolder(database, currentLocalListId)) {
+    if (!MainLeftMiddleWidget::clearLocalList(currentLocalListId))
         toast(QStringLiteral("清空列表失败."));
-        return;
-    }
-    if (PlayListModel* shown = PlayListManager::instance()->selectedPlayList())
-        shown->clear();
 }
 
 void PlayListTitleBar::action_DeleteList_Clicked()
@@ -329,12 +325,12 @@ void PlayListTitleBar::action_DeleteList_Clicked()
         return;
     // The list asked about is deleted, and only its entry leaves the sidebar,
     // whatever else is selected there.
-    if (!deleteFolder(database, id.toInt())) {
+    if (!MainLeftMiddleWidget::deleteLocalList(id, folders)) {
         toast(QStringLiteral("删除列表失败."));
         return;
     }
-    folders->removeEntry(id);
-    // The page shows the list the sidebar marks now, with its name and rows.
+    // The page shows the list the sidebar marks now, with its name and rows;
+    // when the list deleted played, that list plays from now on.
     if (MainLeftMiddleWidget* panel = ancestorOf<MainLeftMiddleWidget>(this))
         panel->bnt_GridItemList_Clicked();
     else
@@ -409,12 +405,9 @@ void PlayListTitleBar::act_RecentClearList()
 {
     if (!askQuestion(QStringLiteral("你真的要清空该歌曲列表?")))
         return;
-    if (!clearRecentPlays(database)) {
+    // The recent plays of every period go, whichever is shown.
+    if (!MainLeftMiddleWidget::clearLocalList(-1))
         toast(QStringLiteral("清空列表失败."));
-        return;
-    }
-    if (PlayListModel* shown = PlayListManager::instance()->selectedPlayList())
-        shown->clear();
 }
 
 void PlayListTitleBar::setCollectFolderName(int id)

@@ -40,12 +40,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QtTest>
+
+#include <memory>
 
 using namespace musictest;
 
@@ -200,6 +203,8 @@ private slots:
     void localListCommandsRefuseTheDefaultAndRecentLists();
     void deletingAListRemovesExactlyItsEntry_data();
     void deletingAListRemovesExactlyItsEntry();
+    void nothingOfAListThatLostItsSongsPlays_data();
+    void nothingOfAListThatLostItsSongsPlays();
     void titleFollowsRenameAndAddedSongs();
     void titleNamesTheRestoredList();
     void removingAndClearingSongs();
@@ -961,6 +966,120 @@ void TestPage::deletingAListRemovesExactlyItsEntry()
     QCOMPARE(rowNames(shown()), songsOfA);
     QCOMPARE(m_page->emptyListPanelWidget()->isHidden(), !songsOfA.isEmpty());
     QCOMPARE(m_page->listWidget()->isHidden(), songsOfA.isEmpty());
+}
+
+void TestPage::nothingOfAListThatLostItsSongsPlays_data()
+{
+    // How the list that plays loses its songs: "删除列表" from the music
+    // panel's list menu or the song list's title bar; "清空列表" from either
+    // or from the song list's menu; "清空最近播放" while a recently played
+    // list plays; a cloud folder emptied or deleted on the site. `plays`: the
+    // songs of the list that plays afterwards, which is the list on show (A
+    // after a local list was deleted, the next folder after a cloud folder).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("plays");
+    const QStringList a{"a1", "a2", "a3"};
+    QTest::newRow("deleted from the music panel") << "panel delete" << a;
+    QTest::newRow("deleted from the title bar") << "bar delete" << a;
+    QTest::newRow("cleared from the music panel") << "panel clear" << QStringList();
+    QTest::newRow("cleared from the title bar") << "bar clear" << QStringList();
+    QTest::newRow("cleared from the song list's menu") << "list clear" << QStringList();
+    QTest::newRow("the recent plays cleared while they play") << "recent clear" << QStringList();
+    QTest::newRow("a cloud folder emptied on the site") << "cloud clear" << QStringList();
+    QTest::newRow("a cloud folder deleted on the site")
+        << "cloud delete" << QStringList{"Song 1300", "Song 1301", "Song 1302"};
+}
+
+void TestPage::nothingOfAListThatLostItsSongsPlays()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, plays);
+    resetStore();
+    PlayListManager* lists = PlayListManager::instance();
+    m_page->act_Local_Create(QString(), QStringLiteral("A"), QStringLiteral("add"));
+    m_page->act_Local_Create(QString(), QStringLiteral("Gone"), QStringLiteral("add"));
+    const int a = findFolderIdByName(database, QStringLiteral("A"));
+    const int gone = findFolderIdByName(database, QStringLiteral("Gone"));
+    QVERIFY(storeSongs(a, {localRow("a1"), localRow("a2"), localRow("a3")}));
+    QVERIFY(storeSongs(gone, {localRow("g1"), localRow("g2"), localRow("g3")}));
+    if (how.startsWith(QLatin1String("cloud"))) {
+        signIn(QStringLiteral("member"));
+        setCloudFolders({{12, QStringLiteral("House")}, {13, QStringLiteral("Techno")}});
+        currentLeftTab = 1;
+        showCloudFolder(12, 3);
+    } else if (how.startsWith(QLatin1String("recent"))) {
+        for (const char* name : {"g1", "g2", "g3"}) {
+            std::unique_ptr<PlayListItem> row(localRow(name));
+            QVERIFY(addRecentPlay(database, row.get()));
+        }
+        showLocal(-1);
+    } else {
+        showLocal(gone);
+    }
+    // Its first row plays.
+    QCOMPARE(shown()->count(), 3);
+    lists->activatePlayList(shown());
+    shown()->setCurrent(0);
+    QPointer<PlayListModel> played = shown();
+    QSignalSpy stopped(lists, &PlayListManager::playingListEmptied);
+
+    if (how == QLatin1String("cloud clear")) {
+        m_site->setReply("/box_clear_folder.asp", actionXml("1", QString()));
+        acceptNextQuestion();
+        m_page->act_Collect_Clear();
+        QTRY_COMPARE(stopped.count(), 1);
+    } else if (how == QLatin1String("cloud delete")) {
+        m_site->setReply("/box_del_folder.asp", actionXml("1", QString()));
+        m_site->setReply("/box_load_DJ.asp", songPageXml(1300, 3, 1, 3));
+        acceptNextQuestion();
+        m_page->act_Collect_Delete();
+        QTRY_COMPARE(stopped.count(), 1);
+        QTRY_COMPARE(m_page->shownCloudFolderId(), 13);
+        QTRY_VERIFY(!m_page->isRequestRunning());
+    } else if (how == QLatin1String("list clear")) {
+        shown()->setSelected(0, true);
+        m_page->slot_Act_ClearLocalList();
+    } else {
+        acceptNextQuestion();
+        if (how == QLatin1String("panel delete"))
+            m_panel->action_DeleteList_Clicked();
+        else if (how == QLatin1String("bar delete"))
+            m_page->titleBarWidget()->action_DeleteList_Clicked();
+        else if (how == QLatin1String("panel clear"))
+            m_panel->action_ClearList_Clicked();
+        else if (how == QLatin1String("bar clear"))
+            m_page->titleBarWidget()->action_ClearList_Clicked();
+        else
+            m_page->titleBarWidget()->act_RecentClearList();
+    }
+
+    // The song playing stopped, and the list on show is the play queue.
+    QCOMPARE(stopped.count(), 1);
+    PlayListModel* playing = lists->currentPlayList();
+    QCOMPARE(playing, shown());
+    QCOMPARE(rowNames(playing), plays);
+    // What the exit stores as the last play list.
+    saveLastPlayList(database, playing->items());
+    QStringList stored;
+    for (PlayListItem* row : readLastPlayList(database)) {
+        stored << row->value(PlayListItem::Name);
+        delete row;
+    }
+    QCOMPARE(stored, plays);
+    if (!plays.isEmpty()) {
+        // Its first row is marked, and "下一首" walks it.
+        QCOMPARE(shown()->currentIndex(), 0);
+        QVERIFY(playing->next());
+        QCOMPARE(playing->currentItem()->value(PlayListItem::Name), plays.at(1));
+    } else {
+        QCOMPARE(playing->nextItem(), nullptr);
+        // The next list shown plays in its place.
+        showLocal(a);
+        QCOMPARE(lists->currentPlayList(), shown());
+        QCOMPARE(rowNames(shown()), QStringList({"a1", "a2", "a3"}));
+    }
+    // No list holds the songs that played any more.
+    QTRY_VERIFY(!played);
 }
 
 void TestPage::titleFollowsRenameAndAddedSongs()

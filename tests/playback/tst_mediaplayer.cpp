@@ -15,6 +15,7 @@
 #include "standinsite.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -80,6 +81,7 @@ private slots:
     void repeatableStillMovesOnWithNext();
     void nextTrackIsQueuedGaplessly_data();
     void nextTrackIsQueuedGaplessly();
+    void aSongWhoseListLostItsSongsStops();
 
 private:
     PlayListModel* playList(const QList<PlayListItem*>& rows);
@@ -288,7 +290,7 @@ void TestMediaPlayer::staleAddressIsDropped()
     slow.delayMs = 600;
     m_site.setRoute("*", kPlayPath, slow);
     const QString song = m_folder + QStringLiteral("/newer.wav");
-    QVERIFY(PlaybackTest::writeWave(song, 5000));
+    QVERIFY(PlaybackTest::writeWave(song, 30000));
     PlayListModel* list = playList({siteRow(QStringLiteral("/songs/stale.wav"), 8), localRow(song)});
     const QString urlBefore = m_core->url();
 
@@ -458,6 +460,26 @@ void TestMediaPlayer::nextTrackIsQueuedGaplessly()
         QCOMPARE(states.count(Plumo::Buffering), 1);
     }
     disconnect(watch);
+}
+
+void TestMediaPlayer::aSongWhoseListLostItsSongsStops()
+{
+    // Its list was deleted or emptied while it played: it stops, and nothing
+    // of that list plays next.
+    const QString song = m_folder + QStringLiteral("/lost.wav");
+    QVERIFY(PlaybackTest::writeWave(song, 30000));
+    QPointer<PlayListModel> list = playList({localRow(song), localRow(song)});
+    list->setStoredList(77);
+    m_player->play();
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QSignalSpy ended(m_core, &SoundCore::finished);
+    m_player->playListManager()->emptyStoredList(77);
+    QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(m_player->playListManager()->currentPlayList() != list);
+    QTRY_VERIFY(!list);
+    m_player->next();
+    QCOMPARE(m_core->state(), Plumo::Stopped);
 }
 
 QTEST_MAIN(TestMediaPlayer)
