@@ -39,6 +39,7 @@
 #include "skin.h"
 #include "soundcore.h"
 #include "systemutils.h"
+#include "windowmaphint.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +59,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
@@ -966,6 +968,18 @@ void MainWidget::keyPressEvent(QKeyEvent* event)
 void MainWidget::changeEvent(QEvent* event)
 {
     DropShadowWidget::changeEvent(event);
+}
+
+void MainWidget::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped. Minimised and restored by the window
+    // manager earlier, then hidden (to the tray, to the mini bar), the window
+    // would otherwise come back as an icon of the task bar: every way back
+    // (the tray's click and menu, the mini bar, a second start) shows it on
+    // screen unless it is to be minimised.
+    if (!event->spontaneous() && !isMinimized())
+        clearIconicMapHint(this);
+    DropShadowWidget::showEvent(event);
 }
 
 // ---- account ---------------------------------------------------------------

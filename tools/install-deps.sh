@@ -12,7 +12,7 @@ packages=(
   qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavutil-dev
   libtag1-dev libsqlite3-dev sqlite3 libfftw3-dev libssl-dev
-  ffmpeg fonts-wqy-microhei xvfb xauth
+  ffmpeg fonts-wqy-microhei xvfb xauth openbox
   pulseaudio pulseaudio-utils
   clang-format clang libclang-rt-14-dev
   nginx-light aria2 curl
