@@ -38,6 +38,12 @@ Due advance(Ticks& t)
     return due;
 }
 
+void retryBackupSoon(Ticks& t)
+{
+    // Due when the count passes kBackupTicks: kBackupRetryTicks ticks on.
+    t.backupTicks = qMax(t.backupTicks, kBackupTicks + 1 - kBackupRetryTicks);
+}
+
 bool newsDue(int newsShowing, const QString& lastDisplayNews, const QDate& today)
 {
     switch (newsShowing) {

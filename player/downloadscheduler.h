@@ -38,6 +38,13 @@ struct Due {
 // while it waits cannot send it again).
 Due advance(Ticks& ticks);
 
+// Ticks from a backup that the database's writes kept from finishing to the
+// next try (rather than the full period).
+constexpr int kBackupRetryTicks = 60;
+// The backup was refused by writes: the next one is due kBackupRetryTicks
+// ticks from now, unless it is due sooner anyway.
+void retryBackupSoon(Ticks& ticks);
+
 // The news window by the setting news_showing: 1 every start; 2 when the stored
 // day differs from today; 3 when the stored day does not parse or lies more
 // than 7 days back; anything else never.

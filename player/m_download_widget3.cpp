@@ -620,7 +620,7 @@ void M_Download_Widget3::updateTaskInfo()
 {
     const Due due = advance(m_ticks);
     if (due.backup)
-        backupDatabase();
+        backUpNow();
     if (due.affiliate)
         sendAffiliateReport();
     if (due.notice)
@@ -643,6 +643,29 @@ void M_Download_Widget3::updateTaskInfo()
         item->insert(PlayListItem::Status, QStringLiteral("downing"));
         startTask(item);
     }
+}
+
+void M_Download_Widget3::backUpNow()
+{
+    if (isBackupRunning())
+        return;
+    if (!m_backup) {
+        m_backup = new QFutureWatcher<BackupOutcome>(this);
+        connect(m_backup, &QFutureWatcher<BackupOutcome>::finished, this, [this] {
+            m_backupRunning = false;
+            const BackupOutcome outcome = m_backup->future().result();
+            if (outcome == BackupOutcome::WrittenThrough || outcome == BackupOutcome::CopiedBehind)
+                retryBackupSoon(m_ticks);
+        });
+    }
+    ++m_backupsStarted;
+    m_backupRunning = true;
+    m_backup->setFuture(startPoolBackup());
+}
+
+bool M_Download_Widget3::isBackupRunning() const
+{
+    return m_backupRunning;
 }
 
 void M_Download_Widget3::sendAffiliateReport()

@@ -16,9 +16,11 @@
 // files of a deleted row go once its tasks have ended.
 
 #include "downloadscheduler.h"
+#include "localdatabase.h"
 #include "sitecall.h"
 #include "widget.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -91,6 +93,16 @@ public:
     Widget* noticeWindow() const { return m_noticeWindow.get(); }
     // The queue model the page works on.
     DownloadModel* queue() const;
+
+    // Backs the database up on the pool now, unless a backup of the page's
+    // still runs (the tick's every 3101 ticks, and the start's). The GUI
+    // thread never waits for it; when the database's writes kept it from
+    // finishing, or were made while it copied, the next one comes
+    // kBackupRetryTicks ticks later.
+    void backUpNow();
+    bool isBackupRunning() const;
+    // Backups started since the page was made.
+    int backupsStarted() const { return m_backupsStarted; }
 
 signals:
     void closed();
@@ -206,4 +218,7 @@ private:
     // Ending tasks whose row was deleted.
     QSet<HttpTask*> m_discarding;
     SiteCall m_affiliateCall;
+    QFutureWatcher<BackupOutcome>* m_backup = nullptr;
+    bool m_backupRunning = false;
+    int m_backupsStarted = 0;
 };

@@ -239,9 +239,13 @@ void MainWidget::runStartJobs()
     // Once the start has settled: what it allocated and freed again goes back
     // to the system, and the backup takes in what the start wrote (on the
     // pool), so that an exit with nothing changed since has no copy to make.
-    QTimer::singleShot(kReleaseAfterStartMs, this, [] {
+    QTimer::singleShot(kReleaseAfterStartMs, this, [this] {
         SystemUtils::releaseFreedMemory();
-        QThreadPool::globalInstance()->start([] { backupDatabase(); });
+        MainLeftMiddleWidget* panel = m_left ? m_left->middleWidget() : nullptr;
+        if (panel && panel->downloadPage())
+            panel->downloadPage()->backUpNow();
+        else
+            startPoolBackup();
     });
 }
 
@@ -870,6 +874,8 @@ void MainWidget::stopBackgroundWork()
 {
     QElapsedTimer clock;
     clock.start();
+    // A backup on the pool lets go: the exit backs up once everything is written.
+    stopPoolBackups();
     // Songs a page hands over from now on are refused; those taken are stored below.
     MainLeftMiddleWidget* panel = m_left ? m_left->middleWidget() : nullptr;
     HandOverQueue* handOver = panel && panel->musicPage() ? panel->musicPage()->handOverSongs() : nullptr;
@@ -937,7 +943,7 @@ void MainWidget::clickExitApp()
     m_exiting = true;
     stopBackgroundWork();
     saveLastPosition();
-    backupDatabase();
+    backupDatabaseAtExit();
     if (m_relay)
         m_relay->Event_ClickHideIcon();
     QApplication::closeAllWindows();

@@ -20,7 +20,6 @@
 #include <QSocketNotifier>
 #include <QTextCodec>
 #include <QTextStream>
-#include <QThreadPool>
 #include <QTranslator>
 
 #include <csignal>
@@ -69,8 +68,8 @@ bool createGlobalObjects()
         return false;
     // The backup is a full copy of the file, checked and synced: it is made on
     // a worker thread, from the database as it stands now, while the window is
-    // built. The exit path waits for the pool before it refreshes the backup.
-    return createSchema(database, [] { QThreadPool::globalInstance()->start(backupDatabase); });
+    // built. It gives way to the exit's backup.
+    return createSchema(database, [] { startPoolBackup(); });
 }
 
 void initGlobals()

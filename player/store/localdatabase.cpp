@@ -12,10 +12,13 @@
 #include <QMutexLocker>
 #include <QSqlQuery>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <future>
@@ -59,13 +62,14 @@ namespace
 
 const char* const kRestoreReport = "ERROR: %1 Database is gone. retrive backup database.";
 
-void syncFile(const QString& path)
+bool syncFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // Puts `from` in the place of `to` in one step, replacing `to`.
@@ -315,34 +319,78 @@ bool backupHolds(const QString& backup, const FileStamp& source, qint64 counter)
 const int kBackupStepPages = 64;
 // A write between two steps makes the copy start again from the first page.
 // A database written without pause for this many passes is not backed up
-// this time (the previous backup stays, and the next call copies again):
+// this time (the previous backup stays, and the caller tries again later):
 // its writers are never kept waiting for a whole copy.
 const int kBackupRestarts = 32;
 
+// Raised by every backup that must not wait for one on the pool (the exit's)
+// and by stopPoolBackups(): a backup on the pool started under an older
+// number gives way.
+std::atomic<quint64> g_backupGeneration{0};
+
+QMutex g_stepHookMutex;
+std::function<void()> g_stepHook;
+
+void runStepHook()
+{
+    std::function<void()> hook;
+    {
+        QMutexLocker lock(&g_stepHookMutex);
+        hook = g_stepHook;
+    }
+    if (hook)
+        hook();
+}
+
+// Whether a backup must stop: a backup on the pool (`poolGeneration` >= 0)
+// once the exit has begun or its own backup wants the file.
+struct BackupStop {
+    qint64 poolGeneration = -1;
+    bool operator()() const
+    {
+        return poolGeneration >= 0 && quint64(poolGeneration) != g_backupGeneration.load();
+    }
+};
+
 // Copies the database `source` into `target` step by step, letting go of the
-// source's lock between steps; true when the copy is whole.
-bool copyInSteps(sqlite3* source, sqlite3* target)
+// source's lock between steps.
+BackupOutcome copyInSteps(sqlite3* source, sqlite3* target, const BackupStop& stop)
 {
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
     if (!backup)
-        return false;
+        return BackupOutcome::Failed;
+    BackupOutcome outcome = BackupOutcome::Failed;
     int restarts = 0;
     int busy = 0;
     int remaining = -1;
-    int rc = SQLITE_OK;
     for (;;) {
-        rc = sqlite3_backup_step(backup, kBackupStepPages);
+        runStepHook();
+        if (stop()) {
+            outcome = BackupOutcome::GaveWay;
+            break;
+        }
+        const int rc = sqlite3_backup_step(backup, kBackupStepPages);
+        if (rc == SQLITE_DONE) {
+            outcome = BackupOutcome::Copied;
+            break;
+        }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            // The source's busy handler has waited its time already.
-            if (++busy > 3)
+            // The source's busy handler has waited its time already: a
+            // writer held the file throughout.
+            if (++busy > 3) {
+                outcome = BackupOutcome::WrittenThrough;
                 break;
+            }
             continue;
         }
         if (rc != SQLITE_OK)
             break;
+        // A step that got no nearer the end started again (a write before
+        // every step keeps it at the same distance).
         const int now = sqlite3_backup_remaining(backup);
-        if (remaining >= 0 && now > remaining && ++restarts >= kBackupRestarts) {
+        if (remaining >= 0 && now >= remaining && ++restarts >= kBackupRestarts) {
             qCWarning(lcStore) << "the database was written throughout the backup; it is copied later";
+            outcome = BackupOutcome::WrittenThrough;
             break;
         }
         remaining = now;
@@ -350,8 +398,14 @@ bool copyInSteps(sqlite3* source, sqlite3* target)
         // locks it again.
         QThread::yieldCurrentThread();
     }
-    const bool whole = rc == SQLITE_DONE;
-    return sqlite3_backup_finish(backup) == SQLITE_OK && whole;
+    if (sqlite3_backup_finish(backup) != SQLITE_OK && outcome == BackupOutcome::Copied)
+        outcome = BackupOutcome::Failed;
+    return outcome;
+}
+
+int stopCheck(void* stop)
+{
+    return (*static_cast<const BackupStop*>(stop))() ? 1 : 0;
 }
 
 // The verdict of the check that startDatabaseCheck() runs ahead of the open.
@@ -513,30 +567,81 @@ QString g_backedUpFile;
 FileStamp g_backedUpStamp;
 qint64 g_backedUpCounter = -1;
 
-} // namespace
+// One backup copies at a time: two never rename over the backup together.
+QMutex g_backupMutex;
 
-void backupDatabase()
+// Copies the whole file of the database open in `source` to the file `copy`
+// under one read lock, through SQLite's own handle of the file (a descriptor
+// of ours, once closed, would drop the process's locks on it). With the lock
+// held no writer can change the file, so the bytes are one state of it:
+// `*stamp` and `*counter` get that state. The copy's pages go to the disk as
+// they are written, so little is left for the sync. For the exit, when no
+// writer is left: one read lock for the whole file instead of one per step.
+bool copyWhole(sqlite3* source, const QString& file, const QString& copy, FileStamp* stamp, qint64* counter)
 {
-    static QMutex backupMutex;
-    QMutexLocker lock(&backupMutex);
+    if (sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    sqlite3_file* handle = nullptr;
+    sqlite3_int64 size = 0;
+    bool ok = sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK &&
+              handle && handle->pMethods && handle->pMethods->xFileSize(handle, &size) == SQLITE_OK;
+    *stamp = stampOf(file);
+    *counter = -1;
+    const int out = ok ? ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
+    ok = ok && out >= 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; ok && offset < size;) {
+        const int n = int(qMin<sqlite3_int64>(buffer.size(), size - offset));
+        ok = handle->pMethods->xRead(handle, buffer.data(), n, offset) == SQLITE_OK;
+        if (ok && offset == 0 && n >= 28)
+            *counter = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(buffer.constData()) + 24);
+        for (int written = 0; ok && written < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            written += ok ? int(w) : 0;
+        }
+        if (ok)
+            ::sync_file_range(out, offset, n, SYNC_FILE_RANGE_WRITE);
+        offset += n;
+    }
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+// How a backup copies: in steps that let writers in between (on the pool, and
+// wherever writers may still run), or whole under one read lock (the exit).
+enum class CopyWay { InSteps, Whole };
+
+BackupOutcome backUp(const BackupStop& stop, CopyWay way)
+{
+    QMutexLocker lock(&g_backupMutex);
+    if (stop())
+        return BackupOutcome::GaveWay;
 
     const QString file = databaseFilePath();
     const QString backup = databaseBackupPath();
     if (!QFileInfo::exists(file))
-        return;
+        return BackupOutcome::NoDatabase;
     // Nothing written since the last backup: the backup holds the database
     // as it is (a large one takes seconds to copy and sync).
-    const FileStamp stamp = stampOf(file);
-    const qint64 counter = changeCounter(file);
+    FileStamp stamp = stampOf(file);
+    qint64 counter = changeCounter(file);
     if (counter >= 0 && counter == g_backedUpCounter && stamp == g_backedUpStamp && file == g_backedUpFile &&
         QFileInfo::exists(backup))
-        return;
+        return BackupOutcome::UpToDate;
     // The same across runs: the backup's mark names this state.
     if (backupHolds(backup, stamp, counter)) {
         g_backedUpFile = file;
         g_backedUpStamp = stamp;
         g_backedUpCounter = counter;
-        return;
+        return BackupOutcome::UpToDate;
     }
     const QString partial = backup + QStringLiteral(".partial");
     QFile::remove(partial);
@@ -544,7 +649,7 @@ void backupDatabase()
     createPrivateFile(partial);
 
     sqlite3* source = nullptr;
-    sqlite3* target = nullptr;
+    BackupOutcome outcome = BackupOutcome::Failed;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) ==
               SQLITE_OK;
     if (ok) {
@@ -553,33 +658,107 @@ void backupDatabase()
         // from holding megabytes of memory (of a worker thread's heap, which
         // does not shrink) for one pass.
         sqlite3_exec(source, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+    }
+    if (ok && way == CopyWay::Whole) {
+        ok = copyWhole(source, file, partial, &stamp, &counter);
+        outcome = ok ? BackupOutcome::Copied : BackupOutcome::Failed;
+    } else if (ok) {
+        sqlite3* target = nullptr;
         ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+        if (ok) {
+            // The copy is written once and then renamed; a torn copy is dropped.
+            sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-256",
+                         nullptr, nullptr, nullptr);
+            outcome = copyInSteps(source, target, stop);
+            ok = outcome == BackupOutcome::Copied;
+        }
+        if (sqlite3_close(target) != SQLITE_OK)
+            ok = false;
     }
-    if (ok) {
-        // The copy is written once and then renamed; a torn copy is dropped.
-        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-256",
-                     nullptr, nullptr, nullptr);
-        ok = copyInSteps(source, target);
-    }
-    // A snapshot of a broken database, or of one without the store's tables,
-    // never replaces the backup.
-    ok = ok && quickCheck(target) && hasFolderTable(target);
-    sqlite3_close(target);
     sqlite3_close(source);
+    // The copy is synced while it is checked. A snapshot of a broken
+    // database, or of one without the store's tables, never replaces the
+    // backup. The check of a backup on the pool stops too when the exit's
+    // backup wants the file.
     if (ok) {
         markCopiedFrom(partial, stamp, counter);
-        ok = renameOver(partial, backup);
+        std::future<bool> synced = std::async(std::launch::async, [partial] { return syncFile(partial); });
+        sqlite3* copy = nullptr;
+        ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy, SQLITE_OPEN_READONLY, nullptr) ==
+             SQLITE_OK;
+        if (ok) {
+            sqlite3_exec(copy, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+            sqlite3_progress_handler(copy, 1000, stopCheck, const_cast<BackupStop*>(&stop));
+            ok = quickCheck(copy) && hasFolderTable(copy);
+        }
+        sqlite3_close(copy);
+        ok = synced.get() && ok;
+        if (stop())
+            outcome = BackupOutcome::GaveWay;
+        else if (!ok)
+            outcome = BackupOutcome::Failed;
+        ok = ok && outcome == BackupOutcome::Copied;
+    }
+    if (ok) {
+        ok = std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) == 0;
+        if (ok)
+            syncFile(QFileInfo(backup).absolutePath());
+        if (!ok)
+            outcome = BackupOutcome::Failed;
     }
     if (!ok) {
-        qCWarning(lcStore) << "backup failed; the previous backup is kept";
+        if (outcome == BackupOutcome::Failed)
+            qCWarning(lcStore) << "backup failed; the previous backup is kept";
         QFile::remove(partial);
-        return;
+        return outcome;
     }
-    // Read before the copy: a write during it makes the next backup copy again.
+    // Read before the copy (or under its lock): a write since makes the next
+    // backup copy again.
     g_backedUpFile = file;
     g_backedUpStamp = stamp;
     g_backedUpCounter = counter;
+    return stampOf(file) == stamp && changeCounter(file) == counter ? BackupOutcome::Copied
+                                                                    : BackupOutcome::CopiedBehind;
+}
+
+} // namespace
+
+BackupOutcome backupDatabase()
+{
+    // A backup on the pool lets go of the file at its next step.
+    ++g_backupGeneration;
+    return backUp(BackupStop{}, CopyWay::InSteps);
+}
+
+BackupOutcome backupDatabaseAtExit()
+{
+    ++g_backupGeneration;
+    return backUp(BackupStop{}, CopyWay::Whole);
+}
+
+QFuture<BackupOutcome> startPoolBackup()
+{
+    const BackupStop stop{qint64(g_backupGeneration.load())};
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [stop] { return backUp(stop, CopyWay::InSteps); });
+}
+
+void stopPoolBackups()
+{
+    ++g_backupGeneration;
+}
+
+bool backupHoldsDatabase()
+{
+    const QString file = databaseFilePath();
+    return backupHolds(databaseBackupPath(), stampOf(file), changeCounter(file));
+}
+
+void setBackupStepHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&g_stepHookMutex);
+    g_stepHook = std::move(hook);
 }
 
 QSqlError dbLastError(LocalDatabase* db)

@@ -12,6 +12,7 @@
 // process-wide song lock first and begin IMMEDIATE.
 
 #include <QDate>
+#include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -78,7 +79,44 @@ bool openDatabase(LocalDatabase* db);
 // start-up calls it first of all, so that the check runs while the
 // application object is made.
 void startDatabaseCheck();
-void backupDatabase();
+
+// What a backup did.
+enum class BackupOutcome {
+    Copied,         // the backup now holds the database, checked
+    CopiedBehind,   // the same, but the database was written while it was
+                    // copied: the backup holds a state the file has left, and
+                    // a backup soon after is worth making
+    UpToDate,       // nothing was written since the last backup: nothing copied
+    NoDatabase,     // there is no database file; a backup there was stays
+    WrittenThrough, // writes kept the copy from finishing: the old backup stays,
+                    // and a backup soon after is worth trying again
+    GaveWay,        // a backup on the pool stopped for the exit's backup
+    Failed,         // the copy failed or did not check; the old backup stays
+};
+// Replaces the backup with a checked copy of the database file, copied in
+// steps that let writers in between them, written under a temporary name and
+// renamed into place. One backup copies at a time: a backup on the pool that
+// is copying gives way at its next step, and this one then copies the
+// database as it is when it begins.
+BackupOutcome backupDatabase();
+// The exit's backup, once every writer has ended: the same, but the file is
+// copied whole under one read lock (a late writer waits for the copy, not for
+// the check), at the speed of the disk rather than page by page.
+BackupOutcome backupDatabaseAtExit();
+// The same copy on the global thread pool (the start's, the periodic one); the
+// caller never waits for it. It gives way (GaveWay) to backupDatabase() and to
+// stopPoolBackups() called after it was started.
+QFuture<BackupOutcome> startPoolBackup();
+// The exit begins: a backup on the pool stops at its next step (and one
+// started but not yet running does not copy), so that it keeps neither the
+// pool nor the exit's own backup waiting.
+void stopPoolBackups();
+// Whether the backup's mark names the database file as it is now: the next
+// start then takes the file for sound without reading it whole.
+bool backupHoldsDatabase();
+// For tests: called on the copying thread before each step of a backup's copy
+// (an empty function: nothing).
+void setBackupStepHook(std::function<void()> hook);
 QSqlError dbLastError(LocalDatabase* db);
 bool deleteDatabaseFile(LocalDatabase* db);
 

@@ -1,7 +1,9 @@
 // The download page and its scheduler: the timed jobs, the queue walk with the
 // thread-count limit, start/stop/delete of rows against the stand-in site, the
 // end of a download (rename over, a rename that fails), a restart right after a
-// stop, the finished list's actions, the layout, and the painted queue list.
+// stop, the finished list's actions, the layout, the painted queue list, and
+// the periodic backup on the pool.
+#include "databaselocation.h"
 #include "downloadlistwidget.h"
 #include "downloadmodel.h"
 #include "downloadrules.h"
@@ -20,11 +22,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
 #include <sys/stat.h>
 
 using namespace dltest;
@@ -87,6 +91,8 @@ private slots:
     void resumesAfterRestart();
     void finishedListActions();
     void copyToLocalList();
+    void periodicBackupOnThePoolAndRetriedAfterWrites_data();
+    void periodicBackupOnThePoolAndRetriedAfterWrites();
 
 private:
     // Queues song `id` of `size` bytes served at /a/music/song<id>.mp3.
@@ -831,6 +837,71 @@ void TestDownloadPage::copyToLocalList()
     inList = readFolderMusicItems(&m_env.db, id);
     QCOMPARE(inList.count(), 3);
     qDeleteAll(inList);
+}
+
+void TestDownloadPage::periodicBackupOnThePoolAndRetriedAfterWrites_data()
+{
+    // Writes between the first steps of the copy (-1: between all of them).
+    QTest::addColumn<int>("writes");
+    QTest::newRow("written throughout: the copy gives up") << -1;
+    QTest::newRow("written while it copied: the copy holds an older state") << 3;
+}
+
+// The tick's backup copies on the pool: the GUI thread takes no step of it and
+// goes on at once. A backup that the database's writes kept from finishing
+// (a folder being loaded writes every few milliseconds), or that they left
+// behind the file, is made again a minute later, not a whole period later,
+// and then holds the database as it is.
+void TestDownloadPage::periodicBackupOnThePoolAndRetriedAfterWrites()
+{
+    QFETCH(int, writes);
+    QThread* gui = QThread::currentThread();
+    std::atomic<int> guiSteps{0};
+    std::atomic<int> poolSteps{0};
+    std::atomic<bool> writing{true};
+    std::atomic<int> written{0};
+    // Between two steps of the copy another connection writes: the copy
+    // starts again, as it does under a writer that commits all the time.
+    setBackupStepHook([&] {
+        ++(QThread::currentThread() == gui ? guiSteps : poolSteps);
+        if (writing && (writes < 0 || written < writes))
+            updateSettingText(database, QStringLiteral("lasttab_musicid"), QString::number(++written));
+    });
+    const auto unhook = qScopeGuard([] { setBackupStepHook({}); });
+    // A database of a few hundred pages, copied in several steps.
+    QVERIFY(updateSettingText(database, QStringLiteral("lastvipmentiondate"),
+                              QString(1 << 20, QLatin1Char('x'))));
+    QVERIFY(updateSettingText(database, QStringLiteral("lastvipmentiondate"), QString()));
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab_musicid"), QStringLiteral("-7")));
+    QVERIFY(!backupHoldsDatabase());
+
+    Ticks& ticks = m_page->ticks();
+    ticks = Ticks();
+    ticks.affiliateSent = ticks.noticeShown = ticks.newsShown = true;
+    ticks.backupTicks = 3100;
+    m_page->updateTaskInfo(); // the 3101st tick
+    QCOMPARE(m_page->backupsStarted(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBackupRunning(), 60000);
+    QCOMPARE(guiSteps.load(), 0);
+    QVERIFY(poolSteps.load() > 1);
+    QVERIFY(written.load() > 1);
+    QVERIFY(!backupHoldsDatabase());
+    QCOMPARE(QFileInfo::exists(databaseBackupPath() + QStringLiteral(".partial")), false);
+
+    // The writes end: the next try comes kBackupRetryTicks ticks on.
+    writing = false;
+    for (int i = 1; i < kBackupRetryTicks; ++i)
+        m_page->updateTaskInfo();
+    QCOMPARE(m_page->backupsStarted(), 1);
+    m_page->updateTaskInfo();
+    QCOMPARE(m_page->backupsStarted(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBackupRunning(), 60000);
+    QCOMPARE(guiSteps.load(), 0);
+    QVERIFY(backupHoldsDatabase());
+    // The next one comes a whole period later.
+    for (int i = 0; i < 3100; ++i)
+        m_page->updateTaskInfo();
+    QCOMPARE(m_page->backupsStarted(), 2);
 }
 
 QTEST_MAIN(TestDownloadPage)

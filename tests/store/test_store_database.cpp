@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -224,6 +225,7 @@ private slots:
     void brokenDatabaseNeverReplacesBackup();
     void killedBackupLeavesSoundBackup();
     void writeDuringBackupLands();
+    void poolBackupGivesWayToTheExit();
     void closedDatabase();
     void reportsDoNotWaitForTheSite_data();
     void reportsDoNotWaitForTheSite();
@@ -749,13 +751,17 @@ void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("a file that is not a database") << "garbage";
-    QTest::newRow("a database with damaged pages") << "pages";
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("a file that is not a database") << "garbage" << false;
+    QTest::newRow("a database with damaged pages") << "pages" << false;
+    QTest::newRow("a file that is not a database, at the exit") << "garbage" << true;
+    QTest::newRow("a database with damaged pages, at the exit") << "pages" << true;
 }
 
 void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, atExit);
     const QString dir = freshFolder();
     QVERIFY(openDatabase(m_db));
     QCOMPARE(createSchema(m_db), false);
@@ -777,8 +783,9 @@ void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
     }
 
     // A backup now never takes the broken file's place.
-    backupDatabase();
+    QCOMPARE(atExit ? backupDatabaseAtExit() : backupDatabase(), BackupOutcome::Failed);
     QCOMPARE(fileHash(databaseBackupPath()), goodBackup);
+    QVERIFY(!QFileInfo::exists(databaseBackupPath() + QStringLiteral(".partial")));
 
     // Opening sets the broken file aside and takes the backup up.
     QVERIFY(openDatabase(m_db));
@@ -888,6 +895,64 @@ void TestStoreDatabase::writeDuringBackupLands()
     QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab")), QStringLiteral("7"));
     QVERIFY(isSoundStore(backup));
     QCOMPARE(lastTabAndSongs(backup), qMakePair(QStringLiteral("7"), songs));
+}
+
+void TestStoreDatabase::poolBackupGivesWayToTheExit()
+{
+    // The exit begins while a backup copies on the pool: that backup stops at
+    // its next step (the pool is not kept busy, and the two never rename over
+    // the backup together), and the exit's own backup copies the database
+    // with the exit's writes in it. A pool backup started before the exit
+    // but not yet running copies nothing.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    const int songs = 20000;
+    QVERIFY(storeManySongs(songs, 4));
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("1")));
+
+    QThread* exitThread = QThread::currentThread();
+    std::atomic<bool> exitBegun{false};
+    std::atomic<int> poolSteps{0};
+    setBackupStepHook([&] {
+        if (QThread::currentThread() == exitThread)
+            return;
+        ++poolSteps;
+        // The pool's copy waits at its first step until the exit begins (at
+        // most a minute, should the test fail first).
+        QElapsedTimer waited;
+        waited.start();
+        while (!exitBegun && waited.elapsed() < 60000)
+            QThread::msleep(1);
+    });
+    const auto unhook = qScopeGuard([&] {
+        exitBegun = true;
+        QThreadPool::globalInstance()->waitForDone();
+        setBackupStepHook({});
+    });
+    QFuture<BackupOutcome> running = startPoolBackup();
+    QTRY_VERIFY(poolSteps.load() > 0);
+    QFuture<BackupOutcome> notYetRunning = startPoolBackup();
+    // The exit: the pool's backups stop, the exit writes, then backs up.
+    stopPoolBackups();
+    exitBegun = true;
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("9")));
+    QCOMPARE(backupDatabaseAtExit(), BackupOutcome::Copied);
+    running.waitForFinished();
+    notYetRunning.waitForFinished();
+
+    QCOMPARE(running.result(), BackupOutcome::GaveWay);
+    QCOMPARE(notYetRunning.result(), BackupOutcome::GaveWay);
+    QCOMPARE(poolSteps.load(), 1); // it stopped at the step it waited at
+    QVERIFY(backupHoldsDatabase());
+    QCOMPARE(lastTabAndSongs(databaseBackupPath()), qMakePair(QStringLiteral("9"), songs));
+    QVERIFY(!QFileInfo::exists(databaseBackupPath() + QStringLiteral(".partial")));
+    // A backup on the pool after the exit's copies again as any other.
+    QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("4")));
+    QFuture<BackupOutcome> later = startPoolBackup();
+    later.waitForFinished();
+    QCOMPARE(later.result(), BackupOutcome::Copied);
+    QCOMPARE(lastTabAndSongs(databaseBackupPath()).first, QStringLiteral("4"));
 }
 
 void TestStoreDatabase::closedDatabase()
