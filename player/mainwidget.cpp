@@ -11,6 +11,7 @@
 #include "entity_user.h"
 #include "eqsettings.h"
 #include "fileloader.h"
+#include "foldermanager.h"
 #include "general.h"
 #include "globals.h"
 #include "localdatabase.h"
@@ -943,6 +944,11 @@ void MainWidget::clickExitApp()
     m_exiting = true;
     stopBackgroundWork();
     saveLastPosition();
+    // The sidebar's names and order of the local lists: the last write of the
+    // exit, so that the backup holds every one and its mark names the file as
+    // the next start finds it.
+    if (FolderManager* folders = FolderManager::instance())
+        folders->writePlayLists();
     backupDatabaseAtExit();
     if (m_relay)
         m_relay->Event_ClickHideIcon();

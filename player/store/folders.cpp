@@ -63,6 +63,24 @@ bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid)
                      {textValue(name), sortid, id});
 }
 
+bool saveFolderOrder(LocalDatabase* db, const QList<QPair<int, QString>>& lists)
+{
+    if (!db || !db->isOpen())
+        return false;
+    Transaction t(db);
+    if (!t.isActive())
+        return false;
+    for (int p = 0; p < lists.size(); ++p) {
+        if (!execWrite(db,
+                       QStringLiteral("UPDATE folder SET folder_name = ?, sortid = ? WHERE id = ? AND "
+                                      "(folder_name IS NOT ? OR sortid IS NOT ?)"),
+                       {textValue(lists.at(p).second), p + 1, lists.at(p).first,
+                        textValue(lists.at(p).second), p + 1}))
+            return false;
+    }
+    return t.commit();
+}
+
 bool clearFolder(LocalDatabase* db, int id)
 {
     if (!db || !db->isOpen() || id == 0)

@@ -154,6 +154,11 @@ QList<Entity_Folder*>* readFolderList(LocalDatabase* db);
 int findFolderIdByName(LocalDatabase* db, const QString& name);
 int insertFolder(LocalDatabase* db, const Entity_Folder* folder);
 bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid);
+// The local lists' names and order as the sidebar shows them: list
+// `lists[p].first` gets the name `lists[p].second` and sortid p + 1. Only the
+// rows that differ are written, in one transaction, so an order that did not
+// change leaves the file as it is.
+bool saveFolderOrder(LocalDatabase* db, const QList<QPair<int, QString>>& lists);
 bool clearFolder(LocalDatabase* db, int id);
 bool deleteFolder(LocalDatabase* db, int id);
 // The whole list at once. The program reads its lists in pages

@@ -87,10 +87,9 @@ void FolderManager::readPlayLists()
 void FolderManager::writePlayLists()
 {
     for (const FoldersModel* model : playLists()) {
-        const QList<FolderItem*> entries = model->items();
-        for (int p = 1; p <= entries.size(); ++p) {
-            const FolderItem* entry = entries.at(p - 1);
-            updateFolder(database, entry->id().toInt(), entry->name(), p);
-        }
+        QList<QPair<int, QString>> lists;
+        for (const FolderItem* entry : model->items())
+            lists.append({entry->id().toInt(), entry->name()});
+        saveFolderOrder(database, lists);
     }
 }

@@ -4,7 +4,9 @@
 #include "paintedlistmanager.h"
 
 // The one owner of the local lists model: loads it from the store when the
-// main window is built and writes the names and order back when destroyed.
+// main window is built; the exit writes the names and order back before it
+// backs the database up (and the destructor writes what changed since, should
+// the exit not have run).
 class FolderManager : public PaintedListManagerOf<FolderManager, FoldersModel>
 {
     Q_OBJECT

@@ -1,13 +1,19 @@
 // The program as a whole: Plumo started as a process against a stand-in site
 // (start-up order, second start, the exit path on a termination signal, a
 // restart after it), and in process the exit while a file loader or a download
-// runs and the restore of the last position.
+// runs, the restore of the last position, and the backup after every write of
+// the exit.
 #include "../download/downloadtestsupport.h"
 #include "../playback/playbacktestsupport.h"
+#include "databaselocation.h"
 #include "downloadmodel.h"
 #include "downloadrules.h"
+#include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_setting.h"
+#include "folderitem.h"
+#include "foldermanager.h"
+#include "foldersmodel.h"
 #include "globals.h"
 #include "httptask.h"
 #include "localdatabase.h"
@@ -139,6 +145,7 @@ private slots:
     void exitStoresWhatPagesHandedOver_data();
     void exitStoresWhatPagesHandedOver();
     void exitSavesTheCurrentRowWhereTheStoreHoldsIt();
+    void exitBacksUpAfterItsLastWrite();
 
 private:
     StandInSite m_site;
@@ -499,6 +506,45 @@ void TestMainWindowStartup::exitSavesTheCurrentRowWhereTheStoreHoldsIt()
     QVERIFY2(row >= 0 && row < last.size(), qPrintable(QString::number(row)));
     QCOMPARE(last.at(row)->value(PlayListItem::Name), QStringLiteral("playing"));
     qDeleteAll(last);
+}
+
+// Every write of the exit comes before its backup: the backup holds the
+// sidebar's order of the local lists as the user left it, and its mark names
+// the database file as the next start finds it, so that start trusts the file
+// without reading it whole.
+void TestMainWindowStartup::exitBacksUpAfterItsLastWrite()
+{
+    setUpPlayer(m_site);
+    for (const char* name : {"Order A", "Order B"}) {
+        Entity_Folder folder;
+        folder.folder_name = QString::fromUtf8(name);
+        QVERIFY(insertFolder(database, &folder) > 0);
+    }
+    auto* window = new MainWidget(nullptr);
+    FoldersModel* lists = FolderManager::instance()->selectedPlayList();
+    QVERIFY(lists);
+    const auto order = [lists] {
+        QStringList names;
+        for (const FolderItem* entry : lists->items()) {
+            if (!entry->isRecentEntry())
+                names << entry->name();
+        }
+        return names;
+    };
+    const int a = order().indexOf(QStringLiteral("Order A"));
+    const int b = order().indexOf(QStringLiteral("Order B"));
+    QVERIFY(a >= 0 && b > a);
+    lists->moveItem(b, a);
+    const QStringList shown = order();
+    QVERIFY(shown.indexOf(QStringLiteral("Order B")) < shown.indexOf(QStringLiteral("Order A")));
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+
+    QVERIFY2(backupHoldsDatabase(), "the database was written after the exit's backup");
+    const QString sortedNames = QStringLiteral("SELECT folder_name FROM folder ORDER BY sortid, id");
+    QCOMPARE(valuesIn(databaseFilePath(), sortedNames), shown);
+    QCOMPARE(valuesIn(databaseBackupPath(), sortedNames), shown);
 }
 
 namespace
