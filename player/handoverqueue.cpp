@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -33,7 +35,22 @@ bool sameBatch(const HandOverCall& a, const HandOverCall& b)
     return named ? handOverListName(a.text) == handOverListName(b.text) : a.listId == b.listId;
 }
 
+QMutex g_storeHookMutex;
+std::function<void()> g_storeHook;
+
+std::function<void()> storeHook()
+{
+    QMutexLocker lock(&g_storeHookMutex);
+    return g_storeHook;
+}
+
 } // namespace
+
+void setHandOverStoreHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&g_storeHookMutex);
+    g_storeHook = std::move(hook);
+}
 
 PlayListItem* handOverRow(const Entity_Music& song)
 {
@@ -94,8 +111,11 @@ HandOverResult storeHandOverBatch(LocalDatabase* db, const HandOverBatch& batch)
         result.listId = batch.namedList ? 0 : batch.listId;
         return result;
     }
-    if (batch.namedList) {
+    if (batch.namedList)
         result.listId = findFolderIdByName(db, batch.listName);
+    if (const std::function<void()> hook = storeHook())
+        hook();
+    if (batch.namedList) {
         if (result.listId <= 0) {
             Entity_Folder record;
             record.folder_name = batch.listName;
@@ -214,26 +234,30 @@ void HandOverQueue::close()
 bool HandOverQueue::drain(int waitMs)
 {
     close();
+    bool inTime = true;
     if (m_storing) {
         const QDeadlineTimer deadline(qMax(0, waitMs));
         while (!m_store.isFinished() && !deadline.hasExpired())
             QThread::msleep(1);
-        if (m_store.isFinished()) {
-            // Its watcher's news is not waited for: the batch is handed on now.
-            batchDone(m_store.result());
-        } else {
-            qCWarning(lcStore) << "a batch of handed-over songs is still being stored at the exit";
+        if (!m_store.isFinished()) {
+            // The calls after it are stored after it, and a list it makes is
+            // made once: the batch is waited for to its end (it holds at most
+            // kMaxCalls calls), as the store's lock would be anyway.
+            qCWarning(lcStore)
+                << "a batch of handed-over songs is still being stored at the exit; waiting for it";
+            inTime = false;
+            m_store.waitForFinished();
         }
+        // Its watcher's news is not waited for: the batch is handed on now.
+        batchDone(m_store.result());
     }
-    const bool inTime = !m_storing;
     m_scheduled = false;
     while (!m_calls.isEmpty()) {
         HandOverResult result = storeHandOverBatch(database, nextBatch(&m_calls));
         ++m_batches;
         emit batchStored(result);
     }
-    if (inTime)
-        emit idle();
+    emit idle();
     return inTime;
 }
 

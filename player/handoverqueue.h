@@ -15,14 +15,17 @@
 // costs the GUI thread what a batch costs, once per batch.
 //
 // At the exit the queue is closed (a later call is refused) and drained: the
-// batch on its worker is waited for, the calls still queued are stored on the
-// GUI thread, and every batch is handed on before the exit saves and backs up.
+// batch on its worker is waited for to its end, the calls still queued are
+// then stored on the GUI thread in the order they came, and every batch is
+// handed on before the exit saves and backs up.
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class Entity_Music;
 class LocalDatabase;
@@ -75,6 +78,10 @@ QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem
 // Stores one batch in the list it names; runs on any thread (the store gives
 // each thread a connection of its own).
 HandOverResult storeHandOverBatch(LocalDatabase* db, const HandOverBatch& batch);
+// For tests: called on the storing thread when a batch has read its texts and
+// looked up the list it names, before it makes the list or looks up and
+// stores its songs (an empty function: nothing).
+void setHandOverStoreHook(std::function<void()> hook);
 
 class HandOverQueue : public QObject
 {
@@ -99,10 +106,11 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
     // Closes the queue and stores every call it holds: the batch on its
-    // worker is waited for (at most `waitMs`), the calls still queued are
-    // stored on the calling thread, and each batch is handed on (batchStored)
-    // before this returns. False when the worker's batch did not come back in
-    // time: the worker still stores it, and its rows are not handed on.
+    // worker is waited for, then the calls still queued are stored on the
+    // calling thread, in order, and each batch is handed on (batchStored)
+    // before this returns. False when the worker's batch took longer than
+    // `waitMs`: it was waited for all the same (the calls after it must come
+    // after it, and a list it makes must be made once).
     bool drain(int waitMs);
     // Batches stored since the queue was made.
     int batchesStored() const { return m_batches; }

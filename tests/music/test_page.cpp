@@ -32,6 +32,7 @@
 #include "sitesong.h"
 #include "standinsite.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QJsonObject>
@@ -46,8 +47,10 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace musictest;
@@ -96,6 +99,18 @@ QStringList storedNames(int folderId)
     for (PlayListItem* item : items)
         names << item->value(PlayListItem::Name);
     qDeleteAll(items);
+    return names;
+}
+
+// The names of the stored local lists.
+QStringList listNames()
+{
+    QStringList names;
+    QList<Entity_Folder*>* stored = readFolderList(database);
+    for (const Entity_Folder* folder : qAsConst(*stored))
+        names << folder->folder_name;
+    qDeleteAll(*stored);
+    delete stored;
     return names;
 }
 
@@ -195,6 +210,8 @@ private slots:
     void aFloodOfHandOversIsStoredInBatches_data();
     void aFloodOfHandOversIsStoredInBatches();
     void handOverIntoANewNamedListThatCannotBeMade();
+    void theExitStoresTheCallsInTheirOrderAfterASlowBatch_data();
+    void theExitStoresTheCallsInTheirOrderAfterASlowBatch();
     void handedOverSongsSurviveARestart();
     void theListOnShowIsWhatTheStoreHolds_data();
     void theListOnShowIsWhatTheStoreHolds();
@@ -733,6 +750,70 @@ void TestPage::handOverIntoANewNamedListThatCannotBeMade()
     QCOMPARE(toastText(), QStringLiteral("音乐添加失败."));
     QCOMPARE(folderNames(folders()), QStringList({"默认列表", "最近播放"}));
     QCOMPARE(storedNames(0), QStringList());
+}
+
+void TestPage::theExitStoresTheCallsInTheirOrderAfterASlowBatch_data()
+{
+    QTest::addColumn<bool>("namedList");
+    QTest::newRow("to the list on show") << false;
+    QTest::newRow("to a new list they name") << true;
+}
+
+// The exit drains the hand-over queue while the batch on its worker takes
+// longer than the exit's bound: the calls queued after it are stored after it,
+// in the order the page made them, and a list they name is made once.
+void TestPage::theExitStoresTheCallsInTheirOrderAfterASlowBatch()
+{
+    QFETCH(bool, namedList);
+    resetStore();
+    QThread* gui = QThread::currentThread();
+    std::atomic<bool> guiStoring{false};
+    // The worker's batch waits, once it has looked its list up, until the
+    // GUI thread stores a batch too (at most a second).
+    setHandOverStoreHook([&] {
+        if (QThread::currentThread() == gui) {
+            guiStoring = true;
+            return;
+        }
+        const QDeadlineTimer deadline(1000);
+        while (!guiStoring && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    const auto unhook = qScopeGuard([] {
+        QThreadPool::globalInstance()->waitForDone();
+        setHandOverStoreHook({});
+    });
+    const QString name = QStringLiteral("Slow");
+    const auto call = [&](int id) {
+        HandOverCall c;
+        c.play = namedList;
+        c.withFolder = namedList;
+        c.text = (namedList ? QStringLiteral("{\"f\":\"%1\"},").arg(name) : QString()) +
+                 songJson(id, QStringLiteral("Call %1").arg(id));
+        c.listId = 1;
+        return c;
+    };
+    QStringList handedOn;
+    {
+        HandOverQueue queue;
+        connect(&queue, &HandOverQueue::batchStored, this, [&](HandOverResult result) {
+            for (PlayListItem* row : result.rows)
+                handedOn << row->value(PlayListItem::Name);
+            qDeleteAll(result.rows);
+        });
+        QVERIFY(queue.take(call(1)));
+        QCoreApplication::processEvents(); // the first batch goes to a worker
+        QVERIFY(queue.take(call(2)));
+        QVERIFY(queue.take(call(3)));
+        queue.drain(20);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+
+    const QStringList calls{QStringLiteral("Call 1"), QStringLiteral("Call 2"), QStringLiteral("Call 3")};
+    QCOMPARE(listNames().count(name), namedList ? 1 : 0);
+    QCOMPARE(storedNames(namedList ? findFolderIdByName(database, name) : 1), calls);
+    // Each batch reached the page, in order, before the exit went on.
+    QCOMPARE(handedOn, calls);
 }
 
 void TestPage::handedOverSongsSurviveARestart()
