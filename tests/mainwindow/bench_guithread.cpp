@@ -25,6 +25,14 @@
 //   calls   the portal's site page calls api.appendMusicToList 10,000 times
 //           in one script loop, against the same loop calling an empty script
 //           function instead; each loop blocks the GUI thread while it runs
+//   backupload
+//           a library of 80,000 songs in a list of its own, then the folder of
+//           10,000 files added to the list on show; once the loader has
+//           stored its first rows, the download page's tick backs the
+//           database up (its 3101st tick), and the scenario runs until that
+//           backup ended. Then, once the folder is loaded, the ticks go on
+//           until the backup holds the database (a backup the loader's writes
+//           refused is tried again a minute later); printed beside the figure
 //
 // Goal: the worst delay <= 50 ms in every scenario but calls (the median of the
 // runs' worst delays is judged); for the backup, a write waits <= 5 ms for it;
@@ -35,8 +43,10 @@
 // functions seen most often in those samples.
 
 #include "databaselocation.h"
+#include "entity_folder.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "m_download_widget3.h"
 #include "mainwidget.h"
 #include "mediaplayer.h"
 #include "playertestsupport.h"
@@ -94,6 +104,7 @@ const double kGoalMs = 50;
 const double kBackupWriteGoalMs = 5;
 const int kBackupSongs = 100000;
 const int kLoopCalls = 10000;
+const int kLibrarySongs = 80000;
 const double kCallsGoalFactor = 2;
 
 // ---- stacks of the GUI thread during stalls -----------------------------------------
@@ -370,6 +381,86 @@ Outcome flood(MainWidget* window, int songs)
     return {ok, ok ? QStringLiteral("%1 songs stored").arg(songs) : QStringLiteral("not all songs stored")};
 }
 
+// A library of `count` songs stored in a list of its own, in batches.
+bool storeLibrary(int count)
+{
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("Library");
+    const int list = insertFolder(database, &folder);
+    if (list <= 0)
+        return false;
+    for (int first = 0; first < count; first += 10000) {
+        QList<PlayListItem*> items;
+        for (int i = first; i < qMin(count, first + 10000); ++i) {
+            auto* item = new PlayListItem;
+            item->insert(PlayListItem::Name, QStringLiteral("Library song %1").arg(i));
+            item->insert(PlayListItem::MusicId, QString::number(300000 + i));
+            item->insert(PlayListItem::PlayTime, QStringLiteral("04:00"));
+            item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
+            item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
+            item->insert(PlayListItem::UploadUrl, QStringLiteral("/library/%1.mp3").arg(300000 + i));
+            item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+            item->insert(PlayListItem::MusicKey, newLocalMusicKey());
+            items << item;
+        }
+        const bool ok = addMusicListToFolder(database, items, list);
+        qDeleteAll(items);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The tick's backup while a folder is loaded into a large library; measured
+// from the tick to the end of that backup.
+Outcome backupDuringLoad(MainWidget* window, const QString& root, const std::function<void()>& mark,
+                         qint64* measuredTo, const std::function<qint64()>& now)
+{
+    auto* page = window->findChild<M_Download_Widget3*>();
+    PlayListModel* model = shownList();
+    if (!page || !model)
+        return {false, QStringLiteral("no download page or no list on show")};
+    if (!storeLibrary(kLibrarySongs))
+        return {false, QStringLiteral("the library was not stored")};
+    const qint64 databaseBytes = QFileInfo(databaseFilePath()).size();
+    idle(500);
+    const int before = model->count();
+    PlayListManager::instance()->add(QStringList{folderOfSongs(root)});
+    // The loader writes batch after batch from here on.
+    if (!waitFor([&] { return model->count() >= before + 500; }, 300000, 5))
+        return {false, QStringLiteral("the loader stored nothing")};
+    page->ticks().backupTicks = 3100;
+    mark();
+    QElapsedTimer backupClock;
+    backupClock.start();
+    page->updateTaskInfo(); // the 3101st tick
+    waitFor([&] { return !page->isBackupRunning(); }, 600000, 5);
+    const qint64 backupMs = backupClock.elapsed();
+    *measuredTo = now();
+    const bool loadingAfter = model->isLoaderRunning();
+    const bool heldAfter = backupHoldsDatabase();
+    // The folder loaded, the ticks go on (as the timer would, a second
+    // apart) until a backup holds the database.
+    const bool loaded = waitFor([&] { return !model->isLoaderRunning(); }, 900000, 50);
+    int ticks = 0;
+    while (loaded && !backupHoldsDatabase() && ticks < 2 * 3101) {
+        page->updateTaskInfo();
+        ++ticks;
+        waitFor([&] { return !page->isBackupRunning(); }, 600000, 5);
+    }
+    const bool heldAtLast = backupHoldsDatabase();
+    return {loaded && heldAtLast,
+            QStringLiteral("database %1 MB; the tick's backup ended after %2 ms %3 the load (%4); then "
+                           "%5 ticks more to a backup that holds the database (%6), %7 backups started")
+                .arg(databaseBytes / 1048576.0, 0, 'f', 1)
+                .arg(backupMs)
+                .arg(loadingAfter ? QStringLiteral("during") : QStringLiteral("after"))
+                .arg(heldAfter ? QStringLiteral("copied") : QStringLiteral("not copied"))
+                .arg(ticks)
+                .arg(heldAtLast ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(page->backupsStarted())};
+}
+
 // The GUI thread's setting writes while a worker backs the database up.
 int runBackupChild()
 {
@@ -509,6 +600,7 @@ int runChild(const QString& scenario, const QString& root, int songs)
     Outcome outcome;
     double apiMs = -1;
     double emptyMs = -1;
+    qint64 measuredTo = -1; // the scenario's own end of the measured time
     if (scenario == QLatin1String("portal")) {
         probe.m_sampling = true;
         outcome.ok = waitFor([&] { return PlayerTest::portalPageReady(window); }, 120000);
@@ -536,12 +628,14 @@ int runChild(const QString& scenario, const QString& root, int songs)
             outcome = flood(window, songs);
         else if (scenario == QLatin1String("calls"))
             outcome = callLoops(window, &apiMs, &emptyMs);
+        else if (scenario == QLatin1String("backupload"))
+            outcome = backupDuringLoad(window, root, mark, &measuredTo, [&probe] { return probe.now(); });
         else
             outcome = {false, QStringLiteral("unknown scenario")};
     }
-    const qint64 to = probe.now();
+    const qint64 to = measuredTo >= 0 ? measuredTo : probe.now();
     probe.m_sampling = false;
-    const qint64 tookMs = took.elapsed();
+    const qint64 tookMs = measuredTo >= 0 ? (to - from) / 1000000 : took.elapsed();
     std::vector<double> delays = probe.delaysMs(from, to);
     std::sort(delays.begin(), delays.end());
     const double worst = delays.empty() ? -1 : delays.back();
@@ -718,8 +812,10 @@ int main(int argc, char* argv[])
             scenarios << args.at(i);
     }
     if (scenarios.isEmpty())
-        scenarios = QStringList{QStringLiteral("folder"), QStringLiteral("play"),   QStringLiteral("flood"),
-                                QStringLiteral("portal"), QStringLiteral("backup"), QStringLiteral("calls")};
+        scenarios =
+            QStringList{QStringLiteral("folder"),    QStringLiteral("play"),   QStringLiteral("flood"),
+                        QStringLiteral("portal"),    QStringLiteral("backup"), QStringLiteral("calls"),
+                        QStringLiteral("backupload")};
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -797,6 +893,23 @@ int main(int argc, char* argv[])
                        .arg(medianOf(s.took))
                        .arg(QLatin1String(
                            verdict(!s.worst.isEmpty() && worst <= kBackupWriteGoalMs && s.allOk)))
+                       .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+            continue;
+        }
+        if (s.scenario == QLatin1String("backupload")) {
+            out << QStringLiteral(
+                       "backupload: the periodic backup during a folder load of %1 files into a "
+                       "library of %2 songs: the GUI thread held worst %3 / %4 ms, p99 %5 / %6 "
+                       "(goal <= %7 ms), from the tick to the backup's end %8 ms (median): %9%10\n")
+                       .arg(kFolderSongs)
+                       .arg(kLibrarySongs)
+                       .arg(minOf(s.worst), 0, 'f', 1)
+                       .arg(worst, 0, 'f', 1)
+                       .arg(minOf(s.p99), 0, 'f', 1)
+                       .arg(medianOf(s.p99), 0, 'f', 1)
+                       .arg(kGoalMs)
+                       .arg(medianOf(s.took))
+                       .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
                        .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
             continue;
         }

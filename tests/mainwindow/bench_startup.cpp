@@ -1,16 +1,18 @@
-// bench_startup [RUNS [PLUMO]] [--start-only | --long-only | --exit-write-only]
+// bench_startup [RUNS [PLUMO]] [--start-only | --long-only | --exit-write-only | --first-exit-only]
 //
 // Start: time from process start to the main window shown, and resident
 // memory 10 s after start, of Plumo (a database of 10,000 songs in 20 lists,
 // the portal showing the sample site's home page) beside a reference program
 // (a bare QApplication with one QMainWindow holding a QWebView on
-// about:blank), measured the same way in the same run on a private Xvfb
-// without GL. "Shown" is the X server's MapNotify of the program's first
-// top-level window of main-window size. Goals: start time <= 1.6x the
-// reference's by the median of the paired ratios, memory <= 1.3x. The
-// reference's memory on the same home page is printed beside them, without a
-// goal: it tells the page's share from the player's. PLUMO_BENCH_SMAPS=<folder>
-// keeps each program's /proc/PID/smaps for a breakdown by mapping.
+// about:blank, and the same showing the home page Plumo's portal shows),
+// measured the same way in the same run on a private Xvfb without GL.
+// "Shown" is the X server's MapNotify of the program's first top-level window
+// of main-window size. Goals: start time <= 1.6x the bare reference's by the
+// median of the paired ratios; memory <= 1.2x the reference's on the same
+// home page (the page's own cost is the page's, whoever shows it). Memory
+// against the bare reference is printed beside it, without a goal.
+// PLUMO_BENCH_SMAPS=<folder> keeps each program's /proc/PID/smaps for a
+// breakdown by mapping.
 //
 // Long list: Plumo with 500 and with 100,000 songs in the list on show, each
 // started RUNS times: start to window (goal: 100,000 songs <= 1.5x the start
@@ -19,6 +21,12 @@
 // exit after SIGTERM (goal: <= 1 s with 100,000 songs). The first start of each
 // database is not counted; its exit, which writes the last play list whole, is
 // printed on its own with the same goal.
+//
+// First exit over another list (with the long lists, or alone with
+// --first-exit-only): the list on show of 100,000 songs current, the last play
+// list holding another list of 100,000 songs from the exit before; the first
+// exit replaces it and backs up the database of both lists (goal: every run
+// <= 1 s; at most 5 runs, each from a copy of the same database).
 //
 // Exit write: in this process, the last play list of 100,000 songs written by
 // saveLastPlayList over a stored list of other songs (the first exit after a
@@ -291,15 +299,18 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
                .arg(time, 0, 'f', 2)
                .arg(minOf(timeRatios), 0, 'f', 2)
                .arg(QLatin1String(verdict(!timeRatios.isEmpty() && time <= 1.6)));
-    out << QStringLiteral("memory at 10 s with the sample home page, median of the paired ratios: %1 "
-                          "(min %2, goal <= 1.3): %3\n")
+    const double onPage = medianOf(pageRatios);
+    out << QStringLiteral("memory at 10 s against the reference showing the same home page, median of the "
+                          "ratios: %1 (min %2, goal <= 1.2): %3\n")
+               .arg(onPage, 0, 'f', 2)
+               .arg(minOf(pageRatios), 0, 'f', 2)
+               .arg(QLatin1String(verdict(!pageRatios.isEmpty() && onPage <= 1.2)));
+    out << QStringLiteral(
+               "  for the reader: Plumo against the bare reference on about:blank %1 (min %2), the "
+               "reference on the home page against the bare one %3 (no goal)\n")
                .arg(memory, 0, 'f', 2)
                .arg(minOf(memoryRatios), 0, 'f', 2)
-               .arg(QLatin1String(verdict(!memoryRatios.isEmpty() && memory <= 1.3)));
-    out << QStringLiteral("  for the reader: the reference on the same home page against the bare one %1; "
-                          "Plumo against the reference on the same page %2 (no goal)\n")
-               .arg(ratio(medianOf(pageKiB), medianOf(refKiB)), 0, 'f', 2)
-               .arg(medianOf(pageRatios), 0, 'f', 2);
+               .arg(ratio(medianOf(pageKiB), medianOf(refKiB)), 0, 'f', 2);
     out.flush();
 }
 
@@ -420,6 +431,81 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
     out.flush();
 }
 
+// The first exit after the user turned from one long list to another: the
+// list on show (100,000 songs) is current, and the last play list holds
+// another list of 100,000 songs stored by the exit before; the exit replaces
+// it whole and backs the database up. Each run starts from a copy of the same
+// database, backed up as the exit before left it.
+void benchFirstExitOverAnotherList(int runs, const QString& plumo, const QString& root,
+                                   const QString& runtime, const QString& display, const StandInSite& site,
+                                   MapWatcher& watcher)
+{
+    const int songs = 100000;
+    const QString made = root + QStringLiteral("/public-turned");
+    if (!makeDatabase(made, 2, songs)) {
+        out << "bench_startup: cannot make the database of two lists\n";
+        return;
+    }
+    {
+        database = new LocalDatabase;
+        bool ok = openDatabase(database);
+        const QList<PlayListItem*> other = readFolderMusicItems(database, 2);
+        ok = ok && other.size() == songs && saveLastPlayList(database, other);
+        qDeleteAll(other);
+        ok = ok && updateSettingText(database, QStringLiteral("lasttab"), QStringLiteral("0")) &&
+             updateSettingText(database, QStringLiteral("lasttab_id"), QStringLiteral("1")) &&
+             updateSettingText(database, QStringLiteral("lasttab_musicid"), QStringLiteral("0"));
+        database->connection.close();
+        delete database;
+        database = nullptr;
+        if (!ok) {
+            out << "bench_startup: the other list was not stored as the last play list\n";
+            return;
+        }
+    }
+    const QString file = made + QStringLiteral("/plumo/my.db.sqlite");
+    out << QStringLiteral("first exit over another stored list: %1 runs, two lists of %2 songs, the "
+                          "database %3 MB\n")
+               .arg(runs)
+               .arg(songs)
+               .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
+    out.flush();
+    QList<qint64> exitMs;
+    int over = 0;
+    for (int run = 1; run <= runs; ++run) {
+        const QString publicDir = root + QStringLiteral("/public-turned-%1").arg(run);
+        QDir().mkpath(publicDir + QStringLiteral("/plumo"));
+        if (!QFile::copy(file, publicDir + QStringLiteral("/plumo/my.db.sqlite"))) {
+            out << "bench_startup: cannot copy the database\n";
+            return;
+        }
+        // The backup as the exit before left it: it names the file as it is.
+        qputenv("PUBLIC", publicDir.toLocal8Bit());
+        backupDatabase();
+        const Sample s = measure(plumo, programEnvironment(root, runtime, display, site, publicDir), watcher);
+        out << QStringLiteral("  run %1: window %2 ms, exit %3 ms\n").arg(run).arg(s.shownMs).arg(s.exitMs);
+        out.flush();
+        if (s.exitMs >= 0)
+            exitMs << s.exitMs;
+        if (s.exitMs < 0 || s.exitMs > 1000)
+            ++over;
+        QDir(publicDir).removeRecursively();
+    }
+    std::sort(exitMs.begin(), exitMs.end());
+    const qint64 median = medianOf(exitMs);
+    const qint64 worst = exitMs.isEmpty() ? -1 : exitMs.last();
+    out << QStringLiteral("first exit after SIGTERM over another stored list of %1 songs, the last play list "
+                          "replaced whole and the backup included: median %2 ms, worst %3 ms, %4 of %5 runs "
+                          "over 1000 ms (goal: every run <= 1000 ms): %6\n")
+               .arg(songs)
+               .arg(median)
+               .arg(worst)
+               .arg(over)
+               .arg(runs)
+               .arg(QLatin1String(verdict(exitMs.size() == runs && over == 0)));
+    out.flush();
+}
+
 // The exit's write of the last play list, in this process.
 void benchExitWrite(int runs, const QString& root)
 {
@@ -472,6 +558,7 @@ int main(int argc, char* argv[])
     bool doStart = true;
     bool doLong = true;
     bool doExitWrite = true;
+    bool doFirstExit = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--start-only")) {
@@ -483,6 +570,11 @@ int main(int argc, char* argv[])
         } else if (arg == QLatin1String("--exit-write-only")) {
             doStart = false;
             doLong = false;
+        } else if (arg == QLatin1String("--first-exit-only")) {
+            doStart = false;
+            doLong = false;
+            doExitWrite = false;
+            doFirstExit = true;
         } else {
             positional << arg;
         }
@@ -505,7 +597,8 @@ int main(int argc, char* argv[])
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (doExitWrite)
         benchExitWrite(qMin(runs, 5), root);
-    if (!doStart && !doLong)
+    doFirstExit = doFirstExit || doLong;
+    if (!doStart && !doFirstExit)
         return 0;
 
     Xvfb xvfb;
@@ -539,6 +632,9 @@ int main(int argc, char* argv[])
     }
     if (doLong)
         benchLongList(runs, plumo, root, runtime.path(), xvfb.display, site, watcher);
+    if (doFirstExit)
+        benchFirstExitOverAnotherList(qMin(runs, 5), plumo, root, runtime.path(), xvfb.display, site,
+                                      watcher);
     out << "load average at the end " << QString::fromLatin1(loadAverage()) << "\n";
     return 0;
 }
