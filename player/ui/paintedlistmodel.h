@@ -345,6 +345,11 @@ public:
 protected:
     bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
 
+    // A row joined the list, or left it (taken out; clear() takes every row
+    // at once and calls cleared() instead).
+    virtual void rowJoined(Item*) {}
+    virtual void rowLeft(Item*) {}
+
     // Makes `row` current; false when there is no such row.
     bool setCurrent(int row)
     {
@@ -403,7 +408,17 @@ protected:
         if (at < m_pageEnd)
             m_pageEnd += items.size();
         endInsertRows();
-        recomputeCurrentIndex();
+        // The current row is where it was, or below the rows that joined
+        // above it: a long list is not searched for it.
+        const int moved = m_currentIndex >= at ? m_currentIndex + int(items.size()) : m_currentIndex;
+        if (!m_currentItem)
+            m_currentIndex = -1;
+        else if (moved >= 0 && moved < m_items.size() && m_items.at(moved) == m_currentItem)
+            m_currentIndex = moved;
+        else
+            recomputeCurrentIndex();
+        for (Item* it : qAsConst(items))
+            rowJoined(it);
         for (Item* it : qAsConst(items))
             added(it);
         emit listChanged();
@@ -473,6 +488,7 @@ private:
         if (row < m_pageEnd)
             --m_pageEnd;
         endRemoveRows();
+        rowLeft(it);
         m_queue.removeAll(it);
         if (m_stopItem == it)
             m_stopItem = nullptr;

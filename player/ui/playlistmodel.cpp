@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 
 #include <algorithm>
 
@@ -154,15 +153,11 @@ void PlayListModel::addStored(QList<PlayListItem*> rows, const QList<qint64>& li
 {
     // A list holds a song once: one the list caught up with since its read
     // (shown again while it plays) is there already too.
-    QSet<QString> held;
-    held.reserve(m_items.size());
-    for (const PlayListItem* row : qAsConst(m_items))
-        held.insert(row->value(PlayListItem::MusicKey));
     QList<PlayListItem*> fresh;
     qint64 newest = m_storedUpTo;
     for (int i = 0; i < rows.size(); ++i) {
         const qint64 link = links.value(i);
-        if (link > m_storedUpTo && !held.contains(rows.at(i)->value(PlayListItem::MusicKey))) {
+        if (link > m_storedUpTo && !holdsKey(keyOf(rows.at(i)))) {
             fresh << rows.at(i);
             newest = qMax(newest, link);
         } else {
@@ -242,7 +237,36 @@ void PlayListModel::clear()
 
 void PlayListModel::cleared()
 {
+    m_keys.clear();
     m_playState->resetState();
+}
+
+namespace
+{
+quint64 s_keyReads = 0;
+} // namespace
+
+quint64 PlayListModel::keyReads()
+{
+    return s_keyReads;
+}
+
+QString PlayListModel::keyOf(const PlayListItem* row)
+{
+    ++s_keyReads;
+    return row->value(PlayListItem::MusicKey);
+}
+
+void PlayListModel::rowJoined(PlayListItem* row)
+{
+    ++m_keys[keyOf(row)];
+}
+
+void PlayListModel::rowLeft(PlayListItem* row)
+{
+    const auto it = m_keys.find(keyOf(row));
+    if (it != m_keys.end() && --it.value() <= 0)
+        m_keys.erase(it);
 }
 
 void PlayListModel::rowsRemoved(bool)

@@ -4,6 +4,7 @@
 #include "playlistitem.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -65,8 +66,15 @@ public:
     qint64 storedUpTo() const { return m_storedUpTo; }
     // Rows the store has just linked to this list, `links` their links: a row
     // the list's read took in already (or a song the list holds) is deleted,
-    // the others join at the end.
+    // the others join at the end. Its cost follows the rows handed over, not
+    // the list.
     void addStored(QList<PlayListItem*> rows, const QList<qint64>& links);
+    // Whether a row of the list has the song key `key`.
+    bool holdsKey(const QString& key) const { return m_keys.contains(key); }
+    // Test seam: the rows' song keys read so far by every play list to know
+    // which songs it holds (a row's key once as it joins and once as it
+    // leaves, a handed-over row's once), so that a test can count the work.
+    static quint64 keyReads();
     // The stored row that becomes current once its page joins (a start that
     // resumes deep in a long list); a row made current before that wins.
     void setCurrentWhenRead(int storedRow);
@@ -135,6 +143,9 @@ private slots:
 private:
     void rowsRemoved(bool single) override;
     void cleared() override;
+    void rowJoined(PlayListItem* row) override;
+    void rowLeft(PlayListItem* row) override;
+    static QString keyOf(const PlayListItem* row);
     void completeRows() override;
     void currentRowSet() override;
     void settleCurrentWhenRead();
@@ -156,4 +167,7 @@ private:
     int m_storedList = 0;
     int m_cloudFolder = 0;
     QPair<qint64, qint64> m_storedListMark{-1, -1};
+    // The song keys of the rows, with how many rows have each; kept as rows
+    // join and leave (a row's key does not change while it is in a list).
+    QHash<QString, int> m_keys;
 };

@@ -25,6 +25,13 @@
 //   calls   the portal's site page calls api.appendMusicToList 10,000 times
 //           in one script loop, against the same loop calling an empty script
 //           function instead; each loop blocks the GUI thread while it runs
+//   handover
+//           a list of 100,000 songs on show (stored and read whole before the
+//           scenario), then the portal's page hands over 20 songs one at a
+//           time (api.appendMusicToList, one call each), each up to its row
+//           shown; the figure is the GUI thread's longest hold during each
+//           hand-over (the worst delay of the probes posted meanwhile), its
+//           maximum and median over the hand-overs
 //   backupload
 //           a library of 80,000 songs in a list of its own, then the folder of
 //           10,000 files added to the list on show; once the loader has
@@ -35,7 +42,9 @@
 //           refused is tried again a minute later); printed beside the figure
 //
 // Goal: the worst delay <= 50 ms in every scenario but calls (the median of the
-// runs' worst delays is judged); for the backup, a write waits <= 5 ms for it;
+// runs' worst delays is judged); for the hand-overs, the longest hold of a
+// hand-over <= 50 ms (the median of the runs' maxima is judged); for the
+// backup, a write waits <= 5 ms for it;
 // for calls, the loop of bridge calls takes no more than twice the empty loop
 // (medians of the runs). Under Xvfb when it starts, else offscreen.
 // While the GUI thread keeps a functor waiting more than 40 ms, its stack is
@@ -104,6 +113,8 @@ const double kGoalMs = 50;
 const double kBackupWriteGoalMs = 5;
 const int kBackupSongs = 100000;
 const int kLoopCalls = 10000;
+const int kLongListSongs = 100000;
+const int kHandOvers = 20;
 const int kLibrarySongs = 80000;
 const double kCallsGoalFactor = 2;
 
@@ -462,6 +473,63 @@ Outcome backupDuringLoad(MainWidget* window, const QString& root, const std::fun
 }
 
 // The GUI thread's setting writes while a worker backs the database up.
+// The list on show holds kLongListSongs more songs, read whole; then songs are
+// handed over one at a time. `holds` gets each hand-over's longest hold (ms).
+Outcome handOversToALongList(MainWidget* window, LatencyProbe& probe, const std::function<void()>& mark,
+                             std::vector<double>* holds)
+{
+    const int listId = currentLocalListId > 0 ? currentLocalListId : 1;
+    for (int first = 0; first < kLongListSongs; first += 10000) {
+        QList<PlayListItem*> items;
+        for (int i = first; i < first + 10000; ++i) {
+            auto* item = new PlayListItem;
+            item->insert(PlayListItem::Name, QStringLiteral("Long-list song %1").arg(i));
+            item->insert(PlayListItem::MusicId, QString::number(300000 + i));
+            item->insert(PlayListItem::PlayTime, QStringLiteral("04:00"));
+            item->insert(PlayListItem::FileSize, QStringLiteral("8.1 MB"));
+            item->insert(PlayListItem::UploadHy, QStringLiteral("DJ %1").arg(i % 37));
+            item->insert(PlayListItem::UploadUrl, QStringLiteral("/long/%1.mp3").arg(300000 + i));
+            item->insert(PlayListItem::MusicType, QStringLiteral("0"));
+            item->insert(PlayListItem::MusicKey, newLocalMusicKey());
+            items << item;
+        }
+        const bool stored = addMusicListToFolder(database, items, listId);
+        qDeleteAll(items);
+        if (!stored)
+            return {false, QStringLiteral("the long list was not stored")};
+    }
+    // Shown again: the list is read from the store, the rest in pages.
+    currentLocalListId = listId;
+    PlayListManager::instance()->readPlayLists();
+    PlayListManager::instance()->finishPagedReads();
+    PlayListModel* model = shownList();
+    if (!model || model->count() < kLongListSongs)
+        return {false, QStringLiteral("the long list is not on show")};
+    idle(1000);
+    mark();
+    int joined = 0;
+    for (int i = 0; i < kHandOvers; ++i) {
+        const int before = model->count();
+        const qint64 from = probe.now();
+        const int id = 900000 + i;
+        PlayerTest::runInPortal(
+            window, QStringLiteral("api.appendMusicToList(JSON.stringify({a: '%1', b: 'Handed%20song%20%1', "
+                                   "c: '%2Fhanded%2F%1.mp3', d: '04%3A00', e: '8.1%20MB', f: 'DJ', g: '0', "
+                                   "h: '1', i: '0', j: '0'}))")
+                        .arg(id));
+        if (waitFor([&] { return model->count() > before; }, 60000, 5))
+            ++joined;
+        idle(100);
+        const std::vector<double> delays = probe.delaysMs(from, probe.now());
+        holds->push_back(delays.empty() ? -1 : *std::max_element(delays.begin(), delays.end()));
+        idle(200);
+    }
+    return {joined == kHandOvers, QStringLiteral("%1 of %2 songs joined a list of %3")
+                                      .arg(joined)
+                                      .arg(kHandOvers)
+                                      .arg(model->count() - joined)};
+}
+
 int runBackupChild()
 {
     database = new LocalDatabase;
@@ -600,6 +668,7 @@ int runChild(const QString& scenario, const QString& root, int songs)
     Outcome outcome;
     double apiMs = -1;
     double emptyMs = -1;
+    std::vector<double> holds;
     qint64 measuredTo = -1; // the scenario's own end of the measured time
     if (scenario == QLatin1String("portal")) {
         probe.m_sampling = true;
@@ -628,6 +697,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
             outcome = flood(window, songs);
         else if (scenario == QLatin1String("calls"))
             outcome = callLoops(window, &apiMs, &emptyMs);
+        else if (scenario == QLatin1String("handover"))
+            outcome = handOversToALongList(window, probe, mark, &holds);
         else if (scenario == QLatin1String("backupload"))
             outcome = backupDuringLoad(window, root, mark, &measuredTo, [&probe] { return probe.now(); });
         else
@@ -647,6 +718,10 @@ int runChild(const QString& scenario, const QString& root, int songs)
                             : QStringLiteral(", on the null sink (no device)");
     if (scenario == QLatin1String("calls"))
         std::printf("loops api %.1f empty %.1f\n", apiMs, emptyMs);
+    if (scenario == QLatin1String("handover") && !holds.empty()) {
+        std::sort(holds.begin(), holds.end());
+        std::printf("holds max %.1f median %.1f\n", holds.back(), holds.at(holds.size() / 2));
+    }
     std::printf("result %s worst %.1f p99 %.1f samples %d took %lld ok %d note %s\n", qPrintable(scenario),
                 worst, p99, int(delays.size()), tookMs, outcome.ok ? 1 : 0, qPrintable(outcome.note));
     std::fflush(stdout);
@@ -708,6 +783,8 @@ struct RunResult {
     QString note;
     double apiMs = -1;   // calls: the loop of bridge calls
     double emptyMs = -1; // calls: the same loop calling an empty function
+    double holdMax = -1; // handover: the longest hold of a hand-over
+    double holdMedian = -1;
 };
 
 RunResult runOnce(const QString& scenario, const QString& root, int run, const QString& display,
@@ -769,6 +846,13 @@ RunResult runOnce(const QString& scenario, const QString& root, int run, const Q
                 r.emptyMs = f.at(4).toDouble();
             }
         }
+        if (line.startsWith("holds ")) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() >= 5) {
+                r.holdMax = f.at(2).toDouble();
+                r.holdMedian = f.at(4).toDouble();
+            }
+        }
         if (!line.startsWith("result "))
             continue;
         const QList<QByteArray> f = line.split(' ');
@@ -813,9 +897,9 @@ int main(int argc, char* argv[])
     }
     if (scenarios.isEmpty())
         scenarios =
-            QStringList{QStringLiteral("folder"),    QStringLiteral("play"),   QStringLiteral("flood"),
-                        QStringLiteral("portal"),    QStringLiteral("backup"), QStringLiteral("calls"),
-                        QStringLiteral("backupload")};
+            QStringList{QStringLiteral("folder"),     QStringLiteral("play"),    QStringLiteral("flood"),
+                        QStringLiteral("portal"),     QStringLiteral("backup"),  QStringLiteral("calls"),
+                        QStringLiteral("backupload"), QStringLiteral("handover")};
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -847,6 +931,7 @@ int main(int argc, char* argv[])
         QList<double> worst, p99;
         QList<qint64> took;
         QList<double> apiMs, emptyMs;
+        QList<double> holdMax, holdMedian;
         bool allOk = true;
     };
     QList<Summary> summaries;
@@ -873,6 +958,10 @@ int main(int argc, char* argv[])
             if (r.apiMs >= 0 && r.emptyMs >= 0) {
                 s.apiMs << r.apiMs;
                 s.emptyMs << r.emptyMs;
+            }
+            if (r.holdMax >= 0) {
+                s.holdMax << r.holdMax;
+                s.holdMedian << r.holdMedian;
             }
             s.allOk = s.allOk && r.ok;
         }
@@ -910,6 +999,20 @@ int main(int argc, char* argv[])
                        .arg(kGoalMs)
                        .arg(medianOf(s.took))
                        .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
+                       .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+            continue;
+        }
+        if (s.scenario == QLatin1String("handover")) {
+            const double longest = medianOf(s.holdMax);
+            out << QStringLiteral("handover: the GUI thread's hold per song handed over to a list of %1 on "
+                                  "show: max %2 ms, median %3 ms (medians of the runs; %4 hand-overs a run), "
+                                  "goal: max <= %5 ms: %6%7\n")
+                       .arg(kLongListSongs)
+                       .arg(longest, 0, 'f', 1)
+                       .arg(medianOf(s.holdMedian), 0, 'f', 1)
+                       .arg(kHandOvers)
+                       .arg(kGoalMs)
+                       .arg(QLatin1String(verdict(!s.holdMax.isEmpty() && longest <= kGoalMs && s.allOk)))
                        .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
             continue;
         }

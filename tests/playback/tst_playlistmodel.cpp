@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace
 {
 
@@ -37,6 +40,14 @@ PlayListModel* makeModel(const QStringList& names, QObject* parent)
         items << makeItem(name);
     model->add(items);
     return model;
+}
+
+// A song row of the store: its name is its key.
+PlayListItem* keyedItem(const QString& key)
+{
+    PlayListItem* item = makeItem(key);
+    item->insert(PlayListItem::MusicKey, key);
+    return item;
 }
 
 QStringList names(PlayListModel* model)
@@ -72,6 +83,9 @@ private slots:
     void removeSelectedSelectsTheRowThatTookThePlace();
     void rowBeingEditedIsNotDeleted();
     void queueHoldsOnlyRowsOfTheList();
+    void aStoredBatchJoinsOnceAfterEveryChangeOfTheRows_data();
+    void aStoredBatchJoinsOnceAfterEveryChangeOfTheRows();
+    void aStoredBatchCostsItsRowsNotTheList();
     void itemModelFace();
     void tagUpdaterReadsTagsOrDeletesTheRow();
     void entityAtCarriesTheKeys();
@@ -348,6 +362,125 @@ void TestPlayListModel::queueHoldsOnlyRowsOfTheList()
     QVERIFY(model->next());
     QCOMPARE(model->currentIndex(), 1);
     delete elsewhere;
+}
+
+void TestPlayListModel::aStoredBatchJoinsOnceAfterEveryChangeOfTheRows_data()
+{
+    // The list holds k0 .. k5 (and twice k2 for "a second row"), then its
+    // rows change; then the store hands over `handed`: the songs the list
+    // holds are dropped, the others join at its end.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("handed");
+    QTest::addColumn<QStringList>("joins");
+    QTest::newRow("nothing") << "" << QStringList{"k1", "k9"} << QStringList{"k9"};
+    QTest::newRow("a row added") << "add" << QStringList{"k6", "k9"} << QStringList{"k9"};
+    QTest::newRow("a page read") << "page" << QStringList{"k6", "k9"} << QStringList{"k9"};
+    QTest::newRow("a row removed") << "removeAt" << QStringList{"k2", "k3"} << QStringList{"k2"};
+    QTest::newRow("the selected rows removed")
+        << "removeSelected" << QStringList{"k0", "k1", "k2"} << QStringList{"k1", "k2"};
+    QTest::newRow("the other rows removed")
+        << "removeUnselected" << QStringList{"k0", "k1"} << QStringList{"k1"};
+    QTest::newRow("rows the store let go") << "removeWhere" << QStringList{"k4", "k5"} << QStringList{"k4"};
+    QTest::newRow("a row removed as a duplicate")
+        << "removeDuplicates" << QStringList{"k2", "k9"} << QStringList{"k9"};
+    QTest::newRow("one of two rows of a song removed") << "second" << QStringList{"k2"} << QStringList();
+    QTest::newRow("cleared") << "clear" << QStringList{"k0", "k5"} << QStringList{"k0", "k5"};
+    QTest::newRow("cleared and read again") << "clearAdd" << QStringList{"k0", "k5"} << QStringList{"k5"};
+    QTest::newRow("sorted") << "sort" << QStringList{"k0", "k9"} << QStringList{"k9"};
+    QTest::newRow("reversed") << "reverse" << QStringList{"k0", "k9"} << QStringList{"k9"};
+    QTest::newRow("shuffled") << "shuffle" << QStringList{"k0", "k9"} << QStringList{"k9"};
+    QTest::newRow("dragged") << "move" << QStringList{"k0", "k9"} << QStringList{"k9"};
+}
+
+void TestPlayListModel::aStoredBatchJoinsOnceAfterEveryChangeOfTheRows()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, handed);
+    QFETCH(QStringList, joins);
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("model"), &owner);
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < 6; ++i)
+        rows << keyedItem(QStringLiteral("k%1").arg(i));
+    model->add(rows);
+    if (change == QLatin1String("add")) {
+        model->add(keyedItem(QStringLiteral("k6")));
+    } else if (change == QLatin1String("page")) {
+        model->setPagedRead(std::make_shared<std::atomic<bool>>(false));
+        model->addPage({keyedItem(QStringLiteral("k6"))}, true, 6);
+    } else if (change == QLatin1String("removeAt")) {
+        model->removeAt(2);
+    } else if (change == QLatin1String("removeSelected")) {
+        model->setSelected(1, true);
+        model->setSelected(2, true);
+        model->removeSelected();
+    } else if (change == QLatin1String("removeUnselected")) {
+        model->setSelected(0, true);
+        model->removeUnselected();
+    } else if (change == QLatin1String("removeWhere")) {
+        model->removeRowsWhere([](PlayListItem* row) { return row->value(PlayListItem::MusicKey) == "k4"; });
+    } else if (change == QLatin1String("removeDuplicates")) {
+        PlayListItem* again = keyedItem(QStringLiteral("k2"));
+        again->insert(8, model->item(2)->value(8));
+        model->add(again);
+        model->removeDuplicates();
+        QCOMPARE(model->count(), 6);
+    } else if (change == QLatin1String("second")) {
+        PlayListItem* second = keyedItem(QStringLiteral("k2"));
+        second->insert(8, QStringLiteral("/music/elsewhere.wav"));
+        model->add(second);
+        model->removeItem(second);
+    } else if (change == QLatin1String("clear")) {
+        model->clear();
+    } else if (change == QLatin1String("clearAdd")) {
+        model->clear();
+        model->add(keyedItem(QStringLiteral("k0")));
+    } else if (change == QLatin1String("sort")) {
+        model->sort(1);
+    } else if (change == QLatin1String("reverse")) {
+        model->reverseList();
+    } else if (change == QLatin1String("shuffle")) {
+        model->randomizeList();
+    } else if (change == QLatin1String("move")) {
+        model->setSelected(0, true);
+        model->moveItems(0, 3);
+    }
+    const QStringList before = names(model);
+    QList<PlayListItem*> batch;
+    QList<qint64> links;
+    for (const QString& key : handed) {
+        batch << keyedItem(key);
+        links << 100 + links.size();
+    }
+    model->addStored(batch, links);
+    QCOMPARE(names(model), before + joins);
+    QCOMPARE(model->storedUpTo(), joins.isEmpty() ? qint64(0) : 100 + handed.indexOf(joins.last()));
+}
+
+void TestPlayListModel::aStoredBatchCostsItsRowsNotTheList()
+{
+    // Songs handed over one at a time to a long list: each costs the rows it
+    // brings (its keys read as it is looked for and as it joins), whatever
+    // the length of the list.
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("long"), &owner);
+    const int length = 20000;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < length; ++i)
+        rows << keyedItem(QStringLiteral("k%1").arg(i));
+    model->add(rows);
+    model->setCurrent(length - 1);
+    const quint64 before = PlayListModel::keyReads();
+    const int handOvers = 10;
+    for (int i = 0; i < handOvers; ++i) {
+        model->addStored({keyedItem(QStringLiteral("new%1").arg(i)), keyedItem(QStringLiteral("k7"))},
+                         {2 * i + 1, 2 * i + 2});
+    }
+    QCOMPARE(model->count(), length + handOvers);
+    QCOMPARE(model->item(length)->value(PlayListItem::MusicKey), QStringLiteral("new0"));
+    QCOMPARE(model->currentIndex(), length - 1);
+    QVERIFY2(PlayListModel::keyReads() - before <= quint64(3 * handOvers),
+             qPrintable(QStringLiteral("%1 keys read").arg(PlayListModel::keyReads() - before)));
 }
 
 void TestPlayListModel::itemModelFace()
