@@ -67,9 +67,12 @@ MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
 
     m_player->setRepeatable(currentSetting->playmode == 3);
 
-    if (currentSetting->auto_start) {
+    // The song that was current at the last exit is current again, in the
+    // list it played in; "播放" plays it, and so does the start when it plays
+    // at once.
+    if (currentSetting->auto_start)
         stop();
-        m_playLists->readLastPlayListAsCurrent();
+    if (m_playLists->readLastPlayListAsCurrent() && currentSetting->auto_start) {
         PlayListModel* list = m_playLists->currentPlayList();
         if (list && list->isCurrentWhenReadPending()) {
             // The row of the last exit is further down the list than its first
@@ -102,6 +105,12 @@ void MainLeftWidget::play()
         pause();
         return;
     default:
+        // The row of the last exit, further down the list than the pages read
+        // so far, is current before the list plays.
+        if (PlayListModel* list = m_playLists->currentPlayList()) {
+            if (list->isCurrentWhenReadPending())
+                list->completeRead();
+        }
         startCacheCheck();
         m_player->play(-1);
         return;

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -197,6 +198,109 @@ bool isLastPlayListOfFolder(LocalDatabase* db, int folderId)
             return false;
         any = true;
     }
+}
+
+namespace
+{
+
+// A moved block no longer than this finds its links one song at a time;
+// a longer one (a sort, a reversal) walks the list's links once.
+const int kFewMoved = 1000;
+
+// The places (links, ascending) and the songs they hold now, of the songs
+// `keys` when the list links each of them exactly once; false otherwise.
+bool placesOfSongs(LocalDatabase* db, int folderId, const QStringList& keys, QList<qint64>* places,
+                   QHash<qint64, QString>* held)
+{
+    for (const QString& key : keys) {
+        RawQuery q(db,
+                   QStringLiteral("SELECT id FROM folder_music_list WHERE musickey = ? AND +folderid = ? "
+                                  "LIMIT 2"),
+                   {key, folderId});
+        if (!q.next())
+            return false;
+        const qint64 link = q.integer(0);
+        if (q.next())
+            return false;
+        places->append(link);
+        held->insert(link, key);
+    }
+    std::sort(places->begin(), places->end());
+    return places->size() == held->size();
+}
+
+// The same for the whole list: the links that hold the rows' songs, in the
+// list's order, as often as the rows hold them; `order` gets the rows' songs
+// that the list links, as often as it links them, in the rows' order.
+bool placesOfList(LocalDatabase* db, int folderId, const QStringList& keys, QList<qint64>* places,
+                  QHash<qint64, QString>* held, QStringList* order)
+{
+    QHash<QString, int> wanted;
+    wanted.reserve(keys.size());
+    for (const QString& key : keys)
+        ++wanted[key];
+    RawQuery links(
+        db, QStringLiteral("SELECT id, musickey FROM folder_music_list WHERE folderid = ? ORDER BY id ASC"),
+        {folderId});
+    if (!links.isValid())
+        return false;
+    QHash<QString, int> linked;
+    while (links.next()) {
+        const QString key = links.text(1);
+        auto w = wanted.find(key);
+        if (w == wanted.end() || *w == 0)
+            continue;
+        --*w;
+        places->append(links.integer(0));
+        held->insert(places->last(), key);
+        ++linked[key];
+    }
+    for (const QString& key : keys) {
+        auto l = linked.find(key);
+        if (l == linked.end() || *l == 0)
+            continue;
+        --*l;
+        order->append(key);
+    }
+    return true;
+}
+
+} // namespace
+
+bool storeFolderOrder(LocalDatabase* db, int folderId, const QStringList& keys, int first, int last)
+{
+    if (!db || !db->isOpen())
+        return false;
+    first = qMax(0, first);
+    last = qMin(last, keys.size() - 1);
+    if (first > last)
+        return true;
+    Transaction t(db);
+    bool moved = t.isActive();
+    // Each place (link) of the moved songs takes the song that now comes in
+    // its turn.
+    QList<qint64> places;
+    QHash<qint64, QString> held;
+    QStringList order = keys.mid(first, last - first + 1);
+    if (moved && (order.size() > kFewMoved || !placesOfSongs(db, folderId, order, &places, &held))) {
+        places.clear();
+        held.clear();
+        order.clear();
+        moved = placesOfList(db, folderId, keys, &places, &held, &order);
+    }
+    RawWrite move(db, QStringLiteral("UPDATE folder_music_list SET musickey = ? WHERE id = ?"));
+    moved = moved && move.isValid();
+    for (int i = 0; moved && i < places.size(); ++i) {
+        if (held.value(places.at(i)) == order.at(i))
+            continue;
+        move.bindText(0, order.at(i));
+        move.bindInteger(1, places.at(i));
+        moved = move.run();
+    }
+    if (moved && t.commit())
+        return true;
+    qCWarning(lcStore) << "the new order of local list" << folderId << "was not stored";
+    return false;
 }
 
 qint64 lastFolderLink(LocalDatabase* db, int folderId)

@@ -103,6 +103,9 @@ void MediaPlayer::play(qint64 offset)
         emit startAbandoned();
         return;
     }
+    // A list that marks no row plays from its first, which it then marks.
+    if (list->currentIndex() < 0)
+        list->setCurrent(0);
     PlayListItem* row = list->currentItem();
     if (!row) {
         emit startAbandoned();

@@ -95,6 +95,13 @@ protected:
     // Before the rows are put in a new order: the rows still on their way (a
     // list read in pages) join first, so that the new order takes in all.
     virtual void completeRows() {}
+    // After the rows were put in a new order (a sort, a shuffle, a reversal,
+    // a drag): rows first .. last are the ones that moved.
+    virtual void rowsReordered(int first, int last)
+    {
+        Q_UNUSED(first)
+        Q_UNUSED(last)
+    }
 
     QString m_name;
     int m_currentIndex = 0;
@@ -370,6 +377,16 @@ protected:
         const int row = m_items.indexOf(item);
         return row >= 0 && setCurrent(row);
     }
+    // No row is current (the current index is -1) until one is made current.
+    void clearCurrent()
+    {
+        const int previous = m_currentIndex;
+        m_currentIndex = -1;
+        m_currentItem = nullptr;
+        rowsChanged(previous, previous);
+        emit currentChanged();
+        emit listChanged();
+    }
 
     // The texts of rows first .. first + n - 1, as far as the list goes.
     template <typename Text> QStringList texts(int first, int n, Text text) const
@@ -429,10 +446,13 @@ protected:
     // without one).
     void recomputeCurrentIndex() { m_currentIndex = m_items.indexOf(m_currentItem); }
     // Puts the rows in a new order, keeping the views' indexes on their rows,
-    // then recomputes the current index and emits listChanged().
+    // then recomputes the current index, calls rowsReordered() when the order
+    // changed and emits listChanged().
     void reorder(const QList<Item*>& order)
     {
-        if (order != m_items) {
+        const QList<Item*> previous = m_items;
+        const bool changed = order != previous;
+        if (changed) {
             emit layoutAboutToBeChanged();
             const QModelIndexList before = persistentIndexList();
             QList<Item*> held;
@@ -448,6 +468,15 @@ protected:
             emit layoutChanged();
         }
         recomputeCurrentIndex();
+        if (changed) {
+            int first = 0;
+            while (m_items.at(first) == previous.at(first))
+                ++first;
+            int last = m_items.size() - 1;
+            while (m_items.at(last) == previous.at(last))
+                --last;
+            rowsReordered(first, last);
+        }
         emit listChanged();
     }
 

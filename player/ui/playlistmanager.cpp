@@ -161,6 +161,10 @@ void PlayListManager::readPlayLists()
     PlayListModel* model = replaceSelected(QStringLiteral("value"));
     model->setStoredList(currentLocalListId);
 
+    // The start's read resumes the list on show when it is the list that
+    // played at the last exit.
+    const bool starting = !m_started;
+    m_started = true;
     QList<PlayListItem*> rows;
     int position = -1; // the stored current row, when it belongs to this list
     qint64 pageEnd = 0;
@@ -169,9 +173,14 @@ void PlayListManager::readPlayLists()
     if (recent) {
         rows = readRecentPlayItems(database, currentLocalListId);
     } else {
-        if (currentSetting && currentSetting->lasttab == 0 &&
-            currentSetting->lasttab_id == currentLocalListId && currentSetting->lasttab_musicid >= 0)
-            position = currentSetting->lasttab_musicid;
+        // The stored current row is a row of the last play list: it is a row
+        // of this list only when the list holds the last play list, song for
+        // song in order (the order the list played in is the order it keeps).
+        if (starting && isLastPlayListOfFolder(database, currentLocalListId)) {
+            m_lastPlayListOnShow = model;
+            if (currentSetting && currentSetting->lasttab_musicid >= 0)
+                position = currentSetting->lasttab_musicid;
+        }
         // The window shows after the first page; a current row beyond it
         // becomes current when its page joins.
         firstPage = kFirstPageRows;
@@ -312,28 +321,31 @@ void PlayListManager::appendNotHeld(PlayListModel* model, const QList<PlayListIt
     model->add(joining);
 }
 
-void PlayListManager::readLastPlayListAsCurrent()
+bool PlayListManager::readLastPlayListAsCurrent()
 {
     // The list on show that is also the last play list is held once: it plays.
     // Its stored current row was made current (or is waited for) as it was read.
     PlayListModel* shown = selectedPlayList();
-    const int listId = shown ? shown->storedList() : 0;
-    if (listId >= 1 && currentSetting && currentSetting->lasttab == 0 &&
-        currentSetting->lasttab_id == listId && isLastPlayListOfFolder(database, listId)) {
+    if (shown && shown == m_lastPlayListOnShow) {
         m_current = shown;
         setRepeatableList(m_repeatable);
         setShuffle(m_shuffle);
         emit playListsChanged();
-        return;
+        return true;
     }
     const qint64 lastId = lastLastPlayId(database);
+    if (lastId <= 0)
+        return false;
     qint64 pageEnd = 0;
     const QList<PlayListItem*> rows = readLastPlayListPage(database, 0, lastId, kFirstPageRows, 0, &pageEnd);
     readCurrentPlayLists(rows, QString());
     PlayListModel* model = currentPlayList();
+    // The song that plays is none of the rows of the list on show.
+    if (shown && shown != model)
+        shown->clearCurrent();
     const int position = currentSetting ? currentSetting->lasttab_musicid : 0;
     if (!model || rows.size() < kFirstPageRows || pageEnd >= lastId)
-        return;
+        return true;
     if (position >= rows.size())
         model->setCurrentWhenRead(position);
     LocalDatabase* db = database;
@@ -343,6 +355,7 @@ void PlayListManager::readLastPlayListAsCurrent()
             return readLastPlayListPage(db, after, last, limit, firstRow, end);
         },
         pageEnd, lastId, rows.size());
+    return true;
 }
 
 void PlayListManager::readRestInPages(PlayListModel* model, PageReader read, qint64 after, qint64 last,

@@ -4,6 +4,7 @@
 #include "playlistmodel.h"
 
 #include <QFuture>
+#include <QPointer>
 
 #include <QList>
 #include <QString>
@@ -43,10 +44,13 @@ public slots:
     void readCurrentPlayLists(QList<PlayListItem*> items, QString name);
 
 public:
-    // The last play list as the current list, read as the list on show is:
-    // from its first page, the rest in pages on another thread; its stored
-    // current row becomes current when its page joins.
-    void readLastPlayListAsCurrent();
+    // The start takes up what played at the last exit: the last play list
+    // becomes the current list, its stored current row current (once its page
+    // joins, as it is read like the list on show: from its first page, the
+    // rest in pages on another thread). When the list on show holds it, song
+    // for song in order, that list plays; otherwise the list on show marks no
+    // row. False, and the list on show stays current, when nothing was stored.
+    bool readLastPlayListAsCurrent();
 
     // Rows made of song records, one new row per record; the caller owns them.
     static QList<PlayListItem*> itemsFromEntities(const QList<Entity_Music*>& list);
@@ -97,4 +101,8 @@ private:
     // The list that plays was emptied: the next list read for show plays in
     // its place while the list that plays is the one on show and empty.
     bool m_currentEmptied = false;
+    // The start's read of the list on show has been made.
+    bool m_started = false;
+    // The list on show read at the start when it holds the last play list.
+    QPointer<PlayListModel> m_lastPlayListOnShow;
 };

@@ -149,6 +149,19 @@ void PlayListModel::completeRows()
     }
 }
 
+void PlayListModel::rowsReordered(int first, int last)
+{
+    // A local list keeps the order its user gave it: the store holds the
+    // rows in the order shown, and the next start shows them so.
+    if (m_storedList < 1)
+        return;
+    QStringList keys;
+    keys.reserve(m_items.size());
+    for (const PlayListItem* row : qAsConst(m_items))
+        keys << row->value(PlayListItem::MusicKey);
+    storeFolderOrder(database, m_storedList, keys, first, last);
+}
+
 void PlayListModel::addStored(QList<PlayListItem*> rows, const QList<qint64>& links)
 {
     // A list holds a song once: one the list caught up with since its read

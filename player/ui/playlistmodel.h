@@ -33,6 +33,9 @@ public:
     // Current row.
     PlayListItem* currentItem() const;
     using PaintedRows<PlayListItem>::setCurrent;
+    // No row is current: the list marks none (the song that plays is in
+    // another list). The first row plays when the list is played as it is.
+    using PaintedRows<PlayListItem>::clearCurrent;
     PlayListItem* nextItem();
     bool next();
     bool previous();
@@ -147,6 +150,7 @@ private:
     void rowLeft(PlayListItem* row) override;
     static QString keyOf(const PlayListItem* row);
     void completeRows() override;
+    void rowsReordered(int first, int last) override;
     void currentRowSet() override;
     void settleCurrentWhenRead();
     static void sortRows(QList<PlayListItem*>& rows, int mode);

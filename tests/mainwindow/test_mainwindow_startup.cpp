@@ -19,14 +19,18 @@
 #include "localdatabase.h"
 #include "m_download_widget3.h"
 #include "m_music_widget3.h"
+#include "mainlefttopwidget.h"
+#include "mainleftwidget.h"
 #include "mainwidget.h"
 #include "mainwindowtestsupport.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "plumoresources.h"
+#include "pushbutton.h"
 #include "servertables.h"
 #include "siteconfig.h"
+#include "soundcore.h"
 #include "standinsite.h"
 #include "startup.h"
 
@@ -122,6 +126,70 @@ QStringList songsOfListIn(const QString& databaseFile, const QString& listName)
                     listName);
 }
 
+// A local list `listName` of short local songs named `names`, in that order;
+// answers its id.
+int makeLocalList(const QString& listName, const QStringList& names)
+{
+    Entity_Folder folder;
+    folder.folder_name = listName;
+    const int id = insertFolder(database, &folder);
+    if (id <= 1)
+        return 0;
+    QList<PlayListItem*> rows;
+    for (const QString& name : names) {
+        const QString path = workDir() + QStringLiteral("/%1 %2.wav").arg(listName, name);
+        if (!PlaybackTest::writeWave(path, 3000, name))
+            return 0;
+        const QString key = newLocalMusicKey();
+        auto* item = new PlayListItem;
+        item->insert(PlayListItem::Name, name);
+        item->insert(PlayListItem::MusicId, key);
+        item->insert(PlayListItem::MusicKey, key);
+        item->insert(PlayListItem::PlayTime, QStringLiteral("00:03"));
+        item->insert(PlayListItem::UploadUrl, path);
+        item->insert(PlayListItem::TagPath, path);
+        item->insert(PlayListItem::MusicType, QStringLiteral("1"));
+        rows << item;
+    }
+    const bool stored = addMusicListToFolder(database, rows, id);
+    qDeleteAll(rows);
+    return stored ? id : 0;
+}
+
+QStringList namesOf(const PlayListModel* model)
+{
+    QStringList names;
+    for (const PlayListItem* row : model->items())
+        names << row->value(PlayListItem::Name);
+    return names;
+}
+
+// What a click on the panel's "播放" starts, once it plays.
+QString playClicked(MainWidget* window)
+{
+    auto* panel = window->findChild<MainLeftTopWidget*>();
+    if (!panel)
+        return QString();
+    QTest::mouseClick(panel->playButton(), Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return SoundCore::instance()->state() == Plumo::Playing; }, 30000))
+        return QString();
+    return SoundCore::instance()->url();
+}
+
+// Deletes the window it watches when the test ends, also when a check fails
+// half-way (the next row makes a window of its own); nothing plays on.
+struct WindowGuard {
+    MainWidget*& window;
+    ~WindowGuard()
+    {
+        if (!window)
+            return;
+        window->leftWidget()->stop();
+        delete window;
+        window = nullptr;
+    }
+};
+
 QString handedOverSong(int id, const QString& name)
 {
     return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"/mp3/%1.mp3\",\"d\":\"03%3A10\"}")
@@ -146,6 +214,8 @@ private slots:
     void exitStoresWhatPagesHandedOver();
     void exitSavesTheCurrentRowWhereTheStoreHoldsIt();
     void exitBacksUpAfterItsLastWrite();
+    void theNextStartTakesUpTheSongThatWasCurrent_data();
+    void theNextStartTakesUpTheSongThatWasCurrent();
 
 private:
     StandInSite m_site;
@@ -395,6 +465,10 @@ void TestMainWindowStartup::exitWhileALongListIsReadKeepsItsRow()
     }
     QVERIFY(addMusicListToFolder(database, rows, 1));
     qDeleteAll(rows);
+    // The last exit played this list.
+    rows = readFolderMusicItems(database, 1);
+    QVERIFY(saveLastPlayList(database, rows));
+    qDeleteAll(rows);
     const int lastRow = before + 1100;
     currentSetting->lasttab = 0;
     currentSetting->lasttab_id = 1;
@@ -545,6 +619,115 @@ void TestMainWindowStartup::exitBacksUpAfterItsLastWrite()
     const QString sortedNames = QStringLiteral("SELECT folder_name FROM folder ORDER BY sortid, id");
     QCOMPARE(valuesIn(databaseFilePath(), sortedNames), shown);
     QCOMPARE(valuesIn(databaseBackupPath(), sortedNames), shown);
+}
+
+void TestMainWindowStartup::theNextStartTakesUpTheSongThatWasCurrent_data()
+{
+    QTest::addColumn<QString>("reorder");        // of the list that plays, while it plays
+    QTest::addColumn<bool>("anotherListOnShow"); // at the exit
+    QTest::addColumn<bool>("autoplay");
+    QTest::newRow("sorted") << "sort" << false << false;
+    QTest::newRow("sorted, playing at the start") << "sort" << false << true;
+    QTest::newRow("reversed") << "reverse" << false << false;
+    QTest::newRow("reversed, playing at the start") << "reverse" << false << true;
+    QTest::newRow("shuffled") << "shuffle" << false << false;
+    QTest::newRow("dragged") << "drag" << false << false;
+    QTest::newRow("dragged, playing at the start") << "drag" << false << true;
+    QTest::newRow("sorted, another list on show") << "sort" << true << false;
+    QTest::newRow("sorted, another list on show, playing at the start") << "sort" << true << true;
+    QTest::newRow("as stored, another list on show") << "" << true << false;
+    QTest::newRow("as stored, another list on show, playing at the start") << "" << true << true;
+}
+
+// Row 1 of a local list plays; the list is reordered (the song moves), maybe
+// another list is shown, and the program exits. The next start makes that
+// song current and plays it (at once, or on "播放"); the list on show keeps
+// the order it was shown in, which is the store's, and marks a row only when
+// it is the list that plays.
+void TestMainWindowStartup::theNextStartTakesUpTheSongThatWasCurrent()
+{
+    QFETCH(QString, reorder);
+    QFETCH(bool, anotherListOnShow);
+    QFETCH(bool, autoplay);
+    setUpPlayer(m_site);
+    const QString databaseFile = database->connection.databaseName();
+    static int lists = 0;
+    const QString name = QStringLiteral("Resume %1").arg(++lists);
+    // The song of row 1 sits in the middle of the names' order, so that a sort
+    // either way moves it.
+    const int played = makeLocalList(name, {"Charlie", "Echo", "Alpha", "Delta", "Bravo"});
+    const int other = makeLocalList(name + QStringLiteral(" other"), {"Xray", "Yankee", "Zulu"});
+    QVERIFY(played > 1 && other > 1);
+
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    PlayListManager* manager = PlayListManager::instance();
+    currentLeftTab = 0;
+    currentLocalListId = played;
+    manager->readPlayLists();
+    PlayListModel* list = manager->selectedPlayList();
+    QVERIFY(list->setCurrent(0));
+    manager->activatePlayList(list);
+    const QString song = playClicked(window);
+    QVERIFY(song.endsWith(QStringLiteral("Charlie.wav")));
+    if (reorder == QLatin1String("sort")) {
+        manager->sort(1);
+    } else if (reorder == QLatin1String("reverse")) {
+        manager->reverseList();
+    } else if (reorder == QLatin1String("shuffle")) {
+        manager->randomizeList();
+    } else if (reorder == QLatin1String("drag")) {
+        list->clearSelection();
+        list->setSelected(0, true);
+        list->moveItems(0, 3);
+    }
+    QCOMPARE(list->currentItem()->url(), song);
+    if (anotherListOnShow) {
+        currentLocalListId = other;
+        manager->readPlayLists();
+    }
+    const QStringList shownAtExit = namesOf(manager->selectedPlayList());
+    window->leftWidget()->stop();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+    window = nullptr;
+
+    readSettings(database);
+    currentSetting->auto_start = autoplay;
+    window = new MainWidget(nullptr);
+    currentSetting->auto_start = false;
+    manager = PlayListManager::instance();
+    manager->finishPagedReads();
+    PlayListModel* playing = manager->currentPlayList();
+    PlayListModel* shown = manager->selectedPlayList();
+    QCOMPARE(shown->storedList(), anotherListOnShow ? other : played);
+    // The list on show as it was shown, which is what the store holds.
+    QCOMPARE(namesOf(shown), shownAtExit);
+    QCOMPARE(songsOfListIn(databaseFile, anotherListOnShow ? name + QStringLiteral(" other") : name),
+             shownAtExit);
+    // The song that was current is current; the list on show marks it when
+    // it is the list that plays, else no row.
+    QVERIFY(playing && playing->currentItem());
+    QCOMPARE(playing->currentItem()->url(), song);
+    QCOMPARE(playing == shown, !anotherListOnShow);
+    if (anotherListOnShow) {
+        QCOMPARE(shown->currentIndex(), -1);
+    } else {
+        QVERIFY(shown->item(shown->currentIndex()));
+        QCOMPARE(shown->item(shown->currentIndex())->url(), song);
+    }
+    // And it is what plays.
+    if (autoplay) {
+        QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
+        QCOMPARE(SoundCore::instance()->url(), song);
+    } else {
+        QCOMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+        QCOMPARE(playClicked(window), song);
+    }
+    window->leftWidget()->stop();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
 }
 
 namespace

@@ -861,6 +861,10 @@ void TestPage::theListOnShowIsWhatTheStoreHolds_data()
                                                                            << "dragged";
     QTest::newRow("shuffled while pages arrive") << 1200 << "show shuffle"
                                                  << "shuffled";
+    QTest::newRow("reversed, a short list") << 3 << "show reverse"
+                                            << "reversed";
+    QTest::newRow("sorted, a short list") << 3 << "show sort"
+                                          << "sorted";
 }
 
 void TestPage::theListOnShowIsWhatTheStoreHolds()
@@ -885,7 +889,13 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
     qDeleteAll(rows);
 
     HandOverResult result;
+    QStringList before; // what the list held before it was reordered
     for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step != QLatin1String("show") && step != QLatin1String("store") &&
+            step != QLatin1String("hand")) {
+            before = storedNames(list);
+            QCOMPARE(before.size(), songs + (steps.contains(QLatin1String("store")) ? 1 : 0));
+        }
         if (step == QLatin1String("show")) {
             showLocal(list);
             QCOMPARE(shown()->isPagedReadRunning(), songs > 500);
@@ -911,33 +921,33 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
     }
     PlayListManager::instance()->finishPagedReads();
 
+    // The list on show holds what the store holds, in the store's order: a
+    // reorder is the list's new order.
     const QStringList stored = storedNames(list);
     const QStringList onShow = rowNames(shown());
-    QCOMPARE(onShow.size(), stored.size());
-    if (order == QLatin1String("store")) {
-        QCOMPARE(onShow, stored);
-    } else if (order == QLatin1String("reversed")) {
-        QStringList expected = stored;
+    QCOMPARE(onShow, stored);
+    if (order == QLatin1String("reversed")) {
+        QStringList expected = before;
         std::reverse(expected.begin(), expected.end());
         QCOMPARE(onShow, expected);
     } else if (order == QLatin1String("sorted")) {
         // The direction alternates from one sort to the next.
-        QStringList expected = stored;
+        QStringList expected = before;
         std::sort(expected.begin(), expected.end());
         if (onShow.first() != expected.first())
             std::reverse(expected.begin(), expected.end());
         QCOMPARE(onShow, expected);
     } else if (order == QLatin1String("dragged")) {
-        QStringList expected = stored;
+        QStringList expected = before;
         expected.move(499, 600);
         QCOMPARE(onShow, expected);
-    } else {
+    } else if (order == QLatin1String("shuffled")) {
         QStringList sorted = onShow;
         std::sort(sorted.begin(), sorted.end());
-        QStringList expected = stored;
+        QStringList expected = before;
         std::sort(expected.begin(), expected.end());
         QCOMPARE(sorted, expected);
-        QVERIFY(onShow.mid(500) != stored.mid(500));
+        QVERIFY(onShow.mid(500) != before.mid(500));
     }
 }
 

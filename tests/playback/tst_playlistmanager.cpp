@@ -178,22 +178,32 @@ void TestPlayListManager::readsARecentPlayPeriod()
 void TestPlayListManager::startsAtTheRowOfTheLastExit_data()
 {
     QTest::addColumn<int>("lastRow");
-    QTest::addColumn<int>("lastList");
+    QTest::addColumn<int>("lastList");   // on show at the last exit
+    QTest::addColumn<int>("lastPlayed"); // the list the last play list holds; 0 none
     QTest::addColumn<int>("current");
-    QTest::newRow("row 3 of five") << 3 << 1 << 3;
-    QTest::newRow("a row past the end keeps the first") << 5 << 1 << 0;
-    QTest::newRow("another list keeps the first") << 3 << 2 << 0;
+    QTest::newRow("row 3 of five") << 3 << 1 << 1 << 3;
+    QTest::newRow("a row past the end keeps the first") << 5 << 1 << 1 << 0;
+    QTest::newRow("another list on show at the last exit, this one played") << 3 << 2 << 1 << 3;
+    QTest::newRow("another list played keeps the first") << 3 << 1 << 2 << 0;
+    QTest::newRow("nothing played keeps the first") << 3 << 1 << 0 << 0;
 }
 
+// The stored row is a row of the last play list: the list on show starts at
+// it only when it holds that list.
 void TestPlayListManager::startsAtTheRowOfTheLastExit()
 {
     QFETCH(int, lastRow);
     QFETCH(int, lastList);
+    QFETCH(int, lastPlayed);
     QFETCH(int, current);
+    QList<PlayListItem*> rows = readFolderMusicItems(database, lastPlayed == 2 ? m_longList : lastPlayed);
+    saveLastPlayList(database, rows.mid(0, 5));
+    qDeleteAll(rows);
     currentSetting->lasttab_musicid = lastRow;
     currentSetting->lasttab_id = lastList;
     m_manager = new PlayListManager(nullptr);
     QCOMPARE(m_manager->currentPlayList()->currentIndex(), current);
+    saveLastPlayList(database, QList<PlayListItem*>());
 }
 
 void TestPlayListManager::startsDeepInALongList_data()
@@ -218,6 +228,9 @@ void TestPlayListManager::startsDeepInALongList()
     currentLocalListId = m_longList;
     currentSetting->lasttab_id = m_longList;
     currentSetting->lasttab_musicid = lastRow;
+    QList<PlayListItem*> rows = readFolderMusicItems(database, m_longList);
+    QVERIFY(saveLastPlayList(database, rows)); // the last exit played this list
+    qDeleteAll(rows);
     m_manager = new PlayListManager(nullptr);
     PlayListModel* model = m_manager->currentPlayList();
     QVERIFY(model->count() < kLongList);
@@ -227,6 +240,7 @@ void TestPlayListManager::startsDeepInALongList()
     QCOMPARE(model->count(), kLongList);
     QCOMPARE(model->currentIndex(), current);
     QCOMPARE(model->currentItem()->value(8), QStringLiteral("/music/long-%1.wav").arg(current));
+    saveLastPlayList(database, QList<PlayListItem*>());
 }
 
 // The last play list made current (a start that plays at once) is read as
@@ -386,9 +400,11 @@ void TestPlayListManager::theLastPlayListThatIsTheListOnShowIsHeldOnce_data()
     QTest::addColumn<QString>("lastPlayList"); // made of the list on show
     QTest::addColumn<bool>("heldOnce");
     QTest::newRow("the same songs") << "same" << true;
+    QTest::newRow("the same songs, another list on show at the last exit") << "same, shown later" << true;
     QTest::newRow("the same songs in another order") << "reversed" << false;
     QTest::newRow("one song less") << "shorter" << false;
     QTest::newRow("another list on show at the last exit") << "another list" << false;
+    QTest::newRow("nothing played at the last exit") << "none" << false;
 }
 
 // A start that plays at once reads the last play list; when it holds the
@@ -404,27 +420,39 @@ void TestPlayListManager::theLastPlayListThatIsTheListOnShowIsHeldOnce()
         std::reverse(rows.begin(), rows.end());
     if (lastPlayList == QLatin1String("shorter"))
         delete rows.takeLast();
-    QVERIFY(saveLastPlayList(database, rows));
+    const bool none = lastPlayList == QLatin1String("none");
+    if (none) {
+        qDeleteAll(rows);
+        rows.clear();
+    }
+    saveLastPlayList(database, rows);
     QStringList expected;
     for (PlayListItem* row : qAsConst(rows))
         expected << row->value(8);
     qDeleteAll(rows);
     const bool anotherList = lastPlayList == QLatin1String("another list");
     currentLocalListId = anotherList ? 1 : m_longList;
-    currentSetting->lasttab_id = currentLocalListId;
+    currentSetting->lasttab_id = lastPlayList == QLatin1String("same, shown later") ? 1 : currentLocalListId;
     currentSetting->lasttab_musicid = anotherList ? 4 : 1100;
 
     m_manager = new PlayListManager(nullptr);
     PlayListModel* shown = m_manager->selectedPlayList();
     const int models = m_manager->count();
-    m_manager->readLastPlayListAsCurrent();
+    QCOMPARE(m_manager->readLastPlayListAsCurrent(), !none);
     PlayListModel* playing = m_manager->currentPlayList();
-    QCOMPARE(playing == shown, heldOnce);
-    QCOMPARE(m_manager->count(), heldOnce ? models : models + 1);
+    QCOMPARE(playing == shown, heldOnce || none);
+    QCOMPARE(m_manager->count(), heldOnce || none ? models : models + 1);
     m_manager->finishPagedReads();
+    QCOMPARE(m_manager->selectedPlayList(), shown);
+    if (none) { // the list on show plays, from its first row
+        QCOMPARE(shown->currentIndex(), 0);
+        return;
+    }
     QCOMPARE(urls(playing), expected);
     QCOMPARE(playing->currentIndex(), currentSetting->lasttab_musicid);
-    QCOMPARE(m_manager->selectedPlayList(), shown);
+    // The list on show marks a row only when it is the list that plays.
+    if (!heldOnce)
+        QCOMPARE(shown->currentIndex(), -1);
     saveLastPlayList(database, QList<PlayListItem*>());
 }
 
