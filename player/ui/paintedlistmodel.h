@@ -230,7 +230,18 @@ public:
     {
         if (from == to || from == -1)
             return;
+        // `from` and `to` are rows as the user saw them. The pages still to
+        // come join above the rows added since the read began, which move
+        // down with them; the drop keeps its place among the rows around it.
+        const int pageEnd = m_pageEnd;
+        const int seen = m_items.size();
         completeRows();
+        const int joined = m_pageEnd - pageEnd;
+        auto where = [pageEnd, seen, joined](int row) {
+            return row >= pageEnd && row < seen ? row + joined : row;
+        };
+        from = where(from);
+        to = where(to);
         const QList<int> rows = selectedRows();
         const int shift = to - from;
         QList<Item*> order = m_items;

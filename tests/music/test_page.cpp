@@ -859,6 +859,9 @@ void TestPage::theListOnShowIsWhatTheStoreHolds_data()
                                                << "sorted";
     QTest::newRow("a row dragged below the first page while pages arrive") << 1200 << "show drag"
                                                                            << "dragged";
+    QTest::newRow("a handed-over row dragged into the first page while pages arrive")
+        << 1200 << "show store hand dragup"
+        << "dragged up";
     QTest::newRow("shuffled while pages arrive") << 1200 << "show shuffle"
                                                  << "shuffled";
     QTest::newRow("reversed, a short list") << 3 << "show reverse"
@@ -917,6 +920,13 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
             shown()->moveItems(499, 600);
         } else if (step == QLatin1String("shuffle")) {
             shown()->randomizeList();
+        } else if (step == QLatin1String("dragup")) {
+            // The handed-over row below the first page, dragged to row 10 as
+            // the user sees the list.
+            shown()->clearSelection();
+            shown()->setSelected(500, true);
+            QCOMPARE(shown()->item(500)->value(PlayListItem::Name), QStringLiteral("Handed"));
+            shown()->moveItems(500, 10);
         }
     }
     PlayListManager::instance()->finishPagedReads();
@@ -940,6 +950,10 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
     } else if (order == QLatin1String("dragged")) {
         QStringList expected = before;
         expected.move(499, 600);
+        QCOMPARE(onShow, expected);
+    } else if (order == QLatin1String("dragged up")) {
+        QStringList expected = before;
+        expected.move(expected.indexOf(QStringLiteral("Handed")), 10);
         QCOMPARE(onShow, expected);
     } else if (order == QLatin1String("shuffled")) {
         QStringList sorted = onShow;
