@@ -929,11 +929,10 @@ void MainWidget::saveLastPosition()
     }
     PlayListManager* lists = PlayListManager::instance();
     if (PlayListModel* current = lists ? lists->currentPlayList() : nullptr) {
-        const QList<PlayListItem*> rows = current->items();
-        saveLastPlayList(database, rows);
-        // The current row as the stored list has it, which is how the start reads it.
-        updateSettingText(database, QStringLiteral("lasttab_musicid"),
-                          QString::number(lastPlayListRow(rows, current->currentIndex())));
+        // The current row goes with its list, as the stored list has it, which
+        // is how the start reads it; a list that cannot be stored keeps the
+        // previous list and its row.
+        saveLastPlayListAndRow(database, current->items(), current->currentIndex());
     }
 }
 

@@ -105,8 +105,10 @@ int lastPlayListRow(const QList<PlayListItem*>& items, int row)
     return stored;
 }
 
-bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
+bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items, bool* stored)
 {
+    if (stored)
+        *stored = false;
     if (!db || !db->isOpen())
         return false;
     // The songs as they are written; one without a numeric id or type is
@@ -152,7 +154,28 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items)
         return false;
     if (!t.commit())
         return false;
+    if (stored)
+        *stored = true;
     return last;
+}
+
+bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row)
+{
+    // The row is a row of this list: the two are stored together or not at all.
+    bool stored = false;
+    if (db && db->isOpen()) {
+        Transaction t(db);
+        if (t.isActive()) {
+            saveLastPlayList(db, items, &stored);
+            stored = stored &&
+                     updateSettingText(db, QStringLiteral("lasttab_musicid"),
+                                       QString::number(lastPlayListRow(items, row))) &&
+                     t.commit();
+        }
+    }
+    if (!stored)
+        qCWarning(lcStore) << "the last play list was not stored: the next start takes up the one before";
+    return stored;
 }
 
 QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qint64 lastId, int limit,

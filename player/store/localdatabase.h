@@ -221,7 +221,15 @@ bool deleteRecentPlays(LocalDatabase* db, const QString& musickey, int listId);
 bool clearRecentPlays(LocalDatabase* db);
 
 // ---- Last play list ------------------------------------------------------
-bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items);
+// True when the last row is stored (false for an empty list); `*stored` (when
+// given) tells whether the table now holds the list, in one step: a list the
+// database refuses leaves the one stored before.
+bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items, bool* stored = nullptr);
+// The list that plays and its current row `row` (the setting
+// "lasttab_musicid", stored as lastPlayListRow gives it), in one transaction:
+// both are stored, or (false, logged as a warning) neither and the ones stored
+// before stay together.
+bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row);
 // Where row `row` of `items` is stored by saveLastPlayList (the rows it
 // leaves out are not counted): the current row is saved in these terms.
 int lastPlayListRow(const QList<PlayListItem*>& items, int row);

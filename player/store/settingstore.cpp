@@ -90,7 +90,7 @@ bool updateSetting(const QSqlDatabase& connection, const QString& column, const 
         return false;
     query.addBindValue(value);
     if (!query.exec()) {
-        qCDebug(lcStore) << "setting not written:" << query.lastError().text();
+        qCWarning(lcStore) << "setting not written:" << query.lastError().text();
         return false;
     }
     return true;

@@ -28,14 +28,14 @@ bool StoreQuery::exec()
     if (!m_valid)
         return false;
     if (!m_prepared && !m_query->prepare(m_sql)) {
-        qCDebug(lcStore) << "statement refused:" << m_sql << m_query->lastError().text();
+        qCWarning(lcStore) << "statement refused:" << m_sql << m_query->lastError().text();
         return false;
     }
     m_prepared = true;
     for (int i = 0; i < m_values.size(); ++i)
         m_query->bindValue(i, m_values.at(i));
     if (!m_query->exec()) {
-        qCDebug(lcStore) << "statement failed:" << m_sql << m_query->lastError().text();
+        qCWarning(lcStore) << "statement failed:" << m_sql << m_query->lastError().text();
         return false;
     }
     return true;
@@ -77,7 +77,7 @@ sqlite3_stmt* prepareRaw(sqlite3* h, const QString& sql)
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(h, text.constData(), text.size(), &statement, nullptr) != SQLITE_OK) {
-        qCDebug(lcStore) << "statement refused:" << sql << sqlite3_errmsg(h);
+        qCWarning(lcStore) << "statement refused:" << sql << sqlite3_errmsg(h);
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -118,7 +118,7 @@ bool RawQuery::next()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        qCDebug(lcStore) << "select failed:" << rc;
+        qCWarning(lcStore) << "select failed:" << sqlite3_errstr(rc);
     sqlite3_finalize(m_statement);
     m_statement = nullptr; // finished: no lock is held any longer
     return false;
@@ -174,11 +174,9 @@ bool RawWrite::run()
     if (!m_statement)
         return false;
     const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE)
+        qCWarning(lcStore) << "write failed:" << sqlite3_errmsg(sqlite3_db_handle(m_statement));
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    if (rc != SQLITE_DONE) {
-        qCDebug(lcStore) << "write failed:" << rc;
-        return false;
-    }
-    return true;
+    return rc == SQLITE_DONE;
 }

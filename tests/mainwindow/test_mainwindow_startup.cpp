@@ -126,6 +126,24 @@ QStringList songsOfListIn(const QString& databaseFile, const QString& listName)
                     listName);
 }
 
+// Runs `sql` (a statement that changes the schema) with a connection of the
+// test's own.
+bool runIn(const QString& databaseFile, const QString& sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+        db.setDatabaseName(databaseFile);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+    return ok;
+}
+
 // A local list `listName` of short local songs named `names`, in that order;
 // answers its id.
 int makeLocalList(const QString& listName, const QStringList& names)
@@ -190,6 +208,18 @@ struct WindowGuard {
     }
 };
 
+// Messages of the store's category, from warning up, while it is installed.
+QStringList g_storeWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepStoreWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && qstrcmp(context.category, "plumo.store") == 0)
+        g_storeWarnings << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 QString handedOverSong(int id, const QString& name)
 {
     return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"/mp3/%1.mp3\",\"d\":\"03%3A10\"}")
@@ -216,6 +246,8 @@ private slots:
     void exitBacksUpAfterItsLastWrite();
     void theNextStartTakesUpTheSongThatWasCurrent_data();
     void theNextStartTakesUpTheSongThatWasCurrent();
+    void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow_data();
+    void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow();
 
 private:
     StandInSite m_site;
@@ -728,6 +760,72 @@ void TestMainWindowStartup::theNextStartTakesUpTheSongThatWasCurrent()
     }
     window->leftWidget()->stop();
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+}
+
+void TestMainWindowStartup::aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow_data()
+{
+    QTest::addColumn<QString>("refusal"); // a trigger the database runs at the exit
+    QTest::newRow("the new rows refused (a full disk)")
+        << "BEFORE INSERT ON lastplay_music_list BEGIN SELECT RAISE(ABORT, 'full'); END";
+    QTest::newRow("the old rows cannot be taken out")
+        << "BEFORE DELETE ON lastplay_music_list BEGIN SELECT RAISE(ABORT, 'full'); END";
+    QTest::newRow("the current row refused")
+        << "BEFORE UPDATE OF lasttab_musicid ON setting BEGIN SELECT RAISE(ABORT, 'full'); END";
+}
+
+// An exit whose last play list the store refuses keeps the previous list with
+// the row that belongs to it, and says so in the store's log.
+void TestMainWindowStartup::aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow()
+{
+    QFETCH(QString, refusal);
+    setUpPlayer(m_site);
+    const QString databaseFile = database->connection.databaseName();
+    static int lists = 0;
+    const QString name = QStringLiteral("Refused %1").arg(++lists);
+    const int first = makeLocalList(name, {"One", "Two", "Three"});
+    const int second = makeLocalList(name + QStringLiteral(" next"), {"Four", "Five"});
+    QVERIFY(first > 1 && second > 1);
+    auto playRow = [](int listId, int row) {
+        PlayListManager* manager = PlayListManager::instance();
+        currentLeftTab = 0;
+        currentLocalListId = listId;
+        manager->readPlayLists();
+        PlayListModel* list = manager->selectedPlayList();
+        QVERIFY(list->setCurrent(row));
+        manager->activatePlayList(list);
+    };
+    // The last exit stored the first list, row 2 ("Three") current.
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    playRow(first, 2);
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+    window = nullptr;
+
+    // This run plays row 1 of the second list; the store refuses its exit.
+    readSettings(database);
+    window = new MainWidget(nullptr);
+    playRow(second, 1);
+    QVERIFY(runIn(databaseFile, QStringLiteral("CREATE TRIGGER refuse_exit ") + refusal));
+    g_storeWarnings.clear();
+    g_previousHandler = qInstallMessageHandler(keepStoreWarnings);
+    window->clickExitApp();
+    qInstallMessageHandler(g_previousHandler);
+    settleQuitRequest();
+    delete window;
+    window = nullptr;
+    QVERIFY(runIn(databaseFile, QStringLiteral("DROP TRIGGER refuse_exit")));
+    QVERIFY2(!g_storeWarnings.isEmpty(), "the refused write is not told as a warning");
+
+    readSettings(database);
+    const QList<PlayListItem*> last = readLastPlayList(database);
+    QStringList names;
+    for (const PlayListItem* row : last)
+        names << row->value(PlayListItem::Name);
+    qDeleteAll(last);
+    QCOMPARE(names, QStringList({"One", "Two", "Three"}));
+    QCOMPARE(currentSetting->lasttab_musicid, 2);
 }
 
 namespace
