@@ -200,6 +200,26 @@ bool isLastPlayListOfFolder(LocalDatabase* db, int folderId)
     }
 }
 
+int folderOfLastPlayList(LocalDatabase* db)
+{
+    if (!db || !db->isOpen())
+        return 0;
+    // Only a list that links the last play list's first song can hold it.
+    QList<int> candidates;
+    {
+        RawQuery q(db, QStringLiteral("SELECT DISTINCT folderid FROM folder_music_list WHERE musickey = "
+                                      "(SELECT musickey FROM lastplay_music_list ORDER BY id LIMIT 1) "
+                                      "AND folderid >= 1 ORDER BY folderid"));
+        while (q.next())
+            candidates << int(q.integer(0));
+    }
+    for (int folderId : qAsConst(candidates)) {
+        if (isLastPlayListOfFolder(db, folderId))
+            return folderId;
+    }
+    return 0;
+}
+
 namespace
 {
 

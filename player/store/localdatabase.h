@@ -183,6 +183,9 @@ QStringList readFolderMusicKeys(LocalDatabase* db, int folderId);
 // Whether the last play list holds the songs of the local list `folderId`,
 // all of them and in the same order (false for an empty list).
 bool isLastPlayListOfFolder(LocalDatabase* db, int folderId);
+// The local list that holds the last play list, song for song in order (the
+// first such list); 0 when none does.
+int folderOfLastPlayList(LocalDatabase* db);
 // Stores a new order of a local list, `keys` being the list's rows in their
 // new order and rows `first` .. `last` the ones that moved: the list's songs
 // take the list's places (links) in that order, in one transaction. The list

@@ -343,6 +343,16 @@ bool PlayListManager::readLastPlayListAsCurrent()
     // The song that plays is none of the rows of the list on show.
     if (shown && shown != model)
         shown->clearCurrent();
+    // The local list that played, shown later, is this model, as the list that
+    // plays is whenever its list is shown.
+    if (model) {
+        if (const int listId = folderOfLastPlayList(database)) {
+            const QPair<qint64, qint64> mark = folderLinkMark(database, listId);
+            model->setStoredList(listId);
+            model->setStoredListMark(mark);
+            model->setStoredUpTo(qMax<qint64>(0, mark.second));
+        }
+    }
     const int position = currentSetting ? currentSetting->lasttab_musicid : 0;
     if (!model || rows.size() < kFirstPageRows || pageEnd >= lastId)
         return true;

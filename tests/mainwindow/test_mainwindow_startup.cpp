@@ -750,6 +750,14 @@ void TestMainWindowStartup::theNextStartTakesUpTheSongThatWasCurrent()
         QVERIFY(shown->item(shown->currentIndex()));
         QCOMPARE(shown->item(shown->currentIndex())->url(), song);
     }
+    // The list that played, shown again, is the list that plays.
+    if (anotherListOnShow) {
+        currentLocalListId = played;
+        manager->readPlayLists();
+        QCOMPARE(manager->selectedPlayList(), playing);
+        QCOMPARE(namesOf(playing), songsOfListIn(databaseFile, name));
+        QCOMPARE(playing->currentItem()->url(), song);
+    }
     // And it is what plays.
     if (autoplay) {
         QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
