@@ -1781,15 +1781,7 @@ void TestPage::collectOnlyASiteSong()
     setCloudFolders({{12, QStringLiteral("House")}});
     m_site->setReply("/box_add_dj.asp", actionXml("1", QStringLiteral("收藏成功")));
     popupNotifier->showToast(QStringLiteral("(no toast)"));
-    ModalAnswerer answerer([](QWidget* w) {
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            for (QAction* entry : menu->actions()) {
-                if (entry->text() == QLatin1String("House"))
-                    entry->trigger();
-            }
-        }
-        return true;
-    });
+    ModalAnswerer answerer(ModalAnswerer::choosingMenuEntry(QStringLiteral("House")));
     // Each song of the site is a new one to the collection shown.
     const int id = song != QLatin1String("site") ? 0 : from == QLatin1String("row") ? 555 : 556;
     if (from == QLatin1String("row")) {

@@ -1286,15 +1286,7 @@ void TestPanel::siteActionsOnlyForASiteSong()
     storeVoteRow(3456, storeToday(), QStringLiteral("0"));
     storeVoteRow(0, storeToday(), QStringLiteral("0"));
 
-    ModalAnswerer answerer([](QWidget* w) {
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            for (QAction* entry : menu->actions()) {
-                if (entry->text() == QLatin1String("Party"))
-                    entry->trigger();
-            }
-        }
-        return true;
-    });
+    ModalAnswerer answerer(ModalAnswerer::choosingMenuEntry(QStringLiteral("Party")));
     std::unique_ptr<MiniWidget> mini;
     if (twin == QLatin1String("mini bar")) {
         mini = std::make_unique<MiniWidget>(nullptr);

@@ -845,15 +845,7 @@ void TestRadioPage::siteActionsOnlyForASiteSong()
         song->insert(PlayListItem::MusicType, QStringLiteral("1"));
     }
     m_site.clearRequests();
-    ModalAnswerer answerer([](QWidget* w) {
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            for (QAction* entry : menu->actions()) {
-                if (entry->text() == QLatin1String("Party"))
-                    entry->trigger();
-            }
-        }
-        return true;
-    });
+    ModalAnswerer answerer(ModalAnswerer::choosingMenuEntry(QStringLiteral("Party")));
     RadioListWidget* list = m_page->listView();
     list->grab();
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(x, list->hitBase(0) + 55));

@@ -1,11 +1,26 @@
 #include "modalanswerer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 ModalAnswerer::ModalAnswerer(std::function<bool(QWidget*)> onOpen) : m_onOpen(std::move(onOpen))
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer.start(10);
+}
+
+std::function<bool(QWidget*)> ModalAnswerer::choosingMenuEntry(const QString& text)
+{
+    return [text](QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == text)
+                    entry->trigger();
+            }
+        }
+        return true;
+    };
 }
 
 void ModalAnswerer::poll()

@@ -18,6 +18,9 @@ class ModalAnswerer : public QObject
 public:
     explicit ModalAnswerer(std::function<bool(QWidget*)> onOpen = nullptr);
 
+    // An `onOpen` that chooses the entry named `text` of every pop-up menu.
+    static std::function<bool(QWidget*)> choosingMenuEntry(const QString& text);
+
     // Class names of the windows answered, in order.
     QStringList classes() const { return m_classes; }
     int count() const { return m_classes.size(); }

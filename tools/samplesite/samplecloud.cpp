@@ -167,6 +167,13 @@ QByteArray SampleCloud::songs(const QByteArray& rawQuery)
     return songListXml(ids, true);
 }
 
+void SampleCloud::removeSongsFrom(MemberFolder* folder, const QList<int>& ids)
+{
+    folder->songs.erase(std::remove_if(folder->songs.begin(), folder->songs.end(),
+                                       [&ids](const Entry& entry) { return ids.contains(entry.songId); }),
+                        folder->songs.end());
+}
+
 QByteArray SampleCloud::createFolder(const QByteArray& rawQuery)
 {
     QMutexLocker lock(&m_mutex);
@@ -180,7 +187,8 @@ QByteArray SampleCloud::createFolder(const QByteArray& rawQuery)
     return operationAnswer(QStringLiteral("1"), QStringLiteral("创建成功"), QString::number(id), name);
 }
 
-QByteArray SampleCloud::renameFolder(const QByteArray& rawQuery)
+QByteArray SampleCloud::editFolder(const QByteArray& rawQuery,
+                                   const std::function<QByteArray(MemberFolder*)>& edit)
 {
     QMutexLocker lock(&m_mutex);
     if (memberOf(rawQuery).isEmpty())
@@ -188,11 +196,18 @@ QByteArray SampleCloud::renameFolder(const QByteArray& rawQuery)
     MemberFolder* folder = find(foldersOf(rawQuery), idOf(valueOf(rawQuery, "folderID")));
     if (!folder)
         return noSuchFolder();
-    const QString name = valueOf(rawQuery, "folder_Name").trimmed();
-    if (name.isEmpty())
-        return refused(QStringLiteral("请输入收藏夹名称"));
-    folder->name = name;
-    return made(QStringLiteral("修改成功"));
+    return edit(folder);
+}
+
+QByteArray SampleCloud::renameFolder(const QByteArray& rawQuery)
+{
+    return editFolder(rawQuery, [&rawQuery](MemberFolder* folder) {
+        const QString name = valueOf(rawQuery, "folder_Name").trimmed();
+        if (name.isEmpty())
+            return refused(QStringLiteral("请输入收藏夹名称"));
+        folder->name = name;
+        return made(QStringLiteral("修改成功"));
+    });
 }
 
 QByteArray SampleCloud::deleteFolder(const QByteArray& rawQuery)
@@ -212,29 +227,21 @@ QByteArray SampleCloud::deleteFolder(const QByteArray& rawQuery)
 
 QByteArray SampleCloud::clearFolder(const QByteArray& rawQuery)
 {
-    QMutexLocker lock(&m_mutex);
-    if (memberOf(rawQuery).isEmpty())
-        return noMember();
-    MemberFolder* folder = find(foldersOf(rawQuery), idOf(valueOf(rawQuery, "folderID")));
-    if (!folder)
-        return noSuchFolder();
-    folder->songs.clear();
-    return made(QStringLiteral("清空成功"));
+    return editFolder(rawQuery, [](MemberFolder* folder) {
+        folder->songs.clear();
+        return made(QStringLiteral("清空成功"));
+    });
 }
 
 QByteArray SampleCloud::addSongs(const QByteArray& rawQuery)
 {
-    QMutexLocker lock(&m_mutex);
-    if (memberOf(rawQuery).isEmpty())
-        return noMember();
-    MemberFolder* folder = find(foldersOf(rawQuery), idOf(valueOf(rawQuery, "folderID")));
-    if (!folder)
-        return noSuchFolder();
-    const QList<int> ids = songIdsOf(rawQuery);
-    if (ids.isEmpty())
-        return noSongs();
-    add(folder, ids);
-    return made(QStringLiteral("收藏成功"));
+    return editFolder(rawQuery, [this, &rawQuery](MemberFolder* folder) {
+        const QList<int> ids = songIdsOf(rawQuery);
+        if (ids.isEmpty())
+            return noSongs();
+        add(folder, ids);
+        return made(QStringLiteral("收藏成功"));
+    });
 }
 
 QByteArray SampleCloud::moveSongs(const QByteArray& rawQuery)
@@ -252,9 +259,7 @@ QByteArray SampleCloud::moveSongs(const QByteArray& rawQuery)
     for (MemberFolder& folder : folders) {
         if (&folder == target)
             continue;
-        folder.songs.erase(std::remove_if(folder.songs.begin(), folder.songs.end(),
-                                          [&ids](const Entry& entry) { return ids.contains(entry.songId); }),
-                           folder.songs.end());
+        removeSongsFrom(&folder, ids);
     }
     add(target, ids);
     return made(QStringLiteral("移动成功"));
@@ -269,9 +274,7 @@ QByteArray SampleCloud::removeSongs(const QByteArray& rawQuery)
     if (ids.isEmpty())
         return noSongs();
     for (MemberFolder& folder : foldersOf(rawQuery)) {
-        folder.songs.erase(std::remove_if(folder.songs.begin(), folder.songs.end(),
-                                          [&ids](const Entry& entry) { return ids.contains(entry.songId); }),
-                           folder.songs.end());
+        removeSongsFrom(&folder, ids);
     }
     return made(QStringLiteral("删除成功"));
 }

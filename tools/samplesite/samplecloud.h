@@ -19,7 +19,9 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+
 #include <QString>
+#include <functional>
 
 namespace SampleSite
 {
@@ -64,6 +66,10 @@ private:
     Folders& foldersOf(const QByteArray& rawQuery);
     static MemberFolder* find(Folders& folders, int id);
     void add(MemberFolder* folder, const QList<int>& songIds);
+    static void removeSongsFrom(MemberFolder* folder, const QList<int>& songIds);
+    // The member's folder the query names ("folderID") edited under the lock;
+    // a query without a member or with an unknown folder is refused.
+    QByteArray editFolder(const QByteArray& rawQuery, const std::function<QByteArray(MemberFolder*)>& edit);
 
     QMutex m_mutex;
     QHash<QString, Folders> m_members;
