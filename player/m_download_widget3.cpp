@@ -625,14 +625,14 @@ void M_Download_Widget3::updateTaskInfo()
         sendAffiliateReport();
     if (due.notice)
         showNotice();
-    if (due.news && currentSetting) {
-        const QDate today = QDate::currentDate();
-        if (newsDue(currentSetting->news_showing,
-                    readSettingValue(database, QStringLiteral("lastdisplaynews")), today)) {
-            showNewsDialog();
-            updateSettingText(database, QStringLiteral("lastdisplaynews"),
-                              today.toString(QLatin1String(kDateFormat)));
-        }
+    // The news window opens on its own: while a dialog waits for an answer
+    // (or a menu is open) it would cover it and take no input itself, so it
+    // waits for the first tick without one.
+    if (due.news)
+        m_newsWaiting = true;
+    if (m_newsWaiting && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        m_newsWaiting = false;
+        showNewsIfDue();
     }
 
     DownloadModel* model = queue();
@@ -642,6 +642,19 @@ void M_Download_Widget3::updateTaskInfo()
     for (PlayListItem* item : rowsToStart(model->items(), threadCount)) {
         item->insert(PlayListItem::Status, QStringLiteral("downing"));
         startTask(item);
+    }
+}
+
+void M_Download_Widget3::showNewsIfDue()
+{
+    if (!currentSetting)
+        return;
+    const QDate today = QDate::currentDate();
+    if (newsDue(currentSetting->news_showing, readSettingValue(database, QStringLiteral("lastdisplaynews")),
+                today)) {
+        showNewsDialog();
+        updateSettingText(database, QStringLiteral("lastdisplaynews"),
+                          today.toString(QLatin1String(kDateFormat)));
     }
 }
 

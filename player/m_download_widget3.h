@@ -147,6 +147,7 @@ private:
     void layoutChildren();
     void refreshCounters();
     void showNewsDialog();
+    void showNewsIfDue();
     void showNotice();
     void makeNoticeWindow();
     void sendAffiliateReport();
@@ -221,4 +222,6 @@ private:
     QFutureWatcher<BackupOutcome>* m_backup = nullptr;
     bool m_backupRunning = false;
     int m_backupsStarted = 0;
+    // The news window's turn came while a dialog or menu was open.
+    bool m_newsWaiting = false;
 };

@@ -14,12 +14,15 @@
 #include "httpthread.h"
 #include "listwidget.h"
 #include "m_download_widget3.h"
+#include "news_dialog.h"
 #include "playlistmodel.h"
 #include "playlistslider.h"
 #include "resumefile.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -62,6 +65,8 @@ private slots:
     void timedJobs();
     void newsDecision_data();
     void newsDecision();
+    void newsWaitsForAnOpenDialog_data();
+    void newsWaitsForAnOpenDialog();
     void vipDecision_data();
     void vipDecision();
     void walk_data();
@@ -217,6 +222,57 @@ void TestDownloadPage::newsDecision()
     QFETCH(QString, last);
     QFETCH(bool, due);
     QCOMPARE(newsDue(mode, last, QDate(2026, 3, 15)), due);
+}
+
+void TestDownloadPage::newsWaitsForAnOpenDialog_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("nothing open: at its tick") << QString();
+    QTest::newRow("a dialog waits for an answer") << QStringLiteral("dialog");
+    QTest::newRow("a menu is open") << QStringLiteral("menu");
+}
+
+void TestDownloadPage::newsWaitsForAnOpenDialog()
+{
+    QFETCH(QString, open);
+    m_env.setting.news_showing = 1; // every start
+    Ticks& ticks = m_page->ticks();
+    ticks = Ticks();
+    ticks.affiliateSent = ticks.noticeShown = true;
+    ticks.newsTicks = 80;
+
+    // A question the user has not answered yet, or a menu still open.
+    QDialog question;
+    question.setWindowModality(Qt::ApplicationModal);
+    QMenu menu;
+    menu.addAction(QStringLiteral("entry"));
+    if (open == QLatin1String("dialog")) {
+        question.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &question);
+    } else if (open == QLatin1String("menu")) {
+        menu.popup(QPoint(10, 10));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+    }
+
+    m_page->updateTaskInfo(); // the 81st tick
+    if (!open.isEmpty()) {
+        // The news window would cover the question and take no input itself.
+        QVERIFY(!m_page->newsDialog());
+        m_page->updateTaskInfo();
+        QVERIFY(!m_page->newsDialog());
+        question.hide();
+        menu.hide();
+        QTRY_VERIFY(!QApplication::activeModalWidget() && !QApplication::activePopupWidget());
+        m_page->updateTaskInfo(); // the first tick with nothing open
+    }
+    QVERIFY(m_page->newsDialog());
+    QVERIFY(m_page->newsDialog()->isVisible());
+    // Once a run.
+    m_page->newsDialog()->close();
+    QTRY_VERIFY(!m_page->newsDialog());
+    for (int i = 0; i < 100; ++i)
+        m_page->updateTaskInfo();
+    QVERIFY(!m_page->newsDialog());
 }
 
 void TestDownloadPage::vipDecision_data()
