@@ -14,6 +14,11 @@ DownloadManager::DownloadManager(QObject* parent) : PaintedListManagerOf(parent)
     readSettings();
 }
 
+bool DownloadManager::marksCurrentRowOf(const PaintedListModel*) const
+{
+    return false;
+}
+
 void DownloadManager::sortSelection(int mode)
 {
     Q_UNUSED(mode)

@@ -13,6 +13,9 @@ class DownloadManager : public PaintedListManagerOf<DownloadManager, DownloadMod
 public:
     explicit DownloadManager(QObject* parent = nullptr);
 
+    // Nothing in the queue is current: no row is marked.
+    bool marksCurrentRowOf(const PaintedListModel* model) const override;
+
 signals:
     void currentPlayListChanged(DownloadModel* current, DownloadModel* previous);
     void selectedPlayListChanged(DownloadModel* selected, DownloadModel* previous);

@@ -64,7 +64,8 @@ void FolderListView::paintEvent(QPaintEvent*)
     painter.setFont(m_font);
     const int descent = m_metrics->descent();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const FolderItem* current = m->currentIndex() != -1 ? m->currentItem() : nullptr;
+    const int marked = m->markedRow();
+    const FolderItem* current = marked != -1 ? m->currentItem() : nullptr;
     for (int k = 0; k < m_titles.size(); ++k) {
         const int r = m_first + k;
         const QString& title = m_titles.at(k);
@@ -73,7 +74,7 @@ void FolderListView::paintEvent(QPaintEvent*)
         if (m->isSelected(r))
             painter.drawRect(0, kRowPitch * k, width(), 25);
         QColor text = m_normal;
-        if (r == m->currentIndex()) {
+        if (r == marked) {
             painter.setPen(m_band);
             painter.drawRect(1, kRowPitch * k, width(), 25);
             text = m_current;

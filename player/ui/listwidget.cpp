@@ -250,7 +250,8 @@ void ListWidget::paintEvent(QPaintEvent*)
 
     const int descent = m_metrics->descent();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int currentRow = m->currentIndex();
+    // The row of the song that plays (or that "播放" plays), on that list only.
+    const int currentRow = m->markedRow();
     auto band = [&](int i) {
         painter.setPen(m_selectedBg);
         painter.setBrush(m_selectedBg);

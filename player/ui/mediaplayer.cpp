@@ -103,9 +103,11 @@ void MediaPlayer::play(qint64 offset)
         emit startAbandoned();
         return;
     }
-    // A list that marks no row plays from its first, which it then marks.
+    // A list without a current row plays the row that comes next in it (its
+    // first, or the row that followed the current row taken out), which it
+    // then marks.
     if (list->currentIndex() < 0)
-        list->setCurrent(0);
+        list->setCurrent(list->followingRow());
     PlayListItem* row = list->currentItem();
     if (!row) {
         emit startAbandoned();

@@ -26,6 +26,11 @@ QStringList PaintedListManager::playListNames() const
     return names;
 }
 
+bool PaintedListManager::marksCurrentRowOf(const PaintedListModel*) const
+{
+    return true;
+}
+
 PaintedListModel* PaintedListManager::modelAt(int index) const
 {
     return index >= 0 && index < m_models.size() ? m_models.at(index) : nullptr;

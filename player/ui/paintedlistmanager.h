@@ -33,6 +33,10 @@ public:
     bool isRepeatableList() const { return m_repeatable; }
     bool isShuffle() const { return m_shuffle; }
     bool isAutosave() const { return m_autosave; }
+    // Whether the painted lists mark the current row of `model`: they do,
+    // unless the family's current model is the list that plays, whose current
+    // row alone stands for the song playing (the play lists).
+    virtual bool marksCurrentRowOf(const PaintedListModel* model) const;
 
 signals:
     void playListAdded(int index);

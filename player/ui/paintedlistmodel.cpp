@@ -1,5 +1,6 @@
 #include "paintedlistmodel.h"
 
+#include "paintedlistmanager.h"
 #include "playlistitem.h"
 
 #include <QDateTime>
@@ -37,6 +38,14 @@ PaintedListModel::PaintedListModel(const QString& name, QObject* parent)
 quint32 PaintedListModel::nextRandom()
 {
     return listRandom().generate();
+}
+
+int PaintedListModel::markedRow() const
+{
+    const auto* manager = qobject_cast<const PaintedListManager*>(parent());
+    if (manager && !manager->marksCurrentRowOf(this))
+        return -1;
+    return currentIndex();
 }
 
 void PaintedListModel::setName(const QString& name)

@@ -30,7 +30,12 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString& name);
-    int currentIndex() const { return m_currentIndex; }
+    // The current row; -1 while none is (see m_currentLeft).
+    int currentIndex() const { return m_currentLeft ? -1 : m_currentIndex; }
+    // The row the painted lists mark as the current one, -1 for none: the
+    // current row, when the list's manager has it marked (of the play lists,
+    // only the list that plays marks its row).
+    int markedRow() const;
     // The last value given to prepareForRepeatablePlaying.
     bool isRepeatable() const { return m_repeatable; }
 
@@ -105,6 +110,14 @@ protected:
 
     QString m_name;
     int m_currentIndex = 0;
+    // Rows taken out while current leave no row current (the play lists: the
+    // song goes on playing, and no other row is marked as the one that
+    // plays); m_currentIndex then stands on the row above the one taken out
+    // (-1: the top), where the play order goes on from. Otherwise the row
+    // that comes to the current index becomes current.
+    bool m_currentMayLeave = false;
+    // The current row was taken out: no row is current.
+    bool m_currentLeft = false;
     bool m_repeatable = false;
     SelectionRange m_selection;
 };
@@ -288,8 +301,7 @@ public:
         if (!inRange(row))
             return;
         disposeRow(takeOut(row));
-        if (m_currentIndex >= row && m_currentIndex != 0)
-            --m_currentIndex;
+        followRemoval(row);
         settleAfterRemoval(true);
     }
     void removeItem(Item* item)
@@ -373,8 +385,9 @@ protected:
     {
         if (!inRange(row))
             return false;
-        const int previous = m_currentIndex;
+        const int previous = currentIndex();
         m_currentIndex = row;
+        m_currentLeft = false;
         m_currentItem = m_items.at(row);
         currentRowSet();
         rowsChanged(previous, previous);
@@ -391,8 +404,9 @@ protected:
     // No row is current (the current index is -1) until one is made current.
     void clearCurrent()
     {
-        const int previous = m_currentIndex;
+        const int previous = currentIndex();
         m_currentIndex = -1;
+        m_currentLeft = false;
         m_currentItem = nullptr;
         rowsChanged(previous, previous);
         emit currentChanged();
@@ -422,7 +436,7 @@ protected:
         if (items.isEmpty())
             return;
         at = qBound(0, at, m_items.size());
-        if (m_items.isEmpty() && firstBecomesCurrent)
+        if (m_items.isEmpty() && firstBecomesCurrent && !m_currentLeft)
             m_currentItem = items.first();
         beginInsertRows(QModelIndex(), at, at + items.size() - 1);
         if (at == m_items.size()) {
@@ -439,7 +453,9 @@ protected:
         // The current row is where it was, or below the rows that joined
         // above it: a long list is not searched for it.
         const int moved = m_currentIndex >= at ? m_currentIndex + int(items.size()) : m_currentIndex;
-        if (!m_currentItem)
+        if (m_currentLeft)
+            m_currentIndex = moved; // still above the rows that came after the current row
+        else if (!m_currentItem)
             m_currentIndex = -1;
         else if (moved >= 0 && moved < m_items.size() && m_items.at(moved) == m_currentItem)
             m_currentIndex = moved;
@@ -532,8 +548,10 @@ private:
         m_queue.removeAll(it);
         if (m_stopItem == it)
             m_stopItem = nullptr;
-        if (m_currentItem == it)
+        if (m_currentItem == it) {
             m_currentItem = nullptr;
+            m_currentLeft = m_currentMayLeave;
+        }
         return it;
     }
 
@@ -565,15 +583,24 @@ private:
             }
             disposeRow(takeOut(row));
             last = row;
-            if (m_currentIndex >= row && m_currentIndex != 0)
-                --m_currentIndex;
+            followRemoval(row);
         }
         return last;
     }
 
+    // The current index after row `row` was taken out: it follows the rows
+    // above it. Removing the current row 0 keeps it at 0, where the next row
+    // comes, unless the current row may leave the list (the index then
+    // stands above it).
+    void followRemoval(int row)
+    {
+        if (m_currentIndex >= row && (m_currentIndex != 0 || m_currentLeft))
+            --m_currentIndex;
+    }
+
     void settleAfterRemoval(bool single)
     {
-        m_currentItem = item(m_currentIndex);
+        m_currentItem = m_currentLeft ? nullptr : item(m_currentIndex);
         rowsRemoved(single);
         emit listChanged();
         emit countChanged();
@@ -588,6 +615,7 @@ private:
         m_pageEnd = 0;
         m_queue.clear();
         m_currentIndex = 0;
+        m_currentLeft = false;
         m_currentItem = nullptr;
         m_stopItem = nullptr;
         for (Item* it : rows)

@@ -1,6 +1,7 @@
 #include "paintedlistview.h"
 
 #include "mediaplayer.h"
+#include "paintedlistmanager.h"
 #include "paintedlistmodel.h"
 #include "plumo.h"
 #include "skin.h"
@@ -156,6 +157,11 @@ void PaintedListView::showModel(PaintedListModel* selected, PaintedListModel* pr
                 Qt::UniqueConnection);
         connect(m_model, &PaintedListModel::listChanged, this, &PaintedListView::updateList,
                 Qt::UniqueConnection);
+        // Whether the list marks its current row follows its manager (the
+        // list that plays changes).
+        if (auto* manager = qobject_cast<PaintedListManager*>(m_model->parent()))
+            connect(manager, &PaintedListManager::playListsChanged, this, QOverload<>::of(&QWidget::update),
+                    Qt::UniqueConnection);
     }
 }
 
@@ -194,8 +200,10 @@ void PaintedListView::recenterCurrent()
 {
     if (m_scrolling || m_rows == 0 || !m_model)
         return;
-    // A current row outside the window comes to its middle.
-    const int current = m_model->currentIndex();
+    // A marked current row outside the window comes to its middle.
+    const int current = m_model->markedRow();
+    if (current < 0)
+        return;
     if (m_first + m_rows < current + 1)
         m_first = qMin(m_model->count() - m_rows, current - m_rows / 2);
     else if (m_first > current)

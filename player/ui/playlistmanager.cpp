@@ -52,6 +52,11 @@ PlayListManager::~PlayListManager()
         read.waitForFinished();
 }
 
+bool PlayListManager::marksCurrentRowOf(const PaintedListModel* model) const
+{
+    return model && model == m_current.data();
+}
+
 int PlayListManager::playMode() const
 {
     return currentSetting ? currentSetting->playmode : 1;
@@ -133,6 +138,7 @@ void PlayListManager::emptyModels(const std::function<bool(const PlayListModel*)
     if (shown && shown != playing) {
         m_current = shown;
         removePlayList(playing);
+        emit playListsChanged(); // the list on show marks its row
     }
     m_currentEmptied = true;
     emit playingListEmptied();

@@ -23,6 +23,10 @@ public:
     explicit PlayListManager(QObject* parent);
     ~PlayListManager() override;
 
+    // Only the list that plays (the current list) marks its current row: the
+    // row of the song that plays, or that "播放" plays.
+    bool marksCurrentRowOf(const PaintedListModel* model) const override;
+
 signals:
     void currentPlayListChanged(PlayListModel* current, PlayListModel* previous);
     void selectedPlayListChanged(PlayListModel* selected, PlayListModel* previous);

@@ -30,6 +30,7 @@ bool sortDescending = false;
 PlayListModel::PlayListModel(const QString& name, QObject* parent) : PaintedRows<PlayListItem>(name, parent)
 {
     m_blockedRowsStayWhenMovingUp = true;
+    m_currentMayLeave = true;
     m_playState = new NormalPlayState(this);
     m_loader = new FileLoader(this);
     // Rows cross from the loader's thread a stored batch at a time: one add, so
@@ -57,9 +58,17 @@ PlayListModel::~PlayListModel()
 
 PlayListItem* PlayListModel::currentItem() const
 {
-    if (m_items.isEmpty())
+    if (m_items.isEmpty() || m_currentLeft)
         return nullptr;
     return m_items.at(qBound(0, qMin(m_items.size() - 1, m_currentIndex), m_items.size() - 1));
+}
+
+int PlayListModel::followingRow() const
+{
+    if (m_items.isEmpty())
+        return -1;
+    const int row = m_currentIndex + 1;
+    return row >= 0 && row < m_items.size() ? row : 0;
 }
 
 PlayListItem* PlayListModel::nextItem()
@@ -78,7 +87,9 @@ PlayListItem* PlayListModel::nextItem()
 
 bool PlayListModel::next()
 {
-    if (m_stopItem == currentItem()) {
+    // The song after which play stops (none in an empty list); while no row
+    // is current, the next row plays.
+    if (m_stopItem == currentItem() && !m_currentLeft) {
         m_stopItem = nullptr;
         emit listChanged();
         return false;

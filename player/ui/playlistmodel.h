@@ -30,8 +30,16 @@ public:
     PlayListModel(const QString& name, QObject* parent);
     ~PlayListModel() override;
 
-    // Current row.
+    // Current row: null while no row is current (the current row was taken
+    // out; its song may go on playing, but it is no row of the list).
     PlayListItem* currentItem() const;
+    // Where the play order goes on from: the current row or, while none is,
+    // the row above the one that was current (-1: the top).
+    int playOrderIndex() const { return m_currentIndex; }
+    // The row after that one in the list's order, the first after the last
+    // (-1 in an empty list): while no row is current, the row that followed
+    // the one taken out.
+    int followingRow() const;
     using PaintedRows<PlayListItem>::setCurrent;
     // No row is current: the list marks none (the song that plays is in
     // another list). The first row plays when the list is played as it is.

@@ -17,7 +17,7 @@ bool NormalPlayState::next()
     const int n = m_model->count();
     if (n <= 0)
         return false;
-    const int cur = m_model->currentIndex();
+    const int cur = m_model->playOrderIndex();
     if (cur == n - 1)
         return m_model->isRepeatableList() ? m_model->setCurrent(0) : false;
     return m_model->setCurrent(cur + 1);
@@ -29,6 +29,11 @@ bool NormalPlayState::previous()
     if (n <= 0)
         return false;
     const int cur = m_model->currentIndex();
+    if (cur < 0) {
+        // No row is current: the row above the one that was, or the last.
+        const int above = m_model->playOrderIndex();
+        return m_model->setCurrent(above >= 0 && above < n ? above : n - 1);
+    }
     if (cur <= 0 && !m_model->isRepeatableList())
         return false;
     if (m_model->setCurrent(cur - 1))
@@ -41,7 +46,7 @@ int NormalPlayState::nextIndex()
     const int n = m_model->count();
     if (n == 0)
         return -1;
-    const int cur = m_model->currentIndex();
+    const int cur = m_model->playOrderIndex();
     if (cur == n - 1)
         return m_model->isRepeatableList() ? 0 : -1;
     return cur + 1;
@@ -62,7 +67,7 @@ void ShufflePlayState::prepare()
 {
     resetState();
     const int n = m_model->count();
-    const int cur = m_model->currentIndex();
+    const int cur = m_model->playOrderIndex();
     for (int i = 0; i < n; ++i) {
         if (i != cur)
             m_shuffledIndexes.append(i);

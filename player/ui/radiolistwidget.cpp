@@ -351,7 +351,7 @@ void RadioListWidget::paintEvent(QPaintEvent*)
             layoutDirection() == Qt::LeftToRight ? 50 : width() - m_metrics->horizontalAdvance(name) + 30;
         const QString imageUrl = m_imageUrls.value(s);
 
-        if (m->currentIndex() == row) {
+        if (m->markedRow() == row) {
             const QRect band(1, s * kRowPitch, width(), 83);
             painter.setPen(m_selectedBackground);
             painter.setBrush(m_selectedBackground);

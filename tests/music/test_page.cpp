@@ -674,8 +674,14 @@ void TestPage::handOver()
     QCOMPARE(folders()->currentItem()->name(), listShown);
     QCOMPARE(rowNames(shown()), rows);
     QCOMPARE(storedNames(currentLocalListId), rows);
-    QCOMPARE(shown()->currentItem()->value(PlayListItem::Name),
-             current == QLatin1String("-") ? QStringLiteral("Old") : current);
+    // Nothing played: no song handed over became current ("Old" is, or no row
+    // when the song of an earlier row that played left the list with the
+    // store's reset).
+    const PlayListItem* currentRow = shown()->currentItem();
+    if (current == QLatin1String("-"))
+        QVERIFY(!currentRow || currentRow->value(PlayListItem::Name) == QLatin1String("Old"));
+    else
+        QCOMPARE(currentRow ? currentRow->value(PlayListItem::Name) : QString(), current);
     QCOMPARE(folderNames(folders()).last(), QStringLiteral("最近播放"));
     QVERIFY(m_page->loginPanelWidget()->isHidden());
 }

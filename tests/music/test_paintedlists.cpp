@@ -7,6 +7,7 @@
 #include "downloadlistwidget.h"
 #include "downloadmanager.h"
 #include "downloadmodel.h"
+#include "entity_music.h"
 #include "folderitem.h"
 #include "folderlistview.h"
 #include "foldermanager.h"
@@ -193,6 +194,8 @@ private slots:
     void managersShareTheirRules();
     void renderTheLists_data() { addLists(); }
     void renderTheLists();
+    void aRowIsMarkedCurrentOnlyWhereItIs_data();
+    void aRowIsMarkedCurrentOnlyWhereItIs();
 };
 
 void TestPaintedLists::initTestCase()
@@ -601,6 +604,194 @@ void TestPaintedLists::renderTheLists()
     if (!out.isEmpty())
         QVERIFY(desk.save(
             QDir(out).filePath(QStringLiteral("list_%1.png").arg(QString(list).replace(' ', '_')))));
+}
+
+namespace
+{
+
+// The row slots of `view` (`pitch` pixels each) where the current row's colour
+// ("#ffb400") is drawn, rendered over the page's backdrop; the picture is kept
+// as `name` in PLUMO_RENDER_DIR when that is set.
+QList<int> slotsDrawnCurrent(QWidget* view, int pitch, const QString& name)
+{
+    QPixmap desk(view->size());
+    desk.fill(QColor(38, 52, 66));
+    view->render(&desk, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QString out = qEnvironmentVariable("PLUMO_RENDER_DIR");
+    if (!out.isEmpty())
+        desk.save(QDir(out).filePath(name + QStringLiteral(".png")));
+    const QImage image = desk.toImage();
+    QList<int> found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() >= 240 && c.green() >= 160 && c.green() <= 195 && c.blue() <= 40) {
+                if (!found.contains(y / pitch))
+                    found << y / pitch;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void TestPaintedLists::aRowIsMarkedCurrentOnlyWhereItIs_data()
+{
+    // Each list shows five rows "0" .. "4" of a model of its own manager.
+    // `marked`: the row drawn as the current one (-1: none). A song list marks
+    // the row of the song that plays (or that "播放" plays) only on the list
+    // that plays; the local lists mark the entry on show, the stations the
+    // station chosen, the download queue nothing.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("marked");
+    QTest::newRow("songs: the list that plays") << "songs"
+                                                << "plays" << 2;
+    QTest::newRow("songs: a cloud list read for show while another plays") << "songs"
+                                                                           << "cloud" << -1;
+    QTest::newRow("songs: the list on show after another list began to play") << "songs"
+                                                                              << "radio" << -1;
+    QTest::newRow("songs: the row that plays taken out") << "songs"
+                                                         << "taken out" << -1;
+    QTest::newRow("songs: the row that plays taken out among a selection") << "songs"
+                                                                           << "selection out" << -1;
+    QTest::newRow("songs: the next song after the one taken out") << "songs"
+                                                                  << "next" << 2;
+    QTest::newRow("local lists: the entry on show") << "local lists"
+                                                    << "plays" << 2;
+    QTest::newRow("local lists: the entry on show taken out, its neighbour shows") << "local lists"
+                                                                                   << "taken out" << 1;
+    QTest::newRow("stations: none chosen yet") << "stations"
+                                               << "filled" << -1;
+    QTest::newRow("stations: the station chosen") << "stations"
+                                                  << "plays" << 2;
+    QTest::newRow("downloads: nothing is current") << "downloads"
+                                                   << "plays" << -1;
+}
+
+void TestPaintedLists::aRowIsMarkedCurrentOnlyWhereItIs()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, how);
+    QFETCH(int, marked);
+    Behind behind;
+    behind.resize(300, 300);
+    std::unique_ptr<PaintedListManager> manager;
+    PaintedListModel* model = nullptr;
+    PaintedListView* view = nullptr;
+    int pitch = 26;
+    if (list == QLatin1String("songs")) {
+        auto* m = new PlayListManager(nullptr);
+        manager.reset(m);
+        PlayListModel* songs = m->selectedPlayList();
+        QCOMPARE(m->currentPlayList(), songs);
+        QList<PlayListItem*> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << songRow(i);
+        songs->add(rows);
+        songs->setCurrent(2);
+        if (how == QLatin1String("cloud")) {
+            // The songs of a cloud folder, read for show while the list
+            // above plays.
+            QList<Entity_Music*> cloud;
+            for (int i = 0; i < 5; ++i) {
+                auto* song = new Entity_Music;
+                song->name = QString::number(i);
+                song->playtime = QStringLiteral("03:00");
+                cloud << song;
+            }
+            m->readPlayLists(&cloud);
+            qDeleteAll(cloud);
+            QVERIFY(m->selectedPlayList() != songs);
+            QCOMPARE(m->currentPlayList(), songs);
+            songs = m->selectedPlayList();
+        } else if (how == QLatin1String("radio")) {
+            m->readCurrentPlayLists(QList<PlayListItem*>{songRow(7)}, QStringLiteral("radio"));
+            QVERIFY(m->currentPlayList() != songs);
+        } else if (how == QLatin1String("selection out")) {
+            for (int row : {1, 2, 3})
+                songs->setSelected(row, true);
+            songs->removeSelected();
+            QCOMPARE(songs->count(), 2);
+        } else if (how != QLatin1String("plays")) {
+            songs->removeAt(2);
+            QCOMPARE(songs->count(), 4);
+            if (how == QLatin1String("next")) {
+                // The song that followed the one taken out plays next.
+                QVERIFY(songs->next());
+                QCOMPARE(songs->currentItem()->value(PlayListItem::Name), QStringLiteral("3"));
+            }
+        }
+        auto* songView = new ListWidget(&behind);
+        songView->setModel(songs);
+        model = songs;
+        view = songView;
+    } else if (list == QLatin1String("local lists")) {
+        auto* m = new FolderManager(nullptr);
+        manager.reset(m);
+        FoldersModel* folders = m->selectedPlayList();
+        folders->clear();
+        QList<FolderItem*> entries;
+        for (int i = 0; i < 5; ++i) {
+            auto* entry = new FolderItem;
+            entry->insert(FolderItem::Id, QString::number(100 + i));
+            entry->insert(FolderItem::Name, QString::number(i));
+            entries << entry;
+        }
+        folders->add(entries);
+        folders->setCurrent(2);
+        if (how == QLatin1String("taken out"))
+            folders->removeAt(2);
+        auto* folderView = new FolderListView(&behind);
+        folderView->setModel(folders);
+        model = folders;
+        view = folderView;
+    } else if (list == QLatin1String("stations")) {
+        auto* m = new RadioManager(nullptr);
+        manager.reset(m);
+        RadioModel* stations = m->selectedPlayList();
+        QList<RadioItem*> items;
+        for (int i = 0; i < 5; ++i) {
+            auto* station = new RadioItem;
+            station->insert(RadioItem::Id, QString::number(100 + i));
+            station->insert(RadioItem::Name, QString::number(i));
+            station->insert(RadioItem::LikeCount, QStringLiteral("1"));
+            items << station;
+        }
+        stations->add(items);
+        if (how == QLatin1String("plays"))
+            stations->setCurrent(2);
+        auto* stationView = new RadioListWidget(&behind);
+        stationView->setModel(stations);
+        model = stations;
+        view = stationView;
+        pitch = RadioListWidget::kRowPitch;
+    } else {
+        auto* m = new DownloadManager(nullptr);
+        manager.reset(m);
+        DownloadModel* queue = m->selectedPlayList();
+        QList<PlayListItem*> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << songRow(i);
+        queue->add(rows);
+        auto* queueView = new DownloadListWidget(&behind);
+        queueView->setModel(queue);
+        model = queue;
+        view = queueView;
+        pitch = DownloadListWidget::kRowPitch;
+    }
+    view->setGeometry(0, 0, 300, pitch * 7);
+    behind.show();
+    QCOMPARE(model->markedRow(), marked);
+    const QString picture = QStringLiteral("marked_%1_%2").arg(list, how).replace(' ', '_');
+    const QList<int> drawn = slotsDrawnCurrent(view, pitch, picture);
+    // The stations' pictures hold the colour too: there the row the view
+    // asks for is what counts (the chosen station is drawn expanded).
+    if (list != QLatin1String("stations"))
+        QCOMPARE(drawn, marked < 0 ? QList<int>() : QList<int>{marked});
+    delete view;
 }
 
 QTEST_MAIN(TestPaintedLists)

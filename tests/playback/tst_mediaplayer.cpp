@@ -82,6 +82,8 @@ private slots:
     void nextTrackIsQueuedGaplessly_data();
     void nextTrackIsQueuedGaplessly();
     void aSongWhoseListLostItsSongsStops();
+    void aSongTakenOutOfItsListPlaysOn_data();
+    void aSongTakenOutOfItsListPlaysOn();
 
 private:
     PlayListModel* playList(const QList<PlayListItem*>& rows);
@@ -480,6 +482,83 @@ void TestMediaPlayer::aSongWhoseListLostItsSongsStops()
     QTRY_VERIFY(!list);
     m_player->next();
     QCOMPARE(m_core->state(), Plumo::Stopped);
+}
+
+void TestMediaPlayer::aSongTakenOutOfItsListPlaysOn_data()
+{
+    // Songs a, b, c, d; row `current` plays and rows `removed` are taken out
+    // of the list (one: removeAt, more: removeSelected) while it plays. Then
+    // `then`: "end" lets it play to its end, "next" is "下一首", "stop play"
+    // is a stop and "播放". `plays`: the song that plays afterwards.
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("removed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("plays");
+    QTest::newRow("b taken out plays to its end, then c") << 1 << QList<int>{1} << "end"
+                                                          << "c";
+    QTest::newRow("the first row taken out: 下一首 plays the row that followed it")
+        << 0 << QList<int>{0} << "next"
+        << "b";
+    QTest::newRow("taken out among a selection: 下一首 plays the row after the selection")
+        << 1 << QList<int>{0, 1, 2} << "next"
+        << "d";
+    QTest::newRow("stopped after it was taken out: 播放 plays the row that followed it")
+        << 2 << QList<int>{2} << "stop play"
+        << "d";
+    QTest::newRow("the last row taken out plays to its end, then the first") << 3 << QList<int>{3} << "end"
+                                                                             << "a";
+}
+
+void TestMediaPlayer::aSongTakenOutOfItsListPlaysOn()
+{
+    QFETCH(int, current);
+    QFETCH(QList<int>, removed);
+    QFETCH(QString, then);
+    QFETCH(QString, plays);
+    const bool toItsEnd = then == QLatin1String("end");
+    QList<PlayListItem*> rows;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const QString path = m_folder + QStringLiteral("/out-%1.wav").arg(QLatin1String(name));
+        // The song taken out is short when it plays to its end.
+        QVERIFY(PlaybackTest::writeWave(path, toItsEnd && rows.size() == current ? 600 : 30000));
+        rows << localRow(path);
+    }
+    const QString takenOut = rows.at(current)->value(8);
+    PlayListModel* list = playList(rows);
+    QVERIFY(list->setCurrent(current));
+    m_player->play();
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QCOMPARE(m_core->url(), takenOut);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+
+    if (removed.size() == 1) {
+        list->removeAt(removed.first());
+    } else {
+        for (int row : removed)
+            list->setSelected(row, true);
+        list->removeSelected();
+    }
+    // It plays on, and no row stands for it.
+    QCOMPARE(m_core->url(), takenOut);
+    QCOMPARE(m_core->state(), Plumo::Playing);
+    QCOMPARE(list->currentIndex(), -1);
+    QVERIFY(!list->currentItem());
+
+    if (toItsEnd) {
+        QVERIFY(finished.wait(10000));
+    } else if (then == QLatin1String("next")) {
+        m_player->next();
+    } else {
+        m_player->stop();
+        QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+        m_player->play();
+    }
+    const QString expected = m_folder + QStringLiteral("/out-%1.wav").arg(plays);
+    QTRY_COMPARE(m_core->url(), expected);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->value(8), expected);
+    QCOMPARE(list->item(list->currentIndex()), list->currentItem());
 }
 
 QTEST_MAIN(TestMediaPlayer)

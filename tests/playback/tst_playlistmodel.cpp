@@ -78,8 +78,8 @@ private slots:
     void moveItems();
     void removeDuplicates();
     void removeInvalidItems();
-    void removeAtMovesTheCurrentRow_data();
-    void removeAtMovesTheCurrentRow();
+    void removingRowsAndTheCurrentRow_data();
+    void removingRowsAndTheCurrentRow();
     void removeSelectedSelectsTheRowThatTookThePlace();
     void rowBeingEditedIsNotDeleted();
     void queueHoldsOnlyRowsOfTheList();
@@ -292,30 +292,83 @@ void TestPlayListModel::removeInvalidItems()
     QCOMPARE(names(model), (QStringList{"web", "file"}));
 }
 
-void TestPlayListModel::removeAtMovesTheCurrentRow_data()
+void TestPlayListModel::removingRowsAndTheCurrentRow_data()
 {
+    // Rows "0" .. "4", row `current` current; `removed` taken out (one row:
+    // removeAt, more: removeSelected). `currentAfter`: the current row's song
+    // afterwards ("": no row is current, the song taken out plays on as no
+    // row of the list); `next` and `previous`: what "下一首" and "上一首" make
+    // current then.
     QTest::addColumn<int>("current");
-    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("removed");
     QTest::addColumn<QString>("currentAfter");
-    QTest::newRow("removing current row 3 makes row 2 current") << 3 << 3 << "2";
-    QTest::newRow("removing current row 0 makes the next row current") << 0 << 0 << "1";
-    QTest::newRow("removing a row above moves the index up") << 3 << 1 << "3";
-    QTest::newRow("removing a row below keeps the current row") << 1 << 3 << "1";
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("previous");
+    QTest::newRow("removing current row 3: none is current, the row that followed plays next")
+        << 3 << QList<int>{3} << ""
+        << "4"
+        << "2";
+    QTest::newRow("removing current row 0: none is current, the row that followed plays next")
+        << 0 << QList<int>{0} << ""
+        << "1"
+        << "4";
+    QTest::newRow("removing the current last row: the first plays next") << 4 << QList<int>{4} << ""
+                                                                         << "0"
+                                                                         << "3";
+    QTest::newRow("removing the current row among a selection: the row after the selection plays next")
+        << 2 << QList<int>{1, 2, 3} << ""
+        << "4"
+        << "0";
+    QTest::newRow("removing the current row among rows apart: the row that followed it plays next")
+        << 2 << QList<int>{0, 2, 4} << ""
+        << "3"
+        << "1";
+    QTest::newRow("removing a row above moves the index up") << 3 << QList<int>{1} << "3"
+                                                             << "4"
+                                                             << "2";
+    QTest::newRow("removing a row below keeps the current row") << 1 << QList<int>{3} << "1"
+                                                                << "2"
+                                                                << "0";
 }
 
-void TestPlayListModel::removeAtMovesTheCurrentRow()
+void TestPlayListModel::removingRowsAndTheCurrentRow()
 {
     QFETCH(int, current);
-    QFETCH(int, removed);
+    QFETCH(QList<int>, removed);
     QFETCH(QString, currentAfter);
-    QObject owner;
-    PlayListModel* model = makeModel({"0", "1", "2", "3", "4"}, &owner);
-    QVERIFY(model->setCurrent(current));
-    model->setQueued(model->item(removed));
-    model->removeAt(removed);
-    QCOMPARE(model->count(), 4);
-    QCOMPARE(model->currentItem()->value(0), currentAfter);
-    QVERIFY(model->isEmptyQueue());
+    QFETCH(QString, next);
+    QFETCH(QString, previous);
+    auto name = [](const PlayListItem* row) { return row ? row->value(0) : QString(); };
+    for (const bool forward : {true, false}) {
+        QObject owner;
+        PlayListModel* model = makeModel({"0", "1", "2", "3", "4"}, &owner);
+        QVERIFY(model->setCurrent(current));
+        model->setQueued(model->item(removed.first()));
+        if (removed.size() == 1) {
+            model->removeAt(removed.first());
+        } else {
+            for (int row : removed)
+                model->setSelected(row, true);
+            model->removeSelected();
+        }
+        QCOMPARE(model->count(), 5 - removed.size());
+        QVERIFY(model->isEmptyQueue());
+        QCOMPARE(name(model->currentItem()), currentAfter);
+        QCOMPARE(name(model->item(model->currentIndex())), currentAfter);
+        if (currentAfter.isEmpty())
+            QCOMPARE(model->currentIndex(), -1);
+        // What plays after the song taken out, and what the song's end would
+        // play.
+        if (forward) {
+            QCOMPARE(name(model->nextItem()), next);
+            QVERIFY(model->next());
+            QCOMPARE(name(model->currentItem()), next);
+        } else {
+            QVERIFY(model->previous());
+            QCOMPARE(name(model->currentItem()), previous);
+        }
+        QCOMPARE(name(model->item(model->currentIndex())), name(model->currentItem()));
+    }
 }
 
 void TestPlayListModel::removeSelectedSelectsTheRowThatTookThePlace()
