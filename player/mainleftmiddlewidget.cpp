@@ -299,18 +299,27 @@ void MainLeftMiddleWidget::action_ClearList_Clicked()
 bool MainLeftMiddleWidget::clearLocalList(int listId)
 {
     const bool recent = listId <= -1 && listId >= -6;
+    PlayListManager* lists = PlayListManager::instance();
+    // Files still being added to the list are not stored in it afterwards.
+    if (lists && !recent)
+        lists->stopLoadingInto(listId);
     if (!(recent ? clearRecentPlays(database) : clearFolder(database, listId)))
         return false;
-    if (PlayListManager* lists = PlayListManager::instance())
+    if (lists)
         lists->emptyStoredList(listId);
     return true;
 }
 
 bool MainLeftMiddleWidget::deleteLocalList(const QString& id, FoldersModel* folders)
 {
+    PlayListManager* lists = PlayListManager::instance();
+    // Files still being added to the list are not stored under its id
+    // afterwards.
+    if (lists)
+        lists->stopLoadingInto(id.toInt());
     if (!deleteFolder(database, id.toInt()))
         return false;
-    if (PlayListManager* lists = PlayListManager::instance())
+    if (lists)
         lists->emptyStoredList(id.toInt());
     if (folders)
         folders->removeEntry(id);

@@ -140,10 +140,30 @@ void FileLoader::finish()
         wait();
 }
 
+void FileLoader::stopLoadingInto(int listId)
+{
+    QMutexLocker locker(&m_mutex);
+    auto drop = [listId](QQueue<Entry>& queue) {
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [listId](const Entry& entry) { return entry.listId == listId; }),
+                    queue.end());
+    };
+    drop(m_files);
+    drop(m_directories);
+    if (!m_entryActive || m_activeListId != listId)
+        return;
+    m_activeStopped = true;
+    // On the loader's own thread (a receiver connected directly) it only asks.
+    if (QThread::currentThread() == this)
+        return;
+    while (m_entryActive && m_activeListId == listId)
+        m_entryDone.wait(&m_mutex);
+}
+
 bool FileLoader::isStopRequested()
 {
     QMutexLocker locker(&m_mutex);
-    return m_finished;
+    return m_finished || m_activeStopped;
 }
 
 void FileLoader::run()
@@ -170,6 +190,9 @@ void FileLoader::run()
                 file = m_files.dequeue();
             else
                 directory = m_directories.dequeue();
+            m_entryActive = true;
+            m_activeListId = file.path.isNull() ? directory.listId : file.listId;
+            m_activeStopped = false;
         }
         if (!file.path.isNull()) {
             addFile(file.path, file.listId);
@@ -179,6 +202,10 @@ void FileLoader::run()
             m_visited.clear();
         }
         flush();
+        QMutexLocker locker(&m_mutex);
+        m_entryActive = false;
+        m_activeStopped = false;
+        m_entryDone.wakeAll();
     }
 }
 

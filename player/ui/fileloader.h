@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVector>
+#include <QWaitCondition>
 
 class PlayListItem;
 class PlumoUiSettings;
@@ -32,6 +33,12 @@ public:
     // for the thread to end (called on the loader's own thread, by a receiver
     // connected directly, it only asks).
     void finish();
+    // Nothing is stored in local list `listId` from now on (it is about to be
+    // deleted or emptied): what is queued for it is dropped, and a file or
+    // folder being read into it ends after the current file; the rows read
+    // so far are stored and handed over before this returns. Files queued
+    // for other lists are read on.
+    void stopLoadingInto(int listId);
 
 signals:
     void newPlayListItem(PlayListItem* item);
@@ -77,7 +84,13 @@ private:
     QStringList m_excludePatterns;
     PlumoUiSettings* m_settings;
     bool m_finished = false;
-    bool m_running = false;  // run() has work or is about to start
+    bool m_running = false; // run() has work or is about to start
+    // The file or folder being read and stored, with its list; a stop asked
+    // for that list ends it, and m_entryDone tells when it is stored.
+    bool m_entryActive = false;
+    int m_activeListId = 0;
+    bool m_activeStopped = false;
+    QWaitCondition m_entryDone;
     QSet<QString> m_visited; // canonical folders of the current scan
     // The patterns compiled on the loader thread, and the lists they came from.
     QStringList m_compiledRestrict;

@@ -120,6 +120,14 @@ void PlayListManager::emptyCloudFolder(int folderId)
     emptyModels([folderId](const PlayListModel* model) { return model->cloudFolder() == folderId; });
 }
 
+void PlayListManager::stopLoadingInto(int listId)
+{
+    // Every model of the manager's, those about to go included.
+    const QList<PlayListModel*> models = findChildren<PlayListModel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (PlayListModel* model : models)
+        model->stopLoadingInto(listId);
+}
+
 void PlayListManager::emptyModels(const std::function<bool(const PlayListModel*)>& lost)
 {
     PlayListModel* playing = currentPlayList();

@@ -73,6 +73,9 @@ public:
     // The same for the lists read from the member's cloud folder `folderId`
     // (deleted or emptied on the site).
     void emptyCloudFolder(int folderId);
+    // Before stored list `listId` is deleted or emptied: no file loader
+    // stores songs in it any more (what they stored so far is stored).
+    void stopLoadingInto(int listId);
 
 private slots:
     void writePlayLists();

@@ -133,6 +133,11 @@ bool PlayListModel::isLoaderRunning() const
     return m_loader->isRunning();
 }
 
+void PlayListModel::stopLoadingInto(int listId)
+{
+    m_loader->stopLoadingInto(listId);
+}
+
 void PlayListModel::add(PlayListItem* item)
 {
     add(QList<PlayListItem*>{item});
@@ -256,6 +261,9 @@ void PlayListModel::clear()
     }
     m_storedUpTo = 0;
     m_loader->finish();
+    // Rows the loader handed over and that have not arrived yet go with the
+    // others.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     PaintedRows<PlayListItem>::clear();
 }
 

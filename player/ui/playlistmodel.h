@@ -55,6 +55,10 @@ public:
     bool isRepeatableList() const;
     bool isShuffle() const;
     bool isLoaderRunning() const;
+    // The loader stores nothing more in local list `listId` (see
+    // FileLoader::stopLoadingInto); the rows it stored there are on their
+    // way to this list.
+    void stopLoadingInto(int listId);
 
     // A list read in pages (a long list is shown from its first page while
     // the rest is read on another thread): `dropped` is set once the list is

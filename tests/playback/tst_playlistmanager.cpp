@@ -6,9 +6,11 @@
 #include "entity_music.h"
 #include "entity_setting.h"
 #include "filedialog.h"
+#include "fileloader.h"
 #include "general.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "mainleftmiddlewidget.h"
 #include "playbacktestsupport.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
@@ -17,10 +19,13 @@
 #include "plumouisettings.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -84,6 +89,8 @@ private slots:
     void deletedSelectedModelIsNeverUsed();
     void autosaveFollowsTheOption();
     void registriesWorkWithoutAPluginFolder();
+    void nothingIsStoredInAListThatLostItsSongsWhileFilesAreAdded_data();
+    void nothingIsStoredInAListThatLostItsSongsWhileFilesAreAdded();
 
 private:
     PlayListManager* m_manager = nullptr;
@@ -662,6 +669,127 @@ void TestPlayListManager::registriesWorkWithoutAPluginFolder()
              QStringLiteral("QtFileDialog"));
     qInstallMessageHandler(g_previousHandler);
     QCOMPARE(g_warnings, 0);
+}
+
+namespace
+{
+
+// The links of local list `listId` in the store, whether the list exists or not.
+int linksOf(int listId)
+{
+    QSqlQuery q(database->connection);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM folder_music_list WHERE folderid = ?"));
+    q.addBindValue(listId);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+int makeList(const QString& name)
+{
+    Entity_Folder folder;
+    folder.folder_name = name;
+    return insertFolder(database, &folder);
+}
+
+} // namespace
+
+void TestPlayListManager::nothingIsStoredInAListThatLostItsSongsWhileFilesAreAdded_data()
+{
+    // A folder of many small songs is being read into list L (on show) when
+    // L loses its songs by "删除列表" or "清空列表". `how`: "delete" or
+    // "clear"; `elsewhere`: L plays while another list is on show (its model
+    // and loader stay), or the list that loses its songs is another one.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("deleted while a folder is read into it") << "delete"
+                                                            << "";
+    QTest::newRow("emptied while a folder is read into it") << "clear"
+                                                            << "";
+    QTest::newRow("deleted while it plays and another list is on show") << "delete"
+                                                                        << "another shown";
+    QTest::newRow("emptied while it plays and another list is on show") << "clear"
+                                                                        << "another shown";
+    QTest::newRow("another list deleted: the folder is read whole") << "delete"
+                                                                    << "another deleted";
+}
+
+void TestPlayListManager::nothingIsStoredInAListThatLostItsSongsWhileFilesAreAdded()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, elsewhere);
+    // More songs than several batches (of 200), each a few milliseconds long.
+    const int songs = 900;
+    const QString folder = QDir::currentPath() + QStringLiteral("/many");
+    if (!QFileInfo::exists(folder + QStringLiteral("/899.wav"))) {
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < songs; ++i)
+            QVERIFY(PlaybackTest::writeWave(
+                folder + QStringLiteral("/%1.wav").arg(i, 3, 10, QLatin1Char('0')), 5));
+    }
+    const int loading = makeList(QStringLiteral("loading"));
+    const int other = makeList(QStringLiteral("other"));
+    QVERIFY(loading > 1 && other > 1);
+    currentLocalListId = loading;
+    m_manager = new PlayListManager(nullptr);
+    PlayListModel* model = m_manager->selectedPlayList();
+    QCOMPARE(model->storedList(), loading);
+
+    // The loader waits after its first stored batch until the list loses its
+    // songs, then reads on.
+    auto* loader = model->findChild<FileLoader*>();
+    QVERIFY(loader);
+    QSemaphore reached;
+    QSemaphore go;
+    std::atomic<bool> held{false};
+    const QMetaObject::Connection hold = connect(
+        loader, &FileLoader::newPlayListItem, loader,
+        [&]() {
+            if (held.exchange(true))
+                return;
+            reached.release();
+            go.acquire();
+        },
+        Qt::DirectConnection);
+    model->add(folder);
+    QVERIFY(reached.tryAcquire(1, 60000));
+    if (elsewhere == QLatin1String("another shown")) {
+        currentLocalListId = other;
+        m_manager->readPlayLists();
+        QVERIFY(m_manager->selectedPlayList() != model);
+        QCOMPARE(m_manager->currentPlayList(), model);
+    }
+    const int target = elsewhere == QLatin1String("another deleted") ? other : loading;
+    go.release();
+    if (how == QLatin1String("delete"))
+        QVERIFY(MainLeftMiddleWidget::deleteLocalList(QString::number(target), nullptr));
+    else
+        QVERIFY(MainLeftMiddleWidget::clearLocalList(target));
+
+    // Whatever the loaders still do ends, and what they handed over arrives.
+    for (PlayListModel* list : m_manager->playLists())
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isLoaderRunning(), 60000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    disconnect(hold);
+
+    if (elsewhere == QLatin1String("another deleted")) {
+        // Nothing of the list on show was stopped: every song arrived.
+        QCOMPARE(linksOf(loading), songs);
+        QCOMPARE(model->count(), songs);
+        QCOMPARE(linksOf(other), 0);
+        return;
+    }
+    // The store holds no song of that list, and no list shows one.
+    QCOMPARE(linksOf(loading), 0);
+    for (PlayListModel* list : m_manager->playLists()) {
+        if (list->storedList() == loading)
+            QCOMPARE(list->count(), 0);
+    }
+    // A list made now holds nothing.
+    const int made = makeList(QStringLiteral("made after"));
+    QVERIFY(made > 1);
+    QCOMPARE(linksOf(made), 0);
+    QVERIFY(readFolderMusicKeys(database, made).isEmpty());
+    if (how == QLatin1String("clear"))
+        QVERIFY(readFolderMusicKeys(database, loading).isEmpty());
 }
 
 QTEST_MAIN(TestPlayListManager)
