@@ -222,6 +222,8 @@ private slots:
     void deletingAListRemovesExactlyItsEntry();
     void nothingOfAListThatLostItsSongsPlays_data();
     void nothingOfAListThatLostItsSongsPlays();
+    void theSongListMarksOnlyTheSongThatPlays_data();
+    void theSongListMarksOnlyTheSongThatPlays();
     void titleFollowsRenameAndAddedSongs();
     void titleNamesTheRestoredList();
     void removingAndClearingSongs();
@@ -1191,6 +1193,80 @@ void TestPage::nothingOfAListThatLostItsSongsPlays()
     }
     // No list holds the songs that played any more.
     QTRY_VERIFY(!played);
+}
+
+void TestPage::theSongListMarksOnlyTheSongThatPlays_data()
+{
+    // List A ("a1", "a2", "a3") plays "a2"; then `how`: a cloud folder is
+    // shown, or "a2" is removed by its row's "删除" or, with "a1", by the
+    // menu's "刪除歌曲". `next`: what "下一首" then plays ("": A is not shown).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("a cloud folder on show while a local list plays") << "cloud"
+                                                                     << "";
+    QTest::newRow("the song that plays removed by its row's button") << "row"
+                                                                     << "a3";
+    QTest::newRow("the song that plays removed among a selection") << "menu"
+                                                                   << "a3";
+}
+
+void TestPage::theSongListMarksOnlyTheSongThatPlays()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, next);
+    resetStore();
+    PlayListManager* lists = PlayListManager::instance();
+    const int a = makeFolder(QStringLiteral("A"));
+    QVERIFY(storeSongs(a, {localRow("a1"), localRow("a2"), localRow("a3")}));
+    showLocal(a);
+    PlayListModel* playing = shown();
+    playing->setCurrent(1);
+    lists->activatePlayList(playing); // what a double click does
+    QCOMPARE(playing->markedRow(), 1);
+
+    if (how == QLatin1String("cloud")) {
+        signIn(QStringLiteral("member"));
+        setCloudFolders({{12, QStringLiteral("House")}});
+        currentLeftTab = 1;
+        showCloudFolder(12, 3);
+        QVERIFY(shown() != playing);
+        QCOMPARE(lists->currentPlayList(), playing);
+    } else if (how == QLatin1String("row")) {
+        m_page->slot_Delete_Clicked(1);
+    } else {
+        shown()->clearSelection();
+        shown()->setSelected(0, true);
+        shown()->setSelected(1, true);
+        m_page->slot_Act_DeleteLocalList();
+        QCOMPARE(toastText(), QStringLiteral("音乐成功从列表中移除."));
+    }
+
+    // No row of the list on show is drawn in the colour of the song that plays.
+    QCOMPARE(shown()->markedRow(), -1);
+    ListWidget* songList = m_page->listWidget();
+    QPixmap drawn(songList->size());
+    drawn.fill(QColor(38, 52, 66));
+    songList->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QString out = qEnvironmentVariable("PLUMO_RENDER_DIR");
+    if (!out.isEmpty())
+        drawn.save(QDir(out).filePath(QStringLiteral("songlist_marks_%1.png").arg(how)));
+    const QImage image = drawn.toImage();
+    int current = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() >= 240 && c.green() >= 160 && c.green() <= 195 && c.blue() <= 40)
+                ++current;
+        }
+    }
+    QCOMPARE(current, 0);
+    if (!next.isEmpty()) {
+        // "下一首" plays the song that followed the one removed, and marks it.
+        QCOMPARE(lists->currentPlayList(), shown());
+        QVERIFY(shown()->next());
+        QCOMPARE(shown()->currentItem()->value(PlayListItem::Name), next);
+        QCOMPARE(shown()->item(shown()->markedRow()), shown()->currentItem());
+    }
 }
 
 void TestPage::titleFollowsRenameAndAddedSongs()
