@@ -203,8 +203,7 @@ namespace
 QProcessEnvironment programEnvironment(const QString& root, const QString& runtime, const QString& display,
                                        const StandInSite& site, const QString& publicDir)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcessEnvironment env = Bench::displayEnvironment(display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));

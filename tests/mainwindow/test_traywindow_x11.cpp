@@ -300,8 +300,7 @@ int main(int argc, char* argv[])
         err << "test_traywindow_x11: Xvfb did not start (tools/install-deps.sh installs it)\n";
         return 1;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), xvfb.display);
+    QProcessEnvironment env = Bench::displayEnvironment(xvfb.display);
     QProcess wm;
     wm.setProcessEnvironment(env);
     wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);

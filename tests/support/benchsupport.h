@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,19 @@ struct Xvfb {
         }
     }
 };
+
+// The machine's environment for a program shown on DISPLAY: it talks to no
+// message bus (neither the session's nor the system's), so it neither reaches
+// processes the run did not start nor leaves a bus connection open at its end.
+inline QProcessEnvironment displayEnvironment(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    const QString noBus = QStringLiteral("unix:path=/nonexistent/plumo-no-bus");
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), noBus);
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), noBus);
+    return env;
+}
 
 // Watches the root window for top-level windows being mapped.
 class MapWatcher
