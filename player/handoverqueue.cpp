@@ -65,7 +65,9 @@ QList<PlayListItem*> storeRowsInList(LocalDatabase* db, const QList<PlayListItem
     QList<PlayListItem*> stored;
     if (rows.isEmpty())
         return stored;
-    addMusicListToFolder(db, rows, listId);
+    // A list the user deleted since the songs were handed over (while they
+    // waited for the store) takes none of them.
+    addMusicListToStoredFolder(db, rows, listId);
     // The store's answer tells only of the last song: each song is looked up.
     for (PlayListItem* row : rows) {
         const qint64 link = folderLinkOfUrl(db, listId, row->url());

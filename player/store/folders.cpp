@@ -35,6 +35,13 @@ QList<Entity_Folder*>* readFolderList(LocalDatabase* db)
     return list;
 }
 
+bool folderExists(LocalDatabase* db, int id)
+{
+    if (!db || !db->isOpen() || id <= 0)
+        return false;
+    return selectValue(db, QStringLiteral("SELECT COUNT(*) FROM folder WHERE id = ?"), {id}).toInt() > 0;
+}
+
 int findFolderIdByName(LocalDatabase* db, const QString& name)
 {
     if (!db || !db->isOpen())
@@ -541,6 +548,17 @@ bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, 
     if (linkedKeys)
         *linkedKeys = keys;
     return last;
+}
+
+bool addMusicListToStoredFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId)
+{
+    if (!db || !db->isOpen())
+        return false;
+    Transaction t(db);
+    if (!t.isActive() || !folderExists(db, folderId))
+        return false;
+    const bool last = addMusicListToFolder(db, items, folderId);
+    return t.commit() && last;
 }
 
 bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderId)

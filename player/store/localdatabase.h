@@ -152,6 +152,8 @@ qint64 findLocalMusicIdByUrl(LocalDatabase* db, const QString& url);
 // ---- Local lists and folders ---------------------------------------------
 QList<Entity_Folder*>* readFolderList(LocalDatabase* db);
 int findFolderIdByName(LocalDatabase* db, const QString& name);
+// Whether the local list `id` is stored (a deleted one is not).
+bool folderExists(LocalDatabase* db, int id);
 int insertFolder(LocalDatabase* db, const Entity_Folder* folder);
 bool updateFolder(LocalDatabase* db, int id, const QString& name, int sortid);
 // The local lists' names and order as the sidebar shows them: list
@@ -209,6 +211,10 @@ bool addMusicToFolder(LocalDatabase* db, const PlayListItem* item, int folderId)
 // empty text for a song this call did not link.
 bool addMusicListToFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId,
                           QStringList* linkedKeys = nullptr);
+// As addMusicListToFolder, in one transaction with a look for the list: a
+// list that is no longer stored (deleted meanwhile) takes no song, and false
+// is answered.
+bool addMusicListToStoredFolder(LocalDatabase* db, const QList<PlayListItem*>& items, int folderId);
 bool addEntityToFolder(LocalDatabase* db, const Entity_Music* music, int folderId);
 bool removeMusicFromFolder(LocalDatabase* db, const QString& musickey, int folderId);
 bool deleteLocalMusicIfUnlinked(LocalDatabase* db, const QString& musickey);

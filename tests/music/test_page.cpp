@@ -212,6 +212,7 @@ private slots:
     void handOverIntoANewNamedListThatCannotBeMade();
     void theExitStoresTheCallsInTheirOrderAfterASlowBatch_data();
     void theExitStoresTheCallsInTheirOrderAfterASlowBatch();
+    void aListDeletedWhileABatchWaitsTakesNoSong();
     void handedOverSongsSurviveARestart();
     void theListOnShowIsWhatTheStoreHolds_data();
     void theListOnShowIsWhatTheStoreHolds();
@@ -822,6 +823,50 @@ void TestPage::theExitStoresTheCallsInTheirOrderAfterASlowBatch()
     QCOMPARE(storedNames(namedList ? findFolderIdByName(database, name) : 1), calls);
     // Each batch reached the page, in order, before the exit went on.
     QCOMPARE(handedOn, calls);
+}
+
+// The user deletes the list the page handed songs to while the batch waits
+// for the store on its worker: nothing is linked to the deleted list.
+void TestPage::aListDeletedWhileABatchWaitsTakesNoSong()
+{
+    resetStore();
+    Entity_Folder record;
+    record.folder_name = QStringLiteral("Gone");
+    const int gone = insertFolder(database, &record);
+    QVERIFY(gone > 1);
+    QThread* gui = QThread::currentThread();
+    setHandOverStoreHook([&] {
+        if (QThread::currentThread() != gui)
+            QVERIFY(deleteFolder(database, gone));
+    });
+    const auto unhook = qScopeGuard([] {
+        QThreadPool::globalInstance()->waitForDone();
+        setHandOverStoreHook({});
+    });
+    bool answered = false;
+    HandOverResult answer;
+    {
+        HandOverQueue queue;
+        connect(&queue, &HandOverQueue::batchStored, this, [&](HandOverResult result) {
+            answered = true;
+            answer = result;
+            qDeleteAll(result.rows);
+            answer.rows.clear();
+        });
+        HandOverCall call;
+        call.text = songJson(71, QStringLiteral("Orphan"));
+        call.listId = gone;
+        QVERIFY(queue.take(call));
+        QTRY_VERIFY(answered);
+    }
+    QVERIFY(!folderExists(database, gone));
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM folder_music_list WHERE folderid = ?"));
+    q.addBindValue(gone);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    // The page is told the songs were not added.
+    QVERIFY(answer.failed);
 }
 
 void TestPage::handedOverSongsSurviveARestart()
