@@ -724,13 +724,10 @@ void M_Music_Widget3::handleLogout()
     dropSentCollect();
     waitingForFolders = false;
     loadingBox->hide();
-    dropCloudSongs();
-    cloudPageCount = 1;
-    cloudPage = 1;
-    cloudRecordCount = 0;
     // Nothing of the member stays behind the sign-in panel either, for the
-    // next member to see while the collection loads: no songs, no folder name.
-    cloudFolderName.clear();
+    // next member to see while the collection loads or to edit if it fails:
+    // no songs, no folder name, no folder.
+    forgetCloudFolder();
     titleBar->folderName.clear();
     if (currentLeftTab == 1) {
         songList->paintSuspended = true;
@@ -1131,6 +1128,12 @@ void M_Music_Widget3::handleGetCollectFolderMusicData(SongPageAnswer answer, con
 
 void M_Music_Widget3::act_Collect_Share()
 {
+    forgetCloudFolder();
+    showCollectView();
+}
+
+void M_Music_Widget3::forgetCloudFolder()
+{
     dropCloudSongs();
     cloudFolderId = -1;
     cloudFolderName.clear();
@@ -1140,7 +1143,6 @@ void M_Music_Widget3::act_Collect_Share()
     cloudPage = 1;
     cloudRecordCount = 0;
     titleBar->folderID = -1;
-    showCollectView();
 }
 
 // ---- Cloud collection: edits ----------------------------------------------

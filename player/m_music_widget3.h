@@ -238,6 +238,8 @@ private:
     void removeCloudRows(const QList<int>& musicIds, bool fromCloudSongs);
     QList<Entity_Music*> recordsOfMusicId(int musicId) const;
     void dropCloudSongs();
+    // No cloud folder on show: its songs, name, number and pages go.
+    void forgetCloudFolder();
     void clearCloudPageSongs();
 
     PlayListManager* playListManager = nullptr;

@@ -303,6 +303,11 @@ void MainRightTopWidget::showMemberPicture()
 
 void MainRightTopWidget::showLoggedIn(QString name)
 {
+    // A member signed in (here, on the panel, the mini bar, a page or a site
+    // page): an automatic sign-in still on its way is void, or its answer
+    // would put the remembered member back over this one.
+    m_autoLogonCall.cancel();
+    m_autoLogonSent = false;
     if (currentUser->HYname.isEmpty())
         return;
     m_loginButton->hide();
@@ -384,9 +389,6 @@ void MainRightTopWidget::register_button_Click()
 
 void MainRightTopWidget::Logined(QString name)
 {
-    // A member signed in by hand: an automatic sign-in still on its way is void.
-    m_autoLogonCall.cancel();
-    m_autoLogonSent = false;
     if (MainWidget* window = mainWindow())
         window->slot_logIned(name);
     else

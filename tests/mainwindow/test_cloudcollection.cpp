@@ -1011,6 +1011,9 @@ void TestCloudCollection::memberChangeLeavesNothingBehind()
     QVERIFY(!mentions(folderNames(), kFirst));
     QVERIFY(!bar->vipButton()->isVisible());
     QVERIFY(!bar->userinfoDialog());
+    // Nor is the first member's folder the one the page's edits would name.
+    QCOMPARE(page->shownCloudFolderId(), -1);
+    QCOMPARE(page->titleBarWidget()->folderID, -1);
     render(m_window, QStringLiteral("member_change_") + how);
 
     // Then the next member's.

@@ -99,6 +99,7 @@ private slots:
     void restart();
     void dayCountingAtRestarts();
     void signOutEndsAutomaticSignInOnly();
+    void anotherSignInVoidsTheAutomaticOne();
     void folderListOfAMemberWhoLeftIsDropped();
     void avatarOpensSignInOrMemberInfo();
     void vipReminderOpensOnce();
@@ -436,6 +437,43 @@ void TestUserBar::signOutEndsAutomaticSignInOnly()
     settle();
     QCOMPARE(m_site.requestCount("/HY_logon.asp"), 0);
     QVERIFY(bar()->loginButton()->isVisible());
+}
+
+// The automatic sign-in of the remembered member is slow; meanwhile another
+// member signs in elsewhere (the panel, the mini bar, a page: each reaches the
+// bar through showLoggedIn). The late answer changes nothing.
+void TestUserBar::anotherSignInVoidsTheAutomaticOne()
+{
+    startWindow();
+    storeSignedIn(true);
+    QTRY_VERIFY_WITH_TIMEOUT(cloudFolderList != nullptr, 5000);
+    stopWindow();
+
+    *currentUser = Entity_User();
+    CloudCollection::instance()->forgetMember();
+    popupNotifier->showToast(QString());
+    auto release = std::make_shared<QAtomicInt>(0);
+    StandInSite::Route slow;
+    slow.body = signInReply("dj小明", "pw&1", "1", "欢迎回来", "1");
+    slow.answerWhen = [release] { return release->loadAcquire() != 0; };
+    m_site.setRoute("*", "/HY_logon.asp", slow);
+    m_site.clearRequests();
+    startWindow();
+    QTRY_COMPARE(m_site.requestCount("/HY_logon.asp"), 1);
+    QVERIFY(bar()->isAutoLoginRunning());
+
+    currentUser->HYname = QStringLiteral("dj阿杰");
+    currentUser->HYpwd = QStringLiteral("other");
+    currentUser->HYVIP = QStringLiteral("0");
+    bar()->showLoggedIn(currentUser->HYname);
+    release->storeRelease(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->isAutoLoginRunning(), 10000);
+    settle();
+
+    QCOMPARE(currentUser->HYname, QStringLiteral("dj阿杰"));
+    QCOMPARE(bar()->nameButton()->text(), QStringLiteral("dj阿杰"));
+    QVERIFY(!bar()->vipButton()->isVisible());
+    QVERIFY(popupNotifier->text().isEmpty());
 }
 
 void TestUserBar::folderListOfAMemberWhoLeftIsDropped()
