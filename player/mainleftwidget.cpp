@@ -22,8 +22,6 @@
 #include <QRegularExpression>
 #include <QSplitter>
 
-#include <memory>
-
 MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
 {
     m_player = MediaPlayer::instance();
@@ -77,9 +75,8 @@ MainLeftWidget::MainLeftWidget(QWidget* parent) : QWidget(parent)
         if (list && list->isCurrentWhenReadPending()) {
             // The row of the last exit is further down the list than its first
             // page: play once it is current, unless playing started meanwhile.
-            auto started = std::make_shared<QMetaObject::Connection>();
-            *started = connect(list, &PlayListModel::currentWhenReadSettled, this, [this, started] {
-                disconnect(*started);
+            m_startWhenRead = connect(list, &PlayListModel::currentWhenReadSettled, this, [this] {
+                disconnect(m_startWhenRead);
                 if (m_core->state() == Plumo::Stopped)
                     play();
             });
@@ -106,7 +103,9 @@ void MainLeftWidget::play()
         return;
     default:
         // The row of the last exit, further down the list than the pages read
-        // so far, is current before the list plays.
+        // so far, is current before the list plays; this play is the one the
+        // start waited to make.
+        disconnect(m_startWhenRead);
         if (PlayListModel* list = m_playLists->currentPlayList()) {
             if (list->isCurrentWhenReadPending())
                 list->completeRead();

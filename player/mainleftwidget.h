@@ -83,5 +83,8 @@ private:
     MediaPlayer* m_player = nullptr;
     PlayListManager* m_playLists = nullptr;
     PoolCall m_cacheCheck;
+    // The start's play of the last exit's row once its page joins; "播放"
+    // pressed before that plays it instead.
+    QMetaObject::Connection m_startWhenRead;
     QSplitter* m_splitter = nullptr;
 };

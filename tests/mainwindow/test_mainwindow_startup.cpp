@@ -23,6 +23,7 @@
 #include "mainleftwidget.h"
 #include "mainwidget.h"
 #include "mainwindowtestsupport.h"
+#include "mediaplayer.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
@@ -144,6 +145,21 @@ bool runIn(const QString& databaseFile, const QString& sql)
     return ok;
 }
 
+// The row of a local song `name` of three seconds kept at `path`.
+PlayListItem* localSongRow(const QString& name, const QString& path)
+{
+    const QString key = newLocalMusicKey();
+    auto* item = new PlayListItem;
+    item->insert(PlayListItem::Name, name);
+    item->insert(PlayListItem::MusicId, key);
+    item->insert(PlayListItem::MusicKey, key);
+    item->insert(PlayListItem::PlayTime, QStringLiteral("00:03"));
+    item->insert(PlayListItem::UploadUrl, path);
+    item->insert(PlayListItem::TagPath, path);
+    item->insert(PlayListItem::MusicType, QStringLiteral("1"));
+    return item;
+}
+
 // A local list `listName` of short local songs named `names`, in that order;
 // answers its id.
 int makeLocalList(const QString& listName, const QStringList& names)
@@ -158,16 +174,7 @@ int makeLocalList(const QString& listName, const QStringList& names)
         const QString path = workDir() + QStringLiteral("/%1 %2.wav").arg(listName, name);
         if (!PlaybackTest::writeWave(path, 3000, name))
             return 0;
-        const QString key = newLocalMusicKey();
-        auto* item = new PlayListItem;
-        item->insert(PlayListItem::Name, name);
-        item->insert(PlayListItem::MusicId, key);
-        item->insert(PlayListItem::MusicKey, key);
-        item->insert(PlayListItem::PlayTime, QStringLiteral("00:03"));
-        item->insert(PlayListItem::UploadUrl, path);
-        item->insert(PlayListItem::TagPath, path);
-        item->insert(PlayListItem::MusicType, QStringLiteral("1"));
-        rows << item;
+        rows << localSongRow(name, path);
     }
     const bool stored = addMusicListToFolder(database, rows, id);
     qDeleteAll(rows);
@@ -248,6 +255,7 @@ private slots:
     void theNextStartTakesUpTheSongThatWasCurrent();
     void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow_data();
     void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow();
+    void playPressedBeforeTheLastRowJoinsStartsTheSongOnce();
 
 private:
     StandInSite m_site;
@@ -834,6 +842,53 @@ void TestMainWindowStartup::aLastPlayListTheStoreRefusesKeepsThePreviousWithItsR
     qDeleteAll(last);
     QCOMPARE(names, QStringList({"One", "Two", "Three"}));
     QCOMPARE(currentSetting->lasttab_musicid, 2);
+}
+
+// With "程序启动时自动播放" on, the row of the last exit lies beyond the
+// first page of a long last play list, so the start waits for its page to
+// play it. "播放" pressed before that page joins starts the song once: the
+// start's own play gives way to it.
+void TestMainWindowStartup::playPressedBeforeTheLastRowJoinsStartsTheSongOnce()
+{
+    setUpPlayer(m_site);
+    const int rowCount = 1200;
+    const int current = 1100;
+    QString song;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < rowCount; ++i) {
+        const QString name = QStringLiteral("Long %1").arg(i);
+        const QString path = workDir() + QLatin1Char('/') + name + QStringLiteral(".wav");
+        // Only the song that plays needs its file.
+        if (i == current) {
+            QVERIFY(PlaybackTest::writeWave(path, 3000, name));
+            song = path;
+        }
+        rows << localSongRow(name, path);
+    }
+    const bool stored = saveLastPlayListAndRow(database, rows, current);
+    qDeleteAll(rows);
+    QVERIFY(stored);
+    readSettings(database);
+    currentSetting->auto_start = true;
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    currentSetting->auto_start = false;
+    PlayListModel* playing = PlayListManager::instance()->currentPlayList();
+    QVERIFY(playing);
+    QVERIFY(playing->isCurrentWhenReadPending());
+    QCOMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+
+    QSignalSpy starts(MediaPlayer::instance(), &MediaPlayer::signal_playMusic);
+    window->leftWidget()->play();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Playing);
+    QCOMPARE(SoundCore::instance()->url(), song);
+    PlayListManager::instance()->finishPagedReads();
+    QCoreApplication::processEvents();
+    QCOMPARE(playing->count(), rowCount);
+    QCOMPARE(playing->currentIndex(), current);
+    QCOMPARE(starts.count(), 1);
+    window->leftWidget()->stop();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
 }
 
 namespace
