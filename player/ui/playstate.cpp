@@ -67,7 +67,9 @@ void ShufflePlayState::prepare()
 {
     resetState();
     const int n = m_model->count();
-    const int cur = m_model->playOrderIndex();
+    // The row that plays leads the order; while none is current (the one
+    // that played was taken out) every row is still to come.
+    const int cur = m_model->currentIndex();
     for (int i = 0; i < n; ++i) {
         if (i != cur)
             m_shuffledIndexes.append(i);

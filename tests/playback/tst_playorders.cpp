@@ -34,6 +34,7 @@ private slots:
     void normalOrder();
     void shuffleVisitsEveryRowOnce_data();
     void shuffleVisitsEveryRowOnce();
+    void shuffleAfterTheRowThatPlaysIsTakenOut();
     void shuffleLookAheadAtTheEndDrawsANewOrder();
     void shufflePreviousAtTheFirstEntry();
     void emptyShuffledList();
@@ -131,6 +132,26 @@ void TestPlayOrders::shuffleVisitsEveryRowOnce()
     const int last = model->currentIndex();
     QVERIFY(model->next());
     QCOMPARE(model->currentIndex(), last);
+}
+
+// The row that plays is taken out of a shuffled list: every row left is
+// still to come in the order drawn again, the row that was above it too.
+void TestPlayOrders::shuffleAfterTheRowThatPlaysIsTakenOut()
+{
+    const int rows = 10;
+    QObject owner;
+    PlayListModel* model = makeModel(rows, &owner);
+    QVERIFY(model->setCurrent(5));
+    model->prepareForShufflePlaying(true);
+    model->removeAt(5);
+    QCOMPARE(model->currentIndex(), -1);
+
+    QSet<int> seen;
+    for (int i = 0; i < rows - 1; ++i) {
+        QVERIFY(model->next());
+        seen.insert(model->currentIndex());
+    }
+    QCOMPARE(seen.size(), rows - 1);
 }
 
 void TestPlayOrders::shuffleLookAheadAtTheEndDrawsANewOrder()
