@@ -294,25 +294,33 @@ bool placesOfList(LocalDatabase* db, int folderId, const QStringList& keys, QLis
 
 } // namespace
 
-bool storeFolderOrder(LocalDatabase* db, int folderId, const QStringList& keys, int first, int last)
+bool storeFolderOrder(LocalDatabase* db, int folderId, int rows, const std::function<QString(int)>& keyOfRow,
+                      int first, int last)
 {
     if (!db || !db->isOpen())
         return false;
     first = qMax(0, first);
-    last = qMin(last, keys.size() - 1);
+    last = qMin(last, rows - 1);
     if (first > last)
         return true;
     Transaction t(db);
     bool moved = t.isActive();
     // Each place (link) of the moved songs takes the song that now comes in
-    // its turn.
+    // its turn; the whole list's keys only when the moved rows cannot say.
     QList<qint64> places;
     QHash<qint64, QString> held;
-    QStringList order = keys.mid(first, last - first + 1);
+    QStringList order;
+    order.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
+        order << keyOfRow(i);
     if (moved && (order.size() > kFewMoved || !placesOfSongs(db, folderId, order, &places, &held))) {
         places.clear();
         held.clear();
         order.clear();
+        QStringList keys;
+        keys.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            keys << keyOfRow(i);
         moved = placesOfList(db, folderId, keys, &places, &held, &order);
     }
     RawWrite move(db, QStringLiteral("UPDATE folder_music_list SET musickey = ? WHERE id = ?"));

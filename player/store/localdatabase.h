@@ -188,14 +188,15 @@ bool isLastPlayListOfFolder(LocalDatabase* db, int folderId);
 // The local list that holds the last play list, song for song in order (the
 // first such list); 0 when none does.
 int folderOfLastPlayList(LocalDatabase* db);
-// Stores a new order of a local list, `keys` being the list's rows in their
-// new order and rows `first` .. `last` the ones that moved: the list's songs
-// take the list's places (links) in that order, in one transaction. The list
-// links what it linked, under the same links: a song the list links that
-// `keys` leaves out (one on its way to the rows) keeps its place, and a key
-// the list does not link is passed over. False (and logged) when the store
-// refuses; the stored order then stays as it was.
-bool storeFolderOrder(LocalDatabase* db, int folderId, const QStringList& keys, int first, int last);
+// Stores a new order of a local list, its `rows` rows being in their new
+// order (`keyOfRow` gives the key of each) and rows `first` .. `last` the ones
+// that moved: the list's songs take the list's places (links) in that order,
+// in one transaction. The list links what it linked, under the same links: a
+// song the list links that the rows leave out (one on its way to them) keeps
+// its place, and a key the list does not link is passed over. False (and
+// logged) when the store refuses; the stored order then stays as it was.
+bool storeFolderOrder(LocalDatabase* db, int folderId, int rows, const std::function<QString(int)>& keyOfRow,
+                      int first, int last);
 bool isUrlInFolder(LocalDatabase* db, int folderId, const QString& url);
 // The link that holds the song at `url` in the list (the first, when there
 // are more), 0 when the list does not hold it.

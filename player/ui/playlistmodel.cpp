@@ -171,11 +171,9 @@ void PlayListModel::rowsReordered(int first, int last)
     // rows in the order shown, and the next start shows them so.
     if (m_storedList < 1)
         return;
-    QStringList keys;
-    keys.reserve(m_items.size());
-    for (const PlayListItem* row : qAsConst(m_items))
-        keys << row->value(PlayListItem::MusicKey);
-    storeFolderOrder(database, m_storedList, keys, first, last);
+    storeFolderOrder(
+        database, m_storedList, m_items.size(),
+        [this](int row) { return m_items.at(row)->value(PlayListItem::MusicKey); }, first, last);
 }
 
 void PlayListModel::addStored(QList<PlayListItem*> rows, const QList<qint64>& links)
