@@ -660,8 +660,12 @@ void M_Download_Widget3::showNewsIfDue()
 
 void M_Download_Widget3::backUpNow()
 {
-    if (isBackupRunning())
+    // A backup that falls due while another still copies comes a minute
+    // later, not a whole period later.
+    if (isBackupRunning()) {
+        retryBackupSoon(m_ticks);
         return;
+    }
     if (!m_backup) {
         m_backup = new QFutureWatcher<BackupOutcome>(this);
         connect(m_backup, &QFutureWatcher<BackupOutcome>::finished, this, [this] {

@@ -95,10 +95,10 @@ public:
     DownloadModel* queue() const;
 
     // Backs the database up on the pool now, unless a backup of the page's
-    // still runs (the tick's every 3101 ticks, and the start's). The GUI
-    // thread never waits for it; when the database's writes kept it from
-    // finishing, or were made while it copied, the next one comes
-    // kBackupRetryTicks ticks later.
+    // still runs (the tick's every 3101 ticks, and the start's): then it
+    // comes kBackupRetryTicks ticks later. The GUI thread never waits for it;
+    // when the database's writes kept it from finishing, or were made while
+    // it copied, the next one comes kBackupRetryTicks ticks later too.
     void backUpNow();
     bool isBackupRunning() const;
     // Backups started since the page was made.

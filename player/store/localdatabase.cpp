@@ -24,7 +24,6 @@
 #include <future>
 #include <limits>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 // ---- the handle ----------------------------------------------------------
@@ -272,30 +271,49 @@ qint64 changeCounter(const QString& file)
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(header.constData()) + 24);
 }
 
-// The backup carries, in an extended attribute, the state of the database
-// file it was copied from (its stamp, change time included, and change
-// counter) and the time the copy
-// itself was last written. A copy is kept only when it passed the full check,
+// The backup's mark, a small file beside it ("my.db.bk.mark"), names the state
+// of the database file it was copied from (its stamp, change time included,
+// and change counter) and the backup file as it was left (its own stamp,
+// change time included). A copy is kept only when it passed the full check,
 // so a later start that finds both files in those very states knows, without
 // reading either whole, that the backup holds the database and that it was
-// sound. A file system without extended attributes keeps no mark; the file is
-// then checked and copied at every start.
-const char* const kCopiedFromAttribute = "user.plumo.copied-from";
+// sound. A backup written in place since, even with its size and times put
+// back, has another change time and is trusted no more. The mark is written
+// once the backup is in place (a rename moves the change time), and a mark
+// that names another state, or none, only costs a check and a copy.
+QString markPath(const QString& backup)
+{
+    return backup + QStringLiteral(".mark");
+}
+
+QByteArray stampText(const FileStamp& stamp)
+{
+    return QByteArray::number(quint64(stamp.device)) + ' ' + QByteArray::number(quint64(stamp.inode)) + ' ' +
+           QByteArray::number(qint64(stamp.size)) + ' ' + QByteArray::number(stamp.modifiedNs) + ' ' +
+           QByteArray::number(stamp.changedNs);
+}
 
 QByteArray markText(const FileStamp& source, qint64 counter, const FileStamp& copy)
 {
-    return QByteArray::number(quint64(source.device)) + ' ' + QByteArray::number(quint64(source.inode)) +
-           ' ' + QByteArray::number(qint64(source.size)) + ' ' + QByteArray::number(source.modifiedNs) + ' ' +
-           QByteArray::number(source.changedNs) + ' ' + QByteArray::number(counter) + ' ' +
-           QByteArray::number(copy.modifiedNs);
+    return stampText(source) + ' ' + QByteArray::number(counter) + ' ' + stampText(copy);
 }
 
-// On the finished copy, before it is renamed into place.
-void markCopiedFrom(const QString& copy, const FileStamp& source, qint64 counter)
+// After the backup was renamed into place: `copy` is its stamp as it lies.
+void writeMark(const QString& backup, const FileStamp& source, qint64 counter, const FileStamp& copy)
 {
-    const QByteArray text = markText(source, counter, stampOf(copy));
-    ::setxattr(QFile::encodeName(copy).constData(), kCopiedFromAttribute, text.constData(),
-               size_t(text.size()), 0);
+    const QString mark = markPath(backup);
+    const QString partial = mark + QStringLiteral(".partial");
+    createPrivateFile(partial);
+    QFile file(partial);
+    const QByteArray text = markText(source, counter, copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
+        file.close();
+        QFile::remove(partial);
+        return;
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(mark).constData()) != 0)
+        QFile::remove(partial);
 }
 
 // Whether `backup` was copied from the database file in the state `source`
@@ -307,10 +325,10 @@ bool backupHolds(const QString& backup, const FileStamp& source, qint64 counter)
     const FileStamp copy = stampOf(backup);
     if (!copy.exists || copy.size != source.size)
         return false;
-    char text[160];
-    const ssize_t length =
-        ::getxattr(QFile::encodeName(backup).constData(), kCopiedFromAttribute, text, sizeof text);
-    return length > 0 && QByteArray(text, int(length)) == markText(source, counter, copy);
+    QFile mark(markPath(backup));
+    if (!mark.open(QIODevice::ReadOnly))
+        return false;
+    return mark.read(512) == markText(source, counter, copy);
 }
 
 // Pages copied in one step of the backup. The source is read-locked only
@@ -562,10 +580,12 @@ void startDatabaseCheck()
 namespace
 {
 
-// The file, its stamp and its counter when the backup was last written whole.
+// The file, its stamp and its counter when the backup was last written whole,
+// and the backup's own stamp then.
 QString g_backedUpFile;
 FileStamp g_backedUpStamp;
 qint64 g_backedUpCounter = -1;
+FileStamp g_backupStamp;
 
 // One backup copies at a time: two never rename over the backup together.
 QMutex g_backupMutex;
@@ -634,13 +654,14 @@ BackupOutcome backUp(const BackupStop& stop, CopyWay way)
     FileStamp stamp = stampOf(file);
     qint64 counter = changeCounter(file);
     if (counter >= 0 && counter == g_backedUpCounter && stamp == g_backedUpStamp && file == g_backedUpFile &&
-        QFileInfo::exists(backup))
+        stampOf(backup) == g_backupStamp)
         return BackupOutcome::UpToDate;
     // The same across runs: the backup's mark names this state.
     if (backupHolds(backup, stamp, counter)) {
         g_backedUpFile = file;
         g_backedUpStamp = stamp;
         g_backedUpCounter = counter;
+        g_backupStamp = stampOf(backup);
         return BackupOutcome::UpToDate;
     }
     const QString partial = backup + QStringLiteral(".partial");
@@ -682,7 +703,6 @@ BackupOutcome backUp(const BackupStop& stop, CopyWay way)
     // backup. The check of a backup on the pool stops too when the exit's
     // backup wants the file.
     if (ok) {
-        markCopiedFrom(partial, stamp, counter);
         std::future<bool> synced = std::async(std::launch::async, [partial] { return syncFile(partial); });
         sqlite3* copy = nullptr;
         ok = sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy, SQLITE_OPEN_READONLY, nullptr) ==
@@ -718,6 +738,8 @@ BackupOutcome backUp(const BackupStop& stop, CopyWay way)
     g_backedUpFile = file;
     g_backedUpStamp = stamp;
     g_backedUpCounter = counter;
+    g_backupStamp = stampOf(backup);
+    writeMark(backup, stamp, counter, g_backupStamp);
     return stampOf(file) == stamp && changeCounter(file) == counter ? BackupOutcome::Copied
                                                                     : BackupOutcome::CopiedBehind;
 }

@@ -899,31 +899,47 @@ void TestDownloadPage::periodicBackupOnThePoolAndRetriedAfterWrites_data()
 {
     // Writes between the first steps of the copy (-1: between all of them).
     QTest::addColumn<int>("writes");
-    QTest::newRow("written throughout: the copy gives up") << -1;
-    QTest::newRow("written while it copied: the copy holds an older state") << 3;
+    // The backup falls due while another backup of the page still copies.
+    QTest::addColumn<bool>("whileAnotherCopies");
+    QTest::newRow("written throughout: the copy gives up") << -1 << false;
+    QTest::newRow("written while it copied: the copy holds an older state") << 3 << false;
+    QTest::newRow("due while the start's backup still copies") << 0 << true;
 }
 
 // The tick's backup copies on the pool: the GUI thread takes no step of it and
 // goes on at once. A backup that the database's writes kept from finishing
 // (a folder being loaded writes every few milliseconds), or that they left
 // behind the file, is made again a minute later, not a whole period later,
-// and then holds the database as it is.
+// and then holds the database as it is. So is one that fell due while
+// another backup still copied.
 void TestDownloadPage::periodicBackupOnThePoolAndRetriedAfterWrites()
 {
     QFETCH(int, writes);
+    QFETCH(bool, whileAnotherCopies);
     QThread* gui = QThread::currentThread();
     std::atomic<int> guiSteps{0};
     std::atomic<int> poolSteps{0};
     std::atomic<bool> writing{true};
     std::atomic<int> written{0};
+    std::atomic<bool> held{whileAnotherCopies};
     // Between two steps of the copy another connection writes: the copy
     // starts again, as it does under a writer that commits all the time.
+    // A held copy waits at its step (at most a minute, should the test fail
+    // first).
     setBackupStepHook([&] {
         ++(QThread::currentThread() == gui ? guiSteps : poolSteps);
         if (writing && (writes < 0 || written < writes))
             updateSettingText(database, QStringLiteral("lasttab_musicid"), QString::number(++written));
+        QElapsedTimer waited;
+        waited.start();
+        while (held && waited.elapsed() < 60000)
+            QThread::msleep(1);
     });
-    const auto unhook = qScopeGuard([] { setBackupStepHook({}); });
+    const auto unhook = qScopeGuard([&] {
+        held = false;
+        QThreadPool::globalInstance()->waitForDone();
+        setBackupStepHook({});
+    });
     // A database of a few hundred pages, copied in several steps.
     QVERIFY(updateSettingText(database, QStringLiteral("lastvipmentiondate"),
                               QString(1 << 20, QLatin1Char('x'))));
@@ -935,13 +951,30 @@ void TestDownloadPage::periodicBackupOnThePoolAndRetriedAfterWrites()
     ticks = Ticks();
     ticks.affiliateSent = ticks.noticeShown = ticks.newsShown = true;
     ticks.backupTicks = 3100;
-    m_page->updateTaskInfo(); // the 3101st tick
-    QCOMPARE(m_page->backupsStarted(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBackupRunning(), 60000);
-    QCOMPARE(guiSteps.load(), 0);
-    QVERIFY(poolSteps.load() > 1);
-    QVERIFY(written.load() > 1);
-    QVERIFY(!backupHoldsDatabase());
+    if (whileAnotherCopies) {
+        // The start's backup copies (held at its first step) when the
+        // periodic one falls due: that one is not started beside it.
+        m_page->backUpNow();
+        QTRY_VERIFY(poolSteps.load() > 0);
+        m_page->updateTaskInfo(); // the 3101st tick
+        QCOMPARE(m_page->backupsStarted(), 1);
+        held = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBackupRunning(), 60000);
+        QCOMPARE(guiSteps.load(), 0);
+        // The start's backup copied the database as it was then; a write
+        // since is for the backup that fell due.
+        QVERIFY(backupHoldsDatabase());
+        QVERIFY(updateSettingText(database, QStringLiteral("lasttab_musicid"), QStringLiteral("-8")));
+        QVERIFY(!backupHoldsDatabase());
+    } else {
+        m_page->updateTaskInfo(); // the 3101st tick
+        QCOMPARE(m_page->backupsStarted(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBackupRunning(), 60000);
+        QCOMPARE(guiSteps.load(), 0);
+        QVERIFY(poolSteps.load() > 1);
+        QVERIFY(written.load() > 1);
+        QVERIFY(!backupHoldsDatabase());
+    }
     QCOMPARE(QFileInfo::exists(databaseBackupPath() + QStringLiteral(".partial")), false);
 
     // The writes end: the next try comes kBackupRetryTicks ticks on.

@@ -32,7 +32,6 @@
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <time.h>
 
 namespace
@@ -223,6 +222,8 @@ private slots:
     void startWithTheDatabaseAsBackedUp();
     void brokenDatabaseNeverReplacesBackup_data();
     void brokenDatabaseNeverReplacesBackup();
+    void backupDamagedInPlaceIsCopiedAgain_data();
+    void backupDamagedInPlaceIsCopiedAgain();
     void killedBackupLeavesSoundBackup();
     void writeDuringBackupLands();
     void poolBackupGivesWayToTheExit();
@@ -696,6 +697,8 @@ void TestStoreDatabase::startWithTheDatabaseAsBackedUp_data()
     QTest::newRow("the database written since") << "database written" << true;
     QTest::newRow("the backup written since") << "backup written" << true;
     QTest::newRow("a backup without the mark of its copy") << "mark gone" << true;
+    QTest::newRow("the backup damaged in place, its size and modification time kept")
+        << "backup damaged, stamp kept" << true;
 }
 
 void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
@@ -712,12 +715,6 @@ void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
         QVERIFY(fillManyPages());
     backupDatabase();
     const QString backup = databaseBackupPath();
-    // Asked of a file beside the database: an attribute set on the database
-    // itself would move its change time (and so the state the backup names).
-    const QString probe = databaseFilePath() + QStringLiteral(".probe");
-    QVERIFY(QFile(probe).open(QIODevice::WriteOnly));
-    if (::setxattr(QFile::encodeName(probe).constData(), "user.plumo.test", "1", 1, 0) != 0)
-        QSKIP("this file system keeps no extended attributes");
     if (since == QLatin1String("database written"))
         QVERIFY(updateSettingText(m_db, QStringLiteral("lasttab"), QStringLiteral("2")));
     m_db->connection.close();
@@ -726,7 +723,9 @@ void TestStoreDatabase::startWithTheDatabaseAsBackedUp()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     } else if (since == QLatin1String("mark gone")) {
-        QCOMPARE(::removexattr(QFile::encodeName(backup).constData(), "user.plumo.copied-from"), 0);
+        QVERIFY(QFile::remove(backup + QStringLiteral(".mark")));
+    } else if (since == QLatin1String("backup damaged, stamp kept")) {
+        QVERIFY(overwritePageKeepingStamp(backup));
     }
     const qint64 size = QFileInfo(databaseFilePath()).size();
     QVERIFY(size > 1024 * 1024);
@@ -797,6 +796,48 @@ void TestStoreDatabase::brokenDatabaseNeverReplacesBackup()
              1);
     QVERIFY(isSoundStore(databaseBackupPath()));
     QVERIFY(m_site->waitForRequests(1, 5000, "/yiJian.asp"));
+}
+
+void TestStoreDatabase::backupDamagedInPlaceIsCopiedAgain_data()
+{
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("the next backup of the run") << false;
+    QTest::newRow("the exit's backup") << true;
+}
+
+// A backup written in place behind the store's back, its size and
+// modification time put back, no longer passes for a copy of the database:
+// the next backup copies again although the database was not written, so
+// that a database lost afterwards comes back whole.
+void TestStoreDatabase::backupDamagedInPlaceIsCopiedAgain()
+{
+    QFETCH(bool, atExit);
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    Entity_Folder folder;
+    folder.folder_name = QStringLiteral("kept in the backup");
+    QVERIFY(insertFolder(m_db, &folder) > 0);
+    QVERIFY(fillManyPages());
+    QCOMPARE(backupDatabase(), BackupOutcome::Copied);
+    QVERIFY(backupHoldsDatabase());
+    QCOMPARE(backupDatabase(), BackupOutcome::UpToDate);
+
+    const QString backup = databaseBackupPath();
+    QVERIFY(overwritePageKeepingStamp(backup));
+    QVERIFY(!isSoundStore(backup));
+    QVERIFY(!backupHoldsDatabase());
+    QCOMPARE(atExit ? backupDatabaseAtExit() : backupDatabase(), BackupOutcome::Copied);
+    QVERIFY(isSoundStore(backup));
+    QVERIFY(backupHoldsDatabase());
+
+    // The database is lost: the backup brings it back.
+    m_db->connection.close();
+    QVERIFY(QFile::remove(databaseFilePath()));
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(findFolderIdByName(m_db, QStringLiteral("kept in the backup")), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM recent_music_list")).toInt(), 3000);
 }
 
 void TestStoreDatabase::killedBackupLeavesSoundBackup()
