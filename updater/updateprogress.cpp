@@ -217,21 +217,27 @@ UpdateProgress::LevelAnswer UpdateProgress::fetchVersionInfo(const LevelRequest&
 
 // A level's statements run here, off the GUI thread, on a connection of this
 // thread's own, each within its budget; the archive is unpacked inside the
-// same transaction, which keeps the statements only when it was unpacked whole
-// and the version is recorded.
+// same transaction, which keeps the statements only when every file of it is
+// in the installation and the version is recorded. When the version cannot be
+// recorded after all, the installation is put back as it was.
 LevelCommit UpdateProgress::applyLevel(const ApplyRequest& request)
 {
+    ArchiveInstall archive(request.archivePath, request.installRoot);
     const QString archivePath = request.archivePath;
-    const QString root = request.installRoot;
-    return applyLevelInFile(
+    const LevelCommit commit = applyLevelInFile(
         request.databasePath, request.statements, request.level,
-        [archivePath, root] {
-            const UnpackResult unpacked = unpackArchive(archivePath, root);
-            if (!unpacked.whole)
+        [&archive, archivePath] {
+            const UnpackResult unpacked = archive.unpack();
+            if (!unpacked.whole || !archive.install()) {
                 qCWarning(lcUpdater) << "the archive was not unpacked whole:" << archivePath;
-            return unpacked.whole;
+                return false;
+            }
+            return true;
         },
         request.budget);
+    if (commit != LevelCommit::Committed)
+        archive.undo();
+    return commit;
 }
 
 void UpdateProgress::startVersionFetch()

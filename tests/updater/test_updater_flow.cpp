@@ -851,6 +851,8 @@ void TestUpdaterFlow::levelAppliedAsOneStep_data()
                                                          << "签名验证";
     QTest::newRow("no key, archive that cannot be unpacked") << "unpackable"
                                                              << "无法解压";
+    QTest::newRow("signed archive with one damaged middle entry") << "damaged"
+                                                                  << "无法解压";
 }
 
 void TestUpdaterFlow::levelAppliedAsOneStep()
@@ -860,36 +862,56 @@ void TestUpdaterFlow::levelAppliedAsOneStep()
     TestSigningKey key;
     QVERIFY(key.isValid());
     createPlayerDatabase(8);
+    // The installation holds level 8.
+    QVERIFY(QDir().mkpath(installFolder() + QStringLiteral("/bin")));
+    QVERIFY(writeTestFile(installFolder() + QStringLiteral("/bin/plumo-core"), "level 8"));
     for (StandInSite* host : {m_primary.get(), m_backup.get()})
         host->setReply("/update/update-new.xml", versionDocument(9));
     const QString archive = makeLevelArchive(9);
     QVERIFY(!archive.isEmpty());
     const QByteArray archivePath = "/pkg/update_9.zip";
     const QString archiveUrl = m_primary->url(QString::fromLatin1(archivePath)).toString();
-    const QString document =
-        QStringLiteral("<update><DatabaseURL>alter table log add column note TEXT; insert into log (level, "
-                       "installed) select 9, version from setting;</DatabaseURL><ProgramURL>%1</"
-                       "ProgramURL><UpdateDetail>%2</UpdateDetail><ProgramSHA256>%3</ProgramSHA256></update>")
-            .arg(archiveUrl, detailOf(9), fileSha256Hex(archive));
     const bool signedLevel = fault != QLatin1String("unpackable");
-    for (StandInSite* host : {m_primary.get(), m_backup.get()}) {
-        host->setReply("/update/update_9.xml", document.toUtf8());
-        if (signedLevel)
-            host->setReply("/update/update_9.xml.sig",
-                           key.signatureFile(QStringLiteral("update_9.xml"), document.toUtf8()));
-    }
-    QByteArray bad = readTestFile(archive);
-    if (fault == QLatin1String("substituted")) {
-        const QString other = makeLevelArchive(10);
-        bad = readTestFile(other);
-    } else if (fault == QLatin1String("corrupted")) {
-        bad[bad.size() / 2] = char(bad.at(bad.size() / 2) ^ 0x5a);
-    } else {
-        bad = QByteArray(5000, 'z');
-    }
+    // Both hosts describe level 9 with the SHA-256 of `described`.
+    const auto describe = [&](const QString& described) {
+        const QString document =
+            QStringLiteral(
+                "<update><DatabaseURL>alter table log add column note TEXT; insert into log (level, "
+                "installed) select 9, version from setting;</DatabaseURL><ProgramURL>%1</"
+                "ProgramURL><UpdateDetail>%2</UpdateDetail><ProgramSHA256>%3</ProgramSHA256></update>")
+                .arg(archiveUrl, detailOf(9), fileSha256Hex(described));
+        for (StandInSite* host : {m_primary.get(), m_backup.get()}) {
+            host->setReply("/update/update_9.xml", document.toUtf8());
+            if (signedLevel)
+                host->setReply("/update/update_9.xml.sig",
+                               key.signatureFile(QStringLiteral("update_9.xml"), document.toUtf8()));
+        }
+    };
     const QString badPath = QDir::currentPath() + QStringLiteral("/served/bad.zip");
-    QVERIFY(writeTestFile(badPath, bad));
+    if (fault == QLatin1String("damaged")) {
+        // The document and the SHA-256 name this very archive: only its
+        // middle entry fails its check as it is unpacked.
+        QVERIFY(writeTestZip(badPath, {TestZipEntry{QStringLiteral("bin/plumo-core"), "level 9"},
+                                       TestZipEntry{QStringLiteral("data/broken.bin"), noiseBytes(20000, 9)},
+                                       TestZipEntry{QStringLiteral("data/third.txt"), noiseBytes(3000, 3)}}));
+        QVERIFY(damageTestZipEntry(badPath, QStringLiteral("data/broken.bin")));
+        describe(badPath);
+    } else {
+        describe(archive);
+        QByteArray bad = readTestFile(archive);
+        if (fault == QLatin1String("substituted")) {
+            const QString other = makeLevelArchive(10);
+            bad = readTestFile(other);
+        } else if (fault == QLatin1String("corrupted")) {
+            bad[bad.size() / 2] = char(bad.at(bad.size() / 2) ^ 0x5a);
+        } else {
+            bad = QByteArray(5000, 'z');
+        }
+        QVERIFY(writeTestFile(badPath, bad));
+    }
     m_primary->setFile(archivePath, badPath);
+    const QByteArray databaseBefore = readTestFile(databaseFilePath());
+    QVERIFY(!databaseBefore.isEmpty());
 
     UpdateProgress::Options o = options();
     if (signedLevel)
@@ -900,14 +922,25 @@ void TestUpdaterFlow::levelAppliedAsOneStep()
         QTRY_COMPARE_WITH_TIMEOUT(buttonText(window), QStringLiteral("重试"), 15000);
         QVERIFY2(descriptionText(window).contains(message), qPrintable(descriptionText(window)));
     }
-    // Nothing of the level is in the database: no column, no row, the old version.
+    // Nothing of the level is in the database: no column, no row, the old
+    // version, not a byte changed.
     QCOMPARE(storedVersion(), 8);
     QCOMPARE(queryRows(QStringLiteral("select count(*) from pragma_table_info('log') where name = 'note'")),
              QStringList{"0"});
     QCOMPARE(queryRows(QStringLiteral("select level, installed from log")), QStringList());
-    QVERIFY(!QFileInfo::exists(installFolder() + QStringLiteral("/bin")));
+    QCOMPARE(readTestFile(databaseFilePath()), databaseBefore);
+    // Nor in the installation: it is level 8 as it was, with nothing beside it.
+    QStringList installed;
+    QDirIterator it(installFolder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        installed << QDir(installFolder()).relativeFilePath(it.next());
+    installed.sort();
+    QCOMPARE(installed, QStringList({"bin", "bin/plumo-core"}));
+    QCOMPARE(readTestFile(installFolder() + QStringLiteral("/bin/plumo-core")), QByteArray("level 8"));
 
     // The next start of the updater, with the right archive, applies the level once.
+    describe(archive);
     m_primary->setFile(archivePath, archive);
     UpdateProgress window(o);
     window.startUpdate();

@@ -4,7 +4,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+
+#include <sys/stat.h>
 
 class TestUpdaterUnpack : public QObject
 {
@@ -20,6 +24,12 @@ private slots:
     void boundedArchive();
     void unreadableArchive_data();
     void unreadableArchive();
+    void failedEntryLeavesInstallationAsItWas_data();
+    void failedEntryLeavesInstallationAsItWas();
+    void installationPutBack_data();
+    void installationPutBack();
+    void othersNeverWriteAnInstalledFile_data();
+    void othersNeverWriteAnInstalledFile();
 
 private:
     QString m_root;    // the installation folder
@@ -227,6 +237,182 @@ void TestUpdaterUnpack::unreadableArchive()
     QVERIFY(!result.whole);
     QCOMPARE(result.written, 0);
     QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inner"});
+}
+
+namespace
+{
+
+// Every file and folder below `root`, relative to it, with each file's content.
+QStringList listing(const QString& root)
+{
+    QStringList items;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        const QFileInfo info(path);
+        items << (info.isDir()
+                      ? relative + QLatin1Char('/')
+                      : relative + QLatin1Char('=') + QString::fromLatin1(readTestFile(path).toHex()));
+    }
+    items.sort();
+    return items;
+}
+
+// The same without the private folder an update unpacks into.
+QStringList installedListing(const QString& root)
+{
+    QStringList items = listing(root);
+    items.erase(
+        std::remove_if(items.begin(), items.end(),
+                       [](const QString& item) { return item.startsWith(QLatin1String(".plumo-unpack-")); }),
+        items.end());
+    return items;
+}
+
+} // namespace
+
+void TestUpdaterUnpack::failedEntryLeavesInstallationAsItWas_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("damaged middle entry") << "middle";
+    QTest::newRow("damaged last entry") << "last";
+    QTest::newRow("entry whose place holds a folder") << "folder";
+}
+
+// An archive with one entry that cannot be unpacked puts none of its files in
+// the installation: the files before and after that entry, new or replacing,
+// are not there, and no folder of its own is left behind.
+void TestUpdaterUnpack::failedEntryLeavesInstallationAsItWas()
+{
+    QFETCH(QString, failure);
+    QVERIFY(writeTestFile(m_root + QStringLiteral("/good.txt"), "the old good"));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/lib/middle.bin")));
+    if (failure != QLatin1String("folder"))
+        QVERIFY(QDir(m_root + QStringLiteral("/lib")).removeRecursively());
+    const QStringList before = listing(m_root);
+
+    const QString archive = QDir::currentPath() + QStringLiteral("/case/e.zip");
+    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("good.txt"), "the new good"},
+                                   TestZipEntry{QStringLiteral("bin/"), QByteArray()},
+                                   TestZipEntry{QStringLiteral("lib/middle.bin"), noiseBytes(4000, 1)},
+                                   TestZipEntry{QStringLiteral("third.txt"), noiseBytes(3000, 2)}}));
+    if (failure == QLatin1String("middle"))
+        QVERIFY(damageTestZipEntry(archive, QStringLiteral("lib/middle.bin")));
+    else if (failure == QLatin1String("last"))
+        QVERIFY(damageTestZipEntry(archive, QStringLiteral("third.txt")));
+
+    const UnpackResult result = unpackArchive(archive, m_root);
+    QCOMPARE(result.entries, 4);
+    QVERIFY(!result.whole);
+    QCOMPARE(listing(m_root), before);
+    QCOMPARE(readTestFile(m_root + QStringLiteral("/good.txt")), QByteArray("the old good"));
+    QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/third.txt")));
+
+    // The same archive whole is installed whole, and leaves no folder of its own.
+    if (failure == QLatin1String("folder"))
+        QVERIFY(QDir(m_root + QStringLiteral("/lib")).removeRecursively());
+    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("good.txt"), "the new good"},
+                                   TestZipEntry{QStringLiteral("bin/"), QByteArray()},
+                                   TestZipEntry{QStringLiteral("lib/middle.bin"), noiseBytes(4000, 1)},
+                                   TestZipEntry{QStringLiteral("third.txt"), noiseBytes(3000, 2)}}));
+    const UnpackResult again = unpackArchive(archive, m_root);
+    QVERIFY(again.whole);
+    QCOMPARE(readTestFile(m_root + QStringLiteral("/good.txt")), QByteArray("the new good"));
+    QCOMPARE(readTestFile(m_root + QStringLiteral("/lib/middle.bin")), noiseBytes(4000, 1));
+    QCOMPARE(readTestFile(m_root + QStringLiteral("/third.txt")), noiseBytes(3000, 2));
+    QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"bin", "good.txt", "inner", "lib", "third.txt"}));
+}
+
+void TestUpdaterUnpack::installationPutBack_data()
+{
+    QTest::addColumn<bool>("moveFails"); // else: every file moved, then the update is not recorded
+    QTest::newRow("a move fails half-way") << true;
+    QTest::newRow("undone after every file moved") << false;
+}
+
+// Files moved into the installation are taken back when a later one cannot be
+// moved, or when the update cannot be recorded after all: the files they
+// replaced are back (a link as a link), and the files and folders they added
+// are gone.
+void TestUpdaterUnpack::installationPutBack()
+{
+    QFETCH(bool, moveFails);
+    QVERIFY(writeTestFile(m_root + QStringLiteral("/good.txt"), "the old good"));
+    QVERIFY(writeTestFile(m_outside + QStringLiteral("/victim"), "untouched"));
+    QVERIFY(QFile::link(m_outside + QStringLiteral("/victim"), m_root + QStringLiteral("/linked")));
+    const QStringList before = listing(m_root);
+    const QString archive = QDir::currentPath() + QStringLiteral("/case/p.zip");
+    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("good.txt"), "the new good"},
+                                   TestZipEntry{QStringLiteral("linked"), "a file now"},
+                                   TestZipEntry{QStringLiteral("made/new.txt"), "new"},
+                                   TestZipEntry{QStringLiteral("late/file"), "late"}}));
+    ArchiveInstall install(archive, m_root);
+    QVERIFY(install.unpack().whole);
+    // Only the private folder is new so far.
+    QCOMPARE(installedListing(m_root), before);
+    QCOMPARE(listing(m_root).filter(QRegularExpression("^\\.plumo-unpack-[^/]*/$")).size(), 1);
+    if (moveFails) {
+        // The last file's folder cannot be made: a file took its name.
+        QVERIFY(writeTestFile(m_root + QStringLiteral("/late"), "in the way"));
+        QVERIFY(!install.install());
+    } else {
+        QVERIFY(install.install());
+        QCOMPARE(readTestFile(m_root + QStringLiteral("/good.txt")), QByteArray("the new good"));
+        QCOMPARE(readTestFile(m_root + QStringLiteral("/late/file")), QByteArray("late"));
+        install.undo();
+    }
+    QFile::remove(m_root + QStringLiteral("/late"));
+    QStringList after = listing(m_root);
+    after.erase(
+        std::remove_if(after.begin(), after.end(),
+                       [](const QString& item) { return item.startsWith(QLatin1String(".plumo-unpack-")); }),
+        after.end());
+    QCOMPARE(after, before);
+    QCOMPARE(readTestFile(m_root + QStringLiteral("/good.txt")), QByteArray("the old good"));
+    QVERIFY(QFileInfo(m_root + QStringLiteral("/linked")).isSymLink());
+    QCOMPARE(readTestFile(m_outside + QStringLiteral("/victim")), QByteArray("untouched"));
+}
+
+// An entry's mode gives an installed file at most its owner's write bit:
+// programs 0755, the rest 0644, whatever the archive says.
+void TestUpdaterUnpack::othersNeverWriteAnInstalledFile_data()
+{
+    QTest::addColumn<int>("entryMode"); // 0: the entry carries no mode
+    QTest::addColumn<int>("installedMode");
+    QTest::newRow("0777 becomes 0755") << 0777 << 0755;
+    QTest::newRow("0666 becomes 0644") << 0666 << 0644;
+    QTest::newRow("0755 stays 0755") << 0755 << 0755;
+    QTest::newRow("0775 becomes 0755") << 0775 << 0755;
+    QTest::newRow("no mode: 0644") << 0 << 0644;
+}
+
+void TestUpdaterUnpack::othersNeverWriteAnInstalledFile()
+{
+    QFETCH(int, entryMode);
+    QFETCH(int, installedMode);
+    // The mode as QuaZip stores it from Qt's permission flags.
+    QFile::Permissions permissions;
+    const std::pair<int, QFile::Permissions> bits[] = {
+        {0400, QFile::ReadOwner}, {0200, QFile::WriteOwner}, {0100, QFile::ExeOwner},
+        {0040, QFile::ReadGroup}, {0020, QFile::WriteGroup}, {0010, QFile::ExeGroup},
+        {0004, QFile::ReadOther}, {0002, QFile::WriteOther}, {0001, QFile::ExeOther}};
+    for (const auto& bit : bits) {
+        if (entryMode & bit.first)
+            permissions |= bit.second;
+    }
+    const QString archive = QDir::currentPath() + QStringLiteral("/case/m.zip");
+    QVERIFY(writeTestZip(archive, {TestZipEntry{QStringLiteral("bin/prog"), "program", permissions},
+                                   TestZipEntry{QStringLiteral("new/deep/file"), "data", permissions}}));
+    QVERIFY(unpackArchive(archive, m_root).whole);
+    for (const QString& name : {QStringLiteral("bin/prog"), QStringLiteral("new/deep/file")}) {
+        struct stat st {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(m_root + QLatin1Char('/') + name).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), installedMode);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterUnpack)
