@@ -138,8 +138,19 @@ const QChar* PlayListItem::texts() const
     return m_block ? reinterpret_cast<const QChar*>(entries() + m_block->count) : nullptr;
 }
 
+namespace
+{
+thread_local quint64 t_keyLookups = 0;
+} // namespace
+
+quint64 PlayListItem::keyLookups()
+{
+    return t_keyLookups;
+}
+
 int PlayListItem::find(int key) const
 {
+    ++t_keyLookups;
     const Entry* e = entries();
     int low = 0;
     int high = m_block ? m_block->count - 1 : -1;

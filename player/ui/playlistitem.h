@@ -95,6 +95,10 @@ public:
     int remove(int key);
     // The keys present, ascending.
     QList<int> keys() const;
+    // Test seam: how many times a key was looked up in any row (every value,
+    // textView, contains, insert and remove) on the calling thread, so that a
+    // test can count the work a path does on rows.
+    static quint64 keyLookups();
     int size() const;
     int count() const { return size(); }
     bool isEmpty() const { return size() == 0; }

@@ -271,32 +271,19 @@ void PlayListModel::cleared()
     m_playState->resetState();
 }
 
-namespace
+QStringView PlayListModel::keyOf(const PlayListItem* row)
 {
-quint64 s_keyReads = 0;
-} // namespace
-
-quint64 PlayListModel::keyReads()
-{
-    return s_keyReads;
-}
-
-QString PlayListModel::keyOf(const PlayListItem* row)
-{
-    ++s_keyReads;
-    return row->value(PlayListItem::MusicKey);
+    return row->textView(PlayListItem::MusicKey);
 }
 
 void PlayListModel::rowJoined(PlayListItem* row)
 {
-    ++m_keys[keyOf(row)];
+    m_keys.insert(keyOf(row));
 }
 
 void PlayListModel::rowLeft(PlayListItem* row)
 {
-    const auto it = m_keys.find(keyOf(row));
-    if (it != m_keys.end() && --it.value() <= 0)
-        m_keys.erase(it);
+    m_keys.remove(keyOf(row));
 }
 
 void PlayListModel::rowsRemoved(bool)

@@ -2,9 +2,9 @@
 
 #include "paintedlistmodel.h"
 #include "playlistitem.h"
+#include "songkeyindex.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -85,11 +85,7 @@ public:
     // the list.
     void addStored(QList<PlayListItem*> rows, const QList<qint64>& links);
     // Whether a row of the list has the song key `key`.
-    bool holdsKey(const QString& key) const { return m_keys.contains(key); }
-    // Test seam: the rows' song keys read so far by every play list to know
-    // which songs it holds (a row's key once as it joins and once as it
-    // leaves, a handed-over row's once), so that a test can count the work.
-    static quint64 keyReads();
+    bool holdsKey(QStringView key) const { return m_keys.contains(key); }
     // The stored row that becomes current once its page joins (a start that
     // resumes deep in a long list); a row made current before that wins.
     void setCurrentWhenRead(int storedRow);
@@ -160,7 +156,7 @@ private:
     void cleared() override;
     void rowJoined(PlayListItem* row) override;
     void rowLeft(PlayListItem* row) override;
-    static QString keyOf(const PlayListItem* row);
+    static QStringView keyOf(const PlayListItem* row);
     void completeRows() override;
     void rowsReordered(int first, int last) override;
     void currentRowSet() override;
@@ -183,7 +179,7 @@ private:
     int m_storedList = 0;
     int m_cloudFolder = 0;
     QPair<qint64, qint64> m_storedListMark{-1, -1};
-    // The song keys of the rows, with how many rows have each; kept as rows
-    // join and leave (a row's key does not change while it is in a list).
-    QHash<QString, int> m_keys;
+    // The song keys of the rows, kept as rows join and leave (a row's key
+    // does not change while it is in a list).
+    SongKeyIndex m_keys;
 };

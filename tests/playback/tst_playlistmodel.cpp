@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private slots:
     void aStoredBatchJoinsOnceAfterEveryChangeOfTheRows_data();
     void aStoredBatchJoinsOnceAfterEveryChangeOfTheRows();
     void aStoredBatchCostsItsRowsNotTheList();
+    void aListKnowsItsSongsAfterManyRowsLeave();
     void itemModelFace();
     void tagUpdaterReadsTagsOrDeletesTheRow();
     void entityAtCarriesTheKeys();
@@ -512,28 +514,81 @@ void TestPlayListModel::aStoredBatchJoinsOnceAfterEveryChangeOfTheRows()
 
 void TestPlayListModel::aStoredBatchCostsItsRowsNotTheList()
 {
-    // Songs handed over one at a time to a long list: each costs the rows it
-    // brings (its keys read as it is looked for and as it joins), whatever
-    // the length of the list.
+    // The same songs handed over one at a time to a list of 100 rows and to
+    // one of 20,000: every key looked up in any row on the way is counted
+    // (the rows handed over and the list's own), and the long list costs not
+    // one look more than the short one.
     QObject owner;
-    auto* model = new PlayListModel(QStringLiteral("long"), &owner);
-    const int length = 20000;
-    QList<PlayListItem*> rows;
-    for (int i = 0; i < length; ++i)
-        rows << keyedItem(QStringLiteral("k%1").arg(i));
-    model->add(rows);
-    model->setCurrent(length - 1);
-    const quint64 before = PlayListModel::keyReads();
     const int handOvers = 10;
-    for (int i = 0; i < handOvers; ++i) {
-        model->addStored({keyedItem(QStringLiteral("new%1").arg(i)), keyedItem(QStringLiteral("k7"))},
-                         {2 * i + 1, 2 * i + 2});
+    auto lookups = [&owner](int length) {
+        auto* model = new PlayListModel(QStringLiteral("list"), &owner);
+        QList<PlayListItem*> rows;
+        for (int i = 0; i < length; ++i)
+            rows << keyedItem(QStringLiteral("k%1").arg(i));
+        model->add(rows);
+        model->setCurrent(length - 1);
+        const quint64 before = PlayListItem::keyLookups();
+        for (int i = 0; i < handOvers; ++i) {
+            model->addStored({keyedItem(QStringLiteral("new%1").arg(i)), keyedItem(QStringLiteral("k7"))},
+                             {2 * i + 1, 2 * i + 2});
+        }
+        const quint64 used = PlayListItem::keyLookups() - before;
+        // Each new song joined at the end, the one the list holds did not.
+        const bool joined = model->count() == length + handOvers &&
+                            model->item(length)->value(PlayListItem::MusicKey) == QLatin1String("new0") &&
+                            model->currentIndex() == length - 1;
+        return joined ? used : ~quint64(0);
+    };
+    const quint64 shortList = lookups(100);
+    const quint64 longList = lookups(20000);
+    QVERIFY(shortList != ~quint64(0));
+    QVERIFY(shortList > 0);
+    QCOMPARE(longList, shortList);
+}
+
+void TestPlayListModel::aListKnowsItsSongsAfterManyRowsLeave()
+{
+    // Many rows join and leave (a song on two rows among them), so that the
+    // list's record of its songs grows and shrinks again; then every song is
+    // handed over: exactly those of no remaining row join.
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("many"), &owner);
+    const int songs = 3000;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < songs; ++i)
+        rows << keyedItem(QStringLiteral("k%1").arg(i));
+    for (int i = 0; i < songs; i += 10) {
+        PlayListItem* second = keyedItem(QStringLiteral("k%1").arg(i));
+        second->insert(0, QStringLiteral("second"));
+        rows << second;
     }
-    QCOMPARE(model->count(), length + handOvers);
-    QCOMPARE(model->item(length)->value(PlayListItem::MusicKey), QStringLiteral("new0"));
-    QCOMPARE(model->currentIndex(), length - 1);
-    QVERIFY2(PlayListModel::keyReads() - before <= quint64(3 * handOvers),
-             qPrintable(QStringLiteral("%1 keys read").arg(PlayListModel::keyReads() - before)));
+    model->add(rows);
+    auto number = [](PlayListItem* row) { return row->value(PlayListItem::MusicKey).mid(1).toInt(); };
+    // One of the two rows of a song.
+    model->removeRowsWhere(
+        [&](PlayListItem* row) { return number(row) % 20 == 0 && row->value(0) != QLatin1String("second"); });
+    model->removeRowsWhere([&](PlayListItem* row) { return number(row) % 3 == 1; });
+    model->removeRowsWhere([&](PlayListItem* row) { return number(row) % 3 == 2; });
+    for (int row = model->count() - 1; row >= 0; row -= 7)
+        model->removeAt(row);
+    QSet<QString> held;
+    for (PlayListItem* row : model->items())
+        held << row->value(PlayListItem::MusicKey);
+    QVERIFY(held.contains(QStringLiteral("k0")));
+    QVERIFY(model->count() < (songs + songs / 10) / 3); // most rows left
+    const QStringList before = names(model);
+    QList<PlayListItem*> batch;
+    QList<qint64> links;
+    QStringList joins;
+    for (int i = 0; i < songs; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        batch << keyedItem(key);
+        links << i + 1;
+        if (!held.contains(key))
+            joins << key;
+    }
+    model->addStored(batch, links);
+    QCOMPARE(names(model), before + joins);
 }
 
 void TestPlayListModel::itemModelFace()

@@ -1,7 +1,8 @@
 // Figures for the spectrum: our 512-point transform beside FFTW in single
 // precision (like ours) on the same blocks, both timed the same way over
-// several runs (minimum and median), and the time to process and paint one
-// spectrum frame.
+// several runs (minimum and median), the time to process and paint one
+// spectrum frame, and the display's whole tick against such a frame (goal:
+// at most 1.15 times as long).
 #include "analyzer.h"
 #include "fft.h"
 #include "mainvisual.h"
@@ -181,7 +182,13 @@ int main(int argc, char* argv[])
         std::printf("  process + paint:              %8.1f us/frame\n", nsPer(totalNs, frames) / 1000.0);
     }
 
-    // The display's whole tick, as the timer runs it.
+    // The display's whole tick, as the timer runs it, in runs that take turns
+    // with runs of a bare frame of the same look (process + paint, as above),
+    // the fastest run of each counted: the tick does what a frame does and
+    // only stores the samples and schedules a repaint besides, so any more
+    // work of its own shows against the frame whatever the machine's speed or
+    // load. Its share of the GUI thread at one tick per period is printed
+    // without a goal (the machine sets it).
     {
         QSettings settings(Plumo::configFile(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Skinned/vis_analyzer_type"), 1);
@@ -189,17 +196,44 @@ int main(int argc, char* argv[])
     MainVisual visual;
     visual.show();
     visual.processState(Plumo::Playing);
-    const int ticks = 2000;
-    timer.restart();
-    for (int t = 0; t < ticks; ++t) {
-        visual.add(const_cast<short*>(samples.data() + (t % kBlocks) * 512), 1024, 1);
-        visual.timeout();
+    mainvisual::Analyzer analyzer;
+    QPixmap background(380, 80);
+    background.fill(Qt::transparent);
+    QPixmap frame;
+    const int runs = 7;
+    const int perRun = 300;
+    std::vector<double> tickRuns;
+    std::vector<double> frameRuns;
+    int processed = 0; // ticks that took a block and drew it
+    for (int run = 0, t = 0; run < runs; ++run) {
+        timer.restart();
+        for (int i = 0; i < perRun; ++i, ++t) {
+            visual.add(const_cast<short*>(samples.data() + (t % kBlocks) * 512), 1024, 1);
+            const int stored = visual.fill();
+            visual.timeout();
+            if (visual.fill() < stored)
+                ++processed;
+        }
+        tickRuns.push_back(nsPer(timer.nsecsElapsed(), perRun) / 1000.0);
+        timer.restart();
+        for (int i = 0; i < perRun; ++i) {
+            analyzer.process(const_cast<short*>(samples.data() + (i % kBlocks) * 512));
+            frame = background;
+            QPainter painter(&frame);
+            analyzer.draw(&painter);
+        }
+        frameRuns.push_back(nsPer(timer.nsecsElapsed(), perRun) / 1000.0);
     }
-    const qint64 tickNs = timer.nsecsElapsed();
-    const double tickUs = nsPer(tickNs, ticks) / 1000.0;
-    std::printf("display tick (store 512 samples, process, paint the frame): %8.1f us/tick "
-                "(goal: within the display's %d ms timer period): %s\n",
-                tickUs, MainVisual::kTickMs, tickUs <= MainVisual::kTickMs * 1000.0 ? "met" : "NOT MET");
+    const double tickUs = *std::min_element(tickRuns.begin(), tickRuns.end());
+    const double frameUs = *std::min_element(frameRuns.begin(), frameRuns.end());
+    const double tickPerFrame = frameUs > 0 ? tickUs / frameUs : 0;
+    std::printf("display tick (store 512 samples, process, paint the frame): %8.1f us/tick (fastest of %d "
+                "runs), %.2f %% of the GUI thread at one tick per %d ms\n",
+                tickUs, runs, 100.0 * tickUs / (MainVisual::kTickMs * 1000.0), MainVisual::kTickMs);
+    std::printf("display tick against a bare frame of its look (%.1f us), %d of %d ticks drawn: %.2f "
+                "(goal <= 1.15): %s\n",
+                frameUs, processed, runs * perRun, tickPerFrame,
+                processed == runs * perRun && frameUs > 0 && tickPerFrame <= 1.15 ? "met" : "NOT MET");
     std::printf("(checksum %ld)\n", checksum);
     return 0;
 }
