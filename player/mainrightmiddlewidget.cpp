@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -204,7 +203,7 @@ void MainRightMiddleWidget::loadPage(const QUrl& url)
 
 void MainRightMiddleWidget::openInBrowser(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    openWithSystem(url);
 }
 
 // ---- Links and the context menu --------------------------------------------------

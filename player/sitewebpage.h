@@ -4,10 +4,12 @@
 // comment, share, news, web notice). It holds what they share:
 //
 //  - Where a navigation goes. Only a link the user clicked (the link under a
-//    click, or the focused link itself, an "a" or "area" that takes no typing,
-//    on Enter or Space; once) goes to the
-//    view's own link routing when the view delegates links; that routing alone
-//    may hand an address to the system's browser or mail client. Anything else
+//    click, or on Enter the focused link itself, an "a" or "area" that takes
+//    no typing, that the user focused: with Tab, or by pressing on it; once)
+//    goes to the view's own link routing when the view delegates links; that
+//    routing alone may hand an address to the system's browser or mail client,
+//    and only through openWithSystem(). Focus a page's script gave a link,
+//    and Space, follow nothing. Anything else
 //    that moves the main frame (a form, a script setting window.location or
 //    clicking a link itself, a meta refresh, back, forward, reload, a
 //    redirect) loads only an http(s) page of a site host, or for the partner
@@ -30,6 +32,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWebElement>
 #include <QWebPage>
 
 #include <functional>
@@ -103,6 +106,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                  NavigationType type) override;
 
@@ -111,6 +115,8 @@ private:
     bool admits(const QByteArray& request) const;
     bool mayShow(const QUrl& url) const;
     QUrl linkFollowedBy(QEvent* event);
+    QWebElement focusedElement() const;
+    static bool movesFocus(QEvent* event);
     bool takeUserClick(NavigationType type, const QUrl& url);
 
     Reach m_reach;
@@ -122,6 +128,10 @@ private:
     // nested, and the link the user followed with it until it is followed.
     int m_inputDepth = 0;
     QUrl m_clickedLink;
+    // The element the user last moved the focus to themselves (with Tab, or
+    // the link they pressed on): Enter follows the focused link only if it
+    // is this one.
+    QWebElement m_userFocus;
     // isOnSitePage() for the bridge's requests, kept for the document shown
     // and the configuration's generation it was decided at.
     mutable bool m_siteVerdictValid = false;
@@ -129,8 +139,20 @@ private:
     mutable quint64 m_siteVerdictGeneration = 0;
 };
 
+// The address as the system's browser or mail client may be given it: an
+// http(s) page with a host, or a mail address with its recipients, subject and
+// body only (an attachment, or any other field, however it is written, is left
+// out); an empty address for anything else (a local file, a data page, any
+// other scheme).
+QUrl addressForSystem(const QUrl& url);
+// Hands `url` to the system's opener as addressForSystem() gives it; false,
+// with nothing handed over, when that is empty. Every address a web view sends
+// out of the program goes through here.
+bool openWithSystem(const QUrl& url);
+
 // Gives `view` a new SiteWebPage with the settings of the player's web views:
 // JavaScript and its right to open windows, the developer extras, plug-ins
 // when asked, no media; with `delegateLinks` every link the user follows goes
-// to the page's linkClicked(QUrl). The view owns the page.
+// to the page's linkClicked(QUrl). The view owns the page, and the page watches
+// the view's Tab keys (which the view hands to the page past its event()).
 SiteWebPage* installSiteWebPage(QWebView* view, SiteWebPage::Reach reach, bool plugins, bool delegateLinks);

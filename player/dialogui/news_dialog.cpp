@@ -10,7 +10,6 @@
 #include "utilities.h"
 #include "windowtranslucency.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +112,7 @@ void News_Dialog::openLinkSlot(QUrl url)
         m_webView->load(url);
         break;
     case OpenInBrowser:
-        QDesktopServices::openUrl(url);
+        openWithSystem(url);
         break;
     case IgnoreLink:
         break;

@@ -5,7 +5,6 @@
 #include "sitewebpage.h"
 #include "skinnedframe.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -56,7 +55,7 @@ void SiteWebDialog::openLinkSlot(QUrl url)
         m_webView->load(url);
         break;
     case SiteLinkRoute::Browser:
-        QDesktopServices::openUrl(url);
+        openWithSystem(url);
         break;
     case SiteLinkRoute::Dropped:
         break;

@@ -57,8 +57,9 @@ const char* const kFloodScript =
     " document.getElementById('mail').click(); document.getElementById('out').click();"
     " top.location = 'mailto:me@example.invalid?attach=/etc/passwd&n=' + i;"
     " top.location = 'http://localhost:OTHER/page.htm?n=' + i; } }</script>";
-// Boxes, an editable link, a button inside a link and an image-map link;
-// whatever a key typed into a box does, the page clicks the link around it.
+// Boxes, an editable link, a button inside a link, an image-map link and a
+// link the page clicks itself on Space; whatever a key typed into a box does,
+// the page clicks the link around it.
 // TOP is the link target of the frame's links ("_top" in the advert, "_self"
 // on the page that holds it).
 const char* const kTypingParts =
@@ -76,7 +77,9 @@ const char* const kTypingParts =
     "id='button'>b</button></a>"
     "<map name='spots'><area id='spot' shape='rect' coords='0,0,40,20' "
     "href='http://localhost:OTHER/page.htm' target='TOP'></map>"
-    "<img usemap='#spots' alt='spot' style='display:block;width:40px;height:20px'>";
+    "<img usemap='#spots' alt='spot' style='display:block;width:40px;height:20px'>"
+    "<a id='spacelink' href='http://localhost:OTHER/page.htm' target='TOP' "
+    "onkeydown=\"typed(event, 'spacelink')\">space</a>";
 
 const QByteArray kAdvertHost =
     QByteArray("<html><body style='margin:0'>") + kFloodScript +
@@ -87,7 +90,10 @@ const QByteArray kAdvertHost =
     "<iframe id='ad' src='http://localhost:OTHER/ad.htm' scrolling='no' "
     "style='position:absolute;left:0;top:70px;width:200px;height:80px;border:0'></iframe>"
     "<div style='margin-top:80px'>" +
-    QByteArray(kTypingParts).replace("TOP", "_self") + "</div></body></html>";
+    QByteArray(kTypingParts).replace("TOP", "_self") +
+    "</div>"
+    "<p id='lure' onmouseup=\"document.getElementById('mail').focus()\" "
+    "style='position:absolute;left:210px;top:60px;width:60px;height:20px;margin:0'>lure</p></body></html>";
 const QByteArray kAdvert =
     QByteArray("<html><body style='margin:0'>") + kFloodScript +
     "<a id='out' href='http://localhost:OTHER/page.htm' target='_top' "
@@ -118,6 +124,10 @@ enum class Act {
     SpaceInEditableLink,
     EnterOnButtonInLink,
     EnterOnArea,
+    EnterOnLinkTheScriptFocused,
+    EnterOnMailLinkTheScriptFocused,
+    SpaceThatTheScriptTurnsIntoAClick,
+    EnterOnLinkFocusedWhenTheUserPressedElsewhere,
 };
 
 // Every request of the bridge, with a text that would do something if served.
@@ -221,6 +231,8 @@ private slots:
     void partnerPagesMayLeaveTheSite();
     void onlyTheUsersClickLeavesTheProgram_data();
     void onlyTheUsersClickLeavesTheProgram();
+    void nothingHandedOutReadsALocalFile_data();
+    void nothingHandedOutReadsALocalFile();
     void mediaIsOff_data();
     void mediaIsOff();
 
@@ -590,7 +602,7 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
     };
     const Case cases[] = {
         {"site page, link click", Origin::SitePage, Act::Click, true},
-        {"site page, Enter on the focused link", Origin::SitePage, Act::Key, true},
+        {"site page, Enter on the link the user tabbed to", Origin::SitePage, Act::Key, true},
         {"site page, script navigation", Origin::SitePage, Act::Script, false},
         {"site page, script clicks the mail link", Origin::SitePage, Act::ClickedByScript, false},
         {"site page, redirect", Origin::SitePage, Act::Redirect, false},
@@ -604,9 +616,20 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
         {"site page, Enter in an editable part of a link", Origin::SitePage, Act::EnterInEditablePart, false},
         {"site page, Space in an editable link", Origin::SitePage, Act::SpaceInEditableLink, false},
         {"site page, Enter on a button inside a link", Origin::SitePage, Act::EnterOnButtonInLink, false},
-        {"site page, Enter on the focused image-map link", Origin::SitePage, Act::EnterOnArea, true},
+        {"site page, Enter on the image-map link the user tabbed to", Origin::SitePage, Act::EnterOnArea,
+         true},
+        // Focus the page gave a link is not the user's choice of it; Space
+        // follows no link, so a link followed then is the page's own doing.
+        {"site page, Enter on a link the page focused", Origin::SitePage, Act::EnterOnLinkTheScriptFocused,
+         false},
+        {"site page, Enter on a mail link the page focused", Origin::SitePage,
+         Act::EnterOnMailLinkTheScriptFocused, false},
+        {"site page, Space on a link the page clicks on Space", Origin::SitePage,
+         Act::SpaceThatTheScriptTurnsIntoAClick, false},
+        {"site page, Enter on a mail link the page focused as the user pressed elsewhere", Origin::SitePage,
+         Act::EnterOnLinkFocusedWhenTheUserPressedElsewhere, false},
         {"foreign frame, link click", Origin::AdvertFrame, Act::Click, true},
-        {"foreign frame, Enter on the focused link", Origin::AdvertFrame, Act::Key, true},
+        {"foreign frame, Enter on the link the user tabbed to", Origin::AdvertFrame, Act::Key, true},
         {"foreign frame, script navigation", Origin::AdvertFrame, Act::Script, false},
         {"foreign frame, script clicks the mail link", Origin::AdvertFrame, Act::ClickedByScript, false},
         {"foreign frame, redirect", Origin::AdvertFrame, Act::Redirect, false},
@@ -617,7 +640,14 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram_data()
         {"foreign frame, Enter in a text box inside a link", Origin::AdvertFrame, Act::EnterInTextBox, false},
         {"foreign frame, Space in a text area inside a mail link", Origin::AdvertFrame, Act::SpaceInTextArea,
          false},
-        {"foreign frame, Enter on the focused image-map link", Origin::AdvertFrame, Act::EnterOnArea, true},
+        {"foreign frame, Enter on the image-map link the user tabbed to", Origin::AdvertFrame,
+         Act::EnterOnArea, true},
+        {"foreign frame, Enter on a link the frame focused", Origin::AdvertFrame,
+         Act::EnterOnLinkTheScriptFocused, false},
+        {"foreign frame, Enter on a mail link the frame focused", Origin::AdvertFrame,
+         Act::EnterOnMailLinkTheScriptFocused, false},
+        {"foreign frame, Space on a link the frame clicks on Space", Origin::AdvertFrame,
+         Act::SpaceThatTheScriptTurnsIntoAClick, false},
     };
     for (const NamedView& row : kSiteOnlyViews) {
         for (const Case& c : cases)
@@ -654,14 +684,29 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram()
         const QWebElement link = frame->findFirstElement(QLatin1String(id));
         QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, offset + link.geometry().center());
     };
-    // A key pressed on the element `id` of the frame, focused as a user would.
+    auto focusedId = [&] {
+        return frame->findFirstElement(QStringLiteral(":focus")).attribute(QStringLiteral("id"));
+    };
+    // A key pressed on the element `id` of the frame, which the user reached
+    // with Tab.
     auto press = [&](const char* id, Qt::Key key) {
+        QApplication::setActiveWindow(m_owner.get());
+        m_view->setFocus();
+        for (int tabs = 0; focusedId() != QLatin1String(id); ++tabs) {
+            if (tabs == 60)
+                return false;
+            QTest::keyClick(m_view, Qt::Key_Tab);
+        }
+        QTest::keyClick(m_view, key);
+        return true;
+    };
+    // A key pressed on the element `id` of the frame, which the page focused.
+    auto pressOnScriptFocus = [&](const char* id, Qt::Key key) {
         QApplication::setActiveWindow(m_owner.get());
         m_view->setFocus();
         frame->evaluateJavaScript(
             QStringLiteral("document.getElementById('%1').focus()").arg(QLatin1String(id)));
-        if (frame->findFirstElement(QStringLiteral(":focus")).attribute(QStringLiteral("id")) !=
-            QLatin1String(id))
+        if (focusedId() != QLatin1String(id))
             return false;
         QTest::keyClick(m_view, key);
         return true;
@@ -697,6 +742,22 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram()
     case Act::EnterOnArea:
         QVERIFY(press("spot", Qt::Key_Return));
         break;
+    case Act::EnterOnLinkTheScriptFocused:
+        QVERIFY(pressOnScriptFocus("out", Qt::Key_Return));
+        break;
+    case Act::EnterOnMailLinkTheScriptFocused:
+        QVERIFY(pressOnScriptFocus("mail", Qt::Key_Return));
+        break;
+    case Act::SpaceThatTheScriptTurnsIntoAClick:
+        QVERIFY(press("spacelink", Qt::Key_Space));
+        break;
+    case Act::EnterOnLinkFocusedWhenTheUserPressedElsewhere:
+        QApplication::setActiveWindow(m_owner.get());
+        m_view->setFocus();
+        click("#lure");
+        QCOMPARE(focusedId(), QStringLiteral("mail"));
+        QTest::keyClick(m_view, Qt::Key_Return);
+        break;
     case Act::Script:
         frame->evaluateJavaScript(QStringLiteral("top.location = '%1'").arg(out.toString()));
         break;
@@ -726,6 +787,93 @@ void TestWebViews::onlyTheUsersClickLeavesTheProgram()
     if (View(view) != View::Notice) // a link closes the notice
         QVERIFY(isSiteHostUrl(m_view->url()));
     QCOMPARE(m_other.requestCount("/page.htm"), 0);
+}
+
+void TestWebViews::nothingHandedOutReadsALocalFile_data()
+{
+    // The user clicks a link; what reaches the system's opener (nothing when
+    // the handed column is empty).
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("handed");
+    const QString mail = QStringLiteral("mailto:me@example.invalid");
+    struct Case {
+        const char* name;
+        const char* href;
+        QString handed;
+    };
+    // Only the portal gives mail links to the mail client.
+    const Case mails[] = {
+        {"a mail link that attaches a file", "mailto:me@example.invalid?attach=/etc/passwd", mail},
+        {"ATTACHMENT in capitals among other fields",
+         "mailto:me@example.invalid?subject=Hi&ATTACHMENT=/etc/passwd&body=x",
+         mail + QStringLiteral("?subject=Hi&body=x")},
+        {"Attach in mixed case, a file address",
+         "mailto:me@example.invalid?Attach=file:///etc/passwd&subject=Hi",
+         mail + QStringLiteral("?subject=Hi")},
+        {"attach written with escapes", "mailto:me@example.invalid?%61tt%61ch=%2Fetc%2Fpasswd&subject=Hi",
+         mail + QStringLiteral("?subject=Hi")},
+        {"attachment written with escapes",
+         "mailto:me@example.invalid?Attach%6Dent=file%3A%2F%2F%2Fetc%2Fpasswd", mail},
+        {"an attachment hidden in the subject",
+         "mailto:me@example.invalid?subject=Hi%26attach%3D%2Fetc%2Fpasswd", mail},
+        {"an attachment hidden in the recipients", "mailto:me@example.invalid%3Fattach%3D%2Fetc%2Fpasswd",
+         QString()},
+        {"a plain mail link keeps its fields", "mailto:me@example.invalid?subject=Hello%20there&body=a%26b",
+         mail + QStringLiteral("?subject=Hello%20there&body=a%26b")},
+    };
+    for (const Case& c : mails)
+        QTest::newRow(QByteArray("portal, ") + c.name) << int(View::Portal) << c.href << c.handed;
+    const Case locals[] = {
+        {"a local file", "file:///etc/passwd", QString()},
+        {"a local file, scheme in capitals", "FILE:///etc/passwd", QString()},
+        {"a local file named by host", "file://localhost/etc/passwd", QString()},
+        {"a share", "smb://127.0.0.1/share/passwd", QString()},
+        {"a data page", "data:text/html,<p>x</p>", QString()},
+    };
+    for (const NamedView& row : kSiteOnlyViews) {
+        for (const Case& c : locals)
+            QTest::newRow(QByteArray(row.name) + ", " + c.name) << int(row.view) << c.href << c.handed;
+    }
+}
+
+void TestWebViews::nothingHandedOutReadsALocalFile()
+{
+    QFETCH(int, view);
+    QFETCH(QString, href);
+    QFETCH(QString, handed);
+    make(View(view));
+    QVERIFY(waitLoaded());
+    m_owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+    // The row's link, then a link to a web page: once that one is handed out,
+    // the row's link has had its turn.
+    const QUrl web(QStringLiteral("http://localhost:%1/page.htm").arg(m_other.port()));
+    const QString html = QStringLiteral("<html><body style='margin:0'>"
+                                        "<a id='link' href=\"%1\" style='display:block;height:30px'>link</a>"
+                                        "<a id='web' href='%2' style='display:block;height:30px'>web</a>"
+                                        "</body></html>")
+                             .arg(href.toHtmlEscaped(), web.toString());
+    QSignalSpy finished(m_view, &QWebView::loadFinished);
+    m_view->setHtml(html, m_site.url(QStringLiteral("/links.htm")));
+    QTRY_VERIFY(!finished.isEmpty());
+    QWebFrame* frame = m_view->page()->mainFrame();
+    QCOMPARE(frame->findFirstElement(QStringLiteral("#link")).attribute(QStringLiteral("href")), href);
+    auto click = [&](const char* id) {
+        const QWebElement link = frame->findFirstElement(QLatin1String(id));
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, link.geometry().center());
+    };
+    click("#link");
+    if (View(view) != View::Notice || handed.isEmpty()) // a link followed closes the notice
+        click("#web");
+    QTRY_VERIFY(!m_catcher.opened.isEmpty());
+    QTest::qWait(100);
+    QList<QUrl> expected;
+    if (!handed.isEmpty())
+        expected << QUrl(handed);
+    if (View(view) != View::Notice || handed.isEmpty())
+        expected << web;
+    QCOMPARE(m_catcher.opened, expected);
 }
 
 // ---- media -----------------------------------------------------------------------------------
