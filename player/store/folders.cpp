@@ -138,18 +138,20 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
     QList<PlayListItem*> items;
     if (!db || !db->isOpen() || limit <= 0)
         return items;
-    RawQuery q(db,
-               QStringLiteral("SELECT f.id, %1 FROM folder_music_list f JOIN local_music_list m "
-                              "ON m.musickey = f.musickey WHERE f.folderid = ? AND f.id > ? AND f.id <= ? "
-                              "ORDER BY f.id ASC LIMIT ?")
-                   .arg(songColumnList(QStringLiteral("m."))),
-               {folderId, afterLink, lastLink > 0 ? lastLink : std::numeric_limits<qint64>::max(), limit});
     items.reserve(qMin(limit, 5000)); // a read of the rest names no bound
-    while (q.next()) {
-        items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
-        if (pageEnd)
-            *pageEnd = q.integer(0);
-    }
+    // Read in parts that let a writer in: the page is read while the user
+    // edits, and its rows come at the pace of the disk.
+    readInParts(db,
+                QStringLiteral("SELECT f.id, %1 FROM folder_music_list f JOIN local_music_list m "
+                               "ON m.musickey = f.musickey WHERE f.folderid = ? AND f.id > ? AND f.id <= ? "
+                               "ORDER BY f.id ASC LIMIT ?")
+                    .arg(songColumnList(QStringLiteral("m."))),
+                {folderId, afterLink, lastLink > 0 ? lastLink : std::numeric_limits<qint64>::max()}, 1, limit,
+                [&](const RawQuery& q) {
+                    items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
+                    if (pageEnd)
+                        *pageEnd = q.integer(0);
+                });
     return items;
 }
 

@@ -184,18 +184,19 @@ QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qin
     QList<PlayListItem*> items;
     if (!db || !db->isOpen() || limit <= 0)
         return items;
-    RawQuery q(
+    items.reserve(qMin(limit, 5000)); // a whole read names no bound
+    // Read in parts that let a writer in (see readFolderMusicPage).
+    readInParts(
         db,
         QStringLiteral("SELECT id, %1 FROM lastplay_music_list WHERE id > ? AND id <= ? ORDER BY id ASC "
                        "LIMIT ?")
             .arg(songColumnList()),
-        {afterId, lastId > 0 ? lastId : std::numeric_limits<qint64>::max(), limit});
-    items.reserve(qMin(limit, 5000)); // a whole read names no bound
-    while (q.next()) {
-        items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
-        if (pageEnd)
-            *pageEnd = q.integer(0);
-    }
+        {afterId, lastId > 0 ? lastId : std::numeric_limits<qint64>::max()}, 0, limit,
+        [&](const RawQuery& q) {
+            items.append(itemFromSongRow(q, 1, firstNumber + items.size()));
+            if (pageEnd)
+                *pageEnd = q.integer(0);
+        });
     return items;
 }
 

@@ -3,6 +3,7 @@
 #include "localdatabase.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutexLocker>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QThread>
 #include <QThreadStorage>
+#include <QWaitCondition>
 
 #include <sqlite3.h>
 
@@ -83,6 +85,14 @@ thread_local int t_depth = 0;
 // Write transactions committed, all threads.
 std::atomic<quint64> g_commits{0};
 
+// Writers counted by writerComing(), all threads; readers that gave way wait
+// on the condition until it is back at 0.
+std::atomic<int> g_writers{0};
+// Of them, the calling thread's own: a thread never gives way to itself.
+thread_local int t_writers = 0;
+QMutex g_writersMutex;
+QWaitCondition g_writersGone;
+
 void ThreadConnection::endLostTransaction()
 {
     if (t_depth <= 0)
@@ -125,6 +135,39 @@ void StoreConnection::newGeneration()
     // closes: the statements prepared on it go first.
     ownerCache()->clear();
     g_generation.fetchAndAddOrdered(1);
+}
+
+bool StoreConnection::writerWaiting()
+{
+    return g_writers.load(std::memory_order_acquire) > t_writers;
+}
+
+void StoreConnection::waitForWriters(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QMutexLocker locker(&g_writersMutex);
+    while (g_writers.load(std::memory_order_acquire) > t_writers && !deadline.hasExpired())
+        g_writersGone.wait(&g_writersMutex, deadline);
+}
+
+bool StoreConnection::writerComing()
+{
+    if (t_depth > 0)
+        return false;
+    ++t_writers;
+    g_writers.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+void StoreConnection::writerDone(bool counted)
+{
+    if (!counted)
+        return;
+    --t_writers;
+    if (g_writers.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        QMutexLocker locker(&g_writersMutex);
+        g_writersGone.wakeAll();
+    }
 }
 
 QSqlQuery* StoreConnection::acquire(const LocalDatabase* db, const QString& sql, void** cacheToken)
@@ -246,6 +289,8 @@ bool StoreConnection::commit(const LocalDatabase* db)
     if (--t_depth == 0) {
         QSqlDatabase c = connection(db);
         QSqlQuery q(c);
+        // Counted while it commits: a long read lets its lock go meanwhile.
+        const bool counted = writerComing();
         ok = q.exec(QStringLiteral("COMMIT"));
         if (ok)
             ++g_commits;
@@ -254,6 +299,7 @@ bool StoreConnection::commit(const LocalDatabase* db)
             QSqlQuery r(c);
             r.exec(QStringLiteral("ROLLBACK"));
         }
+        writerDone(counted);
     }
     songLock().unlock();
     return ok;

@@ -47,6 +47,23 @@ public:
     static bool commit(const LocalDatabase* db);
     static bool rollback(const LocalDatabase* db);
 
+    // Writers that will soon need the file to themselves. With a rollback
+    // journal a commit waits until every other connection's read has ended,
+    // and a statement that reads many rows at the pace of a slow disk can
+    // outlast the busy time-out, so that the commit fails although nothing
+    // was wrong with it. A writer is counted while it commits, and while it
+    // writes under the song lock outside a transaction (that statement
+    // commits by itself); a long read checks between rows and lets its
+    // lock go while one is counted (readInParts in storequery.h).
+    static bool writerWaiting();
+    // Waits until no writer is counted any more, at most `ms` milliseconds.
+    static void waitForWriters(int ms);
+    // Counts the calling thread as a writer when it is not inside a
+    // transaction (a transaction is counted at its commit); the result is
+    // passed to writerDone().
+    static bool writerComing();
+    static void writerDone(bool counted);
+
     // A prepared statement of the calling thread's connection, kept in that
     // connection's cache for the next use of the same text. `cache` is null
     // when the statement is not kept: release() deletes it.
@@ -54,14 +71,26 @@ public:
     static void release(QSqlQuery* query, void* cache);
 };
 
-// Holds the song lock for its scope.
+// Holds the song lock for its scope; outside a transaction its holder is
+// counted as a writer whose statements commit as they run.
 class SongLocker
 {
 public:
-    SongLocker() { StoreConnection::songLock().lock(); }
-    ~SongLocker() { StoreConnection::songLock().unlock(); }
+    SongLocker()
+    {
+        StoreConnection::songLock().lock();
+        m_counted = StoreConnection::writerComing();
+    }
+    ~SongLocker()
+    {
+        StoreConnection::writerDone(m_counted);
+        StoreConnection::songLock().unlock();
+    }
     SongLocker(const SongLocker&) = delete;
     SongLocker& operator=(const SongLocker&) = delete;
+
+private:
+    bool m_counted = false;
 };
 
 // The statements, helpers and song columns that every store function uses

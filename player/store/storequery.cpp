@@ -88,9 +88,14 @@ sqlite3_stmt* prepareRaw(sqlite3* h, const QString& sql)
 
 RawQuery::RawQuery(const LocalDatabase* db, const QString& sql, const QVariantList& values)
 {
-    m_statement = prepareRaw(rawHandle(db), sql);
-    if (!m_statement)
+    sqlite3* handle = rawHandle(db);
+    m_statement = prepareRaw(handle, sql);
+    if (!m_statement) {
+        m_error = handle ? sqlite3_errcode(handle) : SQLITE_MISUSE;
+        if (m_error == SQLITE_OK)
+            m_error = SQLITE_ERROR;
         return;
+    }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         if (v.isNull()) {
@@ -117,8 +122,10 @@ bool RawQuery::next()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         qCWarning(lcStore) << "select failed:" << sqlite3_errstr(rc);
+        m_error = rc;
+    }
     sqlite3_finalize(m_statement);
     m_statement = nullptr; // finished: no lock is held any longer
     return false;
@@ -142,6 +149,48 @@ const char* RawQuery::utf8(int i, int* size) const
 qint64 RawQuery::integer(int i) const
 {
     return sqlite3_column_int64(m_statement, i);
+}
+
+bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList values, int keyPlace, int limit,
+                 const std::function<void(const RawQuery&)>& row)
+{
+    // A part whose file stayed locked for a whole busy time-out is tried
+    // again a few times before the read gives up.
+    const int kLockedTries = 3;
+    int lockedTries = 0;
+    int read = 0;
+    values.append(limit);
+    while (read < limit) {
+        values.last() = limit - read;
+        bool gaveWay = false;
+        int error = 0;
+        {
+            RawQuery q(db, sql, values);
+            while (q.next()) {
+                row(q);
+                ++read;
+                values[keyPlace] = q.integer(0);
+                // A writer waits for this read's lock: the part ends here,
+                // and the statement with it, which lets the lock go.
+                if (read < limit && StoreConnection::writerWaiting()) {
+                    gaveWay = true;
+                    break;
+                }
+            }
+            error = q.error();
+        }
+        const bool locked = (error & 0xff) == SQLITE_BUSY || (error & 0xff) == SQLITE_LOCKED;
+        if (locked && ++lockedTries < kLockedTries)
+            gaveWay = true;
+        else if (error != 0)
+            return false;
+        if (!gaveWay)
+            return true;
+        // The writer commits once the lock is let go; the next part starts
+        // after it (bounded: a writer never waits for this read).
+        StoreConnection::waitForWriters(StoreConnection::BusyTimeoutMs);
+    }
+    return true;
 }
 
 // ---- RawWrite --------------------------------------------------------------

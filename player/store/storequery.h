@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class LocalDatabase;
 
 // A prepared statement with its values bound in placeholder order.
@@ -59,6 +61,10 @@ public:
     RawQuery& operator=(const RawQuery&) = delete;
     bool isValid() const { return m_statement != nullptr; }
     bool next();
+    // Whether the select ended in an error (it could not be prepared, or a
+    // step failed) rather than after its last row; the error's code.
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
     QString text(int i) const; // NULL gives the empty text
     // The column's text as UTF-8, valid until the next step; NULL gives "".
     const char* utf8(int i, int* size) const;
@@ -66,7 +72,20 @@ public:
 
 private:
     sqlite3_stmt* m_statement = nullptr;
+    int m_error = 0;
 };
+
+// Reads up to `limit` rows of a select whose column 0 is a key in ascending
+// order, in parts that each let the read lock go when a writer waits
+// (StoreConnection::writerWaiting): the part ends after its current row, and
+// the next one starts after that row's key once the writer is through. A
+// part that SQLite could not read because the file stayed locked is read
+// again from the same key. The select's placeholders are `values`, in which
+// the one at `keyPlace` is replaced by the key to read after, followed by
+// the number of rows still wanted (its LIMIT). `row` gets every row read, in
+// key order, each once. Returns false when the read ended in an error.
+bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList values, int keyPlace, int limit,
+                 const std::function<void(const RawQuery&)>& row);
 
 // A writing statement prepared once straight on SQLite and run for many rows,
 // for the writers of many rows. Run it inside a Transaction (which holds the

@@ -51,7 +51,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sqlite3.h>
 
 using namespace musictest;
 
@@ -180,6 +184,31 @@ void acceptNextQuestion()
     answerNextModal([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });
 }
 
+// A slow disk under the reads of worker threads: while `g_slowPageRowMs` is
+// above 0, every row of a page of a local list read on a worker takes that
+// long, with the page's read lock held (the store lets it go only when its
+// statement ends). Installed on every connection opened from then on.
+std::atomic<int> g_slowPageRowMs{0};
+std::atomic<int> g_slowPageRows{0}; // rows read so slowly
+
+int slowPageRow(unsigned, void*, void* statement, void*)
+{
+    const int ms = g_slowPageRowMs.load();
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (ms > 0 && sql && qstrncmp(sql, "SELECT f.id", 11) == 0) {
+        ++g_slowPageRows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    return 0;
+}
+
+int slowWorkerPageReads(sqlite3* connection, char**, const sqlite3_api_routines*)
+{
+    if (QThread::currentThread() != qApp->thread())
+        sqlite3_trace_v2(connection, SQLITE_TRACE_ROW, slowPageRow, nullptr);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 class TestPage : public QObject
@@ -217,6 +246,8 @@ private slots:
     void theListOnShowIsWhatTheStoreHolds_data();
     void theListOnShowIsWhatTheStoreHolds();
 
+    void aUsersWriteWhileAListIsReadInPagesSucceeds_data();
+    void aUsersWriteWhileAListIsReadInPagesSucceeds();
     void createAndRenameLocalLists();
     void localListCommandsRefuseTheDefaultAndRecentLists();
     void deletingAListRemovesExactlyItsEntry_data();
@@ -269,6 +300,7 @@ private:
 
 void TestPage::initTestCase()
 {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(slowWorkerPageReads));
     QVERIFY(openStoreAndGlobals());
     qRegisterMetaType<PlayListModel*>();
     m_site = new StandInSite;
@@ -1015,6 +1047,96 @@ void TestPage::theListOnShowIsWhatTheStoreHolds()
         std::sort(expected.begin(), expected.end());
         QCOMPARE(sorted, expected);
         QVERIFY(onShow.mid(500) != before.mid(500));
+    }
+}
+
+void TestPage::aUsersWriteWhileAListIsReadInPagesSucceeds_data()
+{
+    // `action` is made while the long list on show is read in pages, each
+    // row of a page at the pace of a slow disk (a page then holds its read
+    // lock far longer than the store's busy time-out).
+    QTest::addColumn<QString>("action");
+    QTest::newRow("删除列表 of the list read") << "delete shown";
+    QTest::newRow("删除列表 of another list") << "delete other";
+    QTest::newRow("清空列表 of the list read") << "clear shown";
+    QTest::newRow("清空列表 of another list") << "clear other";
+    QTest::newRow("rows of the list read collected into another list") << "collect";
+    QTest::newRow("a song handed over to the list read") << "hand over";
+}
+
+void TestPage::aUsersWriteWhileAListIsReadInPagesSucceeds()
+{
+    QFETCH(QString, action);
+    const int songs = 6000; // a first page, one page of 5,000, and the rest
+    resetStore();
+    const int list = makeFolder(QStringLiteral("Long"));
+    folders()->add(folderEntry(QString::number(list), QStringLiteral("Long")));
+    const int other = makeFolder(QStringLiteral("Other"));
+    folders()->add(folderEntry(QString::number(other), QStringLiteral("Other")));
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < songs; ++i)
+        rows << localRow(QStringLiteral("Song %1").arg(i, 4, 10, QLatin1Char('0')));
+    QVERIFY(addMusicListToFolder(database, rows, list));
+    qDeleteAll(rows);
+    QVERIFY(storeSongs(other, {localRow(QStringLiteral("Kept 1")), localRow(QStringLiteral("Kept 2"))}));
+    const QStringList otherBefore = storedNames(other);
+    popupNotifier->showToast(QString());
+
+    g_slowPageRows = 0;
+    g_slowPageRowMs = 4;
+    auto fast = qScopeGuard([] { g_slowPageRowMs = 0; });
+    showLocal(list);
+    QVERIFY(shown()->isPagedReadRunning());
+    // The worker is inside a page, holding its read lock.
+    QTRY_VERIFY(g_slowPageRows > 20);
+
+    QStringList expectedOther = otherBefore;
+    if (action == QLatin1String("delete shown")) {
+        acceptNextQuestion();
+        m_page->titleBarWidget()->action_DeleteList_Clicked();
+        QVERIFY(toastText() != QStringLiteral("删除列表失败."));
+        QVERIFY(!listNames().contains(QStringLiteral("Long")));
+    } else if (action == QLatin1String("delete other")) {
+        QVERIFY(MainLeftMiddleWidget::deleteLocalList(QString::number(other), folders()));
+        QVERIFY(!listNames().contains(QStringLiteral("Other")));
+        expectedOther.clear();
+    } else if (action == QLatin1String("clear shown")) {
+        acceptNextQuestion();
+        m_page->titleBarWidget()->action_ClearList_Clicked();
+        QVERIFY(toastText() != QStringLiteral("清空列表失败."));
+        QCOMPARE(storedNames(list), QStringList());
+    } else if (action == QLatin1String("clear other")) {
+        QVERIFY(MainLeftMiddleWidget::clearLocalList(other));
+        expectedOther.clear();
+    } else if (action == QLatin1String("collect")) {
+        for (int row = 0; row < 3; ++row)
+            shown()->setSelected(row, true);
+        m_page->slot_Act_AddLocalCollect(QString::number(other));
+        QCOMPARE(toastText(), QStringLiteral("音乐成功拷贝."));
+        expectedOther << QStringLiteral("Song 0000") << QStringLiteral("Song 0001")
+                      << QStringLiteral("Song 0002");
+    } else if (action == QLatin1String("hand over")) {
+        m_page->appendMustToList(songJson(7001, QStringLiteral("Handed")), false);
+        // (Its batch is stored by a worker, whose commit waits as the user's does.)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isHandOverRunning(), 30000);
+        QVERIFY(storedNames(list).contains(QStringLiteral("Handed")));
+    }
+    QCOMPARE(storedNames(other), expectedOther);
+
+    // The list on show, read whole, holds what the store holds, in its order,
+    // each row once.
+    g_slowPageRowMs = 0;
+    PlayListManager::instance()->finishPagedReads();
+    const QStringList stored = storedNames(currentLocalListId);
+    QCOMPARE(rowNames(shown()), stored);
+    if (action == QLatin1String("delete shown")) {
+        QVERIFY(currentLocalListId != list);
+    } else if (action == QLatin1String("clear shown")) {
+        QCOMPARE(stored.size(), 0);
+    } else {
+        QCOMPARE(currentLocalListId, list);
+        QCOMPARE(stored.size(), songs + (action == QLatin1String("hand over") ? 1 : 0));
+        QCOMPARE(QSet<QString>(stored.cbegin(), stored.cend()).size(), stored.size());
     }
 }
 

@@ -15,13 +15,19 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -65,6 +71,32 @@ template <typename T> void deleteList(QList<T*>* list)
     if (list)
         qDeleteAll(*list);
     delete list;
+}
+
+// A slow disk under one thread's reads of pages: while `g_slowRowMs` is above
+// 0, every row of a page of a list that a connection opened by `g_slowThread`
+// reads takes that long, with the page's read lock held.
+std::atomic<QThread*> g_slowThread{nullptr};
+std::atomic<int> g_slowRowMs{0};
+std::atomic<int> g_slowRows{0}; // rows read so slowly
+
+int slowRow(unsigned, void*, void* statement, void*)
+{
+    const int ms = g_slowRowMs.load();
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    const bool page = sql && (qstrncmp(sql, "SELECT f.id,", 12) == 0 || qstrncmp(sql, "SELECT id,", 10) == 0);
+    if (ms > 0 && page) {
+        ++g_slowRows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    return 0;
+}
+
+int slowThreadReads(sqlite3* connection, char**, const sqlite3_api_routines*)
+{
+    if (QThread::currentThread() == g_slowThread.load())
+        sqlite3_trace_v2(connection, SQLITE_TRACE_ROW, slowRow, nullptr);
+    return SQLITE_OK;
 }
 
 // Adds songs one by one, as the file loader does on its own thread.
@@ -113,6 +145,8 @@ private slots:
     void loaderThreadBesideBatch();
     void localMusicKeysAreUnique();
     void threadEndingInTransaction();
+    void aWriteGoesThroughWhileAWorkerReadsAPage_data();
+    void aWriteGoesThroughWhileAWorkerReadsAPage();
 
     void recentWindows_data();
     void recentWindows();
@@ -481,6 +515,105 @@ void TestStore::threadEndingInTransaction()
     QVERIFY(writer->wait(10000));
     QVERIFY(written);
     QCOMPARE(readSettingValue(m_db, QStringLiteral("pid")), QStringLiteral("kept"));
+}
+
+void TestStore::aWriteGoesThroughWhileAWorkerReadsAPage_data()
+{
+    QTest::addColumn<bool>("lastPlayList"); // which list the worker reads a page of
+    QTest::addColumn<QString>("write");
+    QTest::newRow("a local list's page, a list deleted") << false << "delete";
+    QTest::newRow("a local list's page, a list cleared") << false << "clear";
+    QTest::newRow("a local list's page, songs added to the list read") << false << "add";
+    QTest::newRow("the last play list's page, a list deleted") << true << "delete";
+}
+
+void TestStore::aWriteGoesThroughWhileAWorkerReadsAPage()
+{
+    // A worker reads one page of a long list while its rows come at the pace
+    // of a slow disk, far longer in all than the busy time-out; a write made
+    // meanwhile on this thread commits, and the page still holds every row
+    // it was asked for, in order, each once.
+    QFETCH(bool, lastPlayList);
+    QFETCH(QString, write);
+    const int songs = 3000;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < songs; ++i)
+        rows << songItem(QStringLiteral("/long/%1.mp3").arg(i),
+                         QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), QString::number(10000 + i))
+                    .release();
+    Entity_Folder longList;
+    longList.folder_name = QStringLiteral("Long");
+    const int list = insertFolder(m_db, &longList);
+    Entity_Folder otherList;
+    otherList.folder_name = QStringLiteral("Other");
+    const int other = insertFolder(m_db, &otherList);
+    QVERIFY(list > 0 && other > 0);
+    if (lastPlayList)
+        QVERIFY(saveLastPlayList(m_db, rows));
+    else
+        QVERIFY(addMusicListToFolder(m_db, rows, list));
+    QStringList names;
+    for (const PlayListItem* row : qAsConst(rows))
+        names << row->value(PlayListItem::Name);
+    qDeleteAll(rows);
+    auto kept = songItem(QStringLiteral("/other.mp3"), QStringLiteral("kept"), QStringLiteral("7"));
+    QVERIFY(addMusicToFolder(m_db, kept.get(), other));
+    const qint64 last = lastPlayList ? lastLastPlayId(m_db) : lastFolderLink(m_db, list);
+
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(slowThreadReads));
+    auto unhook = qScopeGuard([] {
+        g_slowRowMs = 0;
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(slowThreadReads));
+    });
+    g_slowRows = 0;
+    g_slowRowMs = 4;
+    QList<PlayListItem*> page;
+    qint64 pageEnd = 0;
+    LocalDatabase* db = m_db;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        page = lastPlayList ? readLastPlayListPage(db, 0, last, songs, 1, &pageEnd)
+                            : readFolderMusicPage(db, list, 0, last, songs, 1, &pageEnd);
+    }));
+    g_slowThread = worker.get();
+    worker->start();
+    auto join = qScopeGuard([&worker] {
+        g_slowRowMs = 0;
+        worker->wait();
+    });
+    // The worker is inside its page, holding its read lock.
+    QTRY_VERIFY(g_slowRows > 20);
+    QVERIFY(!worker->isFinished());
+
+    bool written = false;
+    QStringList otherAfter;
+    if (write == QLatin1String("delete")) {
+        written = deleteFolder(m_db, other);
+    } else if (write == QLatin1String("clear")) {
+        written = clearFolder(m_db, other);
+    } else {
+        // Songs linked to the list read after the page's last link are not
+        // the page's.
+        auto added = songItem(QStringLiteral("/added.mp3"), QStringLiteral("added"), QStringLiteral("8"));
+        written = addMusicToFolder(m_db, added.get(), list);
+        otherAfter << QStringLiteral("kept");
+    }
+    g_slowRowMs = 0;
+    QVERIFY(worker->wait(60000));
+    QVERIFY(written);
+    QCOMPARE(folderExists(m_db, other), write != QLatin1String("delete"));
+
+    QStringList read;
+    for (const PlayListItem* row : qAsConst(page))
+        read << row->value(PlayListItem::Name);
+    qDeleteAll(page);
+    QCOMPARE(read, names);
+    QCOMPARE(pageEnd, last);
+    QStringList otherStored;
+    const QList<PlayListItem*> otherRows = readFolderMusicItems(m_db, other);
+    for (const PlayListItem* row : otherRows)
+        otherStored << row->value(PlayListItem::Name);
+    qDeleteAll(otherRows);
+    QCOMPARE(otherStored, otherAfter);
 }
 
 // ---- play history ---------------------------------------------------------
