@@ -521,8 +521,10 @@ void M_Music_Widget3::showCloudRows(QList<Entity_Music*>* songs)
     playListManager->readPlayLists(songs);
     // The rows are the songs of that folder: they go should the folder be
     // deleted or emptied while they play.
-    if (PlayListModel* shown = playListManager->selectedPlayList())
+    if (PlayListModel* shown = playListManager->selectedPlayList()) {
         shown->setCloudFolder(cloudFolderId);
+        shown->setCloudMember(memberName());
+    }
     songList->paintSuspended = false;
 }
 

@@ -482,8 +482,11 @@ void M_Radio_Widget3::handleGetRadioMusicData(StationSongs answer)
 
 void M_Radio_Widget3::reloadRadioList()
 {
-    if (PlayListManager* manager = PlayListManager::instance())
+    if (PlayListManager* manager = PlayListManager::instance()) {
         manager->readCurrentPlayLists(m_songs, QString::fromLatin1(kRadioListName));
+        if (PlayListModel* songs = manager->currentPlayList())
+            songs->setRadioStation(m_songListStationId);
+    }
 }
 
 void M_Radio_Widget3::slot_Play_Click(int)

@@ -930,9 +930,10 @@ void MainWidget::saveLastPosition()
     PlayListManager* lists = PlayListManager::instance();
     if (PlayListModel* current = lists ? lists->currentPlayList() : nullptr) {
         // The current row goes with its list, as the stored list has it, which
-        // is how the start reads it; a list that cannot be stored keeps the
-        // previous list and its row.
-        saveLastPlayListAndRow(database, current->items(), current->currentIndex());
+        // is how the start reads it, and so does which list it is; a list that
+        // cannot be stored keeps the previous list, its row and its name.
+        saveLastPlayListAndRow(database, current->items(), current->currentIndex(),
+                               lists->identityOf(current));
     }
 }
 

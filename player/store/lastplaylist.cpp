@@ -91,6 +91,18 @@ bool insertSongs(LocalDatabase* db, const std::vector<Writable>& songs, size_t f
     return true;
 }
 
+// The identity's kinds as the table names them, in the order of the enum.
+const char* const kKindNames[] = {"", "local", "recent", "downloaded", "radio", "cloud", "other"};
+
+LastPlayListIdentity::Kind kindOfName(const QString& name)
+{
+    for (int k = LastPlayListIdentity::Local; k <= LastPlayListIdentity::Other; ++k) {
+        if (name == QLatin1String(kKindNames[k]))
+            return LastPlayListIdentity::Kind(k);
+    }
+    return LastPlayListIdentity::Unknown;
+}
+
 } // namespace
 
 int lastPlayListRow(const QList<PlayListItem*>& items, int row)
@@ -148,7 +160,8 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items, bool
         keptUpTo > 0
             ? execWrite(db, QStringLiteral("DELETE FROM lastplay_music_list WHERE id > ?"), {keptUpTo})
             : execWrite(db, QStringLiteral("DELETE FROM lastplay_music_list"));
-    if (!cut)
+    // Rows written alone say nothing of which list they are.
+    if (!cut || !execWrite(db, QStringLiteral("DELETE FROM lastplay_list")))
         return false;
     if (!insertSongs(db, songs, kept))
         return false;
@@ -159,23 +172,52 @@ bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items, bool
     return last;
 }
 
-bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row)
+bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
+                            const LastPlayListIdentity& identity)
 {
-    // The row is a row of this list: the two are stored together or not at all.
+    // The row is a row of this list, and the identity names this list: they
+    // are stored together or not at all.
     bool stored = false;
     if (db && db->isOpen()) {
         Transaction t(db);
         if (t.isActive()) {
+            const int storedRow = lastPlayListRow(items, row);
             saveLastPlayList(db, items, &stored);
             stored = stored &&
-                     updateSettingText(db, QStringLiteral("lasttab_musicid"),
-                                       QString::number(lastPlayListRow(items, row))) &&
-                     t.commit();
+                     updateSettingText(db, QStringLiteral("lasttab_musicid"), QString::number(storedRow));
+            if (stored && identity.kind != LastPlayListIdentity::Unknown) {
+                stored = execWrite(db,
+                                   QStringLiteral("INSERT INTO lastplay_list (kind, list_id, member, "
+                                                  "current_row, rows_up_to) VALUES (?, ?, ?, ?, ?)"),
+                                   {QString::fromLatin1(kKindNames[identity.kind]), identity.listId,
+                                    textValue(identity.member), storedRow, lastLastPlayId(db)});
+            }
+            stored = stored && t.commit();
         }
     }
     if (!stored)
         qCWarning(lcStore) << "the last play list was not stored: the next start takes up the one before";
     return stored;
+}
+
+LastPlayListIdentity readLastPlayListIdentity(LocalDatabase* db)
+{
+    LastPlayListIdentity identity;
+    if (!db || !db->isOpen())
+        return identity;
+    RawQuery q(db, QStringLiteral("SELECT kind, list_id, member, current_row, rows_up_to FROM lastplay_list "
+                                  "LIMIT 1"));
+    if (!q.next())
+        return identity;
+    // Rows written after the identity (by a program that did not store one)
+    // are another list.
+    if (q.integer(4) != lastLastPlayId(db))
+        return identity;
+    identity.kind = kindOfName(q.text(0));
+    identity.listId = q.integer(1);
+    identity.member = q.text(2);
+    identity.row = int(q.integer(3));
+    return identity;
 }
 
 QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qint64 lastId, int limit,

@@ -233,13 +233,38 @@ bool clearRecentPlays(LocalDatabase* db);
 // ---- Last play list ------------------------------------------------------
 // True when the last row is stored (false for an empty list); `*stored` (when
 // given) tells whether the table now holds the list, in one step: a list the
-// database refuses leaves the one stored before.
+// database refuses leaves the one stored before. The rows alone do not say
+// which list they are: the identity stored with the rows before goes.
 bool saveLastPlayList(LocalDatabase* db, const QList<PlayListItem*>& items, bool* stored = nullptr);
-// The list that plays and its current row `row` (the setting
-// "lasttab_musicid", stored as lastPlayListRow gives it), in one transaction:
-// both are stored, or (false, logged as a warning) neither and the ones stored
-// before stay together.
-bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row);
+// Which list the last play list is: a list is told from another by its id,
+// never by its songs.
+struct LastPlayListIdentity {
+    enum Kind {
+        Unknown,    // not stored (a database written before it was), or void
+        Local,      // a local list, `listId` its id
+        Recent,     // a recent-play period, `listId` -1 .. -6
+        Downloaded, // the finished downloads
+        Radio,      // a radio station's songs, `listId` the station
+        Cloud,      // a member's cloud folder, `listId` the folder (-1 the newest songs)
+        Other       // rows of no stored list (a page's songs, a list made by hand)
+    };
+    Kind kind = Unknown;
+    qint64 listId = 0;
+    QString member; // the member the cloud folder belongs to
+    // The row that was current, counted as lastPlayListRow counts it; -1: none.
+    int row = -1;
+};
+// The list that plays, its current row `row` (also the setting
+// "lasttab_musicid", stored as lastPlayListRow gives it) and which list it is,
+// in one transaction: all are stored, or (false, logged as a warning) none
+// and the ones stored before stay together. An unknown identity stores none:
+// the start then knows the list by its songs alone.
+bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
+                            const LastPlayListIdentity& identity = LastPlayListIdentity());
+// Which list the last play list is, with its current row; Unknown when none
+// was stored with the rows the table holds now (rows written without it, or
+// a database written before identities were stored).
+LastPlayListIdentity readLastPlayListIdentity(LocalDatabase* db);
 // Where row `row` of `items` is stored by saveLastPlayList (the rows it
 // leaves out are not counted): the current row is saved in these terms.
 int lastPlayListRow(const QList<PlayListItem*>& items, int row);

@@ -27,7 +27,7 @@ namespace
 {
 
 // The highest step of the schema.
-const int kSchemaVersion = 2;
+const int kSchemaVersion = 3;
 
 QStringList readStatements(int step)
 {

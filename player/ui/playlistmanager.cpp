@@ -2,6 +2,7 @@
 
 #include "entity_music.h"
 #include "entity_setting.h"
+#include "entity_user.h"
 #include "globals.h"
 #include "localdatabase.h"
 #include "playlistitem.h"
@@ -23,6 +24,8 @@ namespace
 // on another thread, each joining the list in one step.
 const int kFirstPageRows = 500;
 const int kPageRows = 5000;
+// The model of the finished downloads.
+const char* const kDownloadedName = "downloaded";
 } // namespace
 
 PlayListManager::PlayListManager(QObject* parent) : PaintedListManagerOf(parent)
@@ -179,22 +182,39 @@ void PlayListManager::readPlayLists()
     // played at the last exit.
     const bool starting = !m_started;
     m_started = true;
+    if (starting)
+        m_lastPlayList = readLastPlayListIdentity(database);
+    const bool lastPlayListShown = starting && isLastPlayListShown(currentLocalListId);
     QList<PlayListItem*> rows;
     int position = -1; // the stored current row, when it belongs to this list
     qint64 pageEnd = 0;
     qint64 lastLink = 0;
     int firstPage = 0;
-    if (recent) {
+    PageReader readPage;
+    if (lastPlayListShown) {
+        m_lastPlayListOnShow = model;
+        // The stored current row is a row of the last play list, which is
+        // this list (the order the list played in is the order it keeps).
+        if (m_lastPlayList.kind != LastPlayListIdentity::Unknown)
+            position = m_lastPlayList.row;
+        else if (currentSetting && currentSetting->lasttab_musicid >= 0)
+            position = currentSetting->lasttab_musicid;
+    }
+    if (recent && lastPlayListShown) {
+        // A recent-play period is read anew as songs play: the period that
+        // played is shown as it played, from the last play list, and meets
+        // the store when it is shown again.
+        firstPage = kFirstPageRows;
+        lastLink = lastLastPlayId(database);
+        if (lastLink > 0)
+            rows = readLastPlayListPage(database, 0, lastLink, firstPage, 1, &pageEnd);
+        LocalDatabase* db = database;
+        readPage = [db](qint64 after, qint64 last, int limit, int firstRow, qint64* end) {
+            return readLastPlayListPage(db, after, last, limit, firstRow + 1, end);
+        };
+    } else if (recent) {
         rows = readRecentPlayItems(database, currentLocalListId);
     } else {
-        // The stored current row is a row of the last play list: it is a row
-        // of this list only when the list holds the last play list, song for
-        // song in order (the order the list played in is the order it keeps).
-        if (starting && isLastPlayListOfFolder(database, currentLocalListId)) {
-            m_lastPlayListOnShow = model;
-            if (currentSetting && currentSetting->lasttab_musicid >= 0)
-                position = currentSetting->lasttab_musicid;
-        }
         // The window shows after the first page; a current row beyond it
         // becomes current when its page joins.
         firstPage = kFirstPageRows;
@@ -207,6 +227,11 @@ void PlayListManager::readPlayLists()
         if (lastLink != 0) // an empty list, or one the store cannot tell of (-1: read whole)
             rows = readFolderMusicPage(database, currentLocalListId, 0, lastLink, firstPage, 1, &pageEnd);
         model->setStoredUpTo(qMax<qint64>(0, lastLink));
+        LocalDatabase* db = database;
+        const int listId = currentLocalListId;
+        readPage = [db, listId](qint64 after, qint64 last, int limit, int firstRow, qint64* end) {
+            return readFolderMusicPage(db, listId, after, last, limit, firstRow + 1, end);
+        };
     }
     model->add(rows);
     selectPlayList(model);
@@ -220,15 +245,71 @@ void PlayListManager::readPlayLists()
     if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
         if (position >= rows.size())
             model->setCurrentWhenRead(position);
-        LocalDatabase* db = database;
-        const int listId = currentLocalListId;
-        readRestInPages(
-            model,
-            [db, listId](qint64 after, qint64 last, int limit, int firstRow, qint64* end) {
-                return readFolderMusicPage(db, listId, after, last, limit, firstRow + 1, end);
-            },
-            pageEnd, lastLink, rows.size());
+        readRestInPages(model, readPage, pageEnd, lastLink, rows.size());
     }
+}
+
+bool PlayListManager::isLastPlayListShown(int listId) const
+{
+    switch (m_lastPlayList.kind) {
+    case LastPlayListIdentity::Unknown:
+        // A store that does not say which list played: a local list that
+        // holds its songs, song for song in order.
+        return !isRecentPlayPeriod(listId) && isLastPlayListOfFolder(database, listId);
+    case LastPlayListIdentity::Local:
+        return m_lastPlayList.listId == listId && folderExists(database, listId);
+    case LastPlayListIdentity::Recent:
+        return m_lastPlayList.listId == listId && lastLastPlayId(database) > 0;
+    default:
+        return false;
+    }
+}
+
+bool PlayListManager::isLastPlayListThere() const
+{
+    switch (m_lastPlayList.kind) {
+    case LastPlayListIdentity::Local:
+        return folderExists(database, int(m_lastPlayList.listId));
+    case LastPlayListIdentity::Cloud: {
+        // Its member signed in, or the one the start signs in by itself.
+        const QString& member = m_lastPlayList.member;
+        if (member.isEmpty())
+            return false;
+        if (currentUser && !currentUser->HYname.isEmpty())
+            return currentUser->HYname == member;
+        return currentSetting && currentSetting->autologin == 1 &&
+               currentSetting->currentuser_name == member && !currentSetting->password.isEmpty();
+    }
+    default:
+        return true;
+    }
+}
+
+LastPlayListIdentity PlayListManager::identityOf(const PlayListModel* model) const
+{
+    LastPlayListIdentity identity;
+    if (!model)
+        return identity;
+    const int listId = model->storedList();
+    if (isRecentPlayPeriod(listId)) {
+        identity.kind = LastPlayListIdentity::Recent;
+        identity.listId = listId;
+    } else if (listId > 0) {
+        identity.kind = LastPlayListIdentity::Local;
+        identity.listId = listId;
+    } else if (model->cloudFolder() != 0) {
+        identity.kind = LastPlayListIdentity::Cloud;
+        identity.listId = model->cloudFolder();
+        identity.member = model->cloudMember();
+    } else if (model->radioStation() != 0) {
+        identity.kind = LastPlayListIdentity::Radio;
+        identity.listId = model->radioStation();
+    } else if (model->name() == QLatin1String(kDownloadedName)) {
+        identity.kind = LastPlayListIdentity::Downloaded;
+    } else {
+        identity.kind = LastPlayListIdentity::Other;
+    }
+    return identity;
 }
 
 bool PlayListManager::isRecentPlayPeriod(int listId)
@@ -271,15 +352,13 @@ void PlayListManager::catchUpWithStore(PlayListModel* model)
             }
         }
     }
-    QList<PlayListItem*> rows;
-    QStringList keys;
     if (recent) {
-        rows = readRecentPlayItems(database, listId);
-        for (const PlayListItem* row : qAsConst(rows))
-            keys << row->value(PlayListItem::MusicKey);
-    } else {
-        keys = readFolderMusicKeys(database, listId);
+        matchRows(model, readRecentPlayItems(database, listId));
+        model->setStoredListMark(mark);
+        return;
     }
+    QList<PlayListItem*> rows;
+    const QStringList keys = readFolderMusicKeys(database, listId);
     const QSet<QString> stored(keys.cbegin(), keys.cend());
     QSet<QString> held;
     held.reserve(model->count());
@@ -293,8 +372,7 @@ void PlayListManager::catchUpWithStore(PlayListModel* model)
             [&stored](PlayListItem* row) { return !stored.contains(row->value(PlayListItem::MusicKey)); });
         held.intersect(stored);
         if (held.size() < stored.size()) {
-            if (!recent)
-                rows = readFolderMusicItems(database, listId);
+            rows = readFolderMusicItems(database, listId);
             QList<PlayListItem*> joining;
             for (PlayListItem* row : qAsConst(rows)) {
                 const QString key = row->value(PlayListItem::MusicKey);
@@ -311,6 +389,29 @@ void PlayListManager::catchUpWithStore(PlayListModel* model)
     }
     qDeleteAll(rows);
     model->setStoredListMark(mark);
+}
+
+void PlayListManager::matchRows(PlayListModel* model, QList<PlayListItem*> rows)
+{
+    QSet<QString> stored;
+    stored.reserve(rows.size());
+    for (const PlayListItem* row : qAsConst(rows))
+        stored.insert(row->value(PlayListItem::MusicKey));
+    // Songs that left the list go; songs that joined it come at the end, in
+    // the list's order.
+    model->removeRowsWhere(
+        [&stored](PlayListItem* row) { return !stored.contains(row->value(PlayListItem::MusicKey)); });
+    QList<PlayListItem*> joining;
+    for (PlayListItem* row : qAsConst(rows)) {
+        const QString key = row->value(PlayListItem::MusicKey);
+        if (model->holdsKey(key) || !stored.remove(key)) {
+            delete row; // held already, or a second row of the song
+            continue;
+        }
+        joining << row;
+    }
+    if (!joining.isEmpty())
+        model->add(joining);
 }
 
 void PlayListManager::appendNotHeld(PlayListModel* model, const QList<PlayListItem*>& rows)
@@ -350,25 +451,57 @@ bool PlayListManager::readLastPlayListAsCurrent()
     const qint64 lastId = lastLastPlayId(database);
     if (lastId <= 0)
         return false;
+    const LastPlayListIdentity& last = m_lastPlayList;
+    const bool known = last.kind != LastPlayListIdentity::Unknown;
+    if (known && !isLastPlayListThere()) {
+        // The list that played is gone: nothing of it plays. The list on show
+        // is the play queue, and marks no row until one plays.
+        if (shown && shown == currentPlayList()) {
+            shown->clearCurrent();
+            emit playListsChanged();
+        }
+        return false;
+    }
+    const int position = known ? last.row : (currentSetting ? currentSetting->lasttab_musicid : 0);
     qint64 pageEnd = 0;
     const QList<PlayListItem*> rows = readLastPlayListPage(database, 0, lastId, kFirstPageRows, 0, &pageEnd);
-    readCurrentPlayLists(rows, QString());
-    PlayListModel* model = currentPlayList();
+    PlayListModel* model = makeCurrent(
+        rows,
+        last.kind == LastPlayListIdentity::Downloaded ? QString::fromLatin1(kDownloadedName) : QString(),
+        position);
     // The song that plays is none of the rows of the list on show.
     if (shown && shown != model)
         shown->clearCurrent();
-    // The local list that played, shown later, is this model, as the list that
+    // The list that played, shown later, is this model, as the list that
     // plays is whenever its list is shown.
-    if (model) {
-        if (const int listId = folderOfLastPlayList(database)) {
-            const QPair<qint64, qint64> mark = folderLinkMark(database, listId);
-            model->setStoredList(listId);
-            model->setStoredListMark(mark);
-            model->setStoredUpTo(qMax<qint64>(0, mark.second));
-        }
+    int localList = 0;
+    switch (last.kind) {
+    case LastPlayListIdentity::Unknown:
+        localList = folderOfLastPlayList(database);
+        break;
+    case LastPlayListIdentity::Local:
+        localList = int(last.listId);
+        break;
+    case LastPlayListIdentity::Recent:
+        model->setStoredList(int(last.listId));
+        break;
+    case LastPlayListIdentity::Cloud:
+        model->setCloudFolder(int(last.listId));
+        model->setCloudMember(last.member);
+        break;
+    case LastPlayListIdentity::Radio:
+        model->setRadioStation(int(last.listId));
+        break;
+    default:
+        break;
     }
-    const int position = currentSetting ? currentSetting->lasttab_musicid : 0;
-    if (!model || rows.size() < kFirstPageRows || pageEnd >= lastId)
+    if (localList > 0) {
+        const QPair<qint64, qint64> mark = folderLinkMark(database, localList);
+        model->setStoredList(localList);
+        model->setStoredListMark(mark);
+        model->setStoredUpTo(qMax<qint64>(0, mark.second));
+    }
+    if (rows.size() < kFirstPageRows || pageEnd >= lastId)
         return true;
     if (position >= rows.size())
         model->setCurrentWhenRead(position);
@@ -429,7 +562,20 @@ void PlayListManager::finishPagedReads()
 
 void PlayListManager::readDownloadedPlayLists()
 {
-    PlayListModel* model = replaceSelected(QStringLiteral("downloaded"));
+    // The finished downloads that play are shown as they play: the same
+    // model, with its current row, brought up to date with the store.
+    PlayListModel* playing = currentPlayList();
+    if (playing && playing->name() == QLatin1String(kDownloadedName)) {
+        if (playing != selectedPlayList()) {
+            removePlayList(selectedPlayList());
+            m_selected = playing;
+        }
+        matchRows(playing, readDownloadedItems(database));
+        setRepeatableList(m_repeatable);
+        setShuffle(m_shuffle);
+        return;
+    }
+    PlayListModel* model = replaceSelected(QString::fromLatin1(kDownloadedName));
     model->add(readDownloadedItems(database));
     m_selected = model;
     if (!m_current)
@@ -470,13 +616,19 @@ void PlayListManager::appendPlayLists(QList<Entity_Music*>* list)
 
 void PlayListManager::readCurrentPlayLists(QList<PlayListItem*> items, QString name)
 {
+    makeCurrent(items, name, currentSetting ? currentSetting->lasttab_musicid : 0);
+}
+
+PlayListModel* PlayListManager::makeCurrent(const QList<PlayListItem*>& rows, const QString& name, int row)
+{
     PlayListModel* model = appendModel(name);
-    model->add(items);
+    model->add(rows);
     m_current = model;
-    model->setCurrent(currentSetting ? currentSetting->lasttab_musicid : 0);
+    model->setCurrent(row);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
     emit playListsChanged();
+    return model;
 }
 
 void PlayListManager::readCurrentPlayLists(QList<Entity_Music*>* list, QString name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localdatabase.h"
 #include "paintedlistmanager.h"
 #include "playlistmodel.h"
 
@@ -48,13 +49,20 @@ public slots:
     void readCurrentPlayLists(QList<PlayListItem*> items, QString name);
 
 public:
-    // The start takes up what played at the last exit: the last play list
-    // becomes the current list, its stored current row current (once its page
-    // joins, as it is read like the list on show: from its first page, the
-    // rest in pages on another thread). When the list on show holds it, song
-    // for song in order, that list plays; otherwise the list on show marks no
-    // row. False, and the list on show stays current, when nothing was stored.
+    // The start takes up what played at the last exit: the list that played
+    // (as the store names it) becomes the current list, its stored current
+    // row current (once its page joins, as it is read like the list on show:
+    // from its first page, the rest in pages on another thread). When it is
+    // the list on show, that list plays; otherwise the list on show marks no
+    // row. A list gone since (deleted, or the cloud folder of a member who is
+    // not signed in) is not taken up: the list on show stays current and
+    // marks no row. False, and the list on show stays current, when nothing
+    // was taken up. A store that does not name the list (written before it
+    // did) has it known by its songs: a local list holding them, song for
+    // song in order.
     bool readLastPlayListAsCurrent();
+    // Which list `model` is, as the exit stores it beside its rows.
+    LastPlayListIdentity identityOf(const PlayListModel* model) const;
 
     // Rows made of song records, one new row per record; the caller owns them.
     static QList<PlayListItem*> itemsFromEntities(const QList<Entity_Music*>& list);
@@ -91,6 +99,18 @@ private:
     // Adds the rows whose songs the model does not hold (in their order) and
     // deletes the others.
     static void appendNotHeld(PlayListModel* model, const QList<PlayListItem*>& rows);
+    // The model's rows become the songs of `rows` (the stored list as read
+    // now): rows whose songs left go, songs that joined are added at the end,
+    // and the rest of `rows` is deleted.
+    static void matchRows(PlayListModel* model, QList<PlayListItem*> rows);
+    // Whether the list on show, stored list `listId` read at the start, is
+    // the last play list.
+    bool isLastPlayListShown(int listId) const;
+    // Whether the list that played at the last exit is still there to play.
+    bool isLastPlayListThere() const;
+    // A new model named `name` holding `rows` becomes the current one, row
+    // `row` current.
+    PlayListModel* makeCurrent(const QList<PlayListItem*>& rows, const QString& name, int row);
     // A new selected model in place of the one selected until now.
     PlayListModel* replaceSelected(const QString& name);
     // Empties the models `lost` names (see emptyStoredList).
@@ -112,4 +132,6 @@ private:
     bool m_started = false;
     // The list on show read at the start when it holds the last play list.
     QPointer<PlayListModel> m_lastPlayListOnShow;
+    // Which list the last play list is, read at the start.
+    LastPlayListIdentity m_lastPlayList;
 };

@@ -102,6 +102,12 @@ public:
     // newest songs); 0 for rows of another source.
     int cloudFolder() const { return m_cloudFolder; }
     void setCloudFolder(int folderId) { m_cloudFolder = folderId; }
+    // The member whose cloud folder that is.
+    QString cloudMember() const { return m_cloudMember; }
+    void setCloudMember(const QString& member) { m_cloudMember = member; }
+    // The radio station whose songs the rows are; 0 for rows of another source.
+    int radioStation() const { return m_radioStation; }
+    void setRadioStation(int stationId) { m_radioStation = stationId; }
     // The store's mark of that list (folderLinkMark) when the rows last held
     // what it links; {-1, -1} when unknown.
     QPair<qint64, qint64> storedListMark() const { return m_storedListMark; }
@@ -178,6 +184,8 @@ private:
     int m_currentWhenRead = -1; // -1: none waited for
     int m_storedList = 0;
     int m_cloudFolder = 0;
+    QString m_cloudMember;
+    int m_radioStation = 0;
     QPair<qint64, qint64> m_storedListMark{-1, -1};
     // The song keys of the rows, kept as rows join and leave (a row's key
     // does not change while it is in a list).

@@ -11,6 +11,7 @@
 #include "entity_folder.h"
 #include "entity_music.h"
 #include "entity_setting.h"
+#include "entity_user.h"
 #include "folderitem.h"
 #include "foldermanager.h"
 #include "foldersmodel.h"
@@ -19,17 +20,22 @@
 #include "localdatabase.h"
 #include "m_download_widget3.h"
 #include "m_music_widget3.h"
+#include "mainleftmiddlewidget.h"
 #include "mainlefttopwidget.h"
 #include "mainleftwidget.h"
+#include "mainrighttopwidget.h"
+#include "mainrightwidget.h"
 #include "mainwidget.h"
 #include "mainwindowtestsupport.h"
 #include "mediaplayer.h"
+#include "membersession.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
 #include "playlistmodel.h"
 #include "plumoresources.h"
 #include "pushbutton.h"
 #include "servertables.h"
+#include "sitecipher.h"
 #include "siteconfig.h"
 #include "soundcore.h"
 #include "standinsite.h"
@@ -37,6 +43,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -44,6 +51,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -161,8 +169,9 @@ PlayListItem* localSongRow(const QString& name, const QString& path)
 }
 
 // A local list `listName` of short local songs named `names`, in that order;
-// answers its id.
-int makeLocalList(const QString& listName, const QStringList& names)
+// answers its id. The files are named after `files` (the list's name when
+// empty): two lists given the same `files` hold the same songs.
+int makeLocalList(const QString& listName, const QStringList& names, const QString& files = QString())
 {
     Entity_Folder folder;
     folder.folder_name = listName;
@@ -171,7 +180,8 @@ int makeLocalList(const QString& listName, const QStringList& names)
         return 0;
     QList<PlayListItem*> rows;
     for (const QString& name : names) {
-        const QString path = workDir() + QStringLiteral("/%1 %2.wav").arg(listName, name);
+        const QString path =
+            workDir() + QStringLiteral("/%1 %2.wav").arg(files.isEmpty() ? listName : files, name);
         if (!PlaybackTest::writeWave(path, 3000, name))
             return 0;
         rows << localSongRow(name, path);
@@ -256,8 +266,25 @@ private slots:
     void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow_data();
     void aLastPlayListTheStoreRefusesKeepsThePreviousWithItsRow();
     void playPressedBeforeTheLastRowJoinsStartsTheSongOnce();
+    void twoListsOfTheSameSongsAreToldApart_data();
+    void twoListsOfTheSameSongsAreToldApart();
+    void theFinishedDownloadsThatPlayedPlayOnFromTheirRow();
+    void aCloudFolderPlaysOnlyForItsMember_data();
+    void aCloudFolderPlaysOnlyForItsMember();
+    void aRecentPlayPeriodIsTakenUpAsItPlayed_data();
+    void aRecentPlayPeriodIsTakenUpAsItPlayed();
+    void aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore_data();
+    void aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore();
 
 private:
+    // Plays row `row` of local list `listId` (shown first) and answers the
+    // song; then `shownAtExit` is shown.
+    QString playLocalRow(MainWidget* window, int listId, int row, int shownAtExit);
+    // Stops what plays, exits as the menu's "退出" does, and deletes the window.
+    void exitAndDelete(MainWidget*& window);
+    // A start as after a restart: the settings read again, nobody signed in.
+    MainWidget* restart(bool autoStart = false);
+
     StandInSite m_site;
 };
 
@@ -889,6 +916,348 @@ void TestMainWindowStartup::playPressedBeforeTheLastRowJoinsStartsTheSongOnce()
     QCOMPARE(starts.count(), 1);
     window->leftWidget()->stop();
     QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+}
+
+QString TestMainWindowStartup::playLocalRow(MainWidget* window, int listId, int row, int shownAtExit)
+{
+    PlayListManager* manager = PlayListManager::instance();
+    currentLeftTab = 0;
+    currentLocalListId = listId;
+    manager->readPlayLists();
+    PlayListModel* list = manager->selectedPlayList();
+    if (!list->setCurrent(row))
+        return QString();
+    manager->activatePlayList(list);
+    const QString song = playClicked(window);
+    currentLocalListId = shownAtExit;
+    manager->readPlayLists();
+    return song;
+}
+
+void TestMainWindowStartup::exitAndDelete(MainWidget*& window)
+{
+    window->leftWidget()->stop();
+    QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+    window = nullptr;
+}
+
+MainWidget* TestMainWindowStartup::restart(bool autoStart)
+{
+    readSettings(database);
+    *currentUser = Entity_User();
+    currentSetting->auto_start = autoStart;
+    auto* window = new MainWidget(nullptr);
+    currentSetting->auto_start = false;
+    PlayListManager::instance()->finishPagedReads();
+    return window;
+}
+
+void TestMainWindowStartup::twoListsOfTheSameSongsAreToldApart_data()
+{
+    QTest::addColumn<QString>("then"); // what the user does after the start
+    QTest::newRow("nothing") << "";
+    QTest::newRow("the other list deleted") << "delete A";
+    QTest::newRow("the list that played sorted, then 下一首") << "sort B";
+    QTest::newRow("the list that played deleted") << "delete B";
+}
+
+// Lists A and B hold the same songs in the same order; row 2 of B plays and
+// another list is on show at the exit. The next start takes up B, not A: B
+// shown marks the row and is what plays, A marks nothing; deleting A stops
+// nothing, a sort of B leads "下一首", deleting B stops the song.
+void TestMainWindowStartup::twoListsOfTheSameSongsAreToldApart()
+{
+    QFETCH(QString, then);
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Same %1").arg(++round);
+    // The song after Charlie is another one in this order and in either
+    // order of the names.
+    const QStringList songs{"Delta", "Bravo", "Charlie", "Echo", "Alpha"};
+    const int a = makeLocalList(tag + QStringLiteral(" A"), songs, tag);
+    const int b = makeLocalList(tag + QStringLiteral(" B"), songs, tag);
+    const int other = makeLocalList(tag + QStringLiteral(" shown"), {"Shown one", "Shown two"});
+    QVERIFY(a > 1 && b > a && other > 1);
+
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    const QString song = playLocalRow(window, b, 2, other);
+    QVERIFY(song.endsWith(QStringLiteral("Charlie.wav")));
+    exitAndDelete(window);
+
+    window = restart();
+    PlayListManager* manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    PlayListModel* shown = manager->selectedPlayList();
+    QCOMPARE(shown->storedList(), other);
+    QCOMPARE(shown->currentIndex(), -1);
+    QVERIFY(playing && playing != shown);
+    QCOMPARE(playing->storedList(), b);
+    QVERIFY(playing->currentItem());
+    QCOMPARE(playing->currentItem()->url(), song);
+    // A on show is not what plays: it marks no row.
+    currentLocalListId = a;
+    manager->readPlayLists();
+    QVERIFY(manager->selectedPlayList() != playing);
+    QVERIFY(!manager->marksCurrentRowOf(manager->selectedPlayList()));
+    // B on show is what plays, its row marked.
+    currentLocalListId = b;
+    manager->readPlayLists();
+    QCOMPARE(manager->selectedPlayList(), playing);
+    QVERIFY(manager->marksCurrentRowOf(playing));
+    QCOMPARE(playing->currentIndex(), 2);
+    QCOMPARE(playClicked(window), song);
+
+    FoldersModel* sidebar = FolderManager::instance()->currentPlayList();
+    if (then == QLatin1String("delete A")) {
+        QVERIFY(MainLeftMiddleWidget::deleteLocalList(QString::number(a), sidebar));
+        QCoreApplication::processEvents();
+        QCOMPARE(SoundCore::instance()->state(), Plumo::Playing);
+        QCOMPARE(SoundCore::instance()->url(), song);
+        QCOMPARE(manager->currentPlayList(), playing);
+        QCOMPARE(playing->currentItem()->url(), song);
+    } else if (then == QLatin1String("sort B")) {
+        manager->sort(1);
+        QCOMPARE(namesOf(playing),
+                 songsOfListIn(database->connection.databaseName(), tag + QStringLiteral(" B")));
+        QCOMPARE(playing->currentItem()->url(), song);
+        const PlayListItem* following = playing->item(playing->currentIndex() + 1);
+        QVERIFY(following);
+        QVERIFY(!following->url().endsWith(QStringLiteral("Echo.wav")));
+        window->leftWidget()->next();
+        QTRY_COMPARE(SoundCore::instance()->url(), following->url());
+    } else if (then == QLatin1String("delete B")) {
+        QVERIFY(MainLeftMiddleWidget::deleteLocalList(QString::number(b), sidebar));
+        QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    }
+}
+
+// "我的下载" plays at the exit, on the downloads tab. The next start takes it
+// up with the row that was current: "播放" plays that song, and the finished
+// downloads shown are the list that plays, its row marked.
+void TestMainWindowStartup::theFinishedDownloadsThatPlayedPlayOnFromTheirRow()
+{
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Finished %1").arg(++round);
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")}) {
+        const QString path = workDir() + QStringLiteral("/%1 %2.wav").arg(tag, name);
+        QVERIFY(PlaybackTest::writeWave(path, 3000, name));
+        std::unique_ptr<PlayListItem> row(localSongRow(tag + QLatin1Char(' ') + name, path));
+        row->insert(PlayListItem::LocalUrl, path);
+        QVERIFY(insertDownloadedItem(database, row.get()));
+    }
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    PlayListManager* manager = PlayListManager::instance();
+    currentLeftTab = 3;
+    manager->readDownloadedPlayLists();
+    PlayListModel* finished = manager->selectedPlayList();
+    const QStringList names = namesOf(finished);
+    const int row = names.indexOf(tag + QStringLiteral(" Second"));
+    QVERIFY(row >= 0);
+    QVERIFY(finished->setCurrent(row));
+    manager->activatePlayList(finished);
+    const QString song = playClicked(window);
+    QVERIFY(song.endsWith(QStringLiteral("Second.wav")));
+    exitAndDelete(window);
+
+    window = restart();
+    manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    QVERIFY(playing && playing != manager->selectedPlayList());
+    QVERIFY(playing->currentItem());
+    QCOMPARE(playing->currentItem()->url(), song);
+    QCOMPARE(manager->selectedPlayList()->currentIndex(), -1);
+    // The finished downloads shown are what plays.
+    currentLeftTab = 3;
+    manager->readDownloadedPlayLists();
+    QCOMPARE(manager->selectedPlayList(), playing);
+    QVERIFY(manager->marksCurrentRowOf(playing));
+    QCOMPARE(namesOf(playing), names);
+    QCOMPARE(playClicked(window), song);
+    currentLeftTab = 0;
+}
+
+void TestMainWindowStartup::aCloudFolderPlaysOnlyForItsMember_data()
+{
+    QTest::addColumn<bool>("keepSignedIn"); // "记住密码": signed in again by itself at the start
+    QTest::addColumn<bool>("signOut");      // from the user bar before the exit
+    QTest::addColumn<bool>("takenUp");
+    QTest::newRow("signed out before the exit") << true << true << false;
+    QTest::newRow("not kept signed in") << false << false << false;
+    QTest::newRow("kept signed in") << true << false << true;
+}
+
+// A member's cloud folder plays at the exit. The next start takes it up only
+// for that member, signed in or signing in by himself; with nobody to sign in
+// nothing of it plays: the list on show is the play queue, no row marked, and
+// "播放" plays the first of its rows.
+void TestMainWindowStartup::aCloudFolderPlaysOnlyForItsMember()
+{
+    QFETCH(bool, keepSignedIn);
+    QFETCH(bool, signOut);
+    QFETCH(bool, takenUp);
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Cloud %1").arg(++round);
+    const int shownList = makeLocalList(tag + QStringLiteral(" shown"), {"Here one", "Here two"});
+    QVERIFY(shownList > 1);
+    const QString member = QStringLiteral("会员%1").arg(round);
+    // The password is kept enciphered, with the machine's key.
+    SiteCipher::setSystemKey(0x0123456789ABCDEFULL);
+    Entity_User reply;
+    reply.HYname = member;
+    reply.HYpwd = QStringLiteral("secret");
+    reply.backValue = QStringLiteral("1");
+    storeSignedInMember(reply, keepSignedIn);
+    auto signOutAtTheEnd = qScopeGuard([] {
+        forgetSignedInMember(QString());
+        *currentUser = Entity_User();
+    });
+
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    PlayListManager* manager = PlayListManager::instance();
+    QList<Entity_Music*> records;
+    for (int i = 0; i < 3; ++i) {
+        auto* music = new Entity_Music;
+        music->musicid = 7100 + 10 * round + i;
+        music->name = QStringLiteral("%1 song %2").arg(tag).arg(i);
+        music->upload_url = QStringLiteral("/mp3/%1.mp3").arg(music->musicid);
+        music->musickey = QStringLiteral("%1_64k").arg(music->musicid);
+        music->musictype = 0;
+        records << music;
+    }
+    // The folder as the music page shows it, its row 1 current, and what
+    // plays; another list is on show at the exit.
+    currentLeftTab = 1;
+    manager->readPlayLists(&records);
+    qDeleteAll(records);
+    PlayListModel* folder = manager->selectedPlayList();
+    folder->setCloudFolder(11);
+    folder->setCloudMember(member);
+    QVERIFY(folder->setCurrent(1));
+    manager->activatePlayList(folder);
+    currentLeftTab = 0;
+    currentLocalListId = shownList;
+    manager->readPlayLists();
+    if (signOut)
+        window->rightWidget()->topWidget()->Logout(member);
+    exitAndDelete(window);
+
+    // Played at once when taken up (a site song: not here).
+    window = restart(!takenUp);
+    manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    PlayListModel* shown = manager->selectedPlayList();
+    QCOMPARE(shown->storedList(), shownList);
+    QCOMPARE(shown->currentIndex(), -1);
+    QVERIFY(playing);
+    if (takenUp) {
+        QVERIFY(playing != shown);
+        QCOMPARE(playing->cloudFolder(), 11);
+        QCOMPARE(playing->cloudMember(), member);
+        QVERIFY(playing->currentItem());
+        QCOMPARE(playing->currentItem()->value(PlayListItem::Name), tag + QStringLiteral(" song 1"));
+        return;
+    }
+    // Nothing of the folder plays, at the start or on "播放".
+    QCOMPARE(playing, shown);
+    QCOMPARE(playing->cloudFolder(), 0);
+    for (PlayListModel* model : manager->playLists())
+        QCOMPARE(model->cloudFolder(), 0);
+    QCOMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    const QString song = playClicked(window);
+    QVERIFY2(song.endsWith(QStringLiteral("Here one.wav")), qPrintable(song));
+}
+
+void TestMainWindowStartup::aRecentPlayPeriodIsTakenUpAsItPlayed_data()
+{
+    QTest::addColumn<bool>("shownAtExit"); // the period, or another list
+    QTest::newRow("the period on show") << true;
+    QTest::newRow("another list on show") << false;
+}
+
+// Row 1 of the recent plays of today plays at the exit. The next start takes
+// up that period with its row, as it played (the songs played since joined
+// the period at its top): on show, or shown later, it is what plays.
+void TestMainWindowStartup::aRecentPlayPeriodIsTakenUpAsItPlayed()
+{
+    QFETCH(bool, shownAtExit);
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Recent %1").arg(++round);
+    const int list = makeLocalList(tag, {"Uno", "Dos", "Tres"});
+    const int other = makeLocalList(tag + QStringLiteral(" other"), {"Otro"});
+    QVERIFY(list > 1 && other > 1);
+    QVERIFY(clearRecentPlays(database));
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    // The three songs are today's plays (the last played first).
+    for (int row = 0; row < 3; ++row) {
+        QVERIFY(!playLocalRow(window, list, row, list).isEmpty());
+        window->leftWidget()->stop();
+        QTRY_COMPARE(SoundCore::instance()->state(), Plumo::Stopped);
+    }
+    const QString song = playLocalRow(window, -2, 1, shownAtExit ? -2 : other);
+    QVERIFY(song.endsWith(QStringLiteral("Dos.wav")));
+    exitAndDelete(window);
+
+    window = restart();
+    PlayListManager* manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    QVERIFY(playing);
+    QCOMPARE(playing->storedList(), -2);
+    QVERIFY(playing->currentItem());
+    QCOMPARE(playing->currentItem()->url(), song);
+    QCOMPARE(playing == manager->selectedPlayList(), shownAtExit);
+    currentLocalListId = -2;
+    manager->readPlayLists();
+    QCOMPARE(manager->selectedPlayList(), playing);
+    QVERIFY(manager->marksCurrentRowOf(playing));
+    QCOMPARE(playing->currentItem()->url(), song);
+    QCOMPARE(playClicked(window), song);
+}
+
+void TestMainWindowStartup::aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore_data()
+{
+    QTest::addColumn<bool>("anotherListOnShow");
+    QTest::newRow("the list on show") << false;
+    QTest::newRow("another list on show") << true;
+}
+
+// A database written before the store named the list that played holds its
+// songs and row only: the start takes up the local list that holds those
+// songs, with its row, as it always did.
+void TestMainWindowStartup::aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore()
+{
+    QFETCH(bool, anotherListOnShow);
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Unnamed %1").arg(++round);
+    const int list = makeLocalList(tag, {"Eins", "Zwei", "Drei"});
+    const int other = makeLocalList(tag + QStringLiteral(" other"), {"Vier"});
+    QVERIFY(list > 1 && other > 1);
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    const QString song = playLocalRow(window, list, 1, anotherListOnShow ? other : list);
+    QVERIFY(song.endsWith(QStringLiteral("Zwei.wav")));
+    exitAndDelete(window);
+    QVERIFY(runIn(database->connection.databaseName(), QStringLiteral("DELETE FROM lastplay_list")));
+    QCOMPARE(readLastPlayListIdentity(database).kind, LastPlayListIdentity::Unknown);
+
+    window = restart();
+    PlayListManager* manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    QVERIFY(playing && playing->currentItem());
+    QCOMPARE(playing->storedList(), list);
+    QCOMPARE(playing->currentItem()->url(), song);
+    QCOMPARE(playing == manager->selectedPlayList(), !anotherListOnShow);
+    QCOMPARE(playClicked(window), song);
 }
 
 namespace

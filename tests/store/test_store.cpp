@@ -158,6 +158,10 @@ private slots:
     void lastPlayListStoresAsEveryItemWriter_data();
     void lastPlayListStoresAsEveryItemWriter();
     void refusedWriteKeepsStoredRows();
+    void lastPlayListIdentity_data();
+    void lastPlayListIdentity();
+    void lastPlayListIdentityGoesWithItsRows_data();
+    void lastPlayListIdentityGoesWithItsRows();
 
     void downloadStatus();
     void resumeFile_data();
@@ -874,6 +878,124 @@ void TestStore::refusedWriteKeepsStoredRows()
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first()->value(PlayListItem::Name), QStringLiteral("a"));
     qDeleteAll(items);
+}
+
+void TestStore::lastPlayListIdentity_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("listId");
+    QTest::addColumn<QString>("member");
+    QTest::newRow("a local list") << int(LastPlayListIdentity::Local) << qint64(7) << QString();
+    QTest::newRow("a recent-play period") << int(LastPlayListIdentity::Recent) << qint64(-3) << QString();
+    QTest::newRow("the finished downloads")
+        << int(LastPlayListIdentity::Downloaded) << qint64(0) << QString();
+    QTest::newRow("a radio station") << int(LastPlayListIdentity::Radio) << qint64(12) << QString();
+    QTest::newRow("a cloud folder") << int(LastPlayListIdentity::Cloud) << qint64(41)
+                                    << QStringLiteral("会员甲");
+    QTest::newRow("the newest cloud songs")
+        << int(LastPlayListIdentity::Cloud) << qint64(-1) << QStringLiteral("b");
+    QTest::newRow("a page's songs") << int(LastPlayListIdentity::Other) << qint64(0) << QString();
+}
+
+void TestStore::lastPlayListIdentity()
+{
+    // Which list the rows are is stored with them and the current row, and
+    // read back as stored; the row is counted as the rows are stored.
+    QFETCH(int, kind);
+    QFETCH(qint64, listId);
+    QFETCH(QString, member);
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto noId = songItem(QStringLiteral("/n.mp3"), QStringLiteral("n"), QString());
+    auto c = songItem(QStringLiteral("/c.mp3"), QStringLiteral("c"), QStringLiteral("3"));
+    QCOMPARE(readLastPlayListIdentity(m_db).kind, LastPlayListIdentity::Unknown);
+
+    LastPlayListIdentity identity;
+    identity.kind = LastPlayListIdentity::Kind(kind);
+    identity.listId = listId;
+    identity.member = member;
+    QVERIFY(saveLastPlayListAndRow(m_db, {a.get(), noId.get(), c.get()}, 2, identity));
+    const LastPlayListIdentity back = readLastPlayListIdentity(m_db);
+    QCOMPARE(int(back.kind), kind);
+    QCOMPARE(back.listId, listId);
+    QCOMPARE(back.member, member);
+    QCOMPARE(back.row, 1);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab_musicid")), QStringLiteral("1"));
+
+    // Saved again, the same rows stay and the identity is replaced.
+    identity.kind = LastPlayListIdentity::Local;
+    identity.listId = 1;
+    QVERIFY(saveLastPlayListAndRow(m_db, {a.get(), c.get()}, 0, identity));
+    QCOMPARE(readLastPlayListIdentity(m_db).kind, LastPlayListIdentity::Local);
+    QCOMPARE(readLastPlayListIdentity(m_db).listId, qint64(1));
+    QCOMPARE(readLastPlayListIdentity(m_db).row, 0);
+    QSqlQuery count(QStringLiteral("SELECT count(*) FROM lastplay_list"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 1);
+}
+
+void TestStore::lastPlayListIdentityGoesWithItsRows_data()
+{
+    // How the rows change after the list was stored with its identity.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the rows written alone") << QStringLiteral("rows alone");
+    QTest::newRow("a row added behind the store's back (an older program)") << QStringLiteral("added");
+    QTest::newRow("the last row taken away behind the store's back") << QStringLiteral("cut");
+    QTest::newRow("every row written anew behind the store's back") << QStringLiteral("replaced");
+    QTest::newRow("a refused write keeps the previous list whole") << QStringLiteral("refused");
+}
+
+void TestStore::lastPlayListIdentityGoesWithItsRows()
+{
+    // The identity names the rows it was stored with: rows written without
+    // it (alone, or by a program that stores none) are no list the store can
+    // name, and a write the database refuses keeps rows, row and identity
+    // as they were, together.
+    QFETCH(QString, change);
+    auto a = songItem(QStringLiteral("/a.mp3"), QStringLiteral("a"), QStringLiteral("1"));
+    auto b = songItem(QStringLiteral("/b.mp3"), QStringLiteral("b"), QStringLiteral("2"));
+    auto c = songItem(QStringLiteral("/c.mp3"), QStringLiteral("c"), QStringLiteral("3"));
+    LastPlayListIdentity identity;
+    identity.kind = LastPlayListIdentity::Local;
+    identity.listId = 5;
+    QVERIFY(saveLastPlayListAndRow(m_db, {a.get(), b.get()}, 1, identity));
+    QCOMPARE(readLastPlayListIdentity(m_db).kind, LastPlayListIdentity::Local);
+
+    const QString columns = QStringLiteral("musicid, name, upload_url, musickey, musictype, status");
+    if (change == QLatin1String("rows alone")) {
+        QVERIFY(saveLastPlayList(m_db, {a.get(), b.get(), c.get()}));
+    } else if (change == QLatin1String("added")) {
+        QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO lastplay_music_list (%1) VALUES "
+                                                "(3, 'c', '/c.mp3', 'k3', 1, 'saved')")
+                                     .arg(columns)));
+    } else if (change == QLatin1String("cut")) {
+        QVERIFY(QSqlQuery().exec(QStringLiteral(
+            "DELETE FROM lastplay_music_list WHERE id = (SELECT MAX(id) FROM lastplay_music_list)")));
+    } else if (change == QLatin1String("replaced")) {
+        QVERIFY(QSqlQuery().exec(QStringLiteral("DELETE FROM lastplay_music_list")));
+        QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO lastplay_music_list (%1) VALUES "
+                                                "(1, 'a', '/a.mp3', 'k1', 1, 'saved'), "
+                                                "(2, 'b', '/b.mp3', 'k2', 1, 'saved')")
+                                     .arg(columns)));
+    } else {
+        QVERIFY(
+            QSqlQuery().exec(QStringLiteral("CREATE TRIGGER refuse_identity BEFORE INSERT ON lastplay_list "
+                                            "BEGIN SELECT RAISE(ABORT, 'full'); END")));
+        LastPlayListIdentity other;
+        other.kind = LastPlayListIdentity::Radio;
+        other.listId = 9;
+        QVERIFY(!saveLastPlayListAndRow(m_db, {c.get()}, 0, other));
+        const LastPlayListIdentity kept = readLastPlayListIdentity(m_db);
+        QCOMPARE(kept.kind, LastPlayListIdentity::Local);
+        QCOMPARE(kept.listId, qint64(5));
+        QCOMPARE(kept.row, 1);
+        QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab_musicid")), QStringLiteral("1"));
+        const QList<PlayListItem*> items = readLastPlayList(m_db);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.last()->value(PlayListItem::Name), QStringLiteral("b"));
+        qDeleteAll(items);
+        return;
+    }
+    QCOMPARE(readLastPlayListIdentity(m_db).kind, LastPlayListIdentity::Unknown);
 }
 
 // ---- downloads -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "databaselocation.h"
 #include "globals.h"
 #include "localdatabase.h"
+#include "playlistitem.h"
 #include "sitecipher.h"
 #include "siteconfig.h"
 #include "siterequest.h"
@@ -212,6 +213,7 @@ private slots:
     void restoreFromBackup();
     void newDatabase();
     void existingDatabaseUnchanged();
+    void previousSchemaGainsTheLastPlayListIdentity();
     void lostDatabaseKeepsOldBackup();
     void failedSchemaStepKeepsNothing();
     void backupHandedOver();
@@ -456,7 +458,8 @@ void TestStoreDatabase::newDatabase()
                              "radio",
                              "radio_skip_music",
                              "eq_info",
-                             "key_set"};
+                             "key_set",
+                             "lastplay_list"};
     for (const QString& t : tables)
         QVERIFY2(
             scalar(
@@ -465,7 +468,7 @@ void TestStoreDatabase::newDatabase()
             qPrintable(t));
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'").toInt(),
-        18);
+        19);
     // The 23 indexes of the first schema step, and the address index of the second.
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'").toInt(),
@@ -474,7 +477,7 @@ void TestStoreDatabase::newDatabase()
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='local_music_list_upload_url'")
             .toInt(),
         1);
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 2);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE 'CREATE UNIQUE%'").toInt(),
         1);
@@ -537,6 +540,36 @@ void TestStoreDatabase::existingDatabaseUnchanged()
     QCOMPARE(m_site->requestCount(), 0);
 }
 
+void TestStoreDatabase::previousSchemaGainsTheLastPlayListIdentity()
+{
+    // A database as the schema before the last play list's identity made it,
+    // with a last play list stored: it gains the table, keeps its rows and
+    // its row, and names no list, so the start knows the list by its songs.
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec("DROP TABLE lastplay_list"));
+        QVERIFY(q.exec("PRAGMA user_version = 2"));
+        QVERIFY(
+            q.exec("INSERT INTO lastplay_music_list (musicid, name, upload_url, musickey, musictype, status) "
+                   "VALUES (1, 'a', '/a.mp3', 'k1', 1, 'saved'), (2, 'b', '/b.mp3', 'k2', 1, 'saved')"));
+        QVERIFY(q.exec("UPDATE setting SET lasttab_musicid = 1"));
+    }
+    QCOMPARE(createSchema(m_db), true);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='lastplay_list'").toInt(),
+             1);
+    QCOMPARE(scalar("SELECT count(*) FROM lastplay_list").toInt(), 0);
+    QCOMPARE(readLastPlayListIdentity(m_db).kind, LastPlayListIdentity::Unknown);
+    const QList<PlayListItem*> items = readLastPlayList(m_db);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.last()->value(PlayListItem::Name), QStringLiteral("b"));
+    qDeleteAll(items);
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("lasttab_musicid")), QStringLiteral("1"));
+}
+
 void TestStoreDatabase::lostDatabaseKeepsOldBackup()
 {
     // The database lost its tables while a backup lies beside it: the report
@@ -590,7 +623,7 @@ void TestStoreDatabase::failedSchemaStepKeepsNothing()
     QVERIFY(QSqlQuery().exec("DROP TABLE musicdowned_url"));
     QCOMPARE(createSchema(m_db), false);
     QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 2);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
     QVERIFY(isSoundStore(databaseBackupPath()));
 }
 
