@@ -59,6 +59,12 @@ CloudCollection* CloudCollection::instance()
 CloudCollection::CloudCollection(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CloudAnswer>();
+    m_readAgain.setSingleShot(true);
+    connect(&m_readAgain, &QTimer::timeout, this, [this] {
+        const QString member = std::exchange(m_readAgainMember, QString());
+        if (!member.isEmpty() && member == memberName())
+            readFolders(member);
+    });
 }
 
 CloudCollection::~CloudCollection()
@@ -139,6 +145,25 @@ void CloudCollection::readFolders(const QString& member)
         });
 }
 
+void CloudCollection::readFoldersTwice(const QString& member)
+{
+    readFolders(member);
+    m_readAgainMember = member;
+    m_readAgain.start(readAgainDelayMs());
+}
+
+void CloudCollection::setReadAgainDelayMs(int ms)
+{
+    m_readAgainDelayMs = ms;
+    if (m_readAgain.isActive())
+        m_readAgain.start(readAgainDelayMs());
+}
+
+int CloudCollection::readAgainDelayMs() const
+{
+    return m_readAgainDelayMs >= 0 ? m_readAgainDelayMs : siteReplyTimeoutMs();
+}
+
 // ---- edits ---------------------------------------------------------------------------
 
 bool CloudCollection::isBusy(CloudAnswer::Kind kind) const
@@ -189,9 +214,11 @@ void CloudCollection::run(const CloudAnswer& sent, const QString& url)
             // Without a reply (a time-out, a broken connection, a reply cut
             // off or unreadable) the site may have made the change all the
             // same: the folders are read again, and the read replaces one
-            // on its way, which may have been read before the change.
+            // on its way, which may have been read before the change. The
+            // site may also make it only as it answers, after that read: they
+            // are read once more a while later.
             if (!answer.replied && changesFolders(answer.kind) && !member.isEmpty())
-                readFolders(member);
+                readFoldersTwice(member);
             emit answered(answer);
         },
         [arrived](std::optional<Entity_Result>&) { arrived(); });
@@ -321,6 +348,8 @@ void CloudCollection::collectSongList(QObject* requester, const QString& folderI
 
 void CloudCollection::cancelAll()
 {
+    m_readAgain.stop();
+    m_readAgainMember.clear();
     m_foldersCall.cancel();
     m_foldersRequesters.clear();
     m_foldersMember.clear();

@@ -25,7 +25,8 @@
 //    first): such edits are made again on the list read;
 //  - an edit of the folders that brought no reply (a time-out, a broken
 //    connection), which the site may have made all the same, has the folders
-//    read again;
+//    read again at once, and once more a while later (readAgainDelayMs()):
+//    the site may make the edit only as it answers, after the first read;
 //  - every edit is answered to its own requester and applied to the folders,
 //    however many edits of its kind follow it (SiteCall::Answers::Each);
 //  - a request carries the member signed in when it started; an answer that
@@ -42,6 +43,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <utility>
 
@@ -104,7 +106,18 @@ public:
     // True while any request of the collection is on its way.
     bool isBusy() const;
 
-    // Drops the answer of every request on its way (sign-out, member change).
+    // How long after an edit of the folders that brought no reply the folders
+    // are read once more (the first read is at once); by default the site's
+    // reply time-out, so an edit the site made as late as one more time-out
+    // after the reply failed is shown. A negative value restores the default;
+    // a read already due is then due this long from now.
+    void setReadAgainDelayMs(int ms);
+    int readAgainDelayMs() const;
+    // True while that later read is due.
+    bool isReadAgainDue() const { return m_readAgain.isActive(); }
+
+    // Drops the answer of every request on its way and the later read due
+    // (sign-out, member change).
     void cancelAll();
     // The member left or another one comes: cancelAll() and no folders
     // (cloudFolderList := none).
@@ -144,6 +157,8 @@ private:
     // Makes the successful edit `answer` on `folders`; true when they changed.
     static bool applyEdit(QList<Entity_Folder*>* folders, const CloudAnswer& answer);
     void applyToFolders(const CloudAnswer& answer);
+    // The folders of `member` are read at once and once more later.
+    void readFoldersTwice(const QString& member);
 
     QList<Entity_Folder*>* m_folders = nullptr;
     SiteCall m_foldersCall;
@@ -155,4 +170,8 @@ private:
     // The edits sent and not come back yet (answered or dropped), by serial.
     QList<std::pair<quint64, CloudAnswer>> m_editsOnTheirWay;
     quint64 m_editSerial = 0;
+    // The later read after an edit without a reply, and for whom.
+    QTimer m_readAgain;
+    QString m_readAgainMember;
+    int m_readAgainDelayMs = -1; // negative: the site's reply time-out
 };

@@ -64,6 +64,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 std::function<bool(const QUrl&)> M_Music_Widget3::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
@@ -262,6 +264,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager* manager, QWidget* parent)
     CloudCollection* cloud = CloudCollection::instance();
     connect(cloud, &CloudCollection::foldersAnswered, this, &M_Music_Widget3::cloudFoldersAnswered);
     connect(cloud, &CloudCollection::answered, this, &M_Music_Widget3::cloudAnswered);
+    connect(cloud, &CloudCollection::foldersChanged, this, &M_Music_Widget3::followCloudFolders);
+    if (cloudFolderList) {
+        for (const Entity_Folder* folder : qAsConst(*cloudFolderList))
+            knownCloudFolders << folder->id;
+    }
 
     PlayListModel* selected = playListManager->selectedPlayList();
     const int count = selected ? selected->count() : 0;
@@ -983,6 +990,68 @@ void M_Music_Widget3::cloudFoldersAnswered(QObject* requester, bool ok)
     handleGetCollectFolderData(ok);
 }
 
+namespace
+{
+
+const Entity_Folder* cloudFolderOf(int folderId)
+{
+    if (!cloudFolderList)
+        return nullptr;
+    for (const Entity_Folder* folder : qAsConst(*cloudFolderList)) {
+        if (folder->id == folderId)
+            return folder;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void M_Music_Widget3::followCloudFolders()
+{
+    QList<int> now;
+    if (cloudFolderList) {
+        for (const Entity_Folder* folder : qAsConst(*cloudFolderList))
+            now << folder->id;
+    }
+    const QList<int> before = std::exchange(knownCloudFolders, now);
+    if (!cloudFolderList)
+        return; // the member left: handleLogout forgets the folder
+    for (int id : before) {
+        if (!now.contains(id))
+            playListManager->emptyCloudFolder(id);
+    }
+    // The page's own read of the folders picks the folder when it comes.
+    if (waitingForFolders)
+        return;
+    const Entity_Folder* shown = cloudFolderId > 0 ? cloudFolderOf(cloudFolderId) : nullptr;
+    if (cloudFolderId > 0 && !shown && (cloudSongs || cloudCall.busy())) {
+        showCloudFolder(CloudCollection::hasFolders() ? cloudFolderList->first()->id : -1);
+        return;
+    }
+    if (shown && shown->folder_name != cloudFolderName) {
+        cloudFolderName = shown->folder_name;
+        if (titleBar->folderID == cloudFolderId || titleBar->folderID == -2)
+            titleBar->folderName = cloudFolderName;
+        if (currentLeftTab == 1)
+            setTitle(cloudFolderName);
+    }
+    // The folder commands act on the folder on show, or on none.
+    const int fallback = shown ? cloudFolderId : -1;
+    if (selectedFolderId > 0 && !cloudFolderOf(selectedFolderId))
+        selectedFolderId = fallback;
+    if (songList->cloudFolderId > 0 && !cloudFolderOf(songList->cloudFolderId))
+        songList->cloudFolderId = fallback;
+    if (titleBar->folderID > 0 && !cloudFolderOf(titleBar->folderID))
+        titleBar->folderID = fallback;
+}
+
+void M_Music_Widget3::showCloudFolder(int folderId)
+{
+    if (folderId == cloudFolderId && cloudPage == 1 && cloudCall.busy())
+        return;
+    GetCollectFolderMusicData(folderId);
+}
+
 void M_Music_Widget3::handleGetCollectFolderData(bool ok)
 {
     loadingBox->hide();
@@ -1505,10 +1574,11 @@ void M_Music_Widget3::act_Collect_Delete()
 
 void M_Music_Widget3::handleDeleteCollectFolder(const CloudAnswer& answer)
 {
-    // Nothing of the folder plays any more.
-    playListManager->emptyCloudFolder(answer.folderId);
-    // The collection took the folder out of cloudFolderList.
-    GetCollectFolderMusicData(CloudCollection::hasFolders() ? cloudFolderList->first()->id : -1);
+    // Nothing of the folder plays any more: when the collection took it out
+    // of cloudFolderList, followCloudFolders() saw it go and emptied it.
+    if (knownCloudFolders.removeAll(answer.folderId) > 0)
+        playListManager->emptyCloudFolder(answer.folderId);
+    showCloudFolder(CloudCollection::hasFolders() ? cloudFolderList->first()->id : -1);
 }
 
 void M_Music_Widget3::act_Collect_Clear()

@@ -218,6 +218,14 @@ private:
     bool isCurrentMember(const QString& name) const;
     void requestCollectFolders();
     void cloudFoldersAnswered(QObject* requester, bool ok);
+    // The member's folders changed (a read, an edit): the page shows what
+    // they hold now. A folder on show that went is left for the first one (or
+    // the newest songs), one renamed shows its new name, the folder commands
+    // name no folder that went, and nothing of a folder that went plays.
+    void followCloudFolders();
+    // Shows the songs of `folderId` (-1: the newest), unless its first page is
+    // on its way already.
+    void showCloudFolder(int folderId);
     void handleGetCollectFolderData(bool ok);
     void requestCollectFolderMusic();
     void handleGetCollectFolderMusicData(SongPageAnswer answer, const QString& member, int folder, int page);
@@ -288,6 +296,8 @@ private:
     SiteCall defaultListCall;
     SiteCall cloudCall;
     bool waitingForFolders = false;
+    // The ids of the member's folders when they last changed.
+    QList<int> knownCloudFolders;
 
     HandOverQueue* handOverQueue = nullptr;
 };

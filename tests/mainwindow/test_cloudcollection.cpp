@@ -13,6 +13,7 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
+#include "listwidget.h"
 #include "localdatabase.h"
 #include "m_music_widget3.h"
 #include "m_radio_widget3.h"
@@ -718,9 +719,11 @@ struct SiteFolders {
 
 void TestCloudCollection::foldersFollowTheSite_data()
 {
-    QTest::addColumn<QString>("read");  // who reads the folders while the edit is on its way ("": nobody)
-    QTest::addColumn<QString>("edit");  // create, rename, delete, collect
-    QTest::addColumn<QString>("fault"); // "": the edit is answered; "time-out", "broken": it is not
+    QTest::addColumn<QString>("read"); // who reads the folders while the edit is on its way ("": nobody)
+    QTest::addColumn<QString>("edit"); // create, rename, delete, collect
+    // "": the edit is answered; "time-out", "broken": it is not; "late": the
+    // site makes it only as it answers, after the reply timed out
+    QTest::addColumn<QString>("fault");
 
     // A folder list read before the edit, answered after it.
     QTest::newRow("sign-in reads, a song list collected on the portal answered first") << "sign-in"
@@ -751,6 +754,17 @@ void TestCloudCollection::foldersFollowTheSite_data()
     QTest::newRow("a folder deleted while the cloud tab reads, timed out") << "music page"
                                                                            << "delete"
                                                                            << "time-out";
+    // An edit the site made only when it answered, after the reply timed out
+    // and the folders were read again.
+    QTest::newRow("a folder deleted, made as the late reply goes") << ""
+                                                                   << "delete"
+                                                                   << "late";
+    QTest::newRow("a folder created, made as the late reply goes") << ""
+                                                                   << "create"
+                                                                   << "late";
+    QTest::newRow("a folder renamed, made as the late reply goes") << ""
+                                                                   << "rename"
+                                                                   << "late";
 }
 
 void TestCloudCollection::foldersFollowTheSite()
@@ -760,6 +774,11 @@ void TestCloudCollection::foldersFollowTheSite()
     QFETCH(QString, fault);
     ModalAnswerer answerer; // a menu or dialog a caller might open closes at once
     const auto restoreTimeout = qScopeGuard([] { setSiteReplyTimeoutMs(0); });
+    CloudCollection* cloud = CloudCollection::instance();
+    const bool late = fault == QLatin1String("late");
+    // The later read is held until the test lets it go.
+    cloud->setReadAgainDelayMs(late ? 24 * 3600 * 1000 : 0);
+    const auto restoreReadAgain = qScopeGuard([cloud] { cloud->setReadAgainDelayMs(-1); });
 
     auto site = std::make_shared<SiteFolders>();
     site->folders = {{11, kFirst + QStringLiteral(" 我的最爱")}, {12, kFirst + QStringLiteral(" Party")}};
@@ -780,11 +799,26 @@ void TestCloudCollection::foldersFollowTheSite()
         return route;
     });
     // Every edit is made on arrival; its reply comes, or times out, or is cut.
+    // A late one is held, and made by the test as it lets the reply go.
     auto editFault = std::make_shared<QString>(fault);
-    auto serveEdit = [this, editFault](const QByteArray& path,
-                                       std::function<QByteArray(const StandInSite::Request&)> make) {
-        m_site.setHandler(path, [editFault, make](const StandInSite::Request& request) {
+    auto answerLate = std::make_shared<QAtomicInt>(0);
+    struct LateEdit {
+        QMutex mutex;
+        std::function<void()> make;
+    };
+    auto lateEdit = std::make_shared<LateEdit>();
+    auto serveEdit = [this, editFault, answerLate,
+                      lateEdit](const QByteArray& path,
+                                std::function<QByteArray(const StandInSite::Request&)> make) {
+        m_site.setHandler(path, [editFault, answerLate, lateEdit, make](const StandInSite::Request& request) {
             StandInSite::Route route;
+            if (*editFault == QLatin1String("late")) {
+                QMutexLocker lock(&lateEdit->mutex);
+                lateEdit->make = [make, request] { make(request); };
+                route.body = actionReply("1", QStringLiteral("late"));
+                route.answerWhen = [answerLate] { return answerLate->loadAcquire() != 0; };
+                return route;
+            }
             route.body = make(request);
             if (*editFault == QLatin1String("time-out"))
                 route.fault = StandInSite::Fault::NeverAnswer;
@@ -827,8 +861,8 @@ void TestCloudCollection::foldersFollowTheSite()
     });
     m_site.setReply(kFolderSongs, folderSongs());
 
-    CloudCollection* cloud = CloudCollection::instance();
     M_Music_Widget3* page = m_window->leftWidget()->middleWidget()->musicPage();
+    PlayListTitleBar* titleBar = page->titleBarWidget();
     MainRightMiddleWidget* portal = m_window->rightWidget()->middleWidget();
     signInQuietly(kFirst);
     if (read != QLatin1String("sign-in")) {
@@ -837,6 +871,17 @@ void TestCloudCollection::foldersFollowTheSite()
         QTRY_VERIFY(CloudCollection::hasFolders());
     }
     QTRY_VERIFY(!cloud->isBusy());
+    // Without a read of its own, the cloud tab shows folder 12.
+    const int tabBefore = currentLeftTab;
+    const auto restoreTab = qScopeGuard([tabBefore] { currentLeftTab = tabBefore; });
+    if (read.isEmpty()) {
+        currentLeftTab = 1;
+        page->GetCollectFolderMusicData(12);
+        QTRY_VERIFY(page->loadedCloudSongs() && page->loadedCloudSongs()->size() == 3);
+        QTRY_VERIFY(!page->isRequestRunning());
+        QCOMPARE(page->shownCloudFolderId(), 12);
+        QCOMPARE(titleBar->folderID, 12);
+    }
     m_site.clearRequests();
 
     // The folders are read again, and the site reads them before the edit.
@@ -880,6 +925,35 @@ void TestCloudCollection::foldersFollowTheSite()
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QCOMPARE(succeeded, fault.isEmpty());
 
+    if (late) {
+        // The folders were read at once, before the site made the edit.
+        const QStringList before = site->names();
+        QTRY_VERIFY_WITH_TIMEOUT(!cloud->isBusy(), 20000);
+        QCOMPARE(m_site.requestCount(kFolders), 1);
+        QStringList held = folderNames();
+        held.sort();
+        QCOMPARE(held, before);
+        // The site makes the edit as its late reply goes; the later read comes.
+        std::function<void()> makeEdit;
+        {
+            QMutexLocker lock(&lateEdit->mutex);
+            makeEdit = lateEdit->make;
+        }
+        QVERIFY(makeEdit);
+        makeEdit();
+        answerLate->storeRelease(1);
+        QVERIFY(site->names() != before);
+        cloud->setReadAgainDelayMs(0);
+        const auto heldNow = [] {
+            QStringList names = folderNames();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(heldNow(), site->names(), 20000);
+        QCOMPARE(m_site.requestCount(kFolders), 2);
+        QVERIFY(!cloud->isReadAgainDue());
+    }
+
     // Whatever came back and in whatever order, the folders are the site's.
     QTRY_VERIFY_WITH_TIMEOUT(!cloud->isBusy(), 20000);
     QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
@@ -889,6 +963,38 @@ void TestCloudCollection::foldersFollowTheSite()
     QCOMPARE(held, site->names());
     if (!fault.isEmpty())
         QVERIFY(m_site.requestCount(kFolders) >= (read.isEmpty() ? 1 : 2)); // read again after the failure
+    if (late)
+        QCOMPARE(m_site.requestCount(kFolders), 2); // once at once, once later: no more
+
+    // The music page shows what the folders hold: a folder on show is one the
+    // site has, under the site's name, and the folder commands name none that went.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isRequestRunning(), 20000);
+    const auto siteName = [site](int id) {
+        QMutexLocker lock(&site->mutex);
+        for (const auto& folder : qAsConst(site->folders)) {
+            if (folder.first == id)
+                return folder.second;
+        }
+        return QString();
+    };
+    const auto namesNoneGone = [&siteName](int id) { return id <= 0 || !siteName(id).isEmpty(); };
+    QVERIFY2(namesNoneGone(page->shownCloudFolderId()),
+             qPrintable(QString::number(page->shownCloudFolderId())));
+    QVERIFY(namesNoneGone(page->commandFolderId()));
+    QVERIFY(namesNoneGone(page->listWidget()->cloudFolderId));
+    QVERIFY(namesNoneGone(titleBar->folderID));
+    if (read.isEmpty()) {
+        const bool kept = !siteName(12).isEmpty();
+        QCOMPARE(page->shownCloudFolderId(), kept ? 12 : 11);
+        const QString shownName = siteName(page->shownCloudFolderId());
+        QCOMPARE(page->shownCloudFolderName(), shownName);
+        QCOMPARE(titleBar->folderName, shownName);
+        QLabel* title = titleBar->titleLabel;
+        QCOMPARE(title->text(),
+                 title->fontMetrics().elidedText(PlayListTitleBar::titleText(3, shownName), Qt::ElideRight,
+                                                 title->contentsRect().width()));
+        QCOMPARE(page->loadedCloudSongs() ? page->loadedCloudSongs()->size() : -1, 3);
+    }
     render(m_window, QStringLiteral("folders_follow_the_site_") + edit + fault);
 }
 
