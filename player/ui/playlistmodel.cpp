@@ -278,12 +278,12 @@ QStringView PlayListModel::keyOf(const PlayListItem* row)
 
 void PlayListModel::rowJoined(PlayListItem* row)
 {
-    m_keys.insert(keyOf(row));
+    m_keys.insert(row);
 }
 
 void PlayListModel::rowLeft(PlayListItem* row)
 {
-    m_keys.remove(keyOf(row));
+    m_keys.remove(row);
 }
 
 void PlayListModel::rowsRemoved(bool)

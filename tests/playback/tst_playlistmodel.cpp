@@ -8,6 +8,7 @@
 #include "playlistitem.h"
 #include "playlistmodel.h"
 #include "playlistparser.h"
+#include "songkeyindex.h"
 #include "tagupdater.h"
 
 #include <QAbstractItemModelTester>
@@ -88,6 +89,8 @@ private slots:
     void aStoredBatchJoinsOnceAfterEveryChangeOfTheRows();
     void aStoredBatchCostsItsRowsNotTheList();
     void aListKnowsItsSongsAfterManyRowsLeave();
+    void songsWhoseKeysShareAHashAreTwoSongs_data();
+    void songsWhoseKeysShareAHashAreTwoSongs();
     void itemModelFace();
     void tagUpdaterReadsTagsOrDeletesTheRow();
     void entityAtCarriesTheKeys();
@@ -589,6 +592,56 @@ void TestPlayListModel::aListKnowsItsSongsAfterManyRowsLeave()
     }
     model->addStored(batch, links);
     QCOMPARE(names(model), before + joins);
+}
+
+// Two song keys of seven units each whose hashes in a list's table are the same.
+QString sharedHashKey(bool second)
+{
+    static const ushort first[] = {0x4f48, 0x6070, 0x588f, 0x82d3, 0x4eef, 0x7670, 0x4e00};
+    static const ushort other[] = {0x829d, 0x8ff7, 0x935c, 0x87ee, 0x92f9, 0x78bd, 0x7a7d};
+    return QString::fromUtf16(second ? other : first, 7);
+}
+
+void TestPlayListModel::songsWhoseKeysShareAHashAreTwoSongs_data()
+{
+    QTest::addColumn<bool>("bothHeld");
+    QTest::addColumn<bool>("firstLeaves");
+    QTest::addColumn<QStringList>("joined");
+    // The list holds the first song: the second is not held, and joins.
+    QTest::newRow("other song handed over") << false << false << QStringList{QStringLiteral("second")};
+    // The list held both and the first left: it joins again, the second not.
+    QTest::newRow("one of the two left") << true << true << QStringList{QStringLiteral("first")};
+}
+
+void TestPlayListModel::songsWhoseKeysShareAHashAreTwoSongs()
+{
+    QFETCH(bool, bothHeld);
+    QFETCH(bool, firstLeaves);
+    QFETCH(QStringList, joined);
+    const QString first = sharedHashKey(false);
+    const QString second = sharedHashKey(true);
+    QVERIFY(first != second);
+    QCOMPARE(SongKeyIndex::hashOf(first), SongKeyIndex::hashOf(second));
+    auto named = [](const QString& key, const QString& name) {
+        PlayListItem* row = keyedItem(key);
+        row->insert(0, name);
+        return row;
+    };
+    QObject owner;
+    auto* model = new PlayListModel(QStringLiteral("list"), &owner);
+    QList<PlayListItem*> rows{named(QStringLiteral("k1"), QStringLiteral("k1")),
+                              named(first, QStringLiteral("first"))};
+    if (bothHeld)
+        rows << named(second, QStringLiteral("second"));
+    model->add(rows);
+    if (firstLeaves)
+        model->removeAt(1);
+    QCOMPARE(model->holdsKey(first), !firstLeaves);
+    QCOMPARE(model->holdsKey(second), bothHeld);
+    const QStringList before = names(model);
+    model->addStored({named(first, QStringLiteral("first")), named(second, QStringLiteral("second"))},
+                     {1, 2});
+    QCOMPARE(names(model), before + joined);
 }
 
 void TestPlayListModel::itemModelFace()
