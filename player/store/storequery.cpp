@@ -166,16 +166,22 @@ bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList value
         int error = 0;
         {
             RawQuery q(db, sql, values);
+            bool giveWay = false;
             while (q.next()) {
-                row(q);
-                ++read;
-                values[keyPlace] = q.integer(0);
-                // A writer waits for this read's lock: the part ends here,
-                // and the statement with it, which lets the lock go.
-                if (read < limit && StoreConnection::writerWaiting()) {
+                const qint64 key = q.integer(0);
+                // A writer waits for this read's lock: the part ends before
+                // the first row of the next key (the rows of one key, a link
+                // that joins two songs, come in the same part), and the
+                // statement with it, which lets the lock go. That row is
+                // read again in the next part.
+                if (giveWay && key != values.at(keyPlace).toLongLong()) {
                     gaveWay = true;
                     break;
                 }
+                row(q);
+                ++read;
+                values[keyPlace] = key;
+                giveWay = read < limit && StoreConnection::writerWaiting();
             }
             error = q.error();
         }

@@ -77,8 +77,9 @@ private:
 
 // Reads up to `limit` rows of a select whose column 0 is a key in ascending
 // order, in parts that each let the read lock go when a writer waits
-// (StoreConnection::writerWaiting): the part ends after its current row, and
-// the next one starts after that row's key once the writer is through. A
+// (StoreConnection::writerWaiting): the part ends after the rows of its
+// current key (several rows may share one), and the next one starts after
+// that key once the writer is through. A
 // part that SQLite could not read because the file stayed locked is read
 // again from the same key. The select's placeholders are `values`, in which
 // the one at `keyPlace` is replaced by the key to read after, followed by

@@ -10,7 +10,9 @@
 #include "playlistitem.h"
 #include "servertables.h"
 #include "sitecipher.h"
+#include "storeconnection.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -92,6 +94,30 @@ int slowRow(unsigned, void*, void* statement, void*)
     return 0;
 }
 
+// The page row (counted from 1) at which the reading thread stops until a
+// writer waits for its lock; set once it stopped there.
+std::atomic<int> g_holdAtRow{0};
+std::atomic<bool> g_held{false};
+
+int holdRow(unsigned, void*, void* statement, void*)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!sql || qstrncmp(sql, "SELECT f.id,", 12) != 0 || ++g_slowRows != g_holdAtRow.load())
+        return 0;
+    g_held = true;
+    QDeadlineTimer deadline(60000);
+    while (!StoreConnection::writerWaiting() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    return 0;
+}
+
+int holdThreadReads(sqlite3* connection, char**, const sqlite3_api_routines*)
+{
+    if (QThread::currentThread() == g_slowThread.load())
+        sqlite3_trace_v2(connection, SQLITE_TRACE_ROW, holdRow, nullptr);
+    return SQLITE_OK;
+}
+
 int slowThreadReads(sqlite3* connection, char**, const sqlite3_api_routines*)
 {
     if (QThread::currentThread() == g_slowThread.load())
@@ -147,6 +173,7 @@ private slots:
     void threadEndingInTransaction();
     void aWriteGoesThroughWhileAWorkerReadsAPage_data();
     void aWriteGoesThroughWhileAWorkerReadsAPage();
+    void aPageThatGaveWayKeepsEveryRowOfALink();
 
     void recentWindows_data();
     void recentWindows();
@@ -618,6 +645,62 @@ void TestStore::aWriteGoesThroughWhileAWorkerReadsAPage()
         otherStored << row->value(PlayListItem::Name);
     qDeleteAll(otherRows);
     QCOMPARE(otherStored, otherAfter);
+}
+
+void TestStore::aPageThatGaveWayKeepsEveryRowOfALink()
+{
+    // Each link of the list reads two stored songs (two rows of the store
+    // under one key). The worker's page gives way to a write after the first
+    // song of a link: the next part still brings the second, each row once.
+    const int songs = 60;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < songs; ++i)
+        rows << songItem(QStringLiteral("/twin/%1.mp3").arg(i),
+                         QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), QString::number(10000 + i))
+                    .release();
+    Entity_Folder twinList;
+    twinList.folder_name = QStringLiteral("Twins");
+    const int list = insertFolder(m_db, &twinList);
+    Entity_Folder otherList;
+    otherList.folder_name = QStringLiteral("Other");
+    const int other = insertFolder(m_db, &otherList);
+    QVERIFY(list > 0 && other > 0);
+    QVERIFY(addMusicListToFolder(m_db, rows, list));
+    qDeleteAll(rows);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("CREATE TEMP TABLE twin AS SELECT * FROM local_music_list")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE twin SET id = id + 1000000, name = name || ' twin'")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO local_music_list SELECT * FROM twin")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TABLE twin")));
+    const qint64 last = lastFolderLink(m_db, list);
+
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(holdThreadReads));
+    auto unhook = qScopeGuard([] {
+        g_holdAtRow = 0;
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(holdThreadReads));
+    });
+    g_slowRows = 0;
+    g_held = false;
+    g_holdAtRow = 21; // the first song of the eleventh link
+    QList<PlayListItem*> page;
+    LocalDatabase* db = m_db;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { page = readFolderMusicPage(db, list, 0, last, 2 * songs, 1, nullptr); }));
+    g_slowThread = worker.get();
+    worker->start();
+    QTRY_VERIFY(g_held);
+    QVERIFY(deleteFolder(m_db, other));
+    QVERIFY(worker->wait(60000));
+
+    QStringList read;
+    for (const PlayListItem* row : qAsConst(page))
+        read << row->value(PlayListItem::Name);
+    qDeleteAll(page);
+    QCOMPARE(read.size(), 2 * songs);
+    for (int i = 0; i < songs; ++i) {
+        const QString name = QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(read.count(name), 1);
+        QCOMPARE(read.count(name + QStringLiteral(" twin")), 1);
+    }
 }
 
 // ---- play history ---------------------------------------------------------
