@@ -12,11 +12,19 @@
 #include <cstring>
 #include <new>
 
-// The block: its entry count, then the entries, then the texts.
+// The block: its entry count, then the entries, then the texts. An entry
+// holds its key and where its text ends (the texts follow one another), a
+// mark for a null text and one for a text that is the entry before's (a
+// row's address and the path its tags are read from are mostly the same
+// text; it is kept once). An entry is narrow (32 bits: the end in the low 24,
+// the key in the next 6, the marks on top) when every key of the row is 0..63
+// and its texts are shorter than 2^24 units, as a song row's are; otherwise
+// wide (the key, then the end with the marks on top).
 struct PlayListItem::Block {
     qint32 count;
-    qint32 chars;
-    // Entry table[count]; QChar text[chars];
+    quint32 chars : 31;
+    quint32 wide : 1;
+    // quint32 table[count or 2 * count]; QChar text[chars];
 };
 
 namespace
@@ -24,15 +32,24 @@ namespace
 
 // Set in an entry's end when its text is a null QString (not only empty).
 constexpr quint32 kNullText = 0x80000000u;
+// Set when the text is the entry before's (which has a text of its own).
+constexpr quint32 kSharedText = 0x40000000u;
+constexpr quint32 kMarks = kNullText | kSharedText;
+constexpr quint32 kNarrowEnd = 0x00ffffffu;
+constexpr quint32 kNarrowChars = 0x01000000u; // a narrow block holds fewer
+constexpr quint32 kWideChars = 0x40000000u;   // a wide one too
 
-quint32 endOf(quint32 end)
+// Whether a text of `length` units at `text` is kept as the text before it
+// (`previous`, `previousLength`), unless that one is kept so itself.
+bool sameText(const QChar* text, int length, const QChar* previous, int previousLength)
 {
-    return end & ~kNullText;
+    return length > 0 && length == previousLength &&
+           std::memcmp(text, previous, sizeof(QChar) * size_t(length)) == 0;
 }
 
-size_t blockBytes(int n, int chars)
+size_t blockBytes(int n, int chars, bool wide)
 {
-    return sizeof(qint32) * 2 + sizeof(quint64) * size_t(n) + sizeof(QChar) * size_t(chars);
+    return sizeof(qint32) * 2 + sizeof(quint32) * size_t(n) * (wide ? 2 : 1) + sizeof(QChar) * size_t(chars);
 }
 
 int number(const QString& text)
@@ -127,15 +144,58 @@ Entity_Music PlayListItem::toMusic() const
 
 // ---- the packed map -----------------------------------------------------------
 
-const PlayListItem::Entry* PlayListItem::entries() const
+const quint32* PlayListItem::table() const
 {
-    static_assert(sizeof(Entry) == sizeof(quint64), "an entry is two 32-bit numbers");
-    return m_block ? reinterpret_cast<const Entry*>(m_block + 1) : nullptr;
+    return m_block ? reinterpret_cast<const quint32*>(m_block + 1) : nullptr;
 }
 
 const QChar* PlayListItem::texts() const
 {
-    return m_block ? reinterpret_cast<const QChar*>(entries() + m_block->count) : nullptr;
+    return m_block ? reinterpret_cast<const QChar*>(table() + m_block->count * (m_block->wide ? 2 : 1))
+                   : nullptr;
+}
+
+int PlayListItem::keyAt(int i) const
+{
+    const quint32* t = table();
+    return m_block->wide ? int(t[2 * i]) : int((t[i] >> 24) & 0x3f);
+}
+
+quint32 PlayListItem::marksAt(int i) const
+{
+    const quint32* t = table();
+    return (m_block->wide ? t[2 * i + 1] : t[i]) & kMarks;
+}
+
+quint32 PlayListItem::endAt(int i) const
+{
+    const quint32* t = table();
+    return m_block->wide ? t[2 * i + 1] & ~kMarks : t[i] & kNarrowEnd;
+}
+
+bool PlayListItem::isNullAt(int i) const
+{
+    return (marksAt(i) & kNullText) != 0;
+}
+
+QStringView PlayListItem::textAt(int i) const
+{
+    if (marksAt(i) & kSharedText)
+        --i;
+    const quint32 start = i ? endAt(i - 1) : 0;
+    return QStringView(texts() + start, qsizetype(endAt(i) - start));
+}
+
+void PlayListItem::setEntry(int i, int key, quint32 end, bool null, bool shared)
+{
+    auto* t = reinterpret_cast<quint32*>(m_block + 1);
+    const quint32 marks = (null ? kNullText : 0) | (shared ? kSharedText : 0);
+    if (m_block->wide) {
+        t[2 * i] = quint32(key);
+        t[2 * i + 1] = end | marks;
+    } else {
+        t[i] = end | (quint32(key) << 24) | marks;
+    }
 }
 
 namespace
@@ -151,14 +211,14 @@ quint64 PlayListItem::keyLookups()
 int PlayListItem::find(int key) const
 {
     ++t_keyLookups;
-    const Entry* e = entries();
     int low = 0;
     int high = m_block ? m_block->count - 1 : -1;
     while (low <= high) {
         const int mid = (low + high) / 2;
-        if (e[mid].key == key)
+        const int at = keyAt(mid);
+        if (at == key)
             return mid;
-        if (e[mid].key < key)
+        if (at < key)
             low = mid + 1;
         else
             high = mid - 1;
@@ -166,22 +226,21 @@ int PlayListItem::find(int key) const
     return -1;
 }
 
-PlayListItem::Entry* PlayListItem::allocate(int n, int chars, QChar** text)
+QChar* PlayListItem::allocate(int n, int chars, bool narrow)
 {
     std::free(m_block);
     m_block = nullptr;
-    *text = nullptr;
     if (n <= 0)
         return nullptr;
-    void* raw = std::malloc(blockBytes(n, chars));
+    const bool wide = !narrow || quint32(chars) >= kNarrowChars;
+    void* raw = quint32(chars) < kWideChars ? std::malloc(blockBytes(n, chars, wide)) : nullptr;
     if (!raw)
         throw std::bad_alloc();
     m_block = static_cast<Block*>(raw);
     m_block->count = n;
-    m_block->chars = chars;
-    auto* e = reinterpret_cast<Entry*>(m_block + 1);
-    *text = reinterpret_cast<QChar*>(e + n);
-    return e;
+    m_block->chars = quint32(chars);
+    m_block->wide = wide ? 1 : 0;
+    return const_cast<QChar*>(texts());
 }
 
 QString PlayListItem::value(int key, const QString& defaultValue) const
@@ -189,12 +248,10 @@ QString PlayListItem::value(int key, const QString& defaultValue) const
     const int i = find(key);
     if (i < 0)
         return defaultValue;
-    const Entry* e = entries();
-    const quint32 start = i ? endOf(e[i - 1].end) : 0;
-    const quint32 end = endOf(e[i].end);
-    if (end == start)
-        return (e[i].end & kNullText) ? QString() : QString(QLatin1String(""));
-    return QString(texts() + start, int(end - start));
+    const QStringView text = textAt(i);
+    if (text.isEmpty())
+        return isNullAt(i) ? QString() : QString(QLatin1String(""));
+    return text.toString();
 }
 
 QStringView PlayListItem::textView(int key) const
@@ -202,9 +259,7 @@ QStringView PlayListItem::textView(int key) const
     const int i = find(key);
     if (i < 0)
         return QStringView();
-    const Entry* e = entries();
-    const quint32 start = i ? endOf(e[i - 1].end) : 0;
-    return QStringView(texts() + start, qsizetype(endOf(e[i].end) - start));
+    return textAt(i);
 }
 
 bool PlayListItem::contains(int key) const
@@ -220,18 +275,16 @@ int PlayListItem::size() const
 QList<int> PlayListItem::keys() const
 {
     QList<int> keys;
-    const Entry* e = entries();
     for (int i = 0; i < size(); ++i)
-        keys.append(e[i].key);
+        keys.append(keyAt(i));
     return keys;
 }
 
 QMap<int, QString> PlayListItem::metaData() const
 {
     QMap<int, QString> map;
-    const Entry* e = entries();
     for (int i = 0; i < size(); ++i)
-        map.insert(map.constEnd(), e[i].key, value(e[i].key));
+        map.insert(map.constEnd(), keyAt(i), value(keyAt(i)));
     return map;
 }
 
@@ -245,52 +298,63 @@ void PlayListItem::insert(int key, const QString& text)
 {
     const int n = size();
     const int at = find(key);
-    const Entry* old = entries();
-    const QChar* oldText = texts();
-    const int oldChars = m_block ? m_block->chars : 0;
     // The position of the key in the new table.
     int slot = at;
     if (slot < 0) {
         slot = 0;
-        while (slot < n && old[slot].key < key)
+        while (slot < n && keyAt(slot) < key)
             ++slot;
     }
-    const int replaced = at >= 0 ? int(endOf(old[at].end) - (at ? endOf(old[at - 1].end) : 0)) : 0;
     const int count = n + (at < 0 ? 1 : 0);
-    const int chars = oldChars - replaced + text.size();
-    Block* previous = m_block;
+    // The new row's texts: the old row's, read until the new one is filled,
+    // and `text` at `slot`.
+    PlayListItem old;
+    old.m_block = m_block;
     m_block = nullptr; // allocate() must not free the old block yet
-    QChar* out = nullptr;
-    Entry* e = allocate(count, chars, &out);
-    quint32 end = 0;
-    int from = 0; // next entry of the old table
-    for (int i = 0; i < count; ++i) {
-        int length = 0;
-        const QChar* source = nullptr;
-        int k = 0;
-        quint32 null = 0;
+    QVarLengthArray<int, 40> keys(count);
+    QVarLengthArray<QStringView, 40> views(count);
+    QVarLengthArray<bool, 40> nulls(count);
+    bool narrow = true;
+    for (int i = 0, from = 0; i < count; ++i) {
         if (i == slot) {
-            k = key;
-            length = text.size();
-            source = text.constData();
-            null = text.isNull() ? kNullText : 0;
+            keys[i] = key;
+            views[i] = QStringView(text);
+            nulls[i] = text.isNull();
             if (at >= 0)
                 ++from; // the old text of the key is left out
         } else {
-            k = old[from].key;
-            const quint32 start = from ? endOf(old[from - 1].end) : 0;
-            length = int(endOf(old[from].end) - start);
-            source = oldText + start;
-            null = old[from].end & kNullText;
+            keys[i] = old.keyAt(from);
+            views[i] = old.textAt(from);
+            nulls[i] = old.isNullAt(from);
             ++from;
         }
-        if (length)
-            std::memcpy(static_cast<void*>(out + end), source, sizeof(QChar) * size_t(length));
-        end += quint32(length);
-        e[i].key = k;
-        e[i].end = end | null;
+        narrow = narrow && fitsNarrow(keys[i]);
     }
-    std::free(previous);
+    fill(count, keys.constData(), views.constData(), nulls.constData(), narrow);
+    // `old` frees the previous block as it goes.
+}
+
+void PlayListItem::fill(int n, const int* keys, const QStringView* texts, const bool* nulls, bool narrow)
+{
+    QVarLengthArray<bool, 40> shared(n);
+    int chars = 0;
+    for (int i = 0; i < n; ++i) {
+        const int length = int(texts[i].size());
+        shared[i] = i > 0 && !shared[i - 1] &&
+                    sameText(texts[i].data(), length, texts[i - 1].data(), int(texts[i - 1].size()));
+        if (!shared[i])
+            chars += length;
+    }
+    QChar* out = allocate(n, chars, narrow);
+    quint32 end = 0;
+    for (int i = 0; i < n; ++i) {
+        const int length = int(texts[i].size());
+        if (!shared[i] && length) {
+            std::memcpy(static_cast<void*>(out + end), texts[i].data(), sizeof(QChar) * size_t(length));
+            end += quint32(length);
+        }
+        setEntry(i, keys[i], end, nulls[i], shared[i]);
+    }
 }
 
 int PlayListItem::remove(int key)
@@ -306,22 +370,19 @@ int PlayListItem::remove(int key)
 
 void PlayListItem::setMap(const QMap<int, QString>& map)
 {
-    int chars = 0;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        chars += it.value().size();
-    QChar* out = nullptr;
-    Entry* e = allocate(map.size(), chars, &out);
-    quint32 end = 0;
+    const int n = map.size();
+    QVarLengthArray<int, 40> keys(n);
+    QVarLengthArray<QStringView, 40> views(n);
+    QVarLengthArray<bool, 40> nulls(n);
+    bool narrow = true;
     int i = 0;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i) {
-        const int length = it.value().size();
-        if (length)
-            std::memcpy(static_cast<void*>(out + end), it.value().constData(),
-                        sizeof(QChar) * size_t(length));
-        end += quint32(length);
-        e[i].key = it.key();
-        e[i].end = end | (it.value().isNull() ? kNullText : 0);
+        keys[i] = it.key();
+        views[i] = QStringView(it.value());
+        nulls[i] = it.value().isNull();
+        narrow = narrow && fitsNarrow(it.key());
     }
+    fill(n, keys.constData(), views.constData(), nulls.constData(), narrow);
 }
 
 void PlayListItem::setUtf8Texts(const Utf8Text* given, int count)
@@ -347,6 +408,7 @@ void PlayListItem::setUtf8Texts(const Utf8Text* given, int count)
     // Texts of plain ASCII are widened in place; others are decoded first.
     QVarLengthArray<QString, 4> decoded;
     QVarLengthArray<int, 40> decodedAt(n);
+    QVarLengthArray<bool, 40> shared(n);
     int chars = 0;
     for (int i = 0; i < n; ++i) {
         const Utf8Text* t = order[i];
@@ -354,20 +416,34 @@ void PlayListItem::setUtf8Texts(const Utf8Text* given, int count)
         for (int b = 0; b < t->size && ascii; ++b)
             ascii = static_cast<unsigned char>(t->data[b]) < 0x80;
         decodedAt[i] = -1;
-        if (ascii) {
-            chars += t->data ? t->size : 0;
-        } else {
+        if (!ascii) {
             decodedAt[i] = decoded.size();
             decoded.append(QString::fromUtf8(t->data, t->size));
-            chars += decoded.back().size();
         }
+        // The same text as the one before is kept once.
+        shared[i] = false;
+        if (i > 0 && !shared[i - 1]) {
+            const Utf8Text* before = order[i - 1];
+            if (decodedAt[i] < 0 && decodedAt[i - 1] < 0) {
+                shared[i] = t->data && before->data && t->size > 0 && t->size == before->size &&
+                            std::memcmp(t->data, before->data, size_t(t->size)) == 0;
+            } else if (decodedAt[i] >= 0 && decodedAt[i - 1] >= 0) {
+                shared[i] = decoded.at(decodedAt[i]) == decoded.at(decodedAt[i - 1]);
+            }
+        }
+        if (!shared[i])
+            chars += decodedAt[i] >= 0 ? int(decoded.at(decodedAt[i]).size()) : (t->data ? t->size : 0);
     }
-    QChar* out = nullptr;
-    Entry* e = allocate(n, chars, &out);
+    bool narrow = true;
+    for (int i = 0; i < n && narrow; ++i)
+        narrow = fitsNarrow(order[i]->key);
+    QChar* out = allocate(n, chars, narrow);
     quint32 end = 0;
     for (int i = 0; i < n; ++i) {
         const Utf8Text* t = order[i];
-        if (decodedAt[i] >= 0) {
+        if (shared[i]) {
+            // nothing of its own
+        } else if (decodedAt[i] >= 0) {
             const QString& text = decoded.at(decodedAt[i]);
             if (!text.isEmpty())
                 std::memcpy(static_cast<void*>(out + end), text.constData(),
@@ -378,8 +454,7 @@ void PlayListItem::setUtf8Texts(const Utf8Text* given, int count)
                 out[end + quint32(b)] = QLatin1Char(t->data[b]);
             end += quint32(t->size);
         }
-        e[i].key = t->key;
-        e[i].end = end | (t->data ? 0 : kNullText);
+        setEntry(i, t->key, end, !t->data, shared[i]);
     }
 }
 
@@ -389,16 +464,16 @@ bool PlayListItem::operator==(const PlayListItem& other) const
         return false;
     if (!m_block)
         return true;
-    return m_block->chars == other.m_block->chars &&
-           std::memcmp(m_block + 1, other.m_block + 1, blockBytes(size(), m_block->chars) - sizeof(Block)) ==
-               0;
+    return m_block->chars == other.m_block->chars && m_block->wide == other.m_block->wide &&
+           std::memcmp(m_block + 1, other.m_block + 1,
+                       blockBytes(size(), int(m_block->chars), m_block->wide) - sizeof(Block)) == 0;
 }
 
 PlayListItem::Block* PlayListItem::copyOf(const Block* block)
 {
     if (!block)
         return nullptr;
-    const size_t bytes = blockBytes(block->count, block->chars);
+    const size_t bytes = blockBytes(block->count, int(block->chars), block->wide);
     auto* copy = static_cast<Block*>(std::malloc(bytes));
     if (!copy)
         throw std::bad_alloc();

@@ -148,17 +148,25 @@ public:
     void formatTitle();
 
 private:
-    struct Entry {
-        qint32 key;
-        quint32 end; // where its text ends, in QChar units from the first text
-    };
     struct Block; // the table and the texts; null when the map is empty
-    const Entry* entries() const;
+    const quint32* table() const;
     const QChar* texts() const;
+    int keyAt(int i) const;
+    quint32 marksAt(int i) const;
+    // Where the texts kept up to entry i end, in QChar units from the first.
+    quint32 endAt(int i) const;
+    bool isNullAt(int i) const;
+    QStringView textAt(int i) const;
     int find(int key) const; // index in the table, or -1
-    // Replaces the block by one of `n` entries and `chars` units of text,
-    // filled by the caller.
-    Entry* allocate(int n, int chars, QChar** text);
+    // Replaces the block by one of `n` entries and `chars` units of text
+    // (`narrow` when every key and end fits an entry of 32 bits), filled by
+    // the caller through setEntry().
+    QChar* allocate(int n, int chars, bool narrow);
+    void setEntry(int i, int key, quint32 end, bool null, bool shared);
+    // Replaces the block by the `n` keys with their texts, in ascending key
+    // order (the texts may be the old block's).
+    void fill(int n, const int* keys, const QStringView* texts, const bool* nulls, bool narrow);
+    static bool fitsNarrow(int key) { return key >= 0 && key < 64; }
     void setMap(const QMap<int, QString>& map);
     static Block* copyOf(const Block* block);
 

@@ -440,6 +440,12 @@ void TestSongRow::rowIsAMap_data()
     QTest::newRow("a key written twice") << QList<int>{4, 0, 4} << QStringList{"03:00", "n", "04:00"};
     QTest::newRow("null and empty") << QList<int>{7, 1} << QStringList{QString(), QStringLiteral("")};
     QTest::newRow("long text") << QList<int>{0, 3} << QStringList{QString(70000, QLatin1Char('x')), "9"};
+    QTest::newRow("keys beyond a song's")
+        << QList<int>{0, 128, -5, 127, 100000} << QStringList{"n", "a", "b", QString(), "c"};
+    QTest::newRow("the same text on neighbouring keys")
+        << QList<int>{8, 9, 10, 11, 12} << QStringList{"/s.mp3", "/s.mp3", "/s.mp3", "", ""};
+    QTest::newRow("texts of more than 2^24 units")
+        << QList<int>{15, 0} << QStringList{QString((1 << 24) - 2, QLatin1Char('k')), "name"};
 }
 
 void TestSongRow::rowIsAMap()
@@ -491,14 +497,28 @@ void TestSongRow::rowFromUtf8Texts()
         {PlayListItem::Ding, "", 0},
         {PlayListItem::Cai, nullptr, 0},
         {PlayListItem::UploadUrl, "/b.mp3", 6}, // the later text of a key counts
+        {PlayListItem::TagPath, "/b.mp3", 6},
+        {PlayListItem::Status, name.constData(), name.size()},
+        {PlayListItem::LocalUrl, name.constData(), name.size()},
+        {PlayListItem::LocalFolder, name.constData(), name.size()},
     };
     PlayListItem row;
     row.insert(PlayListItem::Album, QStringLiteral("replaced whole"));
     row.setUtf8Texts(texts, int(std::size(texts)));
-    QCOMPARE(row.keys(), (QList<int>{PlayListItem::Name, PlayListItem::UploadUrl, PlayListItem::Ding,
-                                     PlayListItem::Cai}));
+    QCOMPARE(row.keys(), (QList<int>{PlayListItem::Name, PlayListItem::UploadUrl, PlayListItem::TagPath,
+                                     PlayListItem::Status, PlayListItem::LocalUrl, PlayListItem::LocalFolder,
+                                     PlayListItem::Ding, PlayListItem::Cai}));
     QCOMPARE(row.value(PlayListItem::Name), QStringLiteral("歌 — ünïcode"));
     QCOMPARE(row.url(), QStringLiteral("/b.mp3"));
+    QCOMPARE(row.value(PlayListItem::TagPath), QStringLiteral("/b.mp3"));
+    for (const int key : {PlayListItem::Status, PlayListItem::LocalUrl, PlayListItem::LocalFolder})
+        QCOMPARE(row.textView(key).toString(), QStringLiteral("歌 — ünïcode"));
+    // The same row made key by key is equal to it.
+    PlayListItem same;
+    const QMap<int, QString> map = row.metaData();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        same.insert(it.key(), it.value());
+    QVERIFY(same == row);
     QVERIFY(!row.value(PlayListItem::Ding).isNull());
     QVERIFY(row.value(PlayListItem::Cai).isNull());
     QVERIFY(!row.contains(PlayListItem::Album));
