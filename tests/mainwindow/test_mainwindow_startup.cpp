@@ -269,6 +269,7 @@ private slots:
     void twoListsOfTheSameSongsAreToldApart_data();
     void twoListsOfTheSameSongsAreToldApart();
     void theFinishedDownloadsThatPlayedPlayOnFromTheirRow();
+    void aStationsSongsAreTakenUpWithTheirRow();
     void aCloudFolderPlaysOnlyForItsMember_data();
     void aCloudFolderPlaysOnlyForItsMember();
     void aRecentPlayPeriodIsTakenUpAsItPlayed_data();
@@ -1079,6 +1080,45 @@ void TestMainWindowStartup::theFinishedDownloadsThatPlayedPlayOnFromTheirRow()
     QVERIFY(manager->marksCurrentRowOf(playing));
     QCOMPARE(namesOf(playing), names);
     QCOMPARE(playClicked(window), song);
+    currentLeftTab = 0;
+}
+
+// A station's songs play at the exit, on the radio page. The next start
+// takes them up with the row that was current, as the station's songs.
+void TestMainWindowStartup::aStationsSongsAreTakenUpWithTheirRow()
+{
+    setUpPlayer(m_site);
+    static int round = 0;
+    const QString tag = QStringLiteral("Station %1").arg(++round);
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    PlayListManager* manager = PlayListManager::instance();
+    QList<Entity_Music*> records;
+    for (int i = 0; i < 4; ++i) {
+        auto* music = new Entity_Music;
+        music->musicid = 8100 + 10 * round + i;
+        music->name = QStringLiteral("%1 song %2").arg(tag).arg(i);
+        music->upload_url = QStringLiteral("/mp3/%1.mp3").arg(music->musicid);
+        music->musickey = QStringLiteral("%1_64k").arg(music->musicid);
+        records << music;
+    }
+    // As the radio page hands a station's songs over.
+    currentLeftTab = 2;
+    manager->readCurrentPlayLists(&records, QStringLiteral("radio"));
+    qDeleteAll(records);
+    PlayListModel* songs = manager->currentPlayList();
+    songs->setRadioStation(31);
+    QVERIFY(songs->setCurrent(2));
+    exitAndDelete(window);
+
+    window = restart();
+    manager = PlayListManager::instance();
+    PlayListModel* playing = manager->currentPlayList();
+    QVERIFY(playing && playing != manager->selectedPlayList());
+    QVERIFY(playing->currentItem());
+    QCOMPARE(playing->currentItem()->value(PlayListItem::Name), tag + QStringLiteral(" song 2"));
+    QCOMPARE(playing->radioStation(), 31);
+    QCOMPARE(manager->selectedPlayList()->currentIndex(), -1);
     currentLeftTab = 0;
 }
 
