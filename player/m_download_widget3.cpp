@@ -27,6 +27,7 @@
 #include "mainrighttopwidget.h"
 #include "mainrightwidget.h"
 #include "mainwidget.h"
+#include "mediaplayer.h"
 #include "msgbox.h"
 #include "news_dialog.h"
 #include "playlistitem.h"
@@ -459,8 +460,7 @@ void M_Download_Widget3::slot_Delete_Clicked(int row)
     if (!item)
         return;
     const QString path = item->value(PlayListItem::UploadUrl);
-    PlayListModel* playing = m_playListManager->currentPlayList();
-    PlayListItem* current = playing ? playing->currentItem() : nullptr;
+    const PlayListItem* current = MediaPlayer::currentSong();
     if (current && current->value(PlayListItem::UploadUrl) == path) {
         if (popupNotifier)
             popupNotifier->showToast(QStringLiteral("音乐正在播放，不能删除."));
@@ -480,8 +480,7 @@ void M_Download_Widget3::removeSelectedFinished(bool deleteFiles)
     PlayListModel* list = finishedSelection(selected);
     if (!list)
         return;
-    PlayListModel* playing = m_playListManager->currentPlayList();
-    PlayListItem* current = playing ? playing->currentItem() : nullptr;
+    const PlayListItem* current = MediaPlayer::currentSong();
     const QString playingPath = current ? current->value(PlayListItem::UploadUrl) : QString();
     for (PlayListItem* item : selected) {
         const QString path = item->value(PlayListItem::UploadUrl);

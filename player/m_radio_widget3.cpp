@@ -255,7 +255,7 @@ M_Radio_Widget3::ActionState M_Radio_Widget3::actionState() const
     s.signedIn = currentUser && !currentUser->HYname.isEmpty();
     PlayListModel* list = currentPlayList();
     s.radioPlaying = list && list->name() == QLatin1String(kRadioListName);
-    PlayListItem* song = list ? list->currentItem() : nullptr;
+    const PlayListItem* song = currentSong();
     s.hasSong = song;
     s.localSong = SiteSong::offer(song) == SiteSong::Offer::NotOffered;
     s.hasSongList = m_songs && !m_songs->isEmpty();
@@ -268,10 +268,9 @@ PlayListModel* M_Radio_Widget3::currentPlayList() const
     return manager ? manager->currentPlayList() : nullptr;
 }
 
-PlayListItem* M_Radio_Widget3::currentSong() const
+const PlayListItem* M_Radio_Widget3::currentSong() const
 {
-    PlayListModel* list = currentPlayList();
-    return list ? list->currentItem() : nullptr;
+    return MediaPlayer::currentSong();
 }
 
 RadioItem* M_Radio_Widget3::stationAt(int row) const
@@ -576,15 +575,16 @@ void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
     if (!passGate(Action::Dislike) || !stationAt(row))
         return;
     PlayListModel* list = currentPlayList();
-    PlayListItem* song = list->currentItem();
     // The songs that play belong to the station whose list arrived last.
     const int stationId = m_songListStationId;
-    const int musicId = SiteSong::musicId(song);
+    const int musicId = SiteSong::musicId(currentSong());
     if (database && stationId > 0 && musicId > 0)
         insertRadioSkip(database, stationId, musicId);
     if (m_player)
         m_player->stop();
-    list->removeItem(song);
+    // Its row goes, unless it went already.
+    if (PlayListItem* row = list->currentItem())
+        list->removeItem(row);
     if (m_player)
         m_player->play(-1);
 }
@@ -594,7 +594,7 @@ void M_Radio_Widget3::slot_Share_Clicked(int)
     retire(m_shareDialog);
     if (!passGate(Action::Share))
         return;
-    PlayListItem* song = currentSong();
+    const PlayListItem* song = currentSong();
     m_shareDialog = new Share_Dialog(SiteSong::musicId(song), song->value(PlayListItem::Name), this);
     centreOnDesktop(m_shareDialog);
     m_shareDialog->exec();
@@ -757,7 +757,7 @@ void M_Radio_Widget3::slot_AuthorImage_Click(int)
 {
     if (!passGate(Action::UploaderPicture))
         return;
-    PlayListItem* song = currentSong();
+    const PlayListItem* song = currentSong();
     if (MainWidget* window = mainWindow())
         window->slot_ClickAuthor(song->value(PlayListItem::HYhomeID), song->value(PlayListItem::UploadHy));
 }

@@ -165,7 +165,8 @@ private:
     bool passGate(Action action);
     ActionState actionState() const;
     PlayListModel* currentPlayList() const;
-    PlayListItem* currentSong() const;
+    // The song that plays (MediaPlayer::currentSong), or null.
+    const PlayListItem* currentSong() const;
     // The station of a row, or null for a row outside the list and the
     // add-station row.
     RadioItem* stationAt(int row) const;

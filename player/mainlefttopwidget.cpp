@@ -453,11 +453,9 @@ QString MainLeftTopWidget::playModeText(int playMode)
 
 // ---- helpers ---------------------------------------------------------------------
 
-PlayListItem* MainLeftTopWidget::currentItem() const
+const PlayListItem* MainLeftTopWidget::currentItem() const
 {
-    PlayListManager* manager = PlayListManager::instance();
-    PlayListModel* list = manager ? manager->currentPlayList() : nullptr;
-    return list ? list->currentItem() : nullptr;
+    return MediaPlayer::currentSong();
 }
 
 int MainLeftTopWidget::currentMusicId() const
@@ -506,7 +504,7 @@ void MainLeftTopWidget::setState(Plumo::State state)
         m_bntPlay->setPicName(QStringLiteral(":/sysButton/player_pause"));
         m_timeDisplay->setNeedToShowTime(true);
         setDuration(m_core ? m_core->totalTime() : 0);
-        if (PlayListItem* item = currentItem()) {
+        if (const PlayListItem* item = currentItem()) {
             const int ding = toInt(item->value(PlayListItem::Ding));
             const int cai = toInt(item->value(PlayListItem::Cai));
             if (ding + cai == 0) {
@@ -905,9 +903,7 @@ void MainLeftTopWidget::openShareDialog(int musicId, const QString& songName)
 
 void MainLeftTopWidget::openDownloadDialog()
 {
-    PlayListManager* manager = PlayListManager::instance();
-    PlayListModel* list = manager ? manager->currentPlayList() : nullptr;
-    Entity_Music* music = list ? DownloadRules::offeredSong(list->item(list->currentIndex())) : nullptr;
+    Entity_Music* music = DownloadRules::offeredSong(currentItem());
     if (!music)
         return;
     retire(m_downloadDialog, false);
@@ -1132,7 +1128,7 @@ void MainLeftTopWidget::bntComment_Click()
 void MainLeftTopWidget::bntShare_Click()
 {
     retire(m_shareDialog, false);
-    PlayListItem* item = currentItem();
+    const PlayListItem* item = currentItem();
     if (!item || refusesCurrentSong())
         return;
     m_songId = currentMusicId();

@@ -194,7 +194,8 @@ private:
     void buildLayout();
     void connectCore();
 
-    PlayListItem* currentItem() const;
+    // The song that plays (MediaPlayer::currentSong), or null.
+    const PlayListItem* currentItem() const;
     // The site's song number of the current song; 0 when it is not the site's.
     int currentMusicId() const;
     // True, after telling the user, when the current song is not the site's:

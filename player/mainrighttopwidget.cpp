@@ -15,6 +15,7 @@
 #include "mainwidget.h"
 #include "membersession.h"
 #include "news_dialog.h"
+#include "playlistmanager.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
 #include "register_dialog.h"
@@ -405,6 +406,8 @@ void MainRightTopWidget::Logout(QString name)
     if (MainWidget* window = mainWindow()) {
         window->slot_logOut(name);
     } else {
+        if (PlayListManager* lists = PlayListManager::instance())
+            lists->emptyCloudFolders();
         CloudCollection::instance()->forgetMember();
         showLoggedOut();
     }

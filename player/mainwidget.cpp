@@ -1018,6 +1018,10 @@ void MainWidget::slot_logOut(QString userName)
 
 void MainWidget::forgetShownMember()
 {
+    // Nothing of the member's collection plays on for the next member, or
+    // for nobody.
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->emptyCloudFolders();
     // The member's folders go, and every cloud answer still on its way.
     CloudCollection::instance()->forgetMember();
     m_right->topWidget()->showLoggedOut();

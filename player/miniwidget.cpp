@@ -34,6 +34,12 @@
 #include <QPainter>
 #include <QSlider>
 
+namespace
+{
+// The time label while nothing has played.
+const char* const kNoTime = "00:00";
+} // namespace
+
 MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
 {
     m_opacity = readSettingValue(database, QStringLiteral("opacity_mini")).toInt();
@@ -133,7 +139,7 @@ MiniWidget::MiniWidget(QWidget* parent) : DropShadowDialog(parent)
     m_downloadButton->raise();
     connect(m_downloadButton, &QPushButton::clicked, this, &MiniWidget::mini_Download_Click);
 
-    m_timeLabel = new QLabel(QStringLiteral("00:00"), this);
+    m_timeLabel = new QLabel(QString::fromLatin1(kNoTime), this);
     m_timeLabel->setFixedSize(35, 25);
     m_timeLabel->setStyleSheet(QStringLiteral("font-size:11px;"));
     m_timeLabel->move(32, 3);
@@ -219,8 +225,12 @@ void MiniWidget::setState(Plumo::State state)
         picture = QStringLiteral(":/mini/minipause");
         break;
     case Plumo::Paused:
-    case Plumo::Stopped:
         picture = QStringLiteral(":/mini/miniplay");
+        break;
+    case Plumo::Stopped:
+        // Nothing plays: no time of the song before stays behind.
+        picture = QStringLiteral(":/mini/miniplay");
+        m_timeLabel->setText(QString::fromLatin1(kNoTime));
         break;
     default:
         return;
@@ -410,10 +420,9 @@ void MiniWidget::signInPrompt()
     m_signinDialog->exec();
 }
 
-PlayListItem* MiniWidget::currentSong() const
+const PlayListItem* MiniWidget::currentSong() const
 {
-    PlayListModel* list = PlayListManager::instance()->currentPlayList();
-    return list ? list->currentItem() : nullptr;
+    return MediaPlayer::currentSong();
 }
 
 bool MiniWidget::refusesCurrentSong() const
@@ -432,7 +441,7 @@ void MiniWidget::mini_Collect_Click()
         signInPrompt();
         return;
     }
-    PlayListItem* item = currentSong();
+    const PlayListItem* item = currentSong();
     if (!item)
         return;
     if (CloudCollection::hasFolders()) {
@@ -487,8 +496,7 @@ void MiniWidget::mini_Download_Click()
         signInPrompt();
         return;
     }
-    PlayListModel* list = PlayListManager::instance()->currentPlayList();
-    Entity_Music* music = list ? DownloadRules::offeredSong(list->item(list->currentIndex())) : nullptr;
+    Entity_Music* music = DownloadRules::offeredSong(currentSong());
     if (!music)
         return;
     if (m_downloadDialog)

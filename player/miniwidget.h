@@ -94,8 +94,8 @@ protected:
 private:
     MainWidget* mainWindow() const;
     void signInPrompt();
-    // The current song of the current play list, or null.
-    PlayListItem* currentSong() const;
+    // The song that plays (MediaPlayer::currentSong), or null.
+    const PlayListItem* currentSong() const;
     // True, after telling the user, when the current song is not the site's.
     bool refusesCurrentSong() const;
     void cloudFoldersAnswered(QObject* requester);

@@ -83,6 +83,26 @@ bool MediaPlayer::isNoPlaylistAdvance() const
     return m_noPlaylistAdvance;
 }
 
+const PlayListItem* MediaPlayer::currentSong()
+{
+    PlayListManager* manager = PlayListManager::instance();
+    PlayListModel* list = manager ? manager->currentPlayList() : nullptr;
+    if (const PlayListItem* row = list ? list->currentItem() : nullptr)
+        return row;
+    // The row of the song that plays was taken out: the song is still known.
+    const MediaPlayer* player = s_instance;
+    if (!player || !player->m_playing)
+        return nullptr;
+    switch (player->m_core->state()) {
+    case Plumo::Playing:
+    case Plumo::Paused:
+    case Plumo::Buffering:
+        return player->m_playing.get();
+    default:
+        return nullptr;
+    }
+}
+
 PlayListModel* MediaPlayer::currentList() const
 {
     return m_manager ? m_manager->currentPlayList() : nullptr;
@@ -176,6 +196,7 @@ void MediaPlayer::startCore(PlayListItem* row, const QString& address, const QSt
     if (currentSetting)
         currentSetting->current_music_type = quality;
     addRecentPlay(database, row);
+    m_playing = std::make_unique<PlayListItem>(*row);
     if (currentSetting)
         Plumo::setPlayingType(currentSetting->current_music_type);
     m_core->setMetaData(row->value(PlayListItem::Name), row->value(PlayListItem::PlayTime),

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class PlayListItem;
 class PlayListManager;
 class PlayListModel;
@@ -24,6 +26,14 @@ public:
 
     static MediaPlayer* instance();
     PlayListManager* playListManager() const;
+    // The song that plays, the one every action on "the song that plays"
+    // works on (collect, comment, share, vote, download, the listen report, a
+    // finished download kept from deletion): the current row of the list that
+    // plays; while that list has no current row because the row of the song
+    // playing was taken out, that song as it started, for as long as it plays
+    // or pauses. Null when there is neither (nothing current and nothing
+    // playing). Valid until the next song starts.
+    static const PlayListItem* currentSong();
     bool isRepeatable() const;
     bool isNoPlaylistAdvance() const;
     // True while a play-path answer is outstanding (it may be dropped when it comes).
@@ -63,6 +73,9 @@ private:
     PlayListManager* m_manager = nullptr;
     SoundCore* m_core = nullptr;
     bool m_repeatable = false;
+    // A copy of the row the core was last given: the song that plays, also
+    // after its row left the list.
+    std::unique_ptr<PlayListItem> m_playing;
     // The song's end starts it again while repeat is on.
     QMetaObject::Connection m_repeatConnection;
     bool m_noPlaylistAdvance = false;

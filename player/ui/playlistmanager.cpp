@@ -97,10 +97,12 @@ PlayListModel* PlayListManager::replaceSelected(const QString& name)
     // and so on while the lists shown are empty.
     PlayListModel* playing = currentPlayList();
     if (m_currentEmptied && playing && playing == selectedPlayList() && playing->count() == 0 &&
-        !playing->isLoaderRunning())
+        !playing->isLoaderRunning()) {
         m_current = nullptr;
-    else
+        m_takesOverUnmarked = true;
+    } else {
         m_currentEmptied = false;
+    }
     if (!m_models.isEmpty())
         removePlayList(selectedPlayList());
     return appendModel(name);
@@ -123,12 +125,26 @@ void PlayListManager::emptyCloudFolder(int folderId)
     emptyModels([folderId](const PlayListModel* model) { return model->cloudFolder() == folderId; });
 }
 
+void PlayListManager::emptyCloudFolders()
+{
+    emptyModels([](const PlayListModel* model) { return model->cloudFolder() != 0; });
+}
+
 void PlayListManager::stopLoadingInto(int listId)
 {
     // Every model of the manager's, those about to go included.
     const QList<PlayListModel*> models = findChildren<PlayListModel*>(QString(), Qt::FindDirectChildrenOnly);
     for (PlayListModel* model : models)
         model->stopLoadingInto(listId);
+}
+
+void PlayListManager::marksNoRowWhenTakingOver(PlayListModel* model)
+{
+    if (!m_takesOverUnmarked)
+        return;
+    m_takesOverUnmarked = false;
+    if (model == currentPlayList())
+        model->clearCurrent();
 }
 
 void PlayListManager::emptyModels(const std::function<bool(const PlayListModel*)>& lost)
@@ -148,8 +164,10 @@ void PlayListManager::emptyModels(const std::function<bool(const PlayListModel*)
     PlayListModel* shown = selectedPlayList();
     if (shown && shown != playing) {
         m_current = shown;
+        // Nothing of it plays yet: it marks no row ("播放" plays its first).
+        shown->clearCurrent();
         removePlayList(playing);
-        emit playListsChanged(); // the list on show marks its row
+        emit playListsChanged();
     }
     m_currentEmptied = true;
     emit playingListEmptied();
@@ -240,6 +258,7 @@ void PlayListManager::readPlayLists()
         m_current = m_selected;
 
     model->setCurrent(position >= 0 && position <= model->count() ? position : 0);
+    marksNoRowWhenTakingOver(model);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
     if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
@@ -580,6 +599,7 @@ void PlayListManager::readDownloadedPlayLists()
     m_selected = model;
     if (!m_current)
         m_current = m_selected;
+    marksNoRowWhenTakingOver(model);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
 }
@@ -602,6 +622,7 @@ void PlayListManager::readPlayLists(QList<Entity_Music*>* list)
     selectPlayList(model);
     if (!m_current)
         m_current = m_selected;
+    marksNoRowWhenTakingOver(model);
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
 }

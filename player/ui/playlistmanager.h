@@ -81,6 +81,9 @@ public:
     // The same for the lists read from the member's cloud folder `folderId`
     // (deleted or emptied on the site).
     void emptyCloudFolder(int folderId);
+    // The same for every list read from a cloud folder: the member they
+    // belong to signed out, or another member signed in.
+    void emptyCloudFolders();
     // Before stored list `listId` is deleted or emptied: no file loader
     // stores songs in it any more (what they stored so far is stored).
     void stopLoadingInto(int listId);
@@ -115,6 +118,9 @@ private:
     PlayListModel* replaceSelected(const QString& name);
     // Empties the models `lost` names (see emptyStoredList).
     void emptyModels(const std::function<bool(const PlayListModel*)>& lost);
+    // `model`, just read for show, plays in place of the emptied list that
+    // played: nothing of it plays yet, so it marks no row.
+    void marksNoRowWhenTakingOver(PlayListModel* model);
     // Reads one page of a stored list: at most `limit` songs after `after` up
     // to `last`, the first of them row `firstRow` of the list; `*pageEnd` gets
     // where the page ends. Called on another thread.
@@ -128,6 +134,8 @@ private:
     // The list that plays was emptied: the next list read for show plays in
     // its place while the list that plays is the one on show and empty.
     bool m_currentEmptied = false;
+    // The emptied list that played went: the next list read takes its place.
+    bool m_takesOverUnmarked = false;
     // The start's read of the list on show has been made.
     bool m_started = false;
     // The list on show read at the start when it holds the last play list.

@@ -10,6 +10,11 @@ void PlayState::resetState() {}
 
 void PlayState::prepare() {}
 
+bool PlayState::repeats() const
+{
+    return m_model->isRepeatableList();
+}
+
 NormalPlayState::NormalPlayState(PlayListModel* model) : PlayState(model) {}
 
 bool NormalPlayState::next()
@@ -19,7 +24,7 @@ bool NormalPlayState::next()
         return false;
     const int cur = m_model->playOrderIndex();
     if (cur == n - 1)
-        return m_model->isRepeatableList() ? m_model->setCurrent(0) : false;
+        return repeats() ? m_model->setCurrent(0) : false;
     return m_model->setCurrent(cur + 1);
 }
 
@@ -30,15 +35,19 @@ bool NormalPlayState::previous()
         return false;
     const int cur = m_model->currentIndex();
     if (cur < 0) {
-        // No row is current: the row above the one that was, or the last.
+        // No row is current: the row above the one that was. The one that
+        // was stood at the top: as from the top row, the last row when the
+        // list wraps, else none.
         const int above = m_model->playOrderIndex();
-        return m_model->setCurrent(above >= 0 && above < n ? above : n - 1);
+        if (above >= 0 && above < n)
+            return m_model->setCurrent(above);
+        return repeats() ? m_model->setCurrent(n - 1) : false;
     }
-    if (cur <= 0 && !m_model->isRepeatableList())
+    if (cur <= 0 && !repeats())
         return false;
     if (m_model->setCurrent(cur - 1))
         return true;
-    return m_model->isRepeatableList() ? m_model->setCurrent(n - 1) : false;
+    return repeats() ? m_model->setCurrent(n - 1) : false;
 }
 
 int NormalPlayState::nextIndex()
@@ -48,7 +57,7 @@ int NormalPlayState::nextIndex()
         return -1;
     const int cur = m_model->playOrderIndex();
     if (cur == n - 1)
-        return m_model->isRepeatableList() ? 0 : -1;
+        return repeats() ? 0 : -1;
     return cur + 1;
 }
 
@@ -86,7 +95,7 @@ bool ShufflePlayState::next()
     if (m_model->count() <= 0)
         return false;
     if (m_shuffledCurrent >= m_shuffledIndexes.size() - 1) {
-        if (!m_model->isRepeatableList())
+        if (!repeats())
             return false;
         prepare();
     } else {
@@ -101,7 +110,7 @@ bool ShufflePlayState::previous()
     if (n <= 0)
         return false;
     if (m_shuffledCurrent <= 0) {
-        if (!m_model->isRepeatableList())
+        if (!repeats())
             return false;
         prepare();
         m_shuffledCurrent = m_shuffledIndexes.size() - 1;
@@ -117,7 +126,7 @@ int ShufflePlayState::nextIndex()
     if (m_model->count() == 0)
         return -1;
     if (m_shuffledCurrent >= m_shuffledIndexes.size() - 1) {
-        if (!m_model->isRepeatableList())
+        if (!repeats())
             return -1;
         prepare();
     }

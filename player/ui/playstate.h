@@ -17,6 +17,10 @@ public:
     virtual ~PlayState();
 
 protected:
+    // Whether the order wraps from one end of the list to the other: the
+    // model's isRepeatableList().
+    virtual bool repeats() const;
+
     PlayListModel* m_model; // not owned
 };
 

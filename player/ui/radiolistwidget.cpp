@@ -227,9 +227,7 @@ void RadioListWidget::mouseDoubleClickEvent(int row)
 
 bool RadioListWidget::radioListPlays() const
 {
-    PlayListManager* manager = PlayListManager::instance();
-    PlayListModel* list = manager ? manager->currentPlayList() : nullptr;
-    return list && list->currentItem() && m_listName == kRadioListName;
+    return MediaPlayer::currentSong() && m_listName == kRadioListName;
 }
 
 void RadioListWidget::processState(Plumo::State state)
@@ -243,8 +241,8 @@ void RadioListWidget::processState(Plumo::State state)
         return;
     if (state == Plumo::Playing) {
         m_playing = true;
-        if (PlayListItem* item = list->currentItem())
-            m_playingMusicId = SiteSong::musicId(item);
+        if (const PlayListItem* song = MediaPlayer::currentSong())
+            m_playingMusicId = SiteSong::musicId(song);
     } else if (state == Plumo::Paused || state == Plumo::Stopped) {
         m_playing = false;
     }
@@ -335,9 +333,7 @@ void RadioListWidget::paintEvent(QPaintEvent*)
         return;
 
     const int descent = m_metrics->descent();
-    PlayListManager* manager = PlayListManager::instance();
-    PlayListModel* playing = manager ? manager->currentPlayList() : nullptr;
-    PlayListItem* song = playing ? playing->currentItem() : nullptr;
+    const PlayListItem* song = MediaPlayer::currentSong();
     const bool radioSong = song && m_listName == kRadioListName;
 
     for (int s = 0; s < m_names.size(); ++s) {

@@ -29,6 +29,7 @@
 #include "modalanswerer.h"
 #include "playlistitem.h"
 #include "playlistmanager.h"
+#include "playlistmodel.h"
 #include "playlisttitlebar.h"
 #include "popupwidget.h"
 #include "pushbutton.h"
@@ -190,6 +191,8 @@ private slots:
     void foldersFollowTheSite();
     void memberChangeLeavesNothingBehind_data();
     void memberChangeLeavesNothingBehind();
+    void theLeavingMembersSongsPlayNoMore_data();
+    void theLeavingMembersSongsPlayNoMore();
 
 private:
     void serveFolders(int firstMemberDelayMs);
@@ -1130,6 +1133,98 @@ void TestCloudCollection::memberChangeLeavesNothingBehind()
     QVERIFY(mentions(shownSongs(), kSecond));
     QVERIFY(!mentions(shownSongs(), kFirst));
     QVERIFY(!page->titleBarWidget()->titleLabel->text().contains(kFirst));
+}
+
+void TestCloudCollection::theLeavingMembersSongsPlayNoMore_data()
+{
+    // A song of the first member's cloud folder plays, the folder on show or
+    // a local list on show; then `how` the member leaves. A sign-out or
+    // another member ends the play queue of the member's songs: the song
+    // stops, and neither the list that plays nor "下一首" holds one of them.
+    // The same member signed in again keeps them playing.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("onShow"); // "cloud" or "local"
+    QTest::addColumn<bool>("ends");
+    for (const char* onShow : {"cloud", "local"}) {
+        const QString shown = QStringLiteral(", the %1 list on show").arg(QLatin1String(onShow));
+        QTest::newRow(qPrintable(QStringLiteral("sign-out from the user bar") + shown))
+            << "sign-out" << onShow << true;
+        QTest::newRow(qPrintable(QStringLiteral("a site page signs another member in") + shown))
+            << "site page" << onShow << true;
+        QTest::newRow(qPrintable(QStringLiteral("a site page signs the same member in again") + shown))
+            << "same member" << onShow << false;
+    }
+}
+
+void TestCloudCollection::theLeavingMembersSongsPlayNoMore()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, onShow);
+    QFETCH(bool, ends);
+    ModalAnswerer answerer;
+    m_site.setHandler(kFolderSongs, [](const StandInSite::Request& request) {
+        StandInSite::Route route;
+        route.body = memberSongs(memberOf(request));
+        return route;
+    });
+    PlayListManager* lists = PlayListManager::instance();
+    MainLeftMiddleWidget* panel = m_window->leftWidget()->middleWidget();
+    M_Music_Widget3* page = panel->musicPage();
+
+    // The first member's folder on the cloud tab; its second song plays.
+    signInQuietly(kFirst);
+    m_window->slot_logIned(kFirst);
+    panel->collectButton()->click();
+    QTRY_VERIFY(CloudCollection::hasFolders());
+    QTRY_VERIFY(!page->isRequestRunning());
+    page->GetCollectFolderMusicData(11);
+    QTRY_VERIFY(!page->isRequestRunning());
+    QTRY_COMPARE(shownSongs().size(), 3);
+    QPointer<PlayListModel> played = lists->selectedPlayList();
+    lists->activatePlayList(played.data());
+    played->setCurrent(1);
+    QVERIFY(mentions({played->currentItem()->value(PlayListItem::Name)}, kFirst));
+    if (onShow == QLatin1String("local")) {
+        panel->bnt_GridItemList_Clicked();
+        QVERIFY(lists->selectedPlayList() != played);
+        QCOMPARE(lists->currentPlayList(), played.data());
+    }
+    QSignalSpy ended(lists, &PlayListManager::playingListEmptied);
+
+    if (how == QLatin1String("sign-out")) {
+        m_window->rightWidget()->topWidget()->Logout(kFirst);
+        QVERIFY(currentUser->HYname.isEmpty());
+    } else {
+        const QString next = how == QLatin1String("same member") ? kFirst : kSecond;
+        m_window->rightWidget()->middleWidget()->slot_loginUser(
+            QStringLiteral("{\"a0\":\"%1\",\"a\":\"pw\",\"b\":\"0\"}")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(next))));
+        QCOMPARE(currentUser->HYname, next);
+    }
+
+    PlayListModel* playing = lists->currentPlayList();
+    QVERIFY(playing);
+    QStringList queue;
+    for (const PlayListItem* row : playing->items())
+        queue << row->value(PlayListItem::Name);
+    if (!ends) {
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(playing, played.data());
+        QCOMPARE(playing->currentIndex(), 1);
+        QVERIFY(mentions(queue, kFirst));
+        return;
+    }
+    // The song stopped, and nothing of the member's is left to play.
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!mentions(queue, kFirst));
+    // Nothing plays, so no row is marked as playing; "下一首" walks the list
+    // that plays now, none of the member's songs.
+    QCOMPARE(playing->markedRow(), -1);
+    if (playing->count() > 0) {
+        QVERIFY(playing->next());
+        QVERIFY(!mentions({playing->currentItem()->value(PlayListItem::Name)}, kFirst));
+    }
+    QTRY_VERIFY(!played);
 }
 
 QTEST_MAIN(TestCloudCollection)

@@ -1256,6 +1256,8 @@ void TestPage::nothingOfAListThatLostItsSongsPlays_data()
     // list plays; a cloud folder emptied or deleted on the site. `plays`: the
     // songs of the list that plays afterwards, which is the list on show (A
     // after a local list was deleted, the next folder after a cloud folder).
+    // In the rows "…, elsewhere" another list is on show while the list that
+    // plays loses its songs: the list on show plays from then on.
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("plays");
     const QStringList a{"a1", "a2", "a3"};
@@ -1268,6 +1270,11 @@ void TestPage::nothingOfAListThatLostItsSongsPlays_data()
     QTest::newRow("a cloud folder emptied on the site") << "cloud clear" << QStringList();
     QTest::newRow("a cloud folder deleted on the site")
         << "cloud delete" << QStringList{"Song 1300", "Song 1301", "Song 1302"};
+    QTest::newRow("the recent plays cleared while a local list is on show") << "recent clear, elsewhere" << a;
+    QTest::newRow("the recent plays cleared while another period of them is on show")
+        << "recent clear, another period" << QStringList();
+    QTest::newRow("deleted from the music panel while another list is on show")
+        << "panel delete, elsewhere" << a;
 }
 
 void TestPage::nothingOfAListThatLostItsSongsPlays()
@@ -1302,6 +1309,25 @@ void TestPage::nothingOfAListThatLostItsSongsPlays()
     shown()->setCurrent(0);
     QPointer<PlayListModel> played = shown();
     QSignalSpy stopped(lists, &PlayListManager::playingListEmptied);
+    if (how.endsWith(QLatin1String("elsewhere"))) {
+        showLocal(a);
+        QVERIFY(shown() != played);
+    } else if (how.endsWith(QLatin1String("another period"))) {
+        m_page->titleBarWidget()->act_RecentTodayList();
+        QCOMPARE(currentLocalListId, -2);
+        QVERIFY(shown() != played);
+        QCOMPARE(shown()->count(), 3);
+    }
+    if (how == QLatin1String("panel delete, elsewhere")) {
+        // The list that plays is the one the sidebar marks for its menu.
+        for (FolderItem* item : folders()->items()) {
+            if (item->id().toInt() == gone)
+                folders()->setCurrent(item);
+        }
+        how = QStringLiteral("panel delete");
+    }
+    if (how.startsWith(QLatin1String("recent clear")))
+        how = QStringLiteral("recent clear");
 
     if (how == QLatin1String("cloud clear")) {
         m_site->setReply("/box_clear_folder.asp", actionXml("1", QString()));
@@ -1347,16 +1373,20 @@ void TestPage::nothingOfAListThatLostItsSongsPlays()
     }
     QCOMPARE(stored, plays);
     if (!plays.isEmpty()) {
-        // Its first row is marked, and "下一首" walks it.
-        QCOMPARE(shown()->currentIndex(), 0);
+        // Nothing plays: no row is marked as the one that plays, and
+        // "下一首" walks the list from its first row.
+        QCOMPARE(playing->markedRow(), -1);
+        QVERIFY(playing->next());
+        QCOMPARE(playing->currentItem()->value(PlayListItem::Name), plays.at(0));
         QVERIFY(playing->next());
         QCOMPARE(playing->currentItem()->value(PlayListItem::Name), plays.at(1));
     } else {
         QCOMPARE(playing->nextItem(), nullptr);
-        // The next list shown plays in its place.
+        // The next list shown plays in its place, and marks no row either.
         showLocal(a);
         QCOMPARE(lists->currentPlayList(), shown());
         QCOMPARE(rowNames(shown()), QStringList({"a1", "a2", "a3"}));
+        QCOMPARE(shown()->markedRow(), -1);
     }
     // No list holds the songs that played any more.
     QTRY_VERIFY(!played);

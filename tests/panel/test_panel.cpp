@@ -125,6 +125,8 @@ private slots:
     void failedStartEndsTheWait();
     void miniBarNamesOnlyWhatPlays_data();
     void miniBarNamesOnlyWhatPlays();
+    void noTimeStaysAfterAStop_data();
+    void noTimeStaysAfterAStop();
     void playTimeText_data();
     void playTimeText();
     void durationFromThePlayTimeText_data();
@@ -208,6 +210,10 @@ void TestPanel::initTestCase()
     const QString served = m_folder + QStringLiteral("/served.wav");
     QVERIFY(PlaybackTest::writeWave(served, 3000));
     m_site.setFile("/media/songs/real.wav", served);
+    // A song that plays on while a test acts on it.
+    const QString longer = m_folder + QStringLiteral("/long.wav");
+    QVERIFY(PlaybackTest::writeWave(longer, 60000));
+    m_site.setFile("/media/songs/long.wav", longer);
     StandInSite::Route slow;
     slow.filePath = served;
     slow.fault = StandInSite::Fault::NeverAnswer;
@@ -518,6 +524,47 @@ void TestPanel::miniBarNamesOnlyWhatPlays()
                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
            &mini);
     m_panel->networkTimer()->stop();
+}
+
+void TestPanel::noTimeStaysAfterAStop_data()
+{
+    // A song has played for a second or more in the mini bar and the panel,
+    // then stops (`how`: the player stops, or the list that plays loses its
+    // songs). Nothing plays: neither shows the time it had reached.
+    QTest::addColumn<QString>("twin");
+    QTest::addColumn<QString>("how");
+    for (const char* twin : {"mini bar", "panel"}) {
+        for (const char* how : {"stopped", "its list emptied"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(twin), QLatin1String(how))))
+                << twin << how;
+    }
+}
+
+void TestPanel::noTimeStaysAfterAStop()
+{
+    QFETCH(QString, twin);
+    QFETCH(QString, how);
+    PlayListModel* list = playList({songRow(63, m_folder + QStringLiteral("/long.wav"), 1)});
+    MiniWidget mini(nullptr);
+    QCOMPARE(mini.timeLabel()->text(), QStringLiteral("00:00"));
+    QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_core->state(), Plumo::Playing);
+    QTRY_VERIFY(m_panel->timeDisplay()->time() >= 1);
+    QTRY_VERIFY(!mini.timeLabel()->text().isEmpty() && mini.timeLabel()->text() != QStringLiteral("00:00"));
+    QVERIFY(m_panel->timeDisplay()->needToShowTime());
+    if (how == QLatin1String("stopped")) {
+        m_player->stop();
+    } else {
+        list->setCloudFolder(12);
+        m_player->playListManager()->emptyCloudFolder(12);
+    }
+    QTRY_COMPARE(m_core->state(), Plumo::Stopped);
+    if (twin == QLatin1String("mini bar")) {
+        QCOMPARE(mini.timeLabel()->text(), QStringLiteral("00:00"));
+    } else {
+        QVERIFY(!m_panel->timeDisplay()->needToShowTime());
+        QCOMPARE(m_panel->positionSlider()->value(), 0);
+    }
 }
 
 // ---- time and duration -----------------------------------------------------------------
@@ -1188,7 +1235,9 @@ void TestPanel::siteActionsOnlyForASiteSong_data()
     // 17-digit key of a stored file, and with a key short enough to pass for a
     // song number). A site song opens what the action opens and the site gets
     // its request; a local file gets the same clear message everywhere and
-    // the site hears nothing.
+    // the site hears nothing. A site song whose row was taken out while it
+    // plays ("删除歌曲": it plays on, and its list has no current row) is
+    // still the song the actions are for.
     QTest::addColumn<QString>("twin");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("song");
@@ -1231,6 +1280,8 @@ void TestPanel::siteActionsOnlyForASiteSong_data()
         const QString name = QStringLiteral("%1 %2, ").arg(QLatin1String(a.twin), QLatin1String(a.name));
         QTest::newRow(qPrintable(name + QStringLiteral("a site song")))
             << a.twin << a.name << "site" << true << a.opened << a.path << a.query << a.told;
+        QTest::newRow(qPrintable(name + QStringLiteral("a site song whose row was taken out while it plays")))
+            << a.twin << a.name << "site, row taken out" << true << a.opened << a.path << a.query << a.told;
         // A listen is reported silently; every other action says why nothing happens.
         const QString told = QLatin1String(a.name) == QLatin1String("listen") ? QString() : notOffered;
         QTest::newRow(qPrintable(name + QStringLiteral("a local file")))
@@ -1265,13 +1316,27 @@ void TestPanel::siteActionsOnlyForASiteSong()
     QFETCH(QByteArray, query);
     QFETCH(QString, told);
 
+    const bool rowTakenOut = song == QLatin1String("site, row taken out");
     PlayListItem* row = song == QLatin1String("site") ? songRow(3456, QStringLiteral("/songs/real.wav"), 0)
+                        : rowTakenOut                 ? songRow(3456, QStringLiteral("/songs/long.wav"), 0)
                                                       : songRow(0, m_localSong, 1);
     if (song == QLatin1String("local"))
         row->insert(PlayListItem::MusicId, QStringLiteral("20261218015500000")); // a stored file's key
     else if (song == QLatin1String("short key"))
         row->insert(PlayListItem::MusicId, QStringLiteral("3456"));
-    playList({row});
+    if (rowTakenOut) {
+        // It plays, and its row leaves the list while it does; another row stays.
+        PlayListModel* list = playList({row, songRow(61, m_localSong, 1)});
+        QTest::mouseClick(m_panel->playButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_core->state(), Plumo::Playing);
+        list->removeAt(0);
+        QCOMPARE(list->currentItem(), nullptr);
+        QCOMPARE(m_core->state(), Plumo::Playing);
+        QCOMPARE(m_core->mname(), QStringLiteral("song 3456"));
+        m_site.clearRequests();
+    } else {
+        playList({row});
+    }
     if (signedIn)
         signIn(QStringLiteral("dj"), QStringLiteral("1"));
     auto* folders = new QList<Entity_Folder*>;

@@ -3,6 +3,7 @@
 
 #include "playlistitem.h"
 #include "playlistmodel.h"
+#include "playstate.h"
 
 #include <QSet>
 #include <QtTest>
@@ -24,6 +25,19 @@ PlayListModel* makeModel(int rows, QObject* parent)
     return model;
 }
 
+// The normal order of a list that wraps at its ends, or of one that does not.
+class NormalOrder : public NormalPlayState
+{
+public:
+    NormalOrder(PlayListModel* model, bool wraps) : NormalPlayState(model), m_wraps(wraps) {}
+
+protected:
+    bool repeats() const override { return m_wraps; }
+
+private:
+    bool m_wraps;
+};
+
 } // namespace
 
 class TestPlayOrders : public QObject
@@ -32,6 +46,8 @@ class TestPlayOrders : public QObject
 private slots:
     void normalOrder_data();
     void normalOrder();
+    void previousAfterTheRowThatPlayedWasTakenOut_data();
+    void previousAfterTheRowThatPlayedWasTakenOut();
     void shuffleVisitsEveryRowOnce_data();
     void shuffleVisitsEveryRowOnce();
     void shuffleAfterTheRowThatPlaysIsTakenOut();
@@ -99,6 +115,46 @@ void TestPlayOrders::normalOrder()
         const bool moved = steps.at(i) == QLatin1Char('n') ? model->next() : model->previous();
         QCOMPARE(moved, answers.at(i) == QLatin1Char('1'));
         QCOMPARE(model->currentIndex(), currentAfter.at(i));
+    }
+}
+
+void TestPlayOrders::previousAfterTheRowThatPlayedWasTakenOut_data()
+{
+    // Four rows, row `taken` plays and is taken out (its song plays on, no
+    // row is current); then "上一首": the row that was above it, as from
+    // its place. From the top, only a list that wraps goes on from its last
+    // row; one that does not has nothing before, as at its top row.
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<bool>("wraps");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("current"); // the row current afterwards, "" for none
+    QTest::newRow("the top row, the list wraps") << 0 << true << true << "song 3";
+    QTest::newRow("the top row, the list does not wrap") << 0 << false << false << "";
+    QTest::newRow("a row below the top, the list wraps") << 2 << true << true << "song 1";
+    QTest::newRow("a row below the top, the list does not wrap") << 2 << false << true << "song 1";
+    QTest::newRow("the last row, the list does not wrap") << 3 << false << true << "song 2";
+}
+
+void TestPlayOrders::previousAfterTheRowThatPlayedWasTakenOut()
+{
+    QFETCH(int, taken);
+    QFETCH(bool, wraps);
+    QFETCH(bool, moved);
+    QFETCH(QString, current);
+    QObject owner;
+    PlayListModel* model = makeModel(4, &owner);
+    QVERIFY(model->setCurrent(taken));
+    model->removeAt(taken);
+    QCOMPARE(model->currentIndex(), -1);
+    NormalOrder order(model, wraps);
+    QCOMPARE(order.previous(), moved);
+    QCOMPARE(model->currentItem() ? model->currentItem()->value(0) : QString(), current);
+    // The same order from a row still in its place: the top row of a list
+    // that does not wrap has nothing before it either.
+    if (taken == 0 && !wraps) {
+        QVERIFY(model->setCurrent(0));
+        QVERIFY(!order.previous());
+        QCOMPARE(model->currentIndex(), 0);
     }
 }
 
