@@ -259,6 +259,10 @@ void PlayListManager::readPlayLists()
 
     model->setCurrent(position >= 0 && position <= model->count() ? position : 0);
     marksNoRowWhenTakingOver(model);
+    // No row was current at the last exit (nothing of the list had played
+    // since it took over): none is.
+    if (lastPlayListShown && m_lastPlayList.kind != LastPlayListIdentity::Unknown && m_lastPlayList.row < 0)
+        model->clearCurrent();
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
     if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
@@ -488,6 +492,8 @@ bool PlayListManager::readLastPlayListAsCurrent()
         rows,
         last.kind == LastPlayListIdentity::Downloaded ? QString::fromLatin1(kDownloadedName) : QString(),
         position);
+    if (known && last.row < 0)
+        model->clearCurrent(); // no row was current at the exit
     // The song that plays is none of the rows of the list on show.
     if (shown && shown != model)
         shown->clearCurrent();

@@ -1189,8 +1189,11 @@ void TestMainWindowStartup::aCloudFolderPlaysOnlyForItsMember()
         window->rightWidget()->topWidget()->Logout(member);
     exitAndDelete(window);
 
-    // Played at once when taken up (a site song: not here).
-    window = restart(!takenUp);
+    // Played at once when taken up (a site song: not here). A sign-out ends
+    // the folder's play there and then: the list on show took over, with no
+    // row current, and is what the exit stored; it is not started here, so
+    // that the start is seen to keep it without a row.
+    window = restart(!takenUp && !signOut);
     manager = PlayListManager::instance();
     PlayListModel* playing = manager->currentPlayList();
     PlayListModel* shown = manager->selectedPlayList();
