@@ -39,29 +39,30 @@ QStringView SongKeyIndex::keyOf(const PlayListItem* row)
 
 void SongKeyIndex::insert(const PlayListItem* row)
 {
-    if (m_slots.empty() || tooFull(size_t(m_count) + 1, m_slots.size()))
-        resize(m_slots.empty() ? kFirstSlots : m_slots.size() * 2);
-    insertSlot(Slot{hashOf(keyOf(row)), row});
+    if (m_rows.empty() || tooFull(size_t(m_count) + 1, m_rows.size()))
+        resize(m_rows.empty() ? kFirstSlots : m_rows.size() * 2);
+    insertAt(quint32(hashOf(keyOf(row))), row);
     ++m_count;
 }
 
-void SongKeyIndex::insertSlot(const Slot& slot)
+void SongKeyIndex::insertAt(quint32 hash, const PlayListItem* row)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t i = home(slot.hash);
-    while (m_slots[i].row)
+    const size_t mask = m_rows.size() - 1;
+    size_t i = home(hash);
+    while (m_rows[i])
         i = (i + 1) & mask;
-    m_slots[i] = slot;
+    m_hashes[i] = hash;
+    m_rows[i] = row;
 }
 
 bool SongKeyIndex::contains(QStringView key) const
 {
     if (m_count == 0)
         return false;
-    const quint64 hash = hashOf(key);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = home(hash); m_slots[i].row; i = (i + 1) & mask) {
-        if (m_slots[i].hash == hash && keyOf(m_slots[i].row) == key)
+    const quint32 hash = quint32(hashOf(key));
+    const size_t mask = m_rows.size() - 1;
+    for (size_t i = home(hash); m_rows[i]; i = (i + 1) & mask) {
+        if (m_hashes[i] == hash && keyOf(m_rows[i]) == key)
             return true;
     }
     return false;
@@ -71,18 +72,17 @@ void SongKeyIndex::remove(const PlayListItem* row)
 {
     if (m_count == 0)
         return;
-    const size_t mask = m_slots.size() - 1;
-    const quint64 hash = hashOf(keyOf(row));
-    for (size_t i = home(hash); m_slots[i].row; i = (i + 1) & mask) {
-        if (m_slots[i].row == row) {
+    const size_t mask = m_rows.size() - 1;
+    for (size_t i = home(quint32(hashOf(keyOf(row)))); m_rows[i]; i = (i + 1) & mask) {
+        if (m_rows[i] == row) {
             removeAt(i);
             return;
         }
     }
     // Not under its key's hash: its key changed while it was in the list.
     // It is looked for everywhere, so that no slot keeps a row that is gone.
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].row == row) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i] == row) {
             removeAt(i);
             return;
         }
@@ -91,20 +91,21 @@ void SongKeyIndex::remove(const PlayListItem* row)
 
 void SongKeyIndex::removeAt(size_t i)
 {
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_rows.size() - 1;
     // Close the gap: a later slot of the run moves into it unless its own
     // home lies after the gap (cyclically in (gap, slot]).
-    for (size_t j = (i + 1) & mask; m_slots[j].row; j = (j + 1) & mask) {
-        const size_t k = home(m_slots[j].hash);
+    for (size_t j = (i + 1) & mask; m_rows[j]; j = (j + 1) & mask) {
+        const size_t k = home(m_hashes[j]);
         const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
         if (!stays) {
-            m_slots[i] = m_slots[j];
+            m_hashes[i] = m_hashes[j];
+            m_rows[i] = m_rows[j];
             i = j;
         }
     }
-    m_slots[i] = Slot();
+    m_rows[i] = nullptr;
     --m_count;
-    if (m_slots.size() > kFirstSlots && size_t(m_count) * 8 < m_slots.size()) {
+    if (m_rows.size() > kFirstSlots && size_t(m_count) * 8 < m_rows.size()) {
         size_t slots = kFirstSlots;
         while (size_t(m_count) * 5 > slots * 2)
             slots *= 2;
@@ -114,16 +115,19 @@ void SongKeyIndex::removeAt(size_t i)
 
 void SongKeyIndex::clear()
 {
-    std::vector<Slot>().swap(m_slots);
+    std::vector<quint32>().swap(m_hashes);
+    std::vector<const PlayListItem*>().swap(m_rows);
     m_count = 0;
 }
 
 void SongKeyIndex::resize(size_t slots)
 {
-    std::vector<Slot> previous(slots);
-    previous.swap(m_slots);
-    for (const Slot& slot : previous) {
-        if (slot.row)
-            insertSlot(slot);
+    std::vector<quint32> hashes(slots, 0);
+    std::vector<const PlayListItem*> rows(slots, nullptr);
+    hashes.swap(m_hashes);
+    rows.swap(m_rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i])
+            insertAt(hashes[i], rows[i]);
     }
 }

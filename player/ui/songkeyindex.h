@@ -8,11 +8,11 @@
 class PlayListItem;
 
 // The song keys of a list's rows, to tell at once whether the list holds a
-// song. Each row is kept as the 64-bit hash of its key and the row itself in
-// one flat table (open addressing, linear probing): a row costs twenty to forty
-// bytes and no allocation of its own, and nothing of the key's text is copied.
-// A hash found is confirmed against the row's own key, so two songs whose
-// keys share a hash are still two songs.
+// song. Each row is kept as the low 32 bits of its key's hash and the row
+// itself, in two flat tables side by side (open addressing, linear probing):
+// a row costs fifteen to thirty bytes and no allocation of its own, and
+// nothing of the key's text is copied. A hash found is confirmed against the
+// row's own key, so two songs whose keys share a hash are still two songs.
 class SongKeyIndex
 {
 public:
@@ -26,16 +26,15 @@ public:
     static quint64 hashOf(QStringView key);
 
 private:
-    struct Slot {
-        quint64 hash = 0;
-        const PlayListItem* row = nullptr; // null: a free slot
-    };
     static QStringView keyOf(const PlayListItem* row);
-    void insertSlot(const Slot& slot);
+    void insertAt(quint32 hash, const PlayListItem* row);
     void removeAt(size_t i);
     void resize(size_t slots);
-    size_t home(quint64 hash) const { return size_t(hash) & (m_slots.size() - 1); }
+    size_t home(quint32 hash) const { return size_t(hash) & (m_rows.size() - 1); }
 
-    std::vector<Slot> m_slots; // the size is 0 or a power of two
+    // Slot by slot; a null row is a free slot. The size is 0 or a power of
+    // two, at most 2^32.
+    std::vector<quint32> m_hashes;
+    std::vector<const PlayListItem*> m_rows;
     int m_count = 0;
 };
