@@ -200,6 +200,9 @@ int runPlumo(int argc, char* argv[])
     // get a bounded wait while events are still delivered.
     endSiteRequests(kSiteExitWaitMs);
     delete window;
+    // A setting written after the exit's backup (or on a path that did not
+    // back up) is in the file before the process ends.
+    flushSettingWrites();
     qDeleteAll(translators);
     if (!endSiteRequests(kSiteExitWaitMs)) {
         // Everything the user had is stored by now; a job that does not end

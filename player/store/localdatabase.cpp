@@ -2,6 +2,7 @@
 
 #include "databaselocation.h"
 #include "feedback.h"
+#include "settingwriter.h"
 #include "storeconnection.h"
 
 #include <QDateTime>
@@ -27,6 +28,12 @@
 #include <unistd.h>
 
 // ---- the handle ----------------------------------------------------------
+
+LocalDatabase::~LocalDatabase()
+{
+    // The setting writes queued for this handle reach its file first.
+    SettingWriter::flush();
+}
 
 bool LocalDatabase::isOpen() const
 {
@@ -485,6 +492,8 @@ bool openDatabase(LocalDatabase* db)
 {
     if (!db)
         return false;
+    // The setting writes of an earlier open reach its file first.
+    SettingWriter::flush();
     // A reopen waits for the write transactions of every thread, and the
     // handle changes under the lock that every thread takes to find its
     // connection.
@@ -641,6 +650,8 @@ enum class CopyWay { InSteps, Whole };
 
 BackupOutcome backUp(const BackupStop& stop, CopyWay way)
 {
+    // The backup holds every setting written before it.
+    SettingWriter::flush();
     QMutexLocker lock(&g_backupMutex);
     if (stop())
         return BackupOutcome::GaveWay;
@@ -773,8 +784,14 @@ void stopPoolBackups()
 
 bool backupHoldsDatabase()
 {
+    SettingWriter::flush();
     const QString file = databaseFilePath();
     return backupHolds(databaseBackupPath(), stampOf(file), changeCounter(file));
+}
+
+void flushSettingWrites()
+{
+    SettingWriter::flush();
 }
 
 void setBackupStepHook(std::function<void()> hook)
@@ -796,6 +813,7 @@ bool deleteDatabaseFile(LocalDatabase* db)
 {
     if (!db)
         return false;
+    SettingWriter::flush();
     SongLocker writers;
     {
         QMutexLocker state(&StoreConnection::handleLock());

@@ -41,6 +41,8 @@ class LocalDatabase
 {
 public:
     LocalDatabase() = default;
+    // Waits for the setting writes still on their way to the file.
+    ~LocalDatabase();
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
 
@@ -114,6 +116,12 @@ void stopPoolBackups();
 // Whether the backup's mark names the database file as it is now: the next
 // start then takes the file for sound without reading it whole.
 bool backupHoldsDatabase();
+// Returns once the file holds every setting written so far. The setting
+// writes of the thread that opened the database return before their values
+// reach the file (readers see them at once): a thread of the store writes
+// them, in their order. Every backup, a reopen and the end of the program
+// wait for them first.
+void flushSettingWrites();
 // For tests: called on the copying thread before each step of a backup's copy
 // (an empty function: nothing).
 void setBackupStepHook(std::function<void()> hook);
@@ -310,7 +318,10 @@ bool deleteZuvFolder(LocalDatabase* db, const QString& name);
 // Fills currentSetting and the two indicators from the row.
 void readSettings(LocalDatabase* db);
 // `column` must be a column of `setting`; any other name is refused (empty
-// text / false).
+// text / false). The writers below, called on the thread that opened the
+// database outside a transaction, queue the write and return at once (true
+// once it is queued; a write the store refuses later is logged): readers see
+// its value from then on, and flushSettingWrites() waits for the file.
 QString readSettingValue(LocalDatabase* db, const QString& column);
 bool updateSettingText(LocalDatabase* db, const QString& column, const QString& text);
 bool updateSettingFlag(LocalDatabase* db, const QString& column, int value);
@@ -322,7 +333,9 @@ bool execSql(LocalDatabase* db, const QString& statement, const QVariantList& va
 // The options dialog's write: login_start, close_exit, news_showing,
 // auto_start, default_player, voice_option, option_in, option_out,
 // download_folder, cache_folder, auto_cache, auto_cache_size and
-// download_thread_count from the record, in one statement.
+// download_thread_count from the record, in one statement. Unlike the other
+// writers of the row it waits for the statement (after the writes queued
+// before it): the dialog changes nothing unless the row was written.
 bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* setting);
 // The column names of `setting`, in table order.
 const QStringList& settingColumns();

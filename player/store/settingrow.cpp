@@ -5,6 +5,7 @@
 #include "entity_setting.h"
 #include "globals.h"
 #include "settingstore.h"
+#include "settingwriter.h"
 #include "sitecipher.h"
 #include "storeconnection.h"
 
@@ -108,6 +109,8 @@ void readSettings(LocalDatabase* db)
     Entity_Setting* s = currentSetting;
     if (!s)
         return;
+    // The whole row as the file holds it, with every write made before.
+    SettingWriter::flush();
     SiteCipher cipher = SiteCipher::withSystemKey();
     bool anyRow = false;
     if (db && db->isOpen()) {
@@ -147,6 +150,12 @@ QString readSettingValue(LocalDatabase* db, const QString& column)
 {
     if (!db || !db->isOpen() || !isSettingColumn(column))
         return QString();
+    // A write still on its way to the file is seen at once.
+    QVariant pending;
+    if (SettingWriter::pendingValue(db, column, &pending)) {
+        if (rowExists(db, QStringLiteral("SELECT 1 FROM setting")))
+            return pending.toString();
+    }
     return selectValue(db, settingSelectStatement(column)).toString();
 }
 
@@ -159,8 +168,10 @@ bool updateSettingValue(LocalDatabase* db, const QString& column, const QVariant
         return false;
     // A value that is stored already is not written again: the exit writes
     // its settings every time, and an unchanged database needs no new backup.
-    return execWrite(db, QStringLiteral("UPDATE setting SET %1 = ? WHERE %1 IS NOT ?").arg(column),
-                     {value, value});
+    return SettingWriter::store({db,
+                                 QStringLiteral("UPDATE setting SET %1 = ? WHERE %1 IS NOT ?").arg(column),
+                                 {value, value},
+                                 {{column, value}}});
 }
 
 } // namespace
@@ -180,14 +191,29 @@ bool saveLoginSettings(LocalDatabase* db, const Entity_Setting* setting)
     if (!db || !setting || !db->isOpen())
         return false;
     SiteCipher cipher = SiteCipher::withSystemKey();
-    return execWrite(
+    const QVariantList values{textValue(setting->currentuser_name),
+                              textValue(cipher.encryptToText(setting->password)), setting->autologin,
+                              textValue(setting->skin_name)};
+    const QStringList columns{QStringLiteral("currentuser_name"), QStringLiteral("password"),
+                              QStringLiteral("autologin"), QStringLiteral("skin_name")};
+    SettingWriter::Write write{
         db,
         QStringLiteral("UPDATE setting SET currentuser_name = ?, password = ?, autologin = ?, skin_name = ?"),
-        {textValue(setting->currentuser_name), textValue(cipher.encryptToText(setting->password)),
-         setting->autologin, textValue(setting->skin_name)});
+        values,
+        {}};
+    for (int i = 0; i < columns.size(); ++i)
+        write.assigned.append({columns.at(i), values.at(i)});
+    return SettingWriter::store(write);
 }
 
-bool execSql(LocalDatabase* db, const QString& statement, const QVariantList& values)
+namespace
+{
+
+// How a statement of the row is stored: queued, or at once with its result.
+enum class Storing { Queued, AtOnce };
+
+bool execSettingStatement(LocalDatabase* db, const QString& statement, const QVariantList& values,
+                          Storing storing)
 {
     if (!db || !db->isOpen())
         return false;
@@ -202,20 +228,32 @@ bool execSql(LocalDatabase* db, const QString& statement, const QVariantList& va
         return false;
     }
     const QStringList assignments = m.captured(1).split(QLatin1Char(','));
+    SettingWriter::Write write{db, statement, values, {}};
     for (const QString& a : assignments) {
-        if (!isSettingColumn(a.section(QLatin1Char('='), 0, 0).trimmed()))
+        const QString column = a.section(QLatin1Char('='), 0, 0).trimmed();
+        if (!isSettingColumn(column))
             return false;
+        write.assigned.append({column, values.value(write.assigned.size())});
     }
     if (assignments.size() != values.size())
         return false;
-    return execWrite(db, statement, values);
+    return storing == Storing::Queued ? SettingWriter::store(write) : SettingWriter::storeNow(write);
+}
+
+} // namespace
+
+bool execSql(LocalDatabase* db, const QString& statement, const QVariantList& values)
+{
+    return execSettingStatement(db, statement, values, Storing::Queued);
 }
 
 bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* s)
 {
     if (!s)
         return false;
-    return execSql(
+    // The dialog tells the user whether the options were stored, and changes
+    // nothing when they were not: this one write waits for its result.
+    return execSettingStatement(
         db,
         QStringLiteral(
             "UPDATE setting SET login_start = ?, close_exit = ?, news_showing = ?, auto_start = ?, "
@@ -224,5 +262,6 @@ bool saveOptionSettings(LocalDatabase* db, const Entity_Setting* s)
             "download_thread_count = ?"),
         {int(s->login_start), int(s->close_exit), s->news_showing, int(s->auto_start), int(s->default_player),
          int(s->voice_option), s->option_in, s->option_out, textValue(s->download_folder),
-         textValue(s->cache_folder), int(s->auto_cache), s->auto_cache_size, s->download_thread_count});
+         textValue(s->cache_folder), int(s->auto_cache), s->auto_cache_size, s->download_thread_count},
+        Storing::AtOnce);
 }

@@ -81,6 +81,8 @@ QThreadStorage<ThreadConnection*> g_threadConnection;
 
 // Transaction depth of the calling thread's connection.
 thread_local int t_depth = 0;
+// Song locks the calling thread holds through SongLocker.
+thread_local int t_songLocks = 0;
 
 // Write transactions committed, all threads.
 std::atomic<quint64> g_commits{0};
@@ -116,6 +118,23 @@ QRecursiveMutex& StoreConnection::songLock()
 {
     static QRecursiveMutex lock;
     return lock;
+}
+
+void StoreConnection::lockSongs()
+{
+    songLock().lock();
+    ++t_songLocks;
+}
+
+void StoreConnection::unlockSongs()
+{
+    --t_songLocks;
+    songLock().unlock();
+}
+
+bool StoreConnection::holdsSongLock()
+{
+    return t_depth > 0 || t_songLocks > 0;
 }
 
 QMutex& StoreConnection::handleLock()
@@ -256,6 +275,14 @@ QSqlDatabase StoreConnection::connection(const LocalDatabase* db)
         t_depth = 0;
     }
     return QSqlDatabase::database(tc->name, false);
+}
+
+bool StoreConnection::isOwnerThread(const LocalDatabase* db)
+{
+    if (!db)
+        return false;
+    QMutexLocker state(&handleLock());
+    return db->m_open.load() && QThread::currentThread() == db->m_ownerThread;
 }
 
 bool StoreConnection::isOpen(const LocalDatabase* db)

@@ -29,10 +29,18 @@ public:
     // any other. Invalid when the database is not open.
     static QSqlDatabase connection(const LocalDatabase* db);
     static bool isOpen(const LocalDatabase* db);
+    // Whether the calling thread is the one that opened the database of `db`.
+    static bool isOwnerThread(const LocalDatabase* db);
 
     // The process-wide recursive lock that every writer takes before it
     // writes, and holds through check-then-write steps and whole batches.
     static QRecursiveMutex& songLock();
+    // Take and let go of the song lock, counted per thread (SongLocker).
+    static void lockSongs();
+    static void unlockSongs();
+    // Whether the calling thread holds the song lock (a SongLocker or a
+    // transaction of its own).
+    static bool holdsSongLock();
     // The lock under which a handle is opened or closed and under which every
     // thread reads the handle to find its connection.
     static QMutex& handleLock();
@@ -78,13 +86,13 @@ class SongLocker
 public:
     SongLocker()
     {
-        StoreConnection::songLock().lock();
+        StoreConnection::lockSongs();
         m_counted = StoreConnection::writerComing();
     }
     ~SongLocker()
     {
         StoreConnection::writerDone(m_counted);
-        StoreConnection::songLock().unlock();
+        StoreConnection::unlockSongs();
     }
     SongLocker(const SongLocker&) = delete;
     SongLocker& operator=(const SongLocker&) = delete;

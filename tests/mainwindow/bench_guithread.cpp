@@ -40,6 +40,14 @@
 //           backup ended. Then, once the folder is loaded, the ticks go on
 //           until the backup holds the database (a backup the loader's writes
 //           refused is tried again a minute later); printed beside the figure
+//   settings
+//           another process keeps the disk busy (1 MiB written and synced
+//           over and over, into a file beside the database) while the GUI
+//           thread writes a setting every 100 ms (50 writes: the volume and
+//           the window's opacity in turn), as the volume slider does; the
+//           scenario then waits until the file holds the last values written.
+//           Printed beside the figure: the other process's syncs (how many,
+//           how long) and the longest a write call took on the GUI thread
 //
 // Goal: the worst delay <= 50 ms in every scenario but calls (the median of the
 // runs' worst delays is judged); for the hand-overs, the longest hold of a
@@ -90,10 +98,12 @@
 #include <cstdio>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <pthread.h>
 #include <set>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -116,6 +126,11 @@ const int kLoopCalls = 10000;
 const int kLongListSongs = 100000;
 const int kHandOvers = 20;
 const int kLibrarySongs = 80000;
+const int kSettingWrites = 50;
+const int kSettingWriteIntervalMs = 100;
+const int kSyncerSeconds = 10;
+const qint64 kSyncerBlock = 1 << 20;
+const qint64 kSyncerSpan = 64LL << 20;
 const double kCallsGoalFactor = 2;
 
 // ---- stacks of the GUI thread during stalls -----------------------------------------
@@ -472,6 +487,112 @@ Outcome backupDuringLoad(MainWidget* window, const QString& root, const std::fun
                 .arg(page->backupsStarted())};
 }
 
+// Another process that keeps the disk busy for `seconds`: 1 MiB blocks
+// written at spread offsets of `path` and synced one by one. Prints how many
+// syncs it made and how long they took.
+int runSyncer(const QString& path, int seconds)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::printf("syncs 0 median -1 max -1\n");
+        return 1;
+    }
+    QByteArray block(int(kSyncerBlock), Qt::Uninitialized);
+    quint32 x = 7;
+    for (char& c : block) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    std::vector<double> syncs;
+    QElapsedTimer running;
+    running.start();
+    for (qint64 i = 0; running.elapsed() < seconds * 1000; ++i) {
+        const qint64 at = (i * 7 * kSyncerBlock) % kSyncerSpan;
+        if (::pwrite(fd, block.constData(), size_t(block.size()), at) != block.size())
+            break;
+        QElapsedTimer t;
+        t.start();
+        ::fdatasync(fd);
+        syncs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    ::close(fd);
+    std::sort(syncs.begin(), syncs.end());
+    std::printf("syncs %d median %.1f max %.1f\n", int(syncs.size()),
+                syncs.empty() ? -1.0 : syncs[syncs.size() / 2], syncs.empty() ? -1.0 : syncs.back());
+    std::fflush(stdout);
+    return 0;
+}
+
+// The values of `setting` as another connection reads them from the file.
+QStringList storedSettings(const QStringList& columns)
+{
+    QStringList values;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFilePath()).constData(), &handle, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT %1 FROM setting").arg(columns.join(QLatin1Char(','))).toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < columns.size(); ++i)
+                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return values;
+}
+
+// Setting writes on the GUI thread, one every 100 ms, while another process
+// keeps the disk busy with syncs; measured from the first write to the last.
+Outcome settingWritesOnABusyDisk(const std::function<void()>& mark, qint64* measuredTo,
+                                 const std::function<qint64()>& now)
+{
+    QProcess syncer;
+    syncer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--syncer"), QDir::current().filePath(QStringLiteral("busy.bin")),
+                  QString::number(kSyncerSeconds)});
+    if (!syncer.waitForStarted(10000))
+        return {false, QStringLiteral("the syncing process did not start")};
+    idle(1000);
+    mark();
+    double slowestCall = 0;
+    QStringList last{QString(), QString()};
+    for (int i = 0; i < kSettingWrites; ++i) {
+        const bool volume = i % 2 == 0;
+        const QString value = QString::number(volume ? 10 + i : 40 + i);
+        QElapsedTimer call;
+        call.start();
+        updateSettingText(database, volume ? QStringLiteral("voice_volumn") : QStringLiteral("opacity"),
+                          value);
+        slowestCall = qMax(slowestCall, call.nsecsElapsed() / 1e6);
+        last[volume ? 0 : 1] = value;
+        idle(kSettingWriteIntervalMs);
+    }
+    *measuredTo = now();
+    const bool readBack = readSettingValue(database, QStringLiteral("voice_volumn")) == last[0] &&
+                          readSettingValue(database, QStringLiteral("opacity")) == last[1];
+    const QStringList columns{QStringLiteral("voice_volumn"), QStringLiteral("opacity")};
+    const bool stored = waitFor([&] { return storedSettings(columns) == last; }, 60000, 50);
+    syncer.waitForFinished(kSyncerSeconds * 1000 + 30000);
+    const QList<QByteArray> f = syncer.readAllStandardOutput().trimmed().split(' ');
+    const int syncs = f.size() >= 6 ? f.at(1).toInt() : 0;
+    // The case: the other process synced throughout the writes.
+    const bool busy = syncs >= kSettingWrites * kSettingWriteIntervalMs / 1000;
+    return {busy && readBack && stored,
+            QStringLiteral("%1 writes, the longest call %2 ms; read back at once: %3, in the file: %4; the "
+                           "other process made %5 syncs of 1 MiB (median %6 ms, max %7 ms)")
+                .arg(kSettingWrites)
+                .arg(slowestCall, 0, 'f', 1)
+                .arg(readBack ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(stored ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(syncs)
+                .arg(f.size() >= 6 ? QString::fromLatin1(f.at(3)) : QStringLiteral("?"))
+                .arg(f.size() >= 6 ? QString::fromLatin1(f.at(5)) : QStringLiteral("?"))};
+}
+
 // The GUI thread's setting writes while a worker backs the database up.
 // The list on show holds kLongListSongs more songs, read whole; then songs are
 // handed over one at a time. `holds` gets each hand-over's longest hold (ms).
@@ -701,6 +822,8 @@ int runChild(const QString& scenario, const QString& root, int songs)
             outcome = handOversToALongList(window, probe, mark, &holds);
         else if (scenario == QLatin1String("backupload"))
             outcome = backupDuringLoad(window, root, mark, &measuredTo, [&probe] { return probe.now(); });
+        else if (scenario == QLatin1String("settings"))
+            outcome = settingWritesOnABusyDisk(mark, &measuredTo, [&probe] { return probe.now(); });
         else
             outcome = {false, QStringLiteral("unknown scenario")};
     }
@@ -875,6 +998,8 @@ RunResult runOnce(const QString& scenario, const QString& root, int run, const Q
 
 int main(int argc, char* argv[])
 {
+    if (argc >= 4 && QByteArray(argv[1]) == "--syncer")
+        return runSyncer(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc >= 5 && QByteArray(argv[1]) == "--child") {
         QApplication app(argc, argv);
         return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
@@ -897,9 +1022,9 @@ int main(int argc, char* argv[])
     }
     if (scenarios.isEmpty())
         scenarios =
-            QStringList{QStringLiteral("folder"),     QStringLiteral("play"),    QStringLiteral("flood"),
-                        QStringLiteral("portal"),     QStringLiteral("backup"),  QStringLiteral("calls"),
-                        QStringLiteral("backupload"), QStringLiteral("handover")};
+            QStringList{QStringLiteral("folder"),     QStringLiteral("play"),     QStringLiteral("flood"),
+                        QStringLiteral("portal"),     QStringLiteral("backup"),   QStringLiteral("calls"),
+                        QStringLiteral("backupload"), QStringLiteral("handover"), QStringLiteral("settings")};
 
     QTemporaryDir work;
     const QString root = work.path();
@@ -998,6 +1123,20 @@ int main(int argc, char* argv[])
                        .arg(medianOf(s.p99), 0, 'f', 1)
                        .arg(kGoalMs)
                        .arg(medianOf(s.took))
+                       .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
+                       .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
+            continue;
+        }
+        if (s.scenario == QLatin1String("settings")) {
+            out << QStringLiteral("settings: setting writes every %1 ms while another process keeps the disk "
+                                  "busy with syncs: the GUI thread held worst %2 / %3 ms, p99 %4 / %5 "
+                                  "(goal <= %6 ms): %7%8\n")
+                       .arg(kSettingWriteIntervalMs)
+                       .arg(minOf(s.worst), 0, 'f', 1)
+                       .arg(worst, 0, 'f', 1)
+                       .arg(minOf(s.p99), 0, 'f', 1)
+                       .arg(medianOf(s.p99), 0, 'f', 1)
+                       .arg(kGoalMs)
                        .arg(QLatin1String(verdict(!s.worst.isEmpty() && worst <= kGoalMs && s.allOk)))
                        .arg(s.allOk ? QString() : QStringLiteral(" (a run did not complete)"));
             continue;

@@ -176,6 +176,50 @@ bool storeManySongs(int count, int nameRepeats)
     return QSqlQuery().exec("COMMIT");
 }
 
+// A column of the setting row of a database file, read by a connection of its own.
+QString settingInFile(const QString& path, const QString& column)
+{
+    sqlite3* h = nullptr;
+    QString value = QStringLiteral("<none>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(h, 5000);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM setting").arg(column).toUtf8();
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return value;
+}
+
+// Another connection that holds the database's write lock: no other
+// connection can write until it lets go.
+class WriteLockHolder
+{
+public:
+    bool hold(const QString& path)
+    {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE,
+                               nullptr) == SQLITE_OK &&
+               sqlite3_exec(m_handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void release()
+    {
+        if (!m_handle)
+            return;
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_handle);
+        m_handle = nullptr;
+    }
+    ~WriteLockHolder() { release(); }
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
 qint64 inodeOf(const QString& path)
 {
     struct stat st = {};
@@ -229,6 +273,9 @@ private slots:
     void killedBackupLeavesSoundBackup();
     void writeDuringBackupLands();
     void poolBackupGivesWayToTheExit();
+    void settingWriteDoesNotWaitForTheFile();
+    void settingWritesTakeFullEffect_data();
+    void settingWritesTakeFullEffect();
     void closedDatabase();
     void reportsDoNotWaitForTheSite_data();
     void reportsDoNotWaitForTheSite();
@@ -1027,6 +1074,107 @@ void TestStoreDatabase::poolBackupGivesWayToTheExit()
     later.waitForFinished();
     QCOMPARE(later.result(), BackupOutcome::Copied);
     QCOMPARE(lastTabAndSongs(databaseBackupPath()).first, QStringLiteral("4"));
+}
+
+// A setting written on the thread that opened the database neither waits for
+// the store's lock nor for the disk: while another connection holds the
+// file's write lock, the write returns at once and is read back at once; the
+// file gets it once the lock is let go.
+void TestStoreDatabase::settingWriteDoesNotWaitForTheFile()
+{
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    const QString file = databaseFilePath();
+    QCOMPARE(settingInFile(file, QStringLiteral("voice_volumn")), QStringLiteral("100"));
+    WriteLockHolder other;
+    QVERIFY(other.hold(file));
+    QVERIFY(updateSettingText(m_db, QStringLiteral("voice_volumn"), QStringLiteral("37")));
+    QCOMPARE(readSettingValue(m_db, QStringLiteral("voice_volumn")), QStringLiteral("37"));
+    QCOMPARE(settingInFile(file, QStringLiteral("voice_volumn")), QStringLiteral("100"));
+    other.release();
+    flushSettingWrites();
+    QCOMPARE(settingInFile(file, QStringLiteral("voice_volumn")), QStringLiteral("37"));
+}
+
+void TestStoreDatabase::settingWritesTakeFullEffect_data()
+{
+    // Steps: "column=value" (a text), "flag:column=value", "sql:a,b=x,y" (one
+    // statement of two columns), "tx:column=value" (inside a transaction),
+    // "release" (the other connection lets go of the write lock it held from
+    // the first step on).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("stored"); // "column=value" as the file and the backup hold them
+    QTest::newRow("one write, at the exit")
+        << QStringList{"voice_volumn=37", "release"} << QStringList{"voice_volumn=37"};
+    QTest::newRow("the same setting twice in a row: the last wins")
+        << QStringList{"voice_volumn=37", "voice_volumn=38", "release"} << QStringList{"voice_volumn=38"};
+    QStringList turns;
+    for (int i = 0; i < 40; ++i)
+        turns << (i % 2 ? QStringLiteral("opacity=%1") : QStringLiteral("flag:voice_volumn=%1")).arg(i);
+    QTest::newRow("two settings in turn, 40 writes")
+        << (turns + QStringList{"release"}) << QStringList{"voice_volumn=38", "opacity=39"};
+    QTest::newRow("a setting, then a statement that sets it again")
+        << QStringList{"flag:downloaded64kcount=5", "sql:downloadeddate,downloaded64kcount=2026-01-02,6",
+                       "release"}
+        << QStringList{"downloaded64kcount=6", "downloadeddate=2026-01-02"};
+    QTest::newRow("a statement, then one of its settings again")
+        << QStringList{"sql:downloadeddate,downloaded64kcount=2026-01-02,6", "flag:downloaded64kcount=7",
+                       "release"}
+        << QStringList{"downloaded64kcount=7", "downloadeddate=2026-01-02"};
+    QTest::newRow("a setting, then the same in a transaction")
+        << QStringList{"lasttab_musicid=1", "release", "tx:lasttab_musicid=2"}
+        << QStringList{"lasttab_musicid=2"};
+}
+
+// The writes the store makes later keep the order they were made in, each is
+// read back right after it was made, and all are in the file and in the
+// backup when the exit has backed up.
+void TestStoreDatabase::settingWritesTakeFullEffect()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, stored);
+    freshFolder();
+    QVERIFY(openDatabase(m_db));
+    QCOMPARE(createSchema(m_db), false);
+    WriteLockHolder other;
+    QVERIFY(other.hold(databaseFilePath()));
+    for (const QString& step : steps) {
+        if (step == QLatin1String("release")) {
+            other.release();
+            continue;
+        }
+        const QString kind =
+            step.contains(QLatin1Char(':')) ? step.section(QLatin1Char(':'), 0, 0) : QString();
+        const QString assignment = step.section(QLatin1Char(':'), kind.isEmpty() ? 0 : 1);
+        const QStringList columns = assignment.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
+        const QStringList values = assignment.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        if (kind == QLatin1String("flag")) {
+            QVERIFY(updateSettingFlag(m_db, columns.first(), values.first().toInt()));
+        } else if (kind == QLatin1String("sql")) {
+            QVERIFY(execSql(m_db,
+                            QStringLiteral("UPDATE setting SET %1 = ?, %2 = ?").arg(columns[0], columns[1]),
+                            {values[0], values[1].toInt()}));
+        } else if (kind == QLatin1String("tx")) {
+            QVERIFY(m_db->transaction());
+            QVERIFY(updateSettingText(m_db, columns.first(), values.first()));
+            QVERIFY(m_db->commit());
+        } else {
+            QVERIFY(updateSettingText(m_db, columns.first(), values.first()));
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            QCOMPARE(readSettingValue(m_db, columns[i]), values[i]);
+    }
+    other.release();
+    // The exit's backup.
+    QCOMPARE(backupDatabaseAtExit(), BackupOutcome::Copied);
+    for (const QString& s : stored) {
+        const QString column = s.section(QLatin1Char('='), 0, 0);
+        const QString value = s.section(QLatin1Char('='), 1);
+        QCOMPARE(settingInFile(databaseFilePath(), column), value);
+        QCOMPARE(settingInFile(databaseBackupPath(), column), value);
+        QCOMPARE(readSettingValue(m_db, column), value);
+    }
 }
 
 void TestStoreDatabase::closedDatabase()
