@@ -14,6 +14,7 @@
 #include "foldermanager.h"
 #include "general.h"
 #include "globals.h"
+#include "lastplaylistwriter.h"
 #include "localdatabase.h"
 #include "m_download_widget3.h"
 #include "m_music_widget3.h"
@@ -164,6 +165,9 @@ MainWidget::MainWidget(QWidget* parent) : DropShadowWidget(parent)
     m_splitter->setOrientation(Qt::Horizontal);
 
     m_left = new MainLeftWidget(m_splitter);
+    // The list that plays is stored while it plays: the exit stores what is left.
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->lastPlayListWriter()->keepStored();
     connect(m_left, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_left, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_left, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
@@ -927,14 +931,12 @@ void MainWidget::saveLastPosition()
     default:
         break;
     }
-    PlayListManager* lists = PlayListManager::instance();
-    if (PlayListModel* current = lists ? lists->currentPlayList() : nullptr) {
-        // The current row goes with its list, as the stored list has it, which
-        // is how the start reads it, and so does which list it is; a list that
-        // cannot be stored keeps the previous list, its row and its name.
-        saveLastPlayListAndRow(database, current->items(), current->currentIndex(),
-                               lists->identityOf(current));
-    }
+    // The current row goes with its list, as the stored list has it, which is
+    // how the start reads it; a list that cannot be stored keeps the previous
+    // list and its row. The list was stored while it played, as it changed:
+    // unless it changed since, its row alone is written now.
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->lastPlayListWriter()->storeAtExit();
 }
 
 void MainWidget::clickExitApp()

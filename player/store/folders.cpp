@@ -187,7 +187,8 @@ bool isLastPlayListOfFolder(LocalDatabase* db, int folderId)
     RawQuery links(
         db, QStringLiteral("SELECT musickey FROM folder_music_list WHERE folderid = ? ORDER BY id ASC"),
         {folderId});
-    RawQuery last(db, QStringLiteral("SELECT musickey FROM lastplay_music_list ORDER BY id ASC"));
+    RawQuery last(db, QStringLiteral("SELECT musickey FROM lastplay_music_list WHERE %1 ORDER BY id ASC")
+                          .arg(lastPlayListRows()));
     if (!links.isValid() || !last.isValid())
         return false;
     bool any = false;
@@ -216,9 +217,11 @@ int folderOfLastPlayList(LocalDatabase* db)
     // Only a list that links the last play list's first song can hold it.
     QList<int> candidates;
     {
-        RawQuery q(db, QStringLiteral("SELECT DISTINCT folderid FROM folder_music_list WHERE musickey = "
-                                      "(SELECT musickey FROM lastplay_music_list ORDER BY id LIMIT 1) "
-                                      "AND folderid >= 1 ORDER BY folderid"));
+        RawQuery q(db,
+                   QStringLiteral("SELECT DISTINCT folderid FROM folder_music_list WHERE musickey = "
+                                  "(SELECT musickey FROM lastplay_music_list WHERE %1 ORDER BY id LIMIT 1) "
+                                  "AND folderid >= 1 ORDER BY folderid")
+                       .arg(lastPlayListRows()));
         while (q.next())
             candidates << int(q.integer(0));
     }

@@ -273,6 +273,31 @@ bool saveLastPlayListAndRow(LocalDatabase* db, const QList<PlayListItem*>& items
 // was stored with the rows the table holds now (rows written without it, or
 // a database written before identities were stored).
 LastPlayListIdentity readLastPlayListIdentity(LocalDatabase* db);
+// The row alone, with which list it is, when the stored list is `items`
+// already (the list was stored in steps before, and has not changed since):
+// both are stored together, or (false, logged) neither.
+bool saveLastPlayRow(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
+                     const LastPlayListIdentity& identity = LastPlayListIdentity());
+// saveLastPlayListAndRow (with the identity) in steps, for a thread other than the GUI thread:
+// the songs that differ from the stored list are written `batchRows` to a
+// transaction beside it, then one short transaction makes them the list
+// together with its row, and the rows of the list before go afterwards, again
+// a batch at a time. Writers of other tables wait for one batch at most, and
+// cut off at any point the store holds the list before with its row or this
+// one with its row. When `superseded` is set (a newer list is to be stored)
+// it ends before the list changes, answering false. True when the list and
+// its row are stored; a store that refuses is logged as a warning.
+bool saveLastPlayListInSteps(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
+                             const LastPlayListIdentity& identity, int batchRows,
+                             const std::atomic<bool>* superseded = nullptr);
+// For tests: called on the writing thread before each transaction of
+// saveLastPlayListInSteps (an empty function: nothing).
+enum class LastPlayListStep {
+    Cleanup, // rows outside the list go (before a write: what a cut-off write left)
+    Batch,   // a batch of new rows, outside the list yet
+    Switch,  // the new rows and the row become the list
+};
+void setLastPlayListStepHook(std::function<void(LastPlayListStep)> hook);
 // Where row `row` of `items` is stored by saveLastPlayList (the rows it
 // leaves out are not counted): the current row is saved in these terms.
 int lastPlayListRow(const QList<PlayListItem*>& items, int row);

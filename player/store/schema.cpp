@@ -27,7 +27,7 @@ namespace
 {
 
 // The highest step of the schema.
-const int kSchemaVersion = 3;
+const int kSchemaVersion = 4;
 
 QStringList readStatements(int step)
 {

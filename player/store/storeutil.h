@@ -25,6 +25,10 @@ bool rowExists(const LocalDatabase* db, const QString& sql, const QVariantList& 
 QVariant selectValue(const LocalDatabase* db, const QString& sql, const QVariantList& values = QVariantList(),
                      bool* found = nullptr);
 
+// The condition that keeps the rows of lastplay_music_list that make the last
+// play list (a write in steps, or one cut off, leaves others beside them).
+QString lastPlayListRows();
+
 // A write transaction: song lock, BEGIN IMMEDIATE; rolled back when it goes
 // out of scope without commit().
 class Transaction

@@ -40,6 +40,7 @@ void PaintedListManager::adopt(PaintedListModel* model)
 {
     m_models.append(model);
     connect(model, &QObject::destroyed, this, [this, model]() { m_models.removeAll(model); });
+    adopted(model);
 }
 
 QString PaintedListManager::freeName(QString name) const

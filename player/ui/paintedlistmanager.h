@@ -85,6 +85,8 @@ protected:
     // Appends a model made for this manager; a model deleted by anyone leaves
     // the list at once.
     void adopt(PaintedListModel* model);
+    // A model joined the list (after adopt).
+    virtual void adopted(PaintedListModel* model) { Q_UNUSED(model) }
     // An empty name becomes "Playlist"; a taken one gets " (1)", " (2)", …
     QString freeName(QString name) const;
     // Appends a new model of a free name with the play order of the others.

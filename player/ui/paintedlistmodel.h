@@ -38,6 +38,11 @@ public:
     int markedRow() const;
     // The last value given to prepareForRepeatablePlaying.
     bool isRepeatable() const { return m_repeatable; }
+    // Changes whenever rows join the list, leave it or move: what the rows
+    // are, in which order (marks and the current row aside). The pages of
+    // the read that makes a list do not change it (they are the rows it was
+    // made of, see PlayListModel::addPage).
+    quint64 rowsVersion() const { return m_rowsVersion; }
 
     virtual int count() const = 0;
     virtual bool isSelected(int row) const = 0;
@@ -109,6 +114,8 @@ protected:
     }
 
     QString m_name;
+    quint64 m_rowsVersion = 0;
+    bool m_pageJoining = false; // rows of the read that made the list join: the version stays
     int m_currentIndex = 0;
     // Rows taken out while current leave no row current (the play lists: the
     // song goes on playing, and no other row is marked as the one that
@@ -436,6 +443,8 @@ protected:
         if (items.isEmpty())
             return;
         at = qBound(0, at, m_items.size());
+        if (!m_pageJoining)
+            ++m_rowsVersion;
         if (m_items.isEmpty() && firstBecomesCurrent && !m_currentLeft)
             m_currentItem = items.first();
         beginInsertRows(QModelIndex(), at, at + items.size() - 1);
@@ -486,6 +495,7 @@ protected:
             for (const QModelIndex& index : before)
                 held << m_items.value(index.row());
             m_items = order;
+            ++m_rowsVersion;
             QModelIndexList after;
             for (Item* it : qAsConst(held)) {
                 const int row = m_items.indexOf(it);
@@ -540,6 +550,7 @@ private:
     Item* takeOut(int row)
     {
         beginRemoveRows(QModelIndex(), row, row);
+        ++m_rowsVersion;
         Item* it = m_items.takeAt(row);
         if (row < m_pageEnd)
             --m_pageEnd;
@@ -610,6 +621,7 @@ private:
     void takeAll()
     {
         beginResetModel();
+        ++m_rowsVersion;
         const QList<Item*> rows = m_items;
         m_items.clear();
         m_pageEnd = 0;

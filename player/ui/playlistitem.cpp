@@ -502,6 +502,15 @@ PlayListItem::PlayListItem(const PlayListItem& other)
     m_block = copyOf(other.m_block);
 }
 
+void PlayListItem::copyMapOf(const PlayListItem& other)
+{
+    if (this == &other)
+        return;
+    Block* block = copyOf(other.m_block);
+    std::free(m_block);
+    m_block = block;
+}
+
 PlayListItem& PlayListItem::operator=(const PlayListItem& other)
 {
     if (this == &other)

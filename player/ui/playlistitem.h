@@ -105,6 +105,10 @@ public:
     void clear();
     // The whole map as a QMap.
     QMap<int, QString> metaData() const;
+    // Takes the map of `other` in place of its own, and nothing else (no
+    // title, file information or marks): what the store writes of a row, at
+    // the cost of one copy of one block.
+    void copyMapOf(const PlayListItem& other);
     bool operator==(const PlayListItem& other) const;
     bool operator!=(const PlayListItem& other) const { return !(*this == other); }
 

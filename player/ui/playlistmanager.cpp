@@ -4,6 +4,7 @@
 #include "entity_setting.h"
 #include "entity_user.h"
 #include "globals.h"
+#include "lastplaylistwriter.h"
 #include "localdatabase.h"
 #include "playlistitem.h"
 #include "plumouisettings.h"
@@ -33,6 +34,9 @@ PlayListManager::PlayListManager(QObject* parent) : PaintedListManagerOf(parent)
     const int mode = playMode();
     m_repeatable = (mode == 1);
     m_shuffle = (mode == 2);
+    m_lastPlayListWriter = new LastPlayListWriter(this);
+    connect(this, &PaintedListManager::playListsChanged, m_lastPlayListWriter,
+            &LastPlayListWriter::listsChanged);
     makeAutosaveTimer();
     connect(m_timer, &QTimer::timeout, this, &PlayListManager::writePlayLists);
     connect(PlumoUiSettings::instance(), &PlumoUiSettings::titleFormatChanged, this, [this]() {
@@ -53,6 +57,12 @@ PlayListManager::~PlayListManager()
         model->setPagedRead(nullptr); // the readers stop after their page
     for (QFuture<void>& read : m_pagedReads)
         read.waitForFinished();
+}
+
+void PlayListManager::adopted(PaintedListModel* model)
+{
+    // A change of the list that plays, or of its rows, is stored before the exit.
+    connect(model, &PaintedListModel::listChanged, m_lastPlayListWriter, &LastPlayListWriter::listsChanged);
 }
 
 bool PlayListManager::marksCurrentRowOf(const PaintedListModel* model) const
@@ -466,6 +476,7 @@ bool PlayListManager::readLastPlayListAsCurrent()
     PlayListModel* shown = selectedPlayList();
     if (shown && shown == m_lastPlayListOnShow) {
         m_current = shown;
+        m_lastPlayListWriter->heldAsStored(shown);
         setRepeatableList(m_repeatable);
         setShuffle(m_shuffle);
         emit playListsChanged();
@@ -494,6 +505,8 @@ bool PlayListManager::readLastPlayListAsCurrent()
         position);
     if (known && last.row < 0)
         model->clearCurrent(); // no row was current at the exit
+    // It is the stored list, read in pages from now on.
+    m_lastPlayListWriter->heldAsStored(model);
     // The song that plays is none of the rows of the list on show.
     if (shown && shown != model)
         shown->clearCurrent();
@@ -575,6 +588,15 @@ void PlayListManager::readRestInPages(PlayListModel* model, PageReader read, qin
                 Qt::QueuedConnection);
         }
     });
+}
+
+bool PlayListManager::isPagedReadRunning() const
+{
+    for (const QFuture<void>& read : m_pagedReads) {
+        if (!read.isFinished())
+            return true;
+    }
+    return false;
 }
 
 void PlayListManager::finishPagedReads()

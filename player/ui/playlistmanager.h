@@ -13,6 +13,7 @@
 
 class PlayListItem;
 class Entity_Music;
+class LastPlayListWriter;
 
 // The one owner of the play list models: the current one plays, the selected
 // one is shown and edited. The play order follows the play mode of the
@@ -70,6 +71,12 @@ public:
     // Waits until the lists read in pages are whole (the exit saves the
     // current list whole).
     void finishPagedReads();
+    // Whether a list is still read in pages.
+    bool isPagedReadRunning() const;
+
+    // Keeps the stored last play list up to date with the list that plays;
+    // the exit stores the list that plays through it.
+    LastPlayListWriter* lastPlayListWriter() const { return m_lastPlayListWriter; }
 
     // The songs of stored list `listId` left the store (the list was deleted
     // or emptied; a recent play period: the recent plays were cleared, every
@@ -93,6 +100,9 @@ private slots:
 
     // A list id of a recent play period (-1 .. -6).
     static bool isRecentPlayPeriod(int listId);
+
+protected:
+    void adopted(PaintedListModel* model) override;
 
 private:
     int playMode() const;
@@ -130,6 +140,7 @@ private:
     // page: what comes after `after` up to `last`, from row `nextRow` on.
     void readRestInPages(PlayListModel* model, PageReader read, qint64 after, qint64 last, int nextRow);
 
+    LastPlayListWriter* m_lastPlayListWriter = nullptr;
     QList<QFuture<void>> m_pagedReads;
     // The list that plays was emptied: the next list read for show plays in
     // its place while the list that plays is the one on show and empty.

@@ -206,7 +206,11 @@ void PlayListModel::addPage(QList<PlayListItem*> rows, bool last, int firstRow)
     if (m_currentWhenRead >= firstRow && m_currentWhenRead - firstRow < rows.size())
         waited = rows.at(m_currentWhenRead - firstRow);
     const int at = m_pageEnd;
+    // The rows the list was made of, joining: what the rows hold has not
+    // changed (the version stays).
+    m_pageJoining = true;
     insert(at, rows, true, [this](PlayListItem* item) { emit itemAdded(item); });
+    m_pageJoining = false;
     m_pageEnd = at + rows.size();
     if (waited)
         setCurrent(waited); // which ends the wait

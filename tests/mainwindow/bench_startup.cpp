@@ -9,8 +9,10 @@
 // "Shown" is the X server's MapNotify of the program's first top-level window
 // of main-window size. Goals: start time <= 1.6x the bare reference's by the
 // median of the paired ratios; memory <= 1.2x the reference's on the same
-// home page (the page's own cost is the page's, whoever shows it). Memory
-// against the bare reference is printed beside it, without a goal.
+// home page (the page's own cost is the page's, whoever shows it), with 500
+// songs on show (of 10,000 in 20 lists) and with 10,000 songs on show (one
+// list, the last play list after the first start). Memory against the bare
+// reference is printed beside it, without a goal.
 // PLUMO_BENCH_SMAPS=<folder> keeps each program's /proc/PID/smaps for a
 // breakdown by mapping.
 //
@@ -19,14 +21,17 @@
 // with 500), resident memory at 10 s (goal: <= 1 KiB more per song; <= 0.6 KiB
 // when the list is also the last play list, restored and playing at start) and the
 // exit after SIGTERM (goal: <= 1 s with 100,000 songs). The first start of each
-// database is not counted; its exit, which writes the last play list whole, is
-// printed on its own with the same goal.
+// database is not counted; the exit of the first start of a fresh database,
+// whose list on show plays and becomes the last play list, is printed on its
+// own (goal: <= 0.5 s idle, <= 1 s at a load of 2; the list stored after it).
 //
 // First exit over another list (with the long lists, or alone with
-// --first-exit-only): the list on show of 100,000 songs current, the last play
-// list holding another list of 100,000 songs from the exit before; the first
-// exit replaces it and backs up the database of both lists (goal: every run
-// <= 1 s; at most 5 runs, each from a copy of the same database).
+// --first-exit-only): the last play list holds a list of 100,000 songs from the
+// exit before, and a double click plays the first row of the list on show,
+// another list of 100,000 songs; the exit stores it and backs up the database
+// of both lists (goal: every run <= 0.5 s idle, <= 1 s at a load of 2, and the
+// list played is the stored one after it; at most 5 runs, each from a copy of
+// the same database).
 //
 // Exit write: in this process, the last play list of 100,000 songs written by
 // saveLastPlayList over a stored list of other songs (the first exit after a
@@ -51,8 +56,12 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace
 {
@@ -68,8 +77,15 @@ struct Sample {
     int smallMaps = 0;  // windows mapped before the main window
 };
 
+// What the user does in the program: `act` runs `atMs` after the start,
+// once the window is shown.
+struct Action {
+    int atMs = -1;
+    std::function<void()> act;
+};
+
 Sample measure(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
-               int rssAtMs = 10000, const QStringList& arguments = QStringList())
+               int rssAtMs = 10000, const QStringList& arguments = QStringList(), const Action& action = {})
 {
     Sample s;
     QProcess p;
@@ -84,8 +100,14 @@ Sample measure(const QString& program, const QProcessEnvironment& env, MapWatche
         return s;
     if (watcher.waitForMap(60000, &s.smallMaps))
         s.shownMs = clock.elapsed();
-    while (clock.elapsed() < rssAtMs && p.state() == QProcess::Running)
+    bool acted = !action.act || s.shownMs < 0;
+    while (clock.elapsed() < rssAtMs && p.state() == QProcess::Running) {
+        if (!acted && clock.elapsed() >= action.atMs) {
+            action.act();
+            acted = true;
+        }
         QThread::msleep(50);
+    }
     s.rssKiB = residentKiB(p.processId());
     const QString smapsDir = qEnvironmentVariable("PLUMO_BENCH_SMAPS");
     if (!smapsDir.isEmpty()) {
@@ -187,6 +209,61 @@ bool makeDatabase(const QString& publicDir, int lists, int perList, int savedRow
     return true;
 }
 
+// The last play list stored in the database file: how many songs, the first
+// and the last one's names (the rows of the list, when a write in steps left
+// others beside them).
+struct StoredList {
+    int songs = 0;
+    QString first;
+    QString last;
+};
+StoredList storedLastPlayList(const QString& file)
+{
+    StoredList list;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            const QString rows = QStringLiteral(
+                "(NOT EXISTS (SELECT 1 FROM lastplay_list_bounds) "
+                "OR id <= (SELECT kept_to FROM lastplay_list_bounds) "
+                "OR id BETWEEN (SELECT new_from FROM lastplay_list_bounds) AND (SELECT new_to FROM "
+                "lastplay_list_bounds))");
+            QSqlQuery bounds(db);
+            const bool hasBounds = bounds.exec(QStringLiteral("SELECT count(*) FROM lastplay_list_bounds"));
+            bounds.finish();
+            const QString where = hasBounds ? QStringLiteral(" WHERE ") + rows : QString();
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT count(*), (SELECT name FROM lastplay_music_list%1 ORDER BY id "
+                                      "LIMIT 1), (SELECT name FROM lastplay_music_list%1 ORDER BY id DESC "
+                                      "LIMIT 1) FROM lastplay_music_list%1")
+                           .arg(where)) &&
+                q.next()) {
+                list.songs = q.value(0).toInt();
+                list.first = q.value(1).toString();
+                list.last = q.value(2).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return list;
+}
+
+// Whether the stored last play list is songs 0 .. count - 1 of list `list`.
+bool holdsList(const StoredList& stored, int list, int count)
+{
+    return stored.songs == count && stored.first == QStringLiteral("Song 0 of list %1").arg(list) &&
+           stored.last == QStringLiteral("Song %1 of list %2").arg(count - 1).arg(list);
+}
+
+// Where the first row of the list on show is, in the main window (1000 x 660):
+// a double click there plays it.
+const int kFirstRowX = 184;
+const int kFirstRowY = 316;
+// When the user plays it, after the start.
+const int kPlayAtMs = 3000;
+
 // A start without the memory reading: up to the window and 2 s more.
 void measureStart(const QString& program, const QProcessEnvironment& env, MapWatcher& watcher,
                   const QStringList& arguments = QStringList())
@@ -226,7 +303,7 @@ double ratio(double a, double b)
 
 // Start time and memory of Plumo beside the reference; true when both goals are met.
 void benchStart(int runs, const QString& plumo, const QString& reference, const QString& homePage,
-                const QProcessEnvironment& env, MapWatcher& watcher)
+                const QProcessEnvironment& env, const QProcessEnvironment& envLongShown, MapWatcher& watcher)
 {
     // Beside the goal's reference, the same program showing the page Plumo's
     // portal shows: what the page itself costs, printed for the reader.
@@ -239,22 +316,26 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
     measureStart(reference, env, watcher, onHomePage);
     measureStart(reference, env, watcher);
     measureStart(plumo, env, watcher);
+    measureStart(plumo, envLongShown, watcher);
 
-    QList<qint64> plumoMs, plumoKiB, refMs, refKiB, pageKiB;
-    QList<double> timeRatios, memoryRatios, pageRatios;
+    QList<qint64> plumoMs, plumoKiB, refMs, refKiB, pageKiB, longShownKiB;
+    QList<double> timeRatios, memoryRatios, pageRatios, longShownRatios;
     for (int i = 0; i < runs; ++i) {
         // The pair the goals compare run one after the other.
         const Sample r = measure(reference, env, watcher);
         const Sample p = measure(plumo, env, watcher);
         const Sample w = measure(reference, env, watcher, 10000, onHomePage);
+        const Sample l = measure(plumo, envLongShown, watcher);
         out << QStringLiteral(
-                   "  run %1: reference %2 ms %3 KiB, reference on the home page %4 KiB, Plumo %5 ms %6 KiB")
+                   "  run %1: reference %2 ms %3 KiB, reference on the home page %4 KiB, Plumo %5 ms "
+                   "%6 KiB, Plumo with 10,000 songs on show %7 KiB")
                    .arg(i + 1)
                    .arg(r.shownMs)
                    .arg(r.rssKiB)
                    .arg(w.rssKiB)
                    .arg(p.shownMs)
-                   .arg(p.rssKiB);
+                   .arg(p.rssKiB)
+                   .arg(l.rssKiB);
         if (r.smallMaps + p.smallMaps > 0)
             out << QStringLiteral(" (small windows mapped first: reference %1, Plumo %2)")
                        .arg(r.smallMaps)
@@ -273,10 +354,14 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
             timeRatios << ratio(p.shownMs, r.shownMs);
         if (r.rssKiB > 0 && p.rssKiB >= 0)
             memoryRatios << ratio(p.rssKiB, r.rssKiB);
+        if (l.rssKiB >= 0)
+            longShownKiB << l.rssKiB;
         if (w.rssKiB > 0) {
             pageKiB << w.rssKiB;
             if (p.rssKiB >= 0)
                 pageRatios << ratio(p.rssKiB, w.rssKiB);
+            if (l.rssKiB >= 0)
+                longShownRatios << ratio(l.rssKiB, w.rssKiB);
         }
     }
 
@@ -292,6 +377,7 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
     line("reference, resident memory at 10 s", refKiB, "KiB");
     line("reference on the home page, resident memory at 10 s", pageKiB, "KiB");
     line("Plumo,     resident memory at 10 s", plumoKiB, "KiB");
+    line("Plumo with 10,000 songs on show, resident memory at 10 s", longShownKiB, "KiB");
     const double time = medianOf(timeRatios);
     const double memory = medianOf(memoryRatios);
     out << QStringLiteral("start time, median of the paired ratios: %1 (min %2, goal <= 1.6): %3\n")
@@ -304,6 +390,13 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
                .arg(onPage, 0, 'f', 2)
                .arg(minOf(pageRatios), 0, 'f', 2)
                .arg(QLatin1String(verdict(!pageRatios.isEmpty() && onPage <= 1.2)));
+    const double longShown = medianOf(longShownRatios);
+    out << QStringLiteral("memory at 10 s with 10,000 songs on show (one list, also the last play list) "
+                          "against the reference showing the same home page, median of the ratios: %1 (min "
+                          "%2, goal <= 1.2): %3\n")
+               .arg(longShown, 0, 'f', 3)
+               .arg(minOf(longShownRatios), 0, 'f', 3)
+               .arg(QLatin1String(verdict(!longShownRatios.isEmpty() && longShown <= 1.2)));
     out << QStringLiteral(
                "  for the reader: Plumo against the bare reference on about:blank %1 (min %2), the "
                "reference on the home page against the bare one %3 (no goal)\n")
@@ -316,16 +409,24 @@ void benchStart(int runs, const QString& plumo, const QString& reference, const 
 struct LongListFigures {
     QList<qint64> shownMs, rssKiB, exitMs;
     qint64 firstExitMs = -1;
+    bool firstExitStored = false; // the list on show is the stored last play list after it
+    QByteArray firstExitLoad;
 };
 
 LongListFigures measureLongList(int runs, const QString& plumo, const QProcessEnvironment& env,
-                                MapWatcher& watcher, int songs)
+                                MapWatcher& watcher, int songs, const QString& publicDir)
 {
     LongListFigures f;
+    f.firstExitLoad = loadAverage().split(' ').value(0);
     f.firstExitMs = measure(plumo, env, watcher).exitMs;
-    out << QStringLiteral("  %1 songs: first start's exit (the last play list written whole) %2 ms\n")
+    const StoredList stored = storedLastPlayList(publicDir + QStringLiteral("/plumo/my.db.sqlite"));
+    f.firstExitStored = holdsList(stored, 1, songs);
+    out << QStringLiteral("  %1 songs: first start's exit %2 ms (load %3; stored after it: %4 songs%5)\n")
                .arg(songs)
-               .arg(f.firstExitMs);
+               .arg(f.firstExitMs)
+               .arg(QString::fromLatin1(f.firstExitLoad))
+               .arg(stored.songs)
+               .arg(f.firstExitStored ? QString() : QStringLiteral(", NOT the list on show"));
     for (int i = 0; i < runs; ++i) {
         const Sample s = measure(plumo, env, watcher);
         out << QStringLiteral("  %1 songs, run %2: window %3 ms, %4 KiB at 10 s, exit %5 ms\n")
@@ -366,8 +467,9 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
         }
         if (songs < 0)
             out << "  the same list with its last row current, playing at start:\n";
-        figures[songs] = measureLongList(
-            runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, count);
+        figures[songs] =
+            measureLongList(runs, plumo, programEnvironment(root, runtime, display, site, publicDir), watcher,
+                            count, publicDir);
     }
     const LongListFigures& a = figures[shortList];
     const LongListFigures& b = figures[longList];
@@ -422,19 +524,25 @@ void benchLongList(int runs, const QString& plumo, const QString& root, const QS
                .arg(medianOf(a.exitMs))
                .arg(b.firstExitMs)
                .arg(QLatin1String(verdict(exitMs >= 0 && exitMs <= 1000)));
-    out << QStringLiteral(
-               "first exit after the playing list changed, %1 songs: %2 ms (goal <= 1000 ms): %3\n")
+    out << QStringLiteral("first exit of a fresh database of %1 songs, the list on show stored as the last "
+                          "play list: %2 ms at a load of %3 (goal <= 500 ms idle, <= 1000 ms at a load of 2; "
+                          "the list %4 after it): %5\n")
                .arg(longList)
                .arg(b.firstExitMs)
-               .arg(QLatin1String(verdict(b.firstExitMs >= 0 && b.firstExitMs <= 1000)));
+               .arg(QString::fromLatin1(b.firstExitLoad))
+               .arg(b.firstExitStored ? QStringLiteral("stored") : QStringLiteral("NOT stored"))
+               .arg(QLatin1String(verdict(b.firstExitStored && b.firstExitMs >= 0 && b.firstExitMs <= 500)));
     out.flush();
 }
 
 // The first exit after the user turned from one long list to another: the
-// list on show (100,000 songs) is current, and the last play list holds
-// another list of 100,000 songs stored by the exit before; the exit replaces
-// it whole and backs the database up. Each run starts from a copy of the same
-// database, backed up as the exit before left it.
+// last play list holds a list of 100,000 songs stored by the exit before (the
+// list that plays at the start), and the list on show is another one of
+// 100,000 songs. A double click on its first row plays it; 7 s later the
+// program gets SIGTERM, and its exit stores the list that plays and backs the
+// database up. After the exit the stored last play list must be the list on
+// show, whole, else the case was not reached. Each run starts from a copy of
+// the same database, backed up as the exit before left it.
 void benchFirstExitOverAnotherList(int runs, const QString& plumo, const QString& root,
                                    const QString& runtime, const QString& display, const StandInSite& site,
                                    MapWatcher& watcher)
@@ -464,13 +572,16 @@ void benchFirstExitOverAnotherList(int runs, const QString& plumo, const QString
     }
     const QString file = made + QStringLiteral("/plumo/my.db.sqlite");
     out << QStringLiteral("first exit over another stored list: %1 runs, two lists of %2 songs, the "
-                          "database %3 MB\n")
+                          "database %3 MB; the first row of the list on show played %4 ms after the start, "
+                          "SIGTERM at 10 s\n")
                .arg(runs)
                .arg(songs)
-               .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1);
+               .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1)
+               .arg(kPlayAtMs);
     out.flush();
     QList<qint64> exitMs;
     int over = 0;
+    int reached = 0;
     for (int run = 1; run <= runs; ++run) {
         const QString publicDir = root + QStringLiteral("/public-turned-%1").arg(run);
         QDir().mkpath(publicDir + QStringLiteral("/plumo"));
@@ -481,27 +592,49 @@ void benchFirstExitOverAnotherList(int runs, const QString& plumo, const QString
         // The backup as the exit before left it: it names the file as it is.
         qputenv("PUBLIC", publicDir.toLocal8Bit());
         backupDatabase();
-        const Sample s = measure(plumo, programEnvironment(root, runtime, display, site, publicDir), watcher);
-        out << QStringLiteral("  run %1: window %2 ms, exit %3 ms\n").arg(run).arg(s.shownMs).arg(s.exitMs);
+        const QByteArray load = loadAverage();
+        const Sample s =
+            measure(plumo, programEnvironment(root, runtime, display, site, publicDir), watcher, 10000, {},
+                    {kPlayAtMs, [&watcher] { watcher.doubleClick(kFirstRowX, kFirstRowY); }});
+        const StoredList stored = storedLastPlayList(publicDir + QStringLiteral("/plumo/my.db.sqlite"));
+        const bool played = holdsList(stored, 1, songs);
+        out << QStringLiteral("  run %1: window %2 ms, exit %3 ms, load %4; stored after the exit: %5 songs, "
+                              "\"%6\" .. \"%7\"%8\n")
+                   .arg(run)
+                   .arg(s.shownMs)
+                   .arg(s.exitMs)
+                   .arg(QString::fromLatin1(load.split(' ').value(0)))
+                   .arg(stored.songs)
+                   .arg(stored.first, stored.last)
+                   .arg(played ? QString()
+                               : QStringLiteral(" (NOT the list played: the case was not reached)"));
         out.flush();
+        if (!played) {
+            QDir(publicDir).removeRecursively();
+            continue;
+        }
+        ++reached;
         if (s.exitMs >= 0)
             exitMs << s.exitMs;
-        if (s.exitMs < 0 || s.exitMs > 1000)
+        if (s.exitMs < 0 || s.exitMs > 500)
             ++over;
         QDir(publicDir).removeRecursively();
     }
     std::sort(exitMs.begin(), exitMs.end());
     const qint64 median = medianOf(exitMs);
     const qint64 worst = exitMs.isEmpty() ? -1 : exitMs.last();
-    out << QStringLiteral("first exit after SIGTERM over another stored list of %1 songs, the last play list "
-                          "replaced whole and the backup included: median %2 ms, worst %3 ms, %4 of %5 runs "
-                          "over 1000 ms (goal: every run <= 1000 ms): %6\n")
+    out << QStringLiteral(
+               "first exit after SIGTERM over another stored list of %1 songs, a row of the list on "
+               "show played first, the list stored and the backup included: median %2 ms, worst %3 "
+               "ms, %4 of %5 runs over 500 ms, %6 of %5 runs reached the case (goal: every run "
+               "<= 500 ms idle, <= 1000 ms at a load of 2): %7\n")
                .arg(songs)
                .arg(median)
                .arg(worst)
                .arg(over)
                .arg(runs)
-               .arg(QLatin1String(verdict(exitMs.size() == runs && over == 0)));
+               .arg(reached)
+               .arg(QLatin1String(verdict(reached == runs && exitMs.size() == runs && over == 0)));
     out.flush();
 }
 
@@ -624,10 +757,16 @@ int main(int argc, char* argv[])
             out << "bench_startup: cannot make the database\n";
             return 1;
         }
+        const QString longShownDir = root + QStringLiteral("/public-10k-on-show");
+        if (!makeDatabase(longShownDir, 1, 10000)) {
+            out << "bench_startup: cannot make the database of 10,000 songs on show\n";
+            return 1;
+        }
         const QString homePage =
             QStringLiteral("http://%1:%2/txt/index.htm").arg(site.host()).arg(site.port());
         benchStart(runs, plumo, reference, homePage,
-                   programEnvironment(root, runtime.path(), xvfb.display, site, publicDir), watcher);
+                   programEnvironment(root, runtime.path(), xvfb.display, site, publicDir),
+                   programEnvironment(root, runtime.path(), xvfb.display, site, longShownDir), watcher);
     }
     if (doLong)
         benchLongList(runs, plumo, root, runtime.path(), xvfb.display, site, watcher);

@@ -17,6 +17,7 @@
 #include "foldersmodel.h"
 #include "globals.h"
 #include "httptask.h"
+#include "lastplaylistwriter.h"
 #include "localdatabase.h"
 #include "m_download_widget3.h"
 #include "m_music_widget3.h"
@@ -44,6 +45,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -237,6 +239,43 @@ void keepStoreWarnings(QtMsgType type, const QMessageLogContext& context, const 
         g_previousHandler(type, context, message);
 }
 
+// A local list `listName` of `count` songs "<listName> 0", "<listName> 1", …
+// (no files: nothing of it plays); answers its id.
+int makeLongList(const QString& listName, int count)
+{
+    Entity_Folder folder;
+    folder.folder_name = listName;
+    const int id = insertFolder(database, &folder);
+    if (id <= 1)
+        return 0;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < count; ++i) {
+        const QString key = newLocalMusicKey();
+        auto* item = new PlayListItem;
+        item->insert(PlayListItem::Name, QStringLiteral("%1 %2").arg(listName).arg(i));
+        item->insert(PlayListItem::MusicKey, key);
+        item->insert(PlayListItem::MusicId, key);
+        item->insert(PlayListItem::UploadUrl, QStringLiteral("/music/%1-%2.mp3").arg(id).arg(i));
+        item->insert(PlayListItem::PlayTime, QStringLiteral("04:00"));
+        item->insert(PlayListItem::MusicType, QStringLiteral("1"));
+        rows << item;
+    }
+    const bool stored = addMusicListToFolder(database, rows, id);
+    qDeleteAll(rows);
+    return stored ? id : 0;
+}
+
+// The names of the stored last play list, in order.
+QStringList storedLastPlayList()
+{
+    QStringList names;
+    const QList<PlayListItem*> rows = readLastPlayList(database);
+    for (const PlayListItem* row : rows)
+        names << row->value(PlayListItem::Name);
+    qDeleteAll(rows);
+    return names;
+}
+
 QString handedOverSong(int id, const QString& name)
 {
     return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"/mp3/%1.mp3\",\"d\":\"03%3A10\"}")
@@ -276,6 +315,8 @@ private slots:
     void aRecentPlayPeriodIsTakenUpAsItPlayed();
     void aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore_data();
     void aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefore();
+    void theListThatPlaysIsStoredBeforeTheExit_data();
+    void theListThatPlaysIsStoredBeforeTheExit();
 
 private:
     // Plays row `row` of local list `listId` (shown first) and answers the
@@ -1301,6 +1342,139 @@ void TestMainWindowStartup::aDatabaseThatNamesNoListTakesUpItsLastPlayListAsBefo
     QCOMPARE(playing->currentItem()->url(), song);
     QCOMPARE(playing == manager->selectedPlayList(), !anotherListOnShow);
     QCOMPARE(playClicked(window), song);
+}
+
+void TestMainWindowStartup::theListThatPlaysIsStoredBeforeTheExit_data()
+{
+    QTest::addColumn<QString>("when"); // what happens once the list on show plays
+    QTest::newRow("stored while it plays: the exit writes its row alone") << "rested";
+    QTest::newRow("the exit while the write waits for the list to rest") << "waiting";
+    QTest::newRow("the exit while the write runs") << "running";
+    QTest::newRow("another list plays while the write runs") << "another list";
+    QTest::newRow("rows of the list go while the write runs") << "rows removed";
+    QTest::newRow("the list still read in pages when it plays") << "paged";
+}
+
+// The last exit played one long list; now a row of another, the list on show,
+// plays. The list that plays is stored while it plays, off the GUI thread;
+// whatever the exit interrupts or a later change supersedes, the exit leaves
+// the list that plays stored, whole, with its row.
+void TestMainWindowStartup::theListThatPlaysIsStoredBeforeTheExit()
+{
+    QFETCH(QString, when);
+    setUpPlayer(m_site);
+    static int made = 0;
+    ++made;
+    const int batch = LastPlayListWriter::kBatchRows;
+    const int before = makeLongList(QStringLiteral("Played before %1").arg(made), batch + 10);
+    const int shown = makeLongList(QStringLiteral("Shown %1").arg(made), 3 * batch + 500);
+    const int third = makeLongList(QStringLiteral("Third %1").arg(made), 20);
+    QVERIFY(before > 1 && shown > 1 && third > 1);
+    // The last exit played the first list, its row 7; it is on show at the start.
+    QList<PlayListItem*> rows = readFolderMusicItems(database, before);
+    QVERIFY(saveLastPlayListAndRow(database, rows, 7));
+    qDeleteAll(rows);
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab"), QStringLiteral("0")));
+    QVERIFY(updateSettingText(database, QStringLiteral("lasttab_id"), QString::number(before)));
+    readSettings(database);
+    currentLeftTab = 0;
+    currentLocalListId = before;
+
+    // A write blocked at its first batch until released.
+    std::atomic<bool> blocked{false};
+    QSemaphore release;
+    const bool block = when == QLatin1String("running") || when == QLatin1String("another list") ||
+                       when == QLatin1String("rows removed");
+    if (block) {
+        setLastPlayListStepHook([&](LastPlayListStep step) {
+            if (step != LastPlayListStep::Batch || blocked.exchange(true))
+                return;
+            release.tryAcquire(1, 60000);
+        });
+    }
+    struct HookGuard {
+        ~HookGuard() { setLastPlayListStepHook({}); }
+    } hookGuard;
+
+    MainWidget* window = new MainWidget(nullptr);
+    WindowGuard guard{window};
+    PlayListManager* manager = PlayListManager::instance();
+    LastPlayListWriter* writer = manager->lastPlayListWriter();
+    PlayListModel* stored = manager->currentPlayList();
+    QVERIFY(stored);
+    manager->finishPagedReads();
+    // The start took up the stored list: nothing is to be written.
+    QVERIFY(writer->holdsListThatPlays());
+    QVERIFY(!writer->isWaiting());
+
+    // A row of the list on show plays.
+    currentLocalListId = shown;
+    manager->readPlayLists();
+    PlayListModel* list = manager->selectedPlayList();
+    QVERIFY(list && list != stored);
+    if (when == QLatin1String("paged"))
+        QVERIFY(list->isPagedReadRunning());
+    else
+        manager->finishPagedReads();
+    QVERIFY(list->setCurrent(3));
+    manager->activatePlayList(list);
+    QCOMPARE(manager->currentPlayList(), list);
+    QVERIFY(!writer->holdsListThatPlays());
+
+    if (when == QLatin1String("rested") || when == QLatin1String("paged")) {
+        // Stored while it plays, whole (every page of it).
+        QTRY_VERIFY_WITH_TIMEOUT(writer->holdsListThatPlays() && !writer->isWriting(), 30000);
+        QCOMPARE(list->count(), 3 * batch + 500);
+        QCOMPARE(storedLastPlayList(), namesOf(list));
+        QCOMPARE(valuesIn(databaseFilePath(), QStringLiteral("SELECT lasttab_musicid FROM setting")),
+                 QStringList{QStringLiteral("3")});
+    } else if (when == QLatin1String("waiting")) {
+        QVERIFY(writer->isWaiting());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(blocked.load(), 30000);
+        QVERIFY(writer->isWriting());
+        if (when == QLatin1String("another list")) {
+            // The third list plays from its row 2: it is the one to be stored.
+            currentLocalListId = third;
+            manager->readPlayLists();
+            list = manager->selectedPlayList();
+            QVERIFY(list->setCurrent(2));
+            manager->activatePlayList(list);
+        } else if (when == QLatin1String("rows removed")) {
+            list->removeAt(0);
+            list->removeAt(list->count() - 1);
+            QVERIFY(list->setCurrent(4));
+        }
+        release.release();
+        if (when != QLatin1String("running")) {
+            // The write gives way, and the newest list is stored after it.
+            QTRY_VERIFY_WITH_TIMEOUT(writer->holdsListThatPlays() && !writer->isWriting(), 30000);
+            QCOMPARE(storedLastPlayList(), namesOf(list));
+        }
+    }
+    const QStringList playing = namesOf(list);
+    const QList<QString> idsBefore = valuesIn(
+        databaseFilePath(), QStringLiteral("SELECT MIN(id) || '-' || MAX(id) FROM lastplay_music_list"));
+    // The song of another row plays by now.
+    QVERIFY(list->setCurrent(list->currentIndex() + 1));
+    const int row = list->currentIndex();
+    const bool heldBeforeExit = writer->holdsListThatPlays();
+    window->clickExitApp();
+    settleQuitRequest();
+    delete window;
+    window = nullptr;
+
+    // The list that played at the exit is stored, whole, with its row.
+    QCOMPARE(storedLastPlayList(), playing);
+    readSettings(database);
+    QCOMPARE(currentSetting->lasttab_musicid, row);
+    QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_list_bounds")), 0);
+    QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_music_list")), playing.size());
+    // A list stored before the exit is not written again: the exit wrote its row alone.
+    if (heldBeforeExit)
+        QCOMPARE(valuesIn(databaseFilePath(),
+                          QStringLiteral("SELECT MIN(id) || '-' || MAX(id) FROM lastplay_music_list")),
+                 idsBefore);
 }
 
 namespace

@@ -506,7 +506,8 @@ void TestStoreDatabase::newDatabase()
                              "radio_skip_music",
                              "eq_info",
                              "key_set",
-                             "lastplay_list"};
+                             "lastplay_list",
+                             "lastplay_list_bounds"};
     for (const QString& t : tables)
         QVERIFY2(
             scalar(
@@ -515,7 +516,7 @@ void TestStoreDatabase::newDatabase()
             qPrintable(t));
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'").toInt(),
-        19);
+        20);
     // The 23 indexes of the first schema step, and the address index of the second.
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%'").toInt(),
@@ -524,7 +525,7 @@ void TestStoreDatabase::newDatabase()
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='local_music_list_upload_url'")
             .toInt(),
         1);
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 4);
     QCOMPARE(
         scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql LIKE 'CREATE UNIQUE%'").toInt(),
         1);
@@ -605,7 +606,7 @@ void TestStoreDatabase::previousSchemaGainsTheLastPlayListIdentity()
         QVERIFY(q.exec("UPDATE setting SET lasttab_musicid = 1"));
     }
     QCOMPARE(createSchema(m_db), true);
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 4);
     QCOMPARE(scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='lastplay_list'").toInt(),
              1);
     QCOMPARE(scalar("SELECT count(*) FROM lastplay_list").toInt(), 0);
@@ -670,7 +671,7 @@ void TestStoreDatabase::failedSchemaStepKeepsNothing()
     QVERIFY(QSqlQuery().exec("DROP TABLE musicdowned_url"));
     QCOMPARE(createSchema(m_db), false);
     QCOMPARE(scalar("SELECT count(*) FROM setting").toInt(), 1);
-    QCOMPARE(scalar("PRAGMA user_version").toInt(), 3);
+    QCOMPARE(scalar("PRAGMA user_version").toInt(), 4);
     QVERIFY(isSoundStore(databaseBackupPath()));
 }
 

@@ -110,14 +110,53 @@ public:
                 free(e);
                 if (!window)
                     continue;
-                if (isMainSized(window))
+                if (isMainSized(window)) {
+                    m_mainWindow = window;
                     return true;
+                }
                 ++*smallMaps;
             }
             pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&p, 1, 20);
         }
         return false;
+    }
+
+    // A double click of the left button at (x, y) of the main window the last
+    // waitForMap saw, sent to the program that made the window as the X
+    // server would send it.
+    void doubleClick(int x, int y)
+    {
+        if (!m_mainWindow)
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            m_c, xcb_translate_coordinates(m_c, m_mainWindow, screen->root, int16_t(x), int16_t(y)), nullptr);
+        const int16_t rootX = at ? at->dst_x : int16_t(x);
+        const int16_t rootY = at ? at->dst_y : int16_t(y);
+        free(at);
+        xcb_timestamp_t time = 1000;
+        for (int click = 0; click < 2; ++click) {
+            for (const uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+                xcb_button_press_event_t e = {};
+                e.response_type = type;
+                e.detail = 1;
+                e.time = time;
+                time += 40;
+                e.root = screen->root;
+                e.event = m_mainWindow;
+                e.child = XCB_NONE;
+                e.root_x = rootX;
+                e.root_y = rootY;
+                e.event_x = int16_t(x);
+                e.event_y = int16_t(y);
+                e.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+                e.same_screen = 1;
+                xcb_send_event(m_c, 0, m_mainWindow, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&e));
+            }
+        }
+        xcb_flush(m_c);
     }
 
 private:
@@ -133,6 +172,7 @@ private:
     }
 
     xcb_connection_t* m_c = nullptr;
+    xcb_window_t m_mainWindow = 0;
     bool m_ok = false;
 };
 
