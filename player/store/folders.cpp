@@ -144,7 +144,7 @@ QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64
     readInParts(db,
                 QStringLiteral("SELECT f.id, %1 FROM folder_music_list f JOIN local_music_list m "
                                "ON m.musickey = f.musickey WHERE f.folderid = ? AND f.id > ? AND f.id <= ? "
-                               "ORDER BY f.id ASC LIMIT ?")
+                               "ORDER BY f.id ASC")
                     .arg(songColumnList(QStringLiteral("m."))),
                 {folderId, afterLink, lastLink > 0 ? lastLink : std::numeric_limits<qint64>::max()}, 1, limit,
                 [&](const RawQuery& q) {

@@ -498,8 +498,7 @@ QList<PlayListItem*> readLastPlayListPage(LocalDatabase* db, qint64 afterId, qin
     // Read in parts that let a writer in (see readFolderMusicPage).
     readInParts(db,
                 QStringLiteral(
-                    "SELECT id, %1 FROM lastplay_music_list WHERE id > ? AND id <= ? AND %2 ORDER BY id ASC "
-                    "LIMIT ?")
+                    "SELECT id, %1 FROM lastplay_music_list WHERE id > ? AND id <= ? AND %2 ORDER BY id ASC")
                     .arg(songColumnList(), lastPlayListRows()),
                 {afterId, lastId > 0 ? lastId : std::numeric_limits<qint64>::max()}, 0, limit,
                 [&](const RawQuery& q) {

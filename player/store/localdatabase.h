@@ -175,10 +175,12 @@ bool deleteFolder(LocalDatabase* db, int id);
 // (readFolderMusicPage); this whole read is kept for the callers and checks
 // that want every song in one list.
 QList<PlayListItem*> readFolderMusicItems(LocalDatabase* db, int folderId);
-// One page of a local list's songs, in list order: at most `limit` songs linked
-// after the link `afterLink` (0: from the first) and not after `lastLink` (the
-// newest link when the first page was read, so that songs linked since come
-// once, through their own hand-over; 0: no bound). Key 2 counts on from
+// One page of a local list's songs, in list order: the songs linked after the
+// link `afterLink` (0: from the first) and not after `lastLink` (the newest
+// link when the first page was read, so that songs linked since come once,
+// through their own hand-over; 0: no bound), `limit` of them and any more the
+// page's last link brings (a key stored twice links two songs: the page ends
+// after both, so the next page, read after its last link, loses neither). Key 2 counts on from
 // `firstNumber`; `*pageEnd` gets the link of the page's last song (unchanged
 // for an empty page). Any thread (with its own connection).
 QList<PlayListItem*> readFolderMusicPage(LocalDatabase* db, int folderId, qint64 afterLink, qint64 lastLink,

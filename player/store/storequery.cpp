@@ -159,9 +159,8 @@ bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList value
     const int kLockedTries = 3;
     int lockedTries = 0;
     int read = 0;
-    values.append(limit);
-    while (read < limit) {
-        values.last() = limit - read;
+    forever
+    {
         bool gaveWay = false;
         int error = 0;
         {
@@ -169,14 +168,21 @@ bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList value
             bool giveWay = false;
             while (q.next()) {
                 const qint64 key = q.integer(0);
-                // A writer waits for this read's lock: the part ends before
-                // the first row of the next key (the rows of one key, a link
-                // that joins two songs, come in the same part), and the
-                // statement with it, which lets the lock go. That row is
-                // read again in the next part.
-                if (giveWay && key != values.at(keyPlace).toLongLong()) {
-                    gaveWay = true;
-                    break;
+                // Several rows may share one key (a link that joins two
+                // songs): the page and each of its parts end only before the
+                // first row of a key, so that every key comes whole, once.
+                if (key != values.at(keyPlace).toLongLong()) {
+                    // The page is full: it ends after the rows of its last key,
+                    // which may take it past `limit`.
+                    if (read >= limit)
+                        return true;
+                    // A writer waits for this read's lock: the part ends, and
+                    // the statement with it, which lets the lock go. This row
+                    // is read again in the next part.
+                    if (giveWay) {
+                        gaveWay = true;
+                        break;
+                    }
                 }
                 row(q);
                 ++read;
@@ -196,7 +202,6 @@ bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList value
         // after it (bounded: a writer never waits for this read).
         StoreConnection::waitForWriters(StoreConnection::BusyTimeoutMs);
     }
-    return true;
 }
 
 // ---- RawWrite --------------------------------------------------------------

@@ -75,16 +75,18 @@ private:
     int m_error = 0;
 };
 
-// Reads up to `limit` rows of a select whose column 0 is a key in ascending
-// order, in parts that each let the read lock go when a writer waits
+// Reads the rows of a select whose column 0 is a key in ascending order (one
+// key may have several rows), up to `limit` rows and on to the last row of the
+// last key begun: a page ends only between keys, so the page after it, read
+// after its last key, misses no row and repeats none. It reads in parts that
+// each let the read lock go when a writer waits
 // (StoreConnection::writerWaiting): the part ends after the rows of its
-// current key (several rows may share one), and the next one starts after
-// that key once the writer is through. A
-// part that SQLite could not read because the file stayed locked is read
-// again from the same key. The select's placeholders are `values`, in which
-// the one at `keyPlace` is replaced by the key to read after, followed by
-// the number of rows still wanted (its LIMIT). `row` gets every row read, in
-// key order, each once. Returns false when the read ended in an error.
+// current key, and the next one starts after that key once the writer is
+// through. A part that SQLite could not read because the file stayed locked is
+// read again from the same key. The select's placeholders are `values`, in
+// which the one at `keyPlace` is replaced by the key to read after; the select
+// names no LIMIT (the read stops it). `row` gets every row read, in key order,
+// each once. Returns false when the read ended in an error.
 bool readInParts(const LocalDatabase* db, const QString& sql, QVariantList values, int keyPlace, int limit,
                  const std::function<void(const RawQuery&)>& row);
 

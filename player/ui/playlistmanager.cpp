@@ -275,7 +275,8 @@ void PlayListManager::readPlayLists()
         model->clearCurrent();
     setRepeatableList(m_repeatable);
     setShuffle(m_shuffle);
-    if (firstPage > 0 && rows.size() == firstPage && pageEnd < lastLink) {
+    // A page may run past its size to end after every song of its last link.
+    if (firstPage > 0 && rows.size() >= firstPage && pageEnd < lastLink) {
         if (position >= rows.size())
             model->setCurrentWhenRead(position);
         readRestInPages(model, readPage, pageEnd, lastLink, rows.size());

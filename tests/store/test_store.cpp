@@ -174,6 +174,8 @@ private slots:
     void aWriteGoesThroughWhileAWorkerReadsAPage_data();
     void aWriteGoesThroughWhileAWorkerReadsAPage();
     void aPageThatGaveWayKeepsEveryRowOfALink();
+    void pagesEndBetweenTheRowsOfALink_data();
+    void pagesEndBetweenTheRowsOfALink();
 
     void recentWindows_data();
     void recentWindows();
@@ -701,6 +703,80 @@ void TestStore::aPageThatGaveWayKeepsEveryRowOfALink()
         QCOMPARE(read.count(name), 1);
         QCOMPARE(read.count(name + QStringLiteral(" twin")), 1);
     }
+}
+
+void TestStore::pagesEndBetweenTheRowsOfALink_data()
+{
+    // The first link of the list reads one stored song, every other link two:
+    // a page of any of these sizes ends between the two songs of a link.
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("pages of 1 row") << 1;
+    QTest::newRow("pages of 2 rows") << 2;
+    QTest::newRow("pages of 3 rows") << 3;
+    QTest::newRow("pages of 8 rows") << 8;
+}
+
+void TestStore::pagesEndBetweenTheRowsOfALink()
+{
+    QFETCH(int, pageSize);
+    const int songs = 20;
+    QList<PlayListItem*> rows;
+    for (int i = 0; i < songs; ++i)
+        rows << songItem(QStringLiteral("/pair/%1.mp3").arg(i),
+                         QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')), QString::number(20000 + i))
+                    .release();
+    Entity_Folder pairList;
+    pairList.folder_name = QStringLiteral("Pairs");
+    const int list = insertFolder(m_db, &pairList);
+    QVERIFY(list > 0);
+    QVERIFY(addMusicListToFolder(m_db, rows, list));
+    const QString single = rows.first()->value(PlayListItem::MusicKey);
+    qDeleteAll(rows);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("CREATE TEMP TABLE pair AS SELECT * FROM local_music_list")));
+    QSqlQuery unpaired;
+    QVERIFY(unpaired.prepare(QStringLiteral("DELETE FROM pair WHERE musickey = ?")));
+    unpaired.addBindValue(single);
+    QVERIFY(unpaired.exec());
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE pair SET id = id + 1000000, name = name || ' twin'")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO local_music_list SELECT * FROM pair")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TABLE pair")));
+    const qint64 last = lastFolderLink(m_db, list);
+
+    // The list read whole, then in pages each read after the last link of the
+    // page before, as the play list reads the rest of a list.
+    QStringList whole;
+    const QList<PlayListItem*> all = readFolderMusicItems(m_db, list);
+    for (const PlayListItem* row : all)
+        whole << row->value(PlayListItem::Name);
+    qDeleteAll(all);
+    QCOMPARE(whole.size(), 2 * songs - 1);
+
+    QStringList paged;
+    QList<int> numbers;
+    qint64 after = 0;
+    int longestPage = 0;
+    int pages = 0;
+    forever
+    {
+        qint64 end = after;
+        const QList<PlayListItem*> page =
+            readFolderMusicPage(m_db, list, after, last, pageSize, paged.size() + 1, &end);
+        for (const PlayListItem* row : page) {
+            paged << row->value(PlayListItem::Name);
+            numbers << row->value(PlayListItem::RowNumber).toInt();
+        }
+        longestPage = qMax(longestPage, int(page.size()));
+        qDeleteAll(page);
+        QVERIFY(++pages <= 2 * songs);
+        if (page.size() < pageSize || end >= last)
+            break;
+        after = end;
+    }
+    QCOMPARE(paged, whole);
+    // A page ran past its size to finish its last link: the case was reached.
+    QVERIFY(longestPage > pageSize);
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(numbers.at(i), i + 1);
 }
 
 // ---- play history ---------------------------------------------------------
