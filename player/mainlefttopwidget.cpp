@@ -29,6 +29,7 @@
 #include "siteaddress.h"
 #include "siteconfig.h"
 #include "sitesong.h"
+#include "sitewebpage.h"
 #include "sliderjump.h"
 #include "soundcore.h"
 #include "textscroller.h"
@@ -37,7 +38,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -1206,5 +1206,7 @@ void MainLeftTopWidget::downloadOlderEdition()
 {
     const QString address = siteConfigValue(QLatin1String(SiteConfigKey::OlderEditionUrl),
                                             siteHostBase(SiteHost::Xml) + QStringLiteral("/oldversion.htm"));
-    QDesktopServices::openUrl(QUrl(address));
+    // The address comes from the site's configuration: only a web page goes
+    // to the browser, never a local file or another scheme.
+    openWithSystem(QUrl(address));
 }

@@ -1445,14 +1445,26 @@ void TestPanel::networkNotice_data()
     QTest::addColumn<QString>("probeHost");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("offersOlderEdition");
+    // The older edition's page as the site's configuration names it (empty: the
+    // stand-in site's), and whether the button hands it to the browser.
+    QTest::addColumn<QString>("olderEditionPage");
+    QTest::addColumn<bool>("handedOver");
+    const QString smallNetwork = QStringLiteral("您的网络可能是移动、铁通、校园网或小宽带运营商的网络，"
+                                                "部分用户在这些网络上无法播放。推荐您使用旧版本的Plumo。");
     // The probe never leaves this computer: a literal address resolves without a
     // look-up; an empty name fails at once.
     QTest::newRow("network broken") << ""
-                                    << "系统检测到您当前的网络有问题，请检查网络，然后再试。" << false;
-    QTest::newRow("small network") << "127.0.0.1"
-                                   << "您的网络可能是移动、铁通、校园网或小宽带运营商的网络，"
-                                      "部分用户在这些网络上无法播放。推荐您使用旧版本的Plumo。"
-                                   << true;
+                                    << "系统检测到您当前的网络有问题，请检查网络，然后再试。" << false
+                                    << QString() << false;
+    QTest::newRow("small network") << "127.0.0.1" << smallNetwork << true << QString() << true;
+    QTest::newRow("small network, a local file configured")
+        << "127.0.0.1" << smallNetwork << true << "file:///etc/passwd" << false;
+    QTest::newRow("small network, a local file named by host")
+        << "127.0.0.1" << smallNetwork << true << "file://localhost/etc/passwd" << false;
+    QTest::newRow("small network, a data page")
+        << "127.0.0.1" << smallNetwork << true << "data:text/html,<p>x</p>" << false;
+    QTest::newRow("small network, a web address without a host")
+        << "127.0.0.1" << smallNetwork << true << "http:/etc/passwd" << false;
 }
 
 void TestPanel::networkNotice()
@@ -1460,10 +1472,14 @@ void TestPanel::networkNotice()
     QFETCH(QString, probeHost);
     QFETCH(QString, text);
     QFETCH(bool, offersOlderEdition);
+    QFETCH(QString, olderEditionPage);
+    QFETCH(bool, handedOver);
+    if (olderEditionPage.isEmpty())
+        olderEditionPage = m_site.baseUrl() + QStringLiteral("/oldversion.htm");
     setSiteConfigValue(QLatin1String(SiteConfigKey::ProbeHost), probeHost);
-    setSiteConfigValue(QLatin1String(SiteConfigKey::OlderEditionUrl),
-                       m_site.baseUrl() + QStringLiteral("/oldversion.htm"));
-    UrlCatcher catcher({QStringLiteral("http")});
+    setSiteConfigValue(QLatin1String(SiteConfigKey::OlderEditionUrl), olderEditionPage);
+    // Every scheme a row names is caught: nothing reaches the system's opener.
+    UrlCatcher catcher;
     m_panel->networkTimer()->setInterval(300);
     QString shown;
     bool rechargeHidden = false;
@@ -1500,7 +1516,7 @@ void TestPanel::networkNotice()
     if (offersOlderEdition) {
         QVERIFY(!goldText.isEmpty());
         QCOMPARE(goldWidth, 200);
-        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(m_site.baseUrl() + QStringLiteral("/oldversion.htm"))});
+        QCOMPARE(catcher.opened, handedOver ? QList<QUrl>{QUrl(olderEditionPage)} : QList<QUrl>());
     } else {
         QVERIFY(catcher.opened.isEmpty());
     }
