@@ -866,13 +866,15 @@ void TestWebViews::nothingHandedOutReadsALocalFile()
     click("#link");
     if (View(view) != View::Notice || handed.isEmpty()) // a link followed closes the notice
         click("#web");
-    QTRY_VERIFY(!m_catcher.opened.isEmpty());
-    QTest::qWait(100);
     QList<QUrl> expected;
     if (!handed.isEmpty())
         expected << QUrl(handed);
     if (View(view) != View::Notice || handed.isEmpty())
         expected << web;
+    // Both clicks take the same way through the view's link routing, in the
+    // order they were made: once the last link clicked is handed out, the
+    // row's link has had its turn.
+    QTRY_VERIFY(m_catcher.opened.contains(expected.last()));
     QCOMPARE(m_catcher.opened, expected);
 }
 
