@@ -881,6 +881,9 @@ void MainWidget::stopBackgroundWork()
     clock.start();
     // A backup on the pool lets go: the exit backs up once everything is written.
     stopPoolBackups();
+    // A write of the list that plays ends once the list is stored.
+    if (PlayListManager* lists = PlayListManager::instance())
+        lists->lastPlayListWriter()->exitBegins();
     // Songs a page hands over from now on are refused; those taken are stored below.
     MainLeftMiddleWidget* panel = m_left ? m_left->middleWidget() : nullptr;
     HandOverQueue* handOver = panel && panel->musicPage() ? panel->musicPage()->handOverSongs() : nullptr;

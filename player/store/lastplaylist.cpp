@@ -378,7 +378,7 @@ LastPlayListIdentity readLastPlayListIdentity(LocalDatabase* db)
 
 bool saveLastPlayListInSteps(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
                              const LastPlayListIdentity& identity, int batchRows,
-                             const std::atomic<bool>* superseded)
+                             const std::atomic<bool>* superseded, const std::atomic<bool>* leaveOldRows)
 {
     if (!db || !db->isOpen())
         return false;
@@ -464,15 +464,20 @@ bool saveLastPlayListInSteps(LocalDatabase* db, const QList<PlayListItem*>& item
             !writeIdentity(db, identity, storedRow) || !t.commit())
             return refused();
     }
-    // The rows of the list before go, a batch at a time; then the bounds.
+    // The rows of the list before go, a batch at a time (several batches'
+    // worth: a deletion writes less than an insert); then the bounds. An exit
+    // that begins leaves them to the next write.
+    const qint64 deleteRows = qint64(batchRows) * 4;
     forever
     {
+        if (leaveOldRows && leaveOldRows->load())
+            return true;
         stepReached(LastPlayListStep::Cleanup);
         Transaction t(db);
-        const qint64 gone = t.isActive() ? deleteOutside(db, next, batchRows) : -1;
+        const qint64 gone = t.isActive() ? deleteOutside(db, next, deleteRows) : -1;
         if (gone < 0)
             return true; // stored; what is left goes with the next write
-        if (gone < batchRows) {
+        if (gone < deleteRows) {
             execWrite(db, QStringLiteral("DELETE FROM lastplay_list_bounds"));
             t.commit();
             return true;

@@ -287,11 +287,14 @@ bool saveLastPlayRow(LocalDatabase* db, const QList<PlayListItem*>& items, int r
 // a batch at a time. Writers of other tables wait for one batch at most, and
 // cut off at any point the store holds the list before with its row or this
 // one with its row. When `superseded` is set (a newer list is to be stored)
-// it ends before the list changes, answering false. True when the list and
-// its row are stored; a store that refuses is logged as a warning.
+// it ends before the list changes, answering false; when `leaveOldRows` is
+// set (the exit begins), the rows of the list before are left to the next
+// write once the new list is stored. True when the list and its row are
+// stored; a store that refuses is logged as a warning.
 bool saveLastPlayListInSteps(LocalDatabase* db, const QList<PlayListItem*>& items, int row,
                              const LastPlayListIdentity& identity, int batchRows,
-                             const std::atomic<bool>* superseded = nullptr);
+                             const std::atomic<bool>* superseded = nullptr,
+                             const std::atomic<bool>* leaveOldRows = nullptr);
 // For tests: called on the writing thread before each transaction of
 // saveLastPlayListInSteps (an empty function: nothing).
 enum class LastPlayListStep {

@@ -49,6 +49,11 @@ void LastPlayListWriter::heldAsStored(PlayListModel* model)
         m_rest.stop(); // nothing to store
 }
 
+void LastPlayListWriter::exitBegins()
+{
+    m_exiting->store(true);
+}
+
 void LastPlayListWriter::keepStored()
 {
     m_keeping = true;
@@ -137,12 +142,14 @@ void LastPlayListWriter::copySlice()
     m_jobActive = true;
     LocalDatabase* db = database;
     std::shared_ptr<std::atomic<bool>> superseded = m_superseded;
-    m_job = QtConcurrent::run([db, rows, row, identity, superseded] {
+    std::shared_ptr<std::atomic<bool>> exiting = m_exiting;
+    m_job = QtConcurrent::run([db, rows, row, identity, superseded, exiting] {
         QList<PlayListItem*> list;
         list.reserve(int(rows->size()));
         for (PlayListItem& item : *rows)
             list << &item;
-        const bool stored = saveLastPlayListInSteps(db, list, row, identity, kBatchRows, superseded.get());
+        const bool stored =
+            saveLastPlayListInSteps(db, list, row, identity, kBatchRows, superseded.get(), exiting.get());
         list.clear();
         rows->clear();
         rows->shrink_to_fit();

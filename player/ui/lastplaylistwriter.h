@@ -31,8 +31,9 @@ class LastPlayListWriter : public QObject
 public:
     // How long the list that plays stays unchanged before it is stored.
     static constexpr int kRestMs = 1000;
-    // New rows to a transaction of the write in steps.
-    static constexpr int kBatchRows = 2000;
+    // New rows to a transaction of the write in steps (four times as many
+    // rows of the list before are taken out in one).
+    static constexpr int kBatchRows = 5000;
     // Rows copied for it in one turn of the event loop.
     static constexpr int kCopyRows = 2000;
 
@@ -43,6 +44,10 @@ public:
     // main window, whose exit stores what is left, calls it); until then only
     // storeAtExit writes.
     void keepStored();
+    // The exit begins (before it waits for the pool): a write under way ends
+    // once its list is stored, leaving the rows of the list before to the
+    // next write.
+    void exitBegins();
     // `model` holds the stored last play list as it is (the start took it up
     // from the store, or the list on show holds it).
     void heldAsStored(PlayListModel* model);
@@ -96,4 +101,5 @@ private:
     bool m_keeping = false;   // keepStored() was called
     QFutureWatcher<bool> m_watcher;
     std::shared_ptr<std::atomic<bool>> m_superseded;
+    std::shared_ptr<std::atomic<bool>> m_exiting = std::make_shared<std::atomic<bool>>(false);
 };

@@ -1468,6 +1468,16 @@ void TestMainWindowStartup::theListThatPlaysIsStoredBeforeTheExit()
     QCOMPARE(storedLastPlayList(), playing);
     readSettings(database);
     QCOMPARE(currentSetting->lasttab_musicid, row);
+    // A write the exit found under way left the rows of the list before to
+    // the next write (which takes them out); any other left none.
+    if (when != QLatin1String("running")) {
+        QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_list_bounds")), 0);
+        QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_music_list")), playing.size());
+    }
+    const QList<PlayListItem*> again = readLastPlayList(database);
+    QVERIFY(saveLastPlayListAndRow(database, again, row));
+    qDeleteAll(again);
+    QCOMPARE(storedLastPlayList(), playing);
     QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_list_bounds")), 0);
     QCOMPARE(countIn(databaseFilePath(), QStringLiteral("lastplay_music_list")), playing.size());
     // A list stored before the exit is not written again: the exit wrote its row alone.

@@ -104,11 +104,12 @@ QString storedRow()
     return scalar(QStringLiteral("SELECT lasttab_musicid FROM setting")).toString();
 }
 
-// The lists of the cut-off cases: the one stored before (five songs of list
-// 1, row 4 current) and the new one (seven songs, the first two of list 1,
-// then five of list 2, row 5 current), written two songs a batch.
+// The lists of the cut-off cases: the one stored before (twelve songs of
+// list 1, row 4 current) and the new one (seven songs, the first two of list
+// 1, then five of list 2, row 5 current), written two songs a batch (and
+// eight rows of the list before taken out in one).
 struct Lists {
-    QList<PlayListItem*> before = songs(1, 0, 5);
+    QList<PlayListItem*> before = songs(1, 0, 12);
     QList<PlayListItem*> after = songs(1, 0, 2) + songs(2, 0, 5);
     ~Lists()
     {
@@ -278,7 +279,8 @@ void TestLastPlayList::cutOff_data()
     QTest::addColumn<int>("occurrence");
     QTest::addColumn<bool>("newListStored");
     // The new list has two songs of the stored one first, then five more:
-    // three batches, the switch, then the three rows of the list before go.
+    // three batches, the switch, then the ten rows of the list before go in
+    // two steps.
     QTest::newRow("before the first batch") << "batch" << 1 << false;
     QTest::newRow("between two batches") << "batch" << 2 << false;
     QTest::newRow("before the last batch") << "batch" << 3 << false;
